@@ -1,0 +1,4 @@
+// The firmware update sequence.
+#include "panel/zelv.h"
+
+void zelv::timer_update_callback() {}

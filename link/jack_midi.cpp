@@ -1,0 +1,601 @@
+#include "link/jack_midi.h"
+
+#include <jack/jack.h>
+#include <jack/midiport.h>
+#include <jack/ringbuffer.h>
+#include <semaphore.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "link/jack_port_pairing.h"
+
+namespace midi {
+
+namespace {
+
+constexpr const char* kOutputPortName = "my_midi_out";
+
+// Ring sizes: room for many firmware frames (up to 1004 bytes) and bursts of input.
+constexpr size_t kInputRingBytes = 1u << 16;
+constexpr size_t kSendRingBytes = 1u << 16;
+constexpr int32_t kMaxPacketsPerList = 256;
+
+// How long a send waits for a new connection of the output port to take effect.
+constexpr auto kConnectSettleTimeout = std::chrono::milliseconds(100);
+
+// One event in the input ring: this header, then `length` bytes.
+struct InputEventHeader {
+    uint64_t time_ns;
+    uint32_t length;
+};
+
+// One message in the send ring: this header, then `length` bytes.
+struct SendHeader {
+    SysexSendRequest* request;
+    uint64_t ticket;
+    uint32_t length;
+    uint32_t generation;  // the output connection the message was queued for
+};
+
+enum class State { kNoClient, kOpen, kFailed, kShutDown };
+
+std::string describe_open_failure(jack_status_t status, const std::string& server_name) {
+    std::string server = server_name.empty() ? std::string("JACK server")
+                                             : "JACK server \"" + server_name + "\"";
+    if (status & JackServerFailed) return "cannot connect to " + server;
+    if (status & JackVersionError) return "client protocol version does not match the " + server;
+    if (status & JackShmFailure) return "cannot attach to the shared memory of the " + server;
+    if (status & JackInitFailure) return "cannot initialise the JACK client";
+    if (status & JackServerError) return "communication error with the " + server;
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "cannot open a JACK client (status 0x%x)",
+                  static_cast<unsigned>(status));
+    return buf;
+}
+
+class JackCore : public std::enable_shared_from_this<JackCore> {
+public:
+    JackCore(MainThreadPoster post, std::string server_name)
+        : post_(std::move(post)),
+          server_name_(std::move(server_name)),
+          in_data_(kInputRingBytes),
+          packets_(kMaxPacketsPerList) {
+        sem_init(&in_sem_, 0, 0);
+    }
+
+    ~JackCore() {
+        {
+            std::lock_guard<std::mutex> lock(api_mutex_);
+            close_client_locked();
+        }
+        if (input_thread_.joinable()) {
+            stop_input_.store(true);
+            sem_post(&in_sem_);
+            input_thread_.join();
+        }
+        if (in_ring_) jack_ringbuffer_free(in_ring_);
+        if (send_ring_) jack_ringbuffer_free(send_ring_);
+        sem_destroy(&in_sem_);
+    }
+
+    Status client_create(const std::string& name, NotifyProc notify) {
+        std::lock_guard<std::mutex> lock(api_mutex_);
+        if (state_ != State::kNoClient) return fail("the JACK client was already created");
+        notify_ = std::move(notify);
+
+        in_ring_ = jack_ringbuffer_create(kInputRingBytes);
+        send_ring_ = jack_ringbuffer_create(kSendRingBytes);
+        if (!in_ring_ || !send_ring_) {
+            state_ = State::kFailed;
+            return fail("cannot allocate the MIDI ring buffers");
+        }
+        jack_ringbuffer_mlock(in_ring_);
+        jack_ringbuffer_mlock(send_ring_);
+
+        jack_status_t status{};
+        if (server_name_.empty()) {
+            client_ = jack_client_open(name.c_str(), JackNoStartServer, &status);
+        } else {
+            client_ = jack_client_open(
+                name.c_str(), static_cast<jack_options_t>(JackNoStartServer | JackServerName),
+                &status, server_name_.c_str());
+        }
+        if (!client_) {
+            state_ = State::kFailed;
+            return fail(describe_open_failure(status, server_name_));
+        }
+        if (jack_set_process_callback(client_, &JackCore::process_cb, this) != 0 ||
+            jack_set_port_registration_callback(client_, &JackCore::port_registration_cb,
+                                                this) != 0 ||
+            jack_set_client_registration_callback(client_, &JackCore::client_registration_cb,
+                                                  this) != 0 ||
+            jack_set_port_rename_callback(client_, &JackCore::port_rename_cb, this) != 0) {
+            jack_client_close(client_);
+            client_ = nullptr;
+            state_ = State::kFailed;
+            return fail("cannot set the JACK client's callbacks");
+        }
+        jack_on_info_shutdown(client_, &JackCore::info_shutdown_cb, this);
+        if (jack_activate(client_) != 0) {
+            jack_client_close(client_);
+            client_ = nullptr;
+            state_ = State::kFailed;
+            return fail("cannot activate the JACK client");
+        }
+        state_ = State::kOpen;
+        return 0;
+    }
+
+    Status input_port_create(const std::string& name, ReadProc read) {
+        std::lock_guard<std::mutex> lock(api_mutex_);
+        if (!open_locked()) return not_open();
+        if (in_port_.load()) return fail("the input port was already created");
+
+        jack_port_t* in = jack_port_register(client_, name.c_str(), JACK_DEFAULT_MIDI_TYPE,
+                                             JackPortIsInput, 0);
+        if (!in) return fail("cannot register the MIDI input port \"" + name + "\"");
+        jack_port_t* out = jack_port_register(client_, kOutputPortName, JACK_DEFAULT_MIDI_TYPE,
+                                              JackPortIsOutput, 0);
+        if (!out) {
+            jack_port_unregister(client_, in);
+            return fail(std::string("cannot register the MIDI output port \"") +
+                        kOutputPortName + "\"");
+        }
+        in_port_name_ = jack_port_name(in);
+        out_port_name_ = jack_port_name(out);
+
+        read_ = std::move(read);
+        input_thread_ = std::thread([this] { input_loop(); });
+        out_port_.store(out, std::memory_order_release);
+        in_port_.store(in, std::memory_order_release);
+        return 0;
+    }
+
+    uint32_t number_of_destinations() {
+        std::lock_guard<std::mutex> lock(api_mutex_);
+        rescan_locked();
+        return static_cast<uint32_t>(devices_.size());
+    }
+    uint32_t number_of_sources() { return number_of_destinations(); }
+
+    EndpointRef destination(uint32_t index) {
+        std::lock_guard<std::mutex> lock(api_mutex_);
+        return index < devices_.size() ? devices_[index].destination : 0;
+    }
+    EndpointRef source(uint32_t index) {
+        std::lock_guard<std::mutex> lock(api_mutex_);
+        return index < devices_.size() ? devices_[index].source : 0;
+    }
+
+    std::string endpoint_name(EndpointRef ref) {
+        std::lock_guard<std::mutex> lock(api_mutex_);
+        auto it = endpoints_.find(ref);
+        return it == endpoints_.end() ? std::string() : it->second.display_name;
+    }
+
+    Status connect_source(EndpointRef ref) {
+        std::lock_guard<std::mutex> lock(api_mutex_);
+        if (!open_locked()) return not_open();
+        if (in_port_name_.empty()) return fail("no input port to connect a source to");
+        const Endpoint* e = find_endpoint(ref, true);
+        if (!e) return fail("unknown MIDI source " + std::to_string(ref));
+        int r = jack_connect(client_, e->port.c_str(), in_port_name_.c_str());
+        if (r == 0 || r == EEXIST) return 0;
+        return fail("cannot connect " + e->port + " to " + in_port_name_, r);
+    }
+
+    Status disconnect_source(EndpointRef ref) {
+        std::lock_guard<std::mutex> lock(api_mutex_);
+        jack_port_t* in = in_port_.load();
+        if (!open_locked() || !in) return 0;
+        const Endpoint* e = find_endpoint(ref, true);
+        if (!e) return 0;
+        if (jack_port_connected_to(in, e->port.c_str()))
+            jack_disconnect(client_, e->port.c_str(), in_port_name_.c_str());
+        return 0;
+    }
+
+    Status send_sysex(SysexSendRequest* req) {
+        if (!req) return fail("no send request");
+        std::lock_guard<std::mutex> lock(api_mutex_);
+        if (!open_locked()) return not_open();
+        jack_port_t* out = out_port_.load();
+        if (!out) return fail("no output port to send from");
+        const Endpoint* e = find_endpoint(req->destination, false);
+        if (!e || !e->listed)
+            return fail("unknown MIDI destination " + std::to_string(req->destination));
+        const uint32_t n = req->bytesToSend;
+        if (n == 0 || !req->data) return fail("empty SysEx message");
+        if (sizeof(SendHeader) + n > kSendRingBytes)
+            return fail("SysEx message of " + std::to_string(n) + " bytes is too long");
+
+        if (Status s = connect_output_locked(out, e->port); s != 0) return s;
+
+        if (jack_ringbuffer_write_space(send_ring_) < sizeof(SendHeader) + n)
+            return fail("the send queue is full");
+        SendHeader h{req, req->ticket(), n, generation_};
+        jack_ringbuffer_write(send_ring_, reinterpret_cast<const char*>(&h), sizeof h);
+        jack_ringbuffer_write(send_ring_, reinterpret_cast<const char*>(req->data), n);
+        return 0;
+    }
+
+    std::string last_error() const {
+        std::lock_guard<std::mutex> lock(error_mutex_);
+        return last_error_;
+    }
+
+private:
+    struct Endpoint {
+        std::string port;
+        std::string display_name;
+        bool is_source = false;
+        bool listed = false;  // in the device list of the last scan
+    };
+    struct ListedDevice {
+        EndpointRef destination;
+        EndpointRef source;
+    };
+
+    // ---- errors -----------------------------------------------------------------------
+
+    Status fail(const std::string& why, int code = -1) {
+        std::lock_guard<std::mutex> lock(error_mutex_);
+        last_error_ = why;
+        return code != 0 ? code : -1;
+    }
+    // While the server is there and our client is open.
+    bool open_locked() const { return state_ == State::kOpen && !server_gone_.load(); }
+    // Keeps the reason the client could not be opened or was lost.
+    Status not_open() {
+        if (state_ == State::kNoClient) return fail("no JACK client has been created");
+        return -1;
+    }
+
+    // ---- endpoints ----------------------------------------------------------------------
+
+    const Endpoint* find_endpoint(EndpointRef ref, bool source) const {
+        auto it = endpoints_.find(ref);
+        if (it == endpoints_.end() || it->second.is_source != source) return nullptr;
+        return &it->second;
+    }
+
+    EndpointRef ref_for(const std::string& port, bool is_source) {
+        auto it = ref_by_port_.find(port);
+        EndpointRef ref;
+        if (it != ref_by_port_.end()) {
+            ref = it->second;
+        } else {
+            ref = next_ref_++;
+            ref_by_port_.emplace(port, ref);
+            endpoints_[ref].port = port;
+        }
+        endpoints_[ref].is_source = is_source;
+        return ref;
+    }
+
+    // Lists the MIDI ports, pairs them into devices and reports listed endpoints that are
+    // gone. Main thread (or whichever thread the panel lists devices on).
+    void rescan_locked() {
+        if (!open_locked()) {
+            devices_.clear();  // the removals follow from on_server_shutdown
+            return;
+        }
+        std::vector<jack_pairing::PortInfo> ports;
+        if (const char** names = jack_get_ports(client_, nullptr, JACK_DEFAULT_MIDI_TYPE, 0)) {
+            std::vector<char> a1(jack_port_name_size() + 1), a2(jack_port_name_size() + 1);
+            for (const char** n = names; *n; ++n) {
+                jack_port_t* p = jack_port_by_name(client_, *n);
+                if (!p || jack_port_is_mine(client_, p)) continue;
+                int flags = jack_port_flags(p);
+                if (!(flags & (JackPortIsInput | JackPortIsOutput))) continue;
+                jack_pairing::PortInfo info;
+                info.name = *n;
+                info.is_input = (flags & JackPortIsInput) != 0;
+                a1[0] = a2[0] = '\0';
+                char* aliases[2] = {a1.data(), a2.data()};
+                int count = jack_port_get_aliases(p, aliases);
+                for (int i = 0; i < count && i < 2; ++i)
+                    if (aliases[i][0]) info.aliases.emplace_back(aliases[i]);
+                ports.push_back(std::move(info));
+            }
+            jack_free(names);
+        }
+
+        std::vector<ListedDevice> listed;
+        std::set<EndpointRef> present;
+        for (const jack_pairing::Device& d : jack_pairing::pair_midi_ports(ports)) {
+            EndpointRef dst = ref_for(d.destination_port, false);
+            EndpointRef src = ref_for(d.source_port, true);
+            endpoints_[dst].display_name = d.display_name;
+            endpoints_[src].display_name = d.display_name;
+            present.insert(dst);
+            present.insert(src);
+            listed.push_back({dst, src});
+        }
+        for (auto& [ref, e] : endpoints_) {
+            bool now = present.count(ref) != 0;
+            if (e.listed && !now) post_removed(ref);
+            e.listed = now;
+        }
+        devices_ = std::move(listed);
+    }
+
+    void post_removed(EndpointRef ref) {
+        if (!post_) return;
+        std::weak_ptr<JackCore> weak = weak_from_this();
+        post_([weak, ref] {
+            if (auto self = weak.lock())
+                if (self->notify_) self->notify_(Notification{kObjectRemoved, ref});
+        });
+    }
+
+    // ---- sending ---------------------------------------------------------------------
+
+    // Connects our output port to `port` and to nothing else. After a new connection, waits
+    // until the process cycle runs with it, so that no queued message is written into a
+    // cycle that still has the old connections; messages queued for an older connection are
+    // dropped by the process callback.
+    Status connect_output_locked(jack_port_t* out, const std::string& port) {
+        if (connected_port_ == port && jack_port_connected(out) == 1 &&
+            jack_port_connected_to(out, port.c_str()))
+            return 0;
+        ++generation_;
+        active_generation_.store(generation_, std::memory_order_release);
+        connected_port_.clear();
+        jack_port_disconnect(client_, out);
+        int r = jack_connect(client_, out_port_name_.c_str(), port.c_str());
+        if (r != 0 && r != EEXIST) return fail("cannot connect " + out_port_name_ + " to " + port, r);
+        connected_port_ = port;
+
+        const uint64_t start = cycles_.load(std::memory_order_acquire);
+        const auto deadline = std::chrono::steady_clock::now() + kConnectSettleTimeout;
+        while (cycles_.load(std::memory_order_acquire) - start < 2 &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        return 0;
+    }
+
+    // ---- the real-time process callback -------------------------------------------------
+
+    static int process_cb(jack_nframes_t nframes, void* arg) {
+        static_cast<JackCore*>(arg)->process(nframes);
+        return 0;
+    }
+
+    void process(jack_nframes_t nframes) {
+        cycles_.fetch_add(1, std::memory_order_acq_rel);
+
+        if (jack_port_t* in = in_port_.load(std::memory_order_acquire)) {
+            void* buf = jack_port_get_buffer(in, nframes);
+            const uint32_t count = jack_midi_get_event_count(buf);
+            const jack_nframes_t cycle_start = jack_last_frame_time(client_);
+            bool wrote = false;
+            for (uint32_t i = 0; i < count; ++i) {
+                jack_midi_event_t ev;
+                if (jack_midi_event_get(&ev, buf, i) != 0) continue;
+                // Whole events or nothing: an event that does not fit is dropped.
+                if (jack_ringbuffer_write_space(in_ring_) < sizeof(InputEventHeader) + ev.size)
+                    continue;
+                InputEventHeader h{
+                    static_cast<uint64_t>(jack_frames_to_time(client_, cycle_start + ev.time)) *
+                        1000u,
+                    static_cast<uint32_t>(ev.size)};
+                jack_ringbuffer_write(in_ring_, reinterpret_cast<const char*>(&h), sizeof h);
+                jack_ringbuffer_write(in_ring_, reinterpret_cast<const char*>(ev.buffer),
+                                      ev.size);
+                wrote = true;
+            }
+            if (wrote) sem_post(&in_sem_);
+        }
+
+        if (jack_port_t* out = out_port_.load(std::memory_order_acquire)) {
+            void* buf = jack_port_get_buffer(out, nframes);
+            jack_midi_clear_buffer(buf);
+            const size_t largest = jack_midi_max_event_size(buf);  // empty buffer
+            const uint32_t generation = active_generation_.load(std::memory_order_acquire);
+            for (;;) {
+                const size_t avail = jack_ringbuffer_read_space(send_ring_);
+                if (avail < sizeof(SendHeader)) break;
+                SendHeader h;
+                jack_ringbuffer_peek(send_ring_, reinterpret_cast<char*>(&h), sizeof h);
+                if (avail < sizeof h + h.length) break;  // not fully queued yet
+                if (h.generation != generation || h.length > largest) {
+                    // Meant for an earlier connection, or can never fit: dropped, never
+                    // marked complete.
+                    jack_ringbuffer_read_advance(send_ring_, sizeof h + h.length);
+                    continue;
+                }
+                if (h.length > jack_midi_max_event_size(buf)) break;  // next cycle
+                jack_midi_data_t* dst = jack_midi_event_reserve(buf, 0, h.length);
+                if (!dst) break;
+                jack_ringbuffer_read_advance(send_ring_, sizeof h);
+                jack_ringbuffer_read(send_ring_, reinterpret_cast<char*>(dst), h.length);
+                h.request->complete_ticket(h.ticket);
+            }
+        }
+    }
+
+    // ---- the MIDI input thread ----------------------------------------------------------
+
+    void input_loop() {
+        for (;;) {
+            while (sem_wait(&in_sem_) != 0 && errno == EINTR) {
+            }
+            if (stop_input_.load()) return;
+            drain_input();
+        }
+    }
+
+    void drain_input() {
+        int32_t count = 0;
+        size_t used = 0;
+        for (;;) {
+            const size_t avail = jack_ringbuffer_read_space(in_ring_);
+            if (avail < sizeof(InputEventHeader)) break;
+            InputEventHeader h;
+            jack_ringbuffer_peek(in_ring_, reinterpret_cast<char*>(&h), sizeof h);
+            if (avail < sizeof h + h.length) break;  // the rest is still being written
+            if (count == kMaxPacketsPerList || used + h.length > in_data_.size()) {
+                deliver(count);
+                count = 0;
+                used = 0;
+            }
+            jack_ringbuffer_read_advance(in_ring_, sizeof h);
+            jack_ringbuffer_read(in_ring_, reinterpret_cast<char*>(in_data_.data() + used),
+                                 h.length);
+            packets_[count] = Packet{h.time_ns, h.length, in_data_.data() + used};
+            ++count;
+            used += h.length;
+        }
+        if (count > 0) deliver(count);
+    }
+
+    void deliver(int32_t count) {
+        if (!read_) return;
+        PacketList list;
+        list.numPackets = count;
+        list.packets = packets_.data();
+        read_(list);
+    }
+
+    // ---- JACK's notification thread -----------------------------------------------------
+    // No server calls here: the work is posted to the main thread.
+
+    static void port_registration_cb(jack_port_id_t, int, void* arg) {
+        static_cast<JackCore*>(arg)->request_rescan();
+    }
+    static void client_registration_cb(const char*, int, void* arg) {
+        static_cast<JackCore*>(arg)->request_rescan();
+    }
+    static void port_rename_cb(jack_port_id_t, const char*, const char*, void* arg) {
+        static_cast<JackCore*>(arg)->request_rescan();
+    }
+    static void info_shutdown_cb(jack_status_t, const char* reason, void* arg) {
+        auto* self = static_cast<JackCore*>(arg);
+        self->fail(std::string("the JACK server shut down") +
+                   (reason && *reason ? std::string(": ") + reason : std::string()));
+        self->server_gone_.store(true);
+        if (!self->post_) return;
+        std::weak_ptr<JackCore> weak = self->weak_from_this();
+        self->post_([weak] {
+            if (auto s = weak.lock()) s->on_server_shutdown();
+        });
+    }
+
+    // Several notifications in a row cost one rescan.
+    void request_rescan() {
+        if (!post_ || server_gone_.load()) return;
+        if (rescan_posted_.exchange(true)) return;
+        std::weak_ptr<JackCore> weak = weak_from_this();
+        post_([weak] {
+            if (auto self = weak.lock()) {
+                self->rescan_posted_.store(false);
+                std::lock_guard<std::mutex> lock(self->api_mutex_);
+                self->rescan_locked();
+            }
+        });
+    }
+
+    // Main thread: every listed endpoint is gone with the server.
+    void on_server_shutdown() {
+        std::lock_guard<std::mutex> lock(api_mutex_);
+        if (state_ != State::kOpen) return;
+        for (auto& [ref, e] : endpoints_) {
+            if (e.listed) post_removed(ref);
+            e.listed = false;
+        }
+        devices_.clear();
+        close_client_locked();
+        state_ = State::kShutDown;
+    }
+
+    void close_client_locked() {
+        if (!client_) return;
+        if (!server_gone_.load()) jack_deactivate(client_);
+        in_port_.store(nullptr);
+        out_port_.store(nullptr);
+        jack_client_close(client_);
+        client_ = nullptr;
+    }
+
+    // ---- state --------------------------------------------------------------------------
+
+    const MainThreadPoster post_;
+    const std::string server_name_;
+
+    // Non-real-time state, guarded by api_mutex_.
+    std::mutex api_mutex_;
+    State state_ = State::kNoClient;
+    jack_client_t* client_ = nullptr;
+    NotifyProc notify_;
+    std::string in_port_name_, out_port_name_;
+    std::map<std::string, EndpointRef> ref_by_port_;
+    std::map<EndpointRef, Endpoint> endpoints_;
+    EndpointRef next_ref_ = 1;
+    std::vector<ListedDevice> devices_;
+    std::string connected_port_;  // what our output port is connected to
+    uint32_t generation_ = 0;
+
+    mutable std::mutex error_mutex_;
+    std::string last_error_;
+
+    // Shared with the process callback and the notification thread.
+    std::atomic<jack_port_t*> in_port_{nullptr};
+    std::atomic<jack_port_t*> out_port_{nullptr};
+    std::atomic<uint32_t> active_generation_{0};
+    std::atomic<uint64_t> cycles_{0};
+    std::atomic<bool> rescan_posted_{false};
+    std::atomic<bool> server_gone_{false};
+    jack_ringbuffer_t* in_ring_ = nullptr;
+    jack_ringbuffer_t* send_ring_ = nullptr;
+
+    // The MIDI input thread and its fixed buffers.
+    sem_t in_sem_;
+    std::thread input_thread_;
+    std::atomic<bool> stop_input_{false};
+    ReadProc read_;
+    std::vector<uint8_t> in_data_;
+    std::vector<Packet> packets_;
+};
+
+class JackService final : public Service {
+public:
+    JackService(MainThreadPoster post, const std::string& server_name)
+        : core_(std::make_shared<JackCore>(std::move(post), server_name)) {}
+
+    Status client_create(const std::string& name, NotifyProc notify) override {
+        return core_->client_create(name, std::move(notify));
+    }
+    Status input_port_create(const std::string& name, ReadProc read) override {
+        return core_->input_port_create(name, std::move(read));
+    }
+    uint32_t number_of_destinations() override { return core_->number_of_destinations(); }
+    EndpointRef destination(uint32_t index) override { return core_->destination(index); }
+    uint32_t number_of_sources() override { return core_->number_of_sources(); }
+    EndpointRef source(uint32_t index) override { return core_->source(index); }
+    std::string endpoint_name(EndpointRef e) override { return core_->endpoint_name(e); }
+    Status connect_source(EndpointRef s) override { return core_->connect_source(s); }
+    Status disconnect_source(EndpointRef s) override { return core_->disconnect_source(s); }
+    Status send_sysex(SysexSendRequest* r) override { return core_->send_sysex(r); }
+    std::string backend_name() const override { return "JACK"; }
+    std::string last_error() const override { return core_->last_error(); }
+
+private:
+    std::shared_ptr<JackCore> core_;
+};
+
+}  // namespace
+
+std::unique_ptr<Service> make_jack_service(MainThreadPoster post, const std::string& server_name) {
+    return std::make_unique<JackService>(std::move(post), server_name);
+}
+
+}  // namespace midi

@@ -1,0 +1,34 @@
+// The JACK back end of the MIDI platform layer (libjack; also PipeWire's JACK).
+//
+// - The client never starts a server (JackNoStartServer). When no server can be reached,
+//   client_create fails, last_error says why, and the service lists no devices.
+// - The input port "my_midi_in" gets every connected source's bytes; a MIDI output port
+//   "my_midi_out" is registered beside it for sending.
+// - The real-time process callback neither blocks, locks nor allocates: incoming events go
+//   through a lock-free ring to the back end's own MIDI input thread, which calls the read
+//   procedure; queued sends come through another ring, are written into the output port's
+//   buffer, and are marked complete right after being written.
+// - Devices are JACK clients (or bridge entries) with both a MIDI input and a MIDI output
+//   port (see jack_port_pairing.h); destination i and source i are the same device.
+// - JACK's notifications make the service rescan on the main thread (through the poster);
+//   an endpoint that was listed and is gone is reported as kObjectRemoved. When the server
+//   shuts down, every listed endpoint is reported removed and the service lists nothing.
+//
+// A SysexSendRequest handed to send_sysex must stay alive until it has completed or the
+// service is destroyed.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "link/midi_service.h"
+
+namespace midi {
+
+// server_name empty: the default server (libjack also takes it from JACK_DEFAULT_SERVER).
+std::unique_ptr<Service> make_jack_service(MainThreadPoster post,
+                                           const std::string& server_name = "");
+
+}  // namespace midi
+
+using midi::make_jack_service;

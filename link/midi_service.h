@@ -1,0 +1,129 @@
+// The MIDI platform layer: what the panel needs from the computer's MIDI service.
+//
+// One client with a removal notification, one input port with a read procedure,
+// destinations and sources by index (source i and destination i belong to the same
+// device), an endpoint's name, connect/disconnect of a source, and an asynchronous
+// SysEx send whose request carries the completion flag.
+//
+// Back ends: JACK (jack_midi.h), ALSA sequencer (alsa_midi.h), and a fake for tests.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace midi {
+
+using EndpointRef = uint32_t;  // 0 = no endpoint
+using Status = int32_t;        // 0 = success
+
+// One packet as the read procedure sees it: a time stamp (back end's clock, in
+// nanoseconds; not used by the panel), a byte count and that many bytes.
+struct Packet {
+    uint64_t timeStamp = 0;
+    uint32_t length = 0;
+    const uint8_t* data = nullptr;
+};
+
+// The list handed to the read procedure. numPackets is signed, as the panel tests
+// for "0 or less"; the packets are walked with next().
+struct PacketList {
+    int32_t numPackets = 0;
+    const Packet* packets = nullptr;
+    const Packet* first() const { return packets; }
+    static const Packet* next(const Packet* p) { return p + 1; }
+};
+
+// The notification message: the kind, and for kind 3 (object removed) the removed
+// endpoint.
+enum NotificationKind : int32_t { kSetupChanged = 1, kObjectAdded = 2, kObjectRemoved = 3 };
+struct Notification {
+    int32_t messageID = 0;
+    EndpointRef object = 0;
+};
+
+// The SysEx send request. The caller owns it and reuses it for every message.
+//
+// The complete flag carries a send ticket: clearing it opens a new ticket, and the
+// back end marks only its own ticket complete. A send that timed out and completes
+// later therefore never marks the next message on the same request as gone.
+struct SysexSendRequest {
+    EndpointRef destination = 0;
+    void (*completionProc)(SysexSendRequest*) = nullptr;
+    void* completionRefCon = nullptr;
+    const uint8_t* data = nullptr;
+    uint32_t bytesToSend = 0;
+
+    bool complete() const { return (state_.load(std::memory_order_acquire) & 1u) != 0; }
+    // true: mark the current ticket complete; false: open a new ticket, not complete.
+    void set_complete(bool done) {
+        uint64_t s = state_.load(std::memory_order_relaxed);
+        if (done)
+            state_.store(s | 1u, std::memory_order_release);
+        else
+            state_.store(((s >> 1) + 1) << 1, std::memory_order_release);
+    }
+    // For back ends: the ticket of the send being handed over now.
+    uint64_t ticket() const { return state_.load(std::memory_order_acquire) >> 1; }
+    // For back ends: mark ticket t complete, if it is still the current one; then call
+    // the completion procedure. Lock-free; safe on a real-time thread.
+    void complete_ticket(uint64_t t) {
+        uint64_t expected = t << 1;
+        if (state_.compare_exchange_strong(expected, (t << 1) | 1u, std::memory_order_acq_rel) &&
+            completionProc)
+            completionProc(this);
+    }
+
+private:
+    std::atomic<uint64_t> state_{0};
+};
+
+// Called on the back end's own thread (the MIDI input thread) with every packet list
+// that arrives from a connected source.
+using ReadProc = std::function<void(const PacketList&)>;
+// Called on the main thread.
+using NotifyProc = std::function<void(const Notification&)>;
+// How a back end runs a piece of work on the main thread (queued, never blocking).
+using MainThreadPoster = std::function<void(std::function<void()>)>;
+
+class Service {
+public:
+    virtual ~Service() = default;
+
+    // The client and its removal notification. The notification is delivered through
+    // the poster given to the back end, on the main thread.
+    virtual Status client_create(const std::string& name, NotifyProc notify) = 0;
+    // The input port; read is called on the back end's own thread.
+    virtual Status input_port_create(const std::string& name, ReadProc read) = 0;
+
+    // Destinations and sources, by index. Index i of both lists is the same device.
+    virtual uint32_t number_of_destinations() = 0;
+    virtual EndpointRef destination(uint32_t index) = 0;
+    virtual uint32_t number_of_sources() = 0;
+    virtual EndpointRef source(uint32_t index) = 0;
+    // The endpoint's display name ("zelvar HD"); empty when unknown.
+    virtual std::string endpoint_name(EndpointRef endpoint) = 0;
+
+    virtual Status connect_source(EndpointRef source) = 0;
+    virtual Status disconnect_source(EndpointRef source) = 0;
+
+    // Starts sending request->data (bytesToSend bytes) to request->destination. The
+    // bytes are copied before this returns. The back end sets the request's complete
+    // flag (complete_ticket with the ticket read at this call) once the message has
+    // really gone.
+    virtual Status send_sysex(SysexSendRequest* request) = 0;
+
+    // For the system log: which back end this is ("JACK", "ALSA sequencer", ...), and
+    // why the last failing call failed.
+    virtual std::string backend_name() const = 0;
+    virtual std::string last_error() const = 0;
+};
+
+// Picks the back end: the ALSA sequencer when /dev/snd/seq can be opened, else JACK.
+// Never null. When the chosen service cannot be reached, client_create fails (its
+// last_error says why) and the service then lists no devices.
+std::unique_ptr<Service> open_default_service(MainThreadPoster post);
+
+}  // namespace midi

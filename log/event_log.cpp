@@ -1,0 +1,43 @@
+// The event log pane: one time-stamped line per event, newest at the end.
+#include <QDateTime>
+#include <QMetaObject>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QThread>
+
+#include "panel/zelv.h"
+
+namespace {
+// The pane keeps the newest lines; a long session cannot grow it without limit.
+constexpr int kLogLinesKept = 10000;
+}  // namespace
+
+void zelv::writeLog() {
+    QPlainTextEdit* view = ui.myTextView;
+    // One line is one block; the block after the last line feed is empty.
+    if (view->maximumBlockCount() != kLogLinesKept + 1) view->setMaximumBlockCount(kLogLinesKept + 1);
+    const QString line = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
+                         QStringLiteral("   ") + log_string + QLatin1Char('\n');
+    QTextCursor end(view->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(line);
+    view->moveCursor(QTextCursor::End);
+    view->ensureCursorVisible();
+}
+
+void zelv::clear_log_button() {
+    ui.myTextView->setPlainText(QString());
+    log_line(QStringLiteral("logs deleted"));
+}
+
+void zelv::log_line(const QString& message) {
+    log_string = message;
+    writeLog();
+}
+
+void zelv::log_line_from_any_thread(const QString& message) {
+    if (QThread::currentThread() == thread())
+        log_line(message);
+    else
+        QMetaObject::invokeMethod(this, [this, message] { log_line(message); }, Qt::QueuedConnection);
+}

@@ -1,0 +1,176 @@
+// Start-up, the button groups and the reset of every setting control.
+#include "panel/zelv.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTabBar>
+
+#include <unistd.h>
+
+#include "log/system_log.h"
+
+zelv* global_zelv = nullptr;
+
+zelv::zelv(Platform platform, QWidget* parent)
+    : QMainWindow(parent),
+      midi_(std::move(platform.midi)),
+      timers_(platform.timers ? std::move(platform.timers) : make_qt_timer_service()),
+      sleep_us_(platform.sleep_us ? std::move(platform.sleep_us) : [](unsigned us) { ::usleep(us); }) {
+    ui.setupUi(this);
+    build_groups();
+
+    connect(ui.device_select, &DeviceComboBox::willPopUp, this, [this] { comboBoxWillPopUp(); });
+    connect(ui.device_select, qOverload<int>(&QComboBox::activated), this, [this] { device_select(); });
+    connect(ui.my_tab_view, &QTabWidget::currentChanged, this, [this](int i) { tabView_didSelectTabViewItem(i); });
+    connect(ui.clear_log_button, &QAbstractButton::clicked, this, [this] { clear_log_button(); });
+    connect(ui.btnHelp10, &QAbstractButton::clicked, this, [this] { btnHelp10(); });
+    connect(ui.btnHelp20, &QAbstractButton::clicked, this, [this] { btnHelp20(); });
+
+    // Setting groups: their actions are connected as the handlers arrive.
+    for (const ButtonGroup* g :
+         {&groups.video_reference, &groups.user_profiles, &groups.sd_std, &groups.hd_std, &groups.lock_mode,
+          &groups.black_burst, &groups.vo_13, &groups.vo_4, &groups.vo_5, &groups.vo_6, &groups.audio_reference,
+          &groups.sample_rate, &groups.wc_16, &groups.wc_78, &groups.aes, &groups.spdif, &groups.mmc_format})
+        wire_radio_group(*g, nullptr);
+
+    ui.device_select->setPlaceholderText(tr("Choose the unit"));
+    awakeFromNib();
+}
+
+zelv::~zelv() {
+    // Stop the MIDI service (and its threads) before the controls go.
+    shutting_down_ = true;
+    midi_.reset();
+    if (global_zelv == this) global_zelv = nullptr;
+}
+
+void zelv::build_groups() {
+    groups.video_reference = {ui.video_internal, ui.video_ext_pal, ui.video_ext_ntsc, ui.video_ext_tri,
+                              ui.video_follow_audio};
+    groups.user_profiles = {ui.user_profile_1, ui.user_profile_2, ui.user_profile_3, ui.user_profile_4};
+    groups.sd_std = {ui.sd_std_ntsc, ui.sd_std_pal_25, ui.sd_std_pal_24, ui.sd_std_pal_23, ui.sd_std_bw_30};
+    groups.hd_std = {ui.hd_1080i_47, ui.hd_1080i_48, ui.hd_1080i_50, ui.hd_1080i_59, ui.hd_1080i_60,
+                     ui.hd_1080p_23, ui.hd_1080p_24, ui.hd_1080p_25, ui.hd_1080p_29, ui.hd_1080p_30,
+                     ui.hd_1080p_50, ui.hd_1080p_59, ui.hd_1080p_60, ui.hd_720p_23,  ui.hd_720p_24,
+                     ui.hd_720p_25,  ui.hd_720p_29,  ui.hd_720p_30,  ui.hd_720p_50,  ui.hd_720p_59,
+                     ui.hd_720p_60};
+    groups.lock_mode = {ui.lock_syncs_only, ui.lock_subcarrier};
+    groups.black_burst = {ui.black_usa, ui.black_japan};
+    groups.vo_13 = {ui.vo_13_sd, ui.vo_13_hd};
+    groups.vo_4 = {ui.vo_4_sd, ui.vo_4_hd};
+    groups.vo_5 = {ui.vo_5_sd, ui.vo_5_hd};
+    groups.vo_6 = {ui.vo_6_sd, ui.vo_6_hd, ui.vo_6_black};
+    groups.audio_reference = {ui.ar_follow_video,  ui.ar_ext_word_44,    ui.ar_ext_word_44_pd, ui.ar_ext_word_48,
+                              ui.ar_ext_word_48_pd, ui.ar_ext_word_88,   ui.ar_ext_word_88_pd, ui.ar_ext_word_96,
+                              ui.ar_ext_word_96_pd, ui.ar_ext_word_1_1,  ui.ar_ltc_23_fps,     ui.ar_ltc_24_fps,
+                              ui.ar_ltc_25_fps,     ui.ar_ltc_29_fps,    ui.ar_ltc_30_fps};
+    groups.sample_rate = {ui.sr_48, ui.sr_48_pu_4, ui.sr_48_pu_01, ui.sr_48_pd_01, ui.sr_48_pd_4,
+                          ui.sr_44, ui.sr_44_pu_4, ui.sr_44_pu_01, ui.sr_44_pd_01, ui.sr_44_pd_4};
+    groups.wc_16 = {ui.wc_16_x1, ui.wc_16_x2, ui.wc_16_x4};
+    groups.wc_78 = {ui.wc_78_x1,     ui.wc_78_x2,     ui.wc_78_x4,   ui.wc_78_x256,
+                    ui.wc_78_aes_x1, ui.wc_78_aes_x2, ui.wc_78_pilot};
+    groups.aes = {ui.aes_x1, ui.aes_x2};
+    groups.spdif = {ui.spdif_x1, ui.spdif_x2};
+    groups.mmc_format = {ui.mmc_fo_24, ui.mmc_fo_25, ui.mmc_fo_DF, ui.mmc_fo_30, ui.mmc_fo_23, ui.mmc_fo_29};
+}
+
+void zelv::switch_group_off(const ButtonGroup& group) {
+    for (QAbstractButton* b : group) b->setChecked(false);
+}
+
+void zelv::switch_on_alone(const ButtonGroup& group, QAbstractButton* button) {
+    for (QAbstractButton* b : group)
+        if (b != button) b->setChecked(false);
+    if (button) button->setChecked(true);
+}
+
+void zelv::wire_radio_group(const ButtonGroup& group, std::function<void()> action) {
+    for (QAbstractButton* b : group) {
+        b->setAutoExclusive(false);
+        connect(b, &QAbstractButton::clicked, this, [&group, b, action] {
+            switch_on_alone(group, b);
+            if (action) action();
+        });
+    }
+}
+
+void zelv::set_title(QAbstractButton* button, const QString& title) {
+    button->setText(QString(title).replace(QLatin1Char('&'), QStringLiteral("&&")));
+}
+
+QString zelv::title_of(const QAbstractButton* button) {
+    return button->text().replace(QStringLiteral("&&"), QStringLiteral("&"));
+}
+
+void zelv::end_editing() {
+    if (QWidget* w = focusWidget()) w->clearFocus();
+}
+
+TimerRef zelv::schedule(double seconds, bool repeats, void (zelv::*action)()) {
+    return timers_->schedule(seconds, repeats, [this, action] { (this->*action)(); });
+}
+
+void zelv::awakeFromNib() {
+    // 1. The one alert, reused by both help buttons.
+    alert = new QMessageBox(this);
+    alert->setIcon(QMessageBox::Information);
+    alert->setTextFormat(Qt::PlainText);
+    // 2.
+    global_zelv = this;
+    // 3. The MIDI client and input port.
+    auto* service = midi_.get();
+    if (service->client_create("my_midi_client", [this](const midi::Notification& m) { myMIDINotifyProc(m); }) != 0)
+        system_log("no MIDI devices: " + service->backend_name() + ": " + service->last_error());
+    else
+        service->input_port_create("my_midi_in", [this](const midi::PacketList& l) { myMIDICallback(l); });
+    // 4. The time stamp format lives in writeLog; the calendar is the system's.
+    // 5.
+    log_line(QStringLiteral("Application started"));
+    // 6.
+    ui.status_text_1->setText(QStringLiteral("zelvar HD not connected"));
+    ui.status_text_2->setText(QString());
+    ui.mtc_status_text_1->setText(QString());
+    ui.mtc_status_text_2->setText(QString());
+    // 7.
+    st_jam_state = 0;
+    zelv_connected_flag = 0;
+    // 8.
+    reset_all_views();
+    // 9.
+    ui.update_bar->setValue(0);
+    // 10.
+    timer_systime = schedule(0.1, false, &zelv::timer_systime_callback);
+    // 11.
+    auto_jam_flag = 0;
+    // The tabs start gated for a unit with the current firmware.
+    select_tab(0);
+}
+
+void zelv::reset_all_views() {
+    // 1. Profiles.
+    const char* profile_titles[4] = {"1:", "2:", "3:", "4:"};
+    for (int i = 0; i < 4; ++i) {
+        groups.user_profiles[i]->setChecked(false);
+        set_title(groups.user_profiles[i], QString::fromLatin1(profile_titles[i]));
+    }
+    // 2.
+    ui.save_profile_button->setEnabled(false);
+    ui.edit_profile_name->setText(QString());
+    // 3. Video reference, lock mode, SD standard, black burst, HD standard.
+    for (const ButtonGroup* g : {&groups.video_reference, &groups.lock_mode, &groups.sd_std, &groups.black_burst,
+                                 &groups.hd_std})
+        switch_group_off(*g);
+    // 4. Video outputs and their neutral titles.
+    for (const ButtonGroup* g : {&groups.vo_13, &groups.vo_4, &groups.vo_5, &groups.vo_6}) {
+        switch_group_off(*g);
+        set_title((*g)[0], QStringLiteral("SD"));
+        set_title((*g)[1], QStringLiteral("HD"));
+    }
+    // 5. Audio reference, sample rate, word clock, AES and S/PDIF outputs.
+    for (const ButtonGroup* g : {&groups.audio_reference, &groups.sample_rate, &groups.wc_16, &groups.wc_78,
+                                 &groups.aes, &groups.spdif})
+        switch_group_off(*g);
+    // 6.
+    ui.config_protect_cb->setEnabled(false);
+}

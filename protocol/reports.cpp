@@ -1,0 +1,68 @@
+// Block replies (profile names, tuning block), byte replies (the three trims) and
+// sync-state reports.
+#include <QLineEdit>
+#include <QSpinBox>
+
+#include "panel/zelv.h"
+#include "protocol/tables.h"
+
+void zelv::block_reply() {
+    // Block byte k travels as the nibble pair at positions 6 + 2k and 7 + 2k.
+    auto block_byte = [this](int k) { return protocol::nibble_pair_value(rx_buffer[6 + 2 * k], rx_buffer[7 + 2 * k]); };
+    int entry;
+    switch (rx_buffer[5]) {
+        case protocol::kAddrName1: entry = 0; break;
+        case protocol::kAddrName2: entry = 1; break;
+        case protocol::kAddrName3: entry = 2; break;
+        case protocol::kAddrName4: entry = 3; break;
+        case protocol::kAddrTuning: {
+            tune_vcxo = block_byte(0) * 256 + block_byte(1);
+            tune_tcxo = 0;
+            for (int k = 4; k <= 7; ++k) tune_tcxo = tune_tcxo * 256 + block_byte(k);
+            if (serial_number < 1541) {
+                ui.label_user_cal_1->setText(QString::asprintf("VCXO calibration: 0x%04X", unsigned(tune_vcxo)));
+                ui.label_user_cal_2->setText(QString());
+            } else {
+                ui.label_user_cal_1->setText(QString::asprintf("TCXO calibration: 0x%08X", unsigned(tune_tcxo)));
+                ui.label_user_cal_2->setText(QString::asprintf("VCXO calibration: 0x%04X", unsigned(tune_vcxo)));
+            }
+            return;
+        }
+        default: return;
+    }
+    // A profile name; the profile buttons take it up with the next change of profile.
+    for (int k = 0; k < 12; ++k) setup_names[entry][k] = char(block_byte(k));
+    setup_names[entry][12] = 0;
+}
+
+void zelv::byte_reply() {
+    const int8_t value = protocol::signed_nibble_pair(rx_buffer[6], rx_buffer[7]);
+    auto show = [value](QSpinBox* stepper, QLineEdit* text) {
+        stepper->setValue(value);
+        text->setText(QString::number(value));
+    };
+    switch (rx_buffer[5]) {
+        case protocol::kAddrHPhase:
+            show(ui.stepper_hphase, ui.text_hphase);
+            hphase = value;
+            break;
+        case protocol::kAddrUserCal:
+            show(ui.stepper_user_cal, ui.text_user_cal);
+            user_calibration = value;
+            ui.label_user_cal_3->setText(
+                QString::asprintf("user offset:  %.3f ppm", double(float(value) * protocol::user_cal_step(serial_number))));
+            break;
+        case protocol::kAddrSubcarrier:
+            show(ui.stepper_subcarrier, ui.text_subcarrier);
+            subcarrier = value;
+            break;
+        default: break;
+    }
+}
+
+void zelv::sync_state_report() {
+    const int code = rx_buffer[5];
+    log_line(QString::fromLatin1(protocol::sync_state_text(code)));
+    // A change made on the unit itself: ask for the whole status again.
+    if (code == 7 || code == 8) send_template(cmd.cmd_zelv_mstatus_sense);
+}

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Runs the panel against the simulated unit over JACK. Uses the JACK server that is
+# already running, if any; otherwise starts a private one with the dummy driver and
+# stops it again when the panel closes.
+set -euo pipefail
+build=${1:-build}
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+}
+trap cleanup EXIT INT TERM
+
+if JACK_NO_START_SERVER=1 jack_lsp >/dev/null 2>&1; then
+    echo "using the running JACK server"
+else
+    export JACK_DEFAULT_SERVER="zelvar-demo-$$"
+    jackd -n "$JACK_DEFAULT_SERVER" --no-realtime -d dummy -r 48000 -p 256 >/dev/null 2>&1 &
+    pids+=($!)
+    for _ in $(seq 50); do
+        JACK_NO_START_SERVER=1 jack_lsp >/dev/null 2>&1 && break
+        sleep 0.1
+    done
+    echo "started a private JACK server: $JACK_DEFAULT_SERVER"
+fi
+
+# The simulated unit, in its default state.
+"$build/zelvar-sim" --backend jack ${JACK_DEFAULT_SERVER:+--server "$JACK_DEFAULT_SERVER"} </dev/null &
+pids+=($!)
+sleep 0.5
+
+echo "open the device list and pick \"zelvar HD\""
+ZELVAR_MIDI=jack "$build/zelvar-panel"

@@ -1,0 +1,270 @@
+// The JACK front: one client with one MIDI input port "midi_in" and one MIDI output
+// port "midi_out".
+//
+// The process callback runs in real time: it never locks, allocates or waits. It moves
+// each incoming event into the input ring buffer (a record: arrival time, length,
+// bytes) and wakes the worker thread with a semaphore; the worker hands the bytes to
+// the input function. Outgoing messages come through the output ring buffer (a record:
+// length, bytes); the callback copies each into its own fixed buffer and writes it to
+// the port. A message larger than what the port buffer can take in one cycle is
+// written in pieces over several events (the panel joins SysEx pieces).
+#include <jack/jack.h>
+#include <jack/midiport.h>
+#include <jack/ringbuffer.h>
+#include <semaphore.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "sim/front_midi.h"
+
+namespace sim {
+
+namespace {
+
+constexpr size_t kInputRing = 1 << 18;
+constexpr size_t kOutputRing = 1 << 18;
+constexpr size_t kMaxOutMessage = 1 << 16;
+
+struct InputHeader {
+    uint64_t nanoseconds;
+    uint32_t length;
+};
+
+uint64_t monotonic_ns() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<uint64_t>(ts.tv_sec) * 1000000000u + static_cast<uint64_t>(ts.tv_nsec);
+}
+
+class JackFront final : public Front {
+public:
+    JackFront(const FrontOptions& options, InputFunction input)
+        : options_(options), input_(std::move(input)), pending_(kMaxOutMessage) {
+        sem_init(&wake_, 0, 0);
+    }
+
+    ~JackFront() override {
+        stop();
+        if (in_ring_) jack_ringbuffer_free(in_ring_);
+        if (out_ring_) jack_ringbuffer_free(out_ring_);
+        sem_destroy(&wake_);
+    }
+
+    bool start(std::string& error) override {
+        in_ring_ = jack_ringbuffer_create(kInputRing);
+        out_ring_ = jack_ringbuffer_create(kOutputRing);
+        if (!in_ring_ || !out_ring_) {
+            error = "cannot create the JACK ring buffers";
+            return false;
+        }
+        jack_ringbuffer_mlock(in_ring_);
+        jack_ringbuffer_mlock(out_ring_);
+
+        int flags = JackNoStartServer | JackUseExactName;
+        if (!options_.server.empty()) flags |= JackServerName;
+        jack_status_t status{};
+        client_ = jack_client_open(options_.name.c_str(), static_cast<jack_options_t>(flags), &status,
+                                   options_.server.c_str());
+        if (!client_) {
+            if (status & JackNameNotUnique)
+                error = "a JACK client named '" + options_.name + "' exists already (use --name)";
+            else if (status & JackServerFailed)
+                error = "cannot connect to the JACK server" +
+                        (options_.server.empty() ? std::string() : " '" + options_.server + "'");
+            else {
+                char code[16];
+                std::snprintf(code, sizeof code, "0x%X", static_cast<unsigned>(status));
+                error = std::string("cannot open a JACK client (status ") + code + ")";
+            }
+            return false;
+        }
+        in_port_ = jack_port_register(client_, "midi_in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+        out_port_ = jack_port_register(client_, "midi_out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+        if (!in_port_ || !out_port_) {
+            error = "cannot register the JACK MIDI ports";
+            close_client();
+            return false;
+        }
+        jack_set_process_callback(client_, &JackFront::process_entry, this);
+        jack_on_shutdown(client_, &JackFront::shutdown_entry, this);
+
+        worker_ = std::thread([this] { work(); });
+        if (jack_activate(client_) != 0) {
+            error = "cannot activate the JACK client";
+            stop();
+            return false;
+        }
+        return true;
+    }
+
+    bool send(std::span<const uint8_t> message, std::string& error) override {
+        if (message.empty()) return true;
+        if (message.size() > kMaxOutMessage) {
+            error = "message of " + std::to_string(message.size()) + " bytes is too long to send";
+            return false;
+        }
+        const auto length = static_cast<uint32_t>(message.size());
+        const size_t need = sizeof length + message.size();
+        // The callback drains the ring every cycle; wait a little if it is full.
+        for (int tries = 0; jack_ringbuffer_write_space(out_ring_) < need; ++tries) {
+            if (tries >= 2000 || server_gone_.load()) {
+                error = "output queue full: the JACK server does not take messages";
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        // Length first, then the bytes; the callback takes a record only when it is whole.
+        jack_ringbuffer_write(out_ring_, reinterpret_cast<const char*>(&length), sizeof length);
+        jack_ringbuffer_write(out_ring_, reinterpret_cast<const char*>(message.data()), message.size());
+        return true;
+    }
+
+    void stop() override {
+        if (client_) {
+            jack_deactivate(client_);
+            close_client();
+        }
+        if (worker_.joinable()) {
+            stopping_.store(true);
+            sem_post(&wake_);
+            worker_.join();
+        }
+    }
+
+private:
+    void close_client() {
+        jack_client_close(client_);
+        client_ = nullptr;
+    }
+
+    static int process_entry(jack_nframes_t frames, void* self) {
+        static_cast<JackFront*>(self)->process(frames);
+        return 0;
+    }
+
+    static void shutdown_entry(void* self) {
+        // Called when the server goes away. Only flag and notify: no other work here.
+        auto* front = static_cast<JackFront*>(self);
+        front->server_gone_.store(true);
+        if (front->options_.failure_fd >= 0) {
+            const char byte = 'J';
+            [[maybe_unused]] ssize_t n = write(front->options_.failure_fd, &byte, 1);
+        }
+    }
+
+    // Real-time: no locks, no allocation, no waiting.
+    void process(jack_nframes_t frames) {
+        void* in = jack_port_get_buffer(in_port_, frames);
+        const uint32_t count = jack_midi_get_event_count(in);
+        if (count > 0) {
+            const uint64_t now = monotonic_ns();
+            bool wrote = false;
+            for (uint32_t i = 0; i < count; ++i) {
+                jack_midi_event_t ev;
+                if (jack_midi_event_get(&ev, in, i) != 0) continue;
+                const InputHeader header{now, static_cast<uint32_t>(ev.size)};
+                if (jack_ringbuffer_write_space(in_ring_) < sizeof header + ev.size) {
+                    dropped_in_.fetch_add(1, std::memory_order_relaxed);
+                    continue;
+                }
+                jack_ringbuffer_write(in_ring_, reinterpret_cast<const char*>(&header), sizeof header);
+                jack_ringbuffer_write(in_ring_, reinterpret_cast<const char*>(ev.buffer), ev.size);
+                wrote = true;
+            }
+            if (wrote) sem_post(&wake_);
+        }
+
+        void* out = jack_port_get_buffer(out_port_, frames);
+        jack_midi_clear_buffer(out);
+        bool wrote_any = false;
+        for (;;) {
+            if (pending_length_ == 0 && !take_pending()) break;
+            const size_t remaining = pending_length_ - pending_offset_;
+            const size_t room = jack_midi_max_event_size(out);
+            if (room == 0) break;
+            // Try a whole message in a fresh cycle before cutting it into pieces.
+            if (remaining > room && wrote_any) break;
+            const size_t n = remaining < room ? remaining : room;
+            jack_midi_data_t* dst = jack_midi_event_reserve(out, 0, n);
+            if (!dst) break;
+            std::memcpy(dst, pending_.data() + pending_offset_, n);
+            wrote_any = true;
+            pending_offset_ += n;
+            if (pending_offset_ == pending_length_) pending_length_ = pending_offset_ = 0;
+        }
+    }
+
+    // Moves the next whole output record into pending_. Real-time safe.
+    bool take_pending() {
+        uint32_t length = 0;
+        if (jack_ringbuffer_read_space(out_ring_) < sizeof length) return false;
+        jack_ringbuffer_peek(out_ring_, reinterpret_cast<char*>(&length), sizeof length);
+        if (jack_ringbuffer_read_space(out_ring_) < sizeof length + length) return false;
+        jack_ringbuffer_read_advance(out_ring_, sizeof length);
+        jack_ringbuffer_read(out_ring_, reinterpret_cast<char*>(pending_.data()), length);
+        pending_length_ = length;
+        pending_offset_ = 0;
+        return length > 0;
+    }
+
+    void work() {
+        std::vector<uint8_t> bytes;
+        size_t reported_drops = 0;
+        while (!stopping_.load()) {
+            if (sem_wait(&wake_) != 0 && errno == EINTR) continue;
+            for (;;) {
+                InputHeader header{};
+                const size_t avail = jack_ringbuffer_read_space(in_ring_);
+                if (avail < sizeof header) break;
+                jack_ringbuffer_peek(in_ring_, reinterpret_cast<char*>(&header), sizeof header);
+                if (avail < sizeof header + header.length) break;  // the rest is on its way
+                jack_ringbuffer_read_advance(in_ring_, sizeof header);
+                bytes.resize(header.length);
+                jack_ringbuffer_read(in_ring_, reinterpret_cast<char*>(bytes.data()), header.length);
+                if (!bytes.empty()) input_(bytes, static_cast<double>(header.nanoseconds) / 1e9);
+            }
+            const size_t drops = dropped_in_.load(std::memory_order_relaxed);
+            if (drops != reported_drops) {
+                std::fprintf(stderr, "zelvar-sim: %zu incoming MIDI events lost (input queue full)\n",
+                             drops - reported_drops);
+                reported_drops = drops;
+            }
+        }
+    }
+
+    FrontOptions options_;
+    InputFunction input_;
+    jack_client_t* client_ = nullptr;
+    jack_port_t* in_port_ = nullptr;
+    jack_port_t* out_port_ = nullptr;
+    jack_ringbuffer_t* in_ring_ = nullptr;
+    jack_ringbuffer_t* out_ring_ = nullptr;
+    sem_t wake_{};
+    std::thread worker_;
+    std::atomic<bool> stopping_{false};
+    std::atomic<bool> server_gone_{false};
+    std::atomic<size_t> dropped_in_{0};
+
+    // Owned by the process callback.
+    std::vector<uint8_t> pending_;
+    size_t pending_length_ = 0;
+    size_t pending_offset_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Front> make_jack_front(const FrontOptions& options, InputFunction input) {
+    return std::make_unique<JackFront>(options, std::move(input));
+}
+
+double monotonic_seconds() { return static_cast<double>(monotonic_ns()) / 1e9; }
+
+}  // namespace sim

@@ -1,0 +1,43 @@
+// The MIDI front of zelvar-sim: shows the unit as one MIDI device and moves raw bytes.
+//
+// A front calls its input function with the bytes of each incoming MIDI event, on its
+// own (non-real-time) thread, one call at a time, with the time of arrival in seconds
+// of CLOCK_MONOTONIC. send() may be called from any thread, but by one thread at a
+// time; it queues the message and returns.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+
+namespace sim {
+
+struct FrontOptions {
+    std::string name = "zelvar HD";  // client (and device) name
+    std::string server;              // JACK server name; empty = the default server
+    int failure_fd = -1;             // a byte is written here if the front dies (server gone)
+};
+
+using InputFunction = std::function<void(std::span<const uint8_t> bytes, double seconds)>;
+
+class Front {
+public:
+    virtual ~Front() = default;
+    // Creates the client and its ports and makes them active. False with error set.
+    virtual bool start(std::string& error) = 0;
+    // Queues one message for the panel. False (and a reason) if it cannot go.
+    virtual bool send(std::span<const uint8_t> message, std::string& error) = 0;
+    // Closes the client. Called once; no input calls after it returns.
+    virtual void stop() = 0;
+};
+
+std::unique_ptr<Front> make_jack_front(const FrontOptions& options, InputFunction input);
+std::unique_ptr<Front> make_alsa_front(const FrontOptions& options, InputFunction input);
+
+// Seconds of CLOCK_MONOTONIC.
+double monotonic_seconds();
+
+}  // namespace sim

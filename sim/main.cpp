@@ -1,0 +1,305 @@
+// zelvar-sim: a software zelvar HD unit on a MIDI port, for tests and demos.
+//
+// Threads: the main thread reads control lines from stdin and waits for SIGINT/SIGTERM
+// (through a signalfd) and for a front failure; the front's own thread delivers the
+// incoming bytes. Both go through the Session, whose mutex keeps the model, the
+// message assembler, the trace and the sends in one order.
+#include <fcntl.h>
+#include <getopt.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "sim/front_midi.h"
+#include "sim/model_control.h"
+#include "sim/model_state_file.h"
+#include "sim/model_stream.h"
+#include "sim/model_text.h"
+#include "sim/model_unit.h"
+
+namespace {
+
+constexpr int kExitRuntime = 1;
+constexpr int kExitUsage = 2;
+
+const char kUsage[] =
+    "Usage: zelvar-sim [OPTION]...\n"
+    "A software zelvar HD unit: shows up as one MIDI device and answers like the unit.\n"
+    "\n"
+    "  --name NAME          device (client) name, default \"zelvar HD\"\n"
+    "  --backend jack|alsa  MIDI system; default alsa if /dev/snd/seq opens, else jack\n"
+    "  --server NAME        JACK server name (default: the default server)\n"
+    "  --opcode HEX         identity reply opcode: 02 boot loader, 08 old firmware,\n"
+    "                       0A current firmware (default 0A)\n"
+    "  --serial NNNN        serial number, four digits (default 0712)\n"
+    "  --firmware NNNN|none firmware version, four digits, or none for a unit without\n"
+    "                       firmware (default 0301)\n"
+    "  --no-answer          start muted: receive and trace, answer nothing\n"
+    "  --trace FILE         append one line per received message: monotonic seconds,\n"
+    "                       then the bytes in hex\n"
+    "  --state FILE         initial state of the unit (line format: see README)\n"
+    "  --help               show this text\n"
+    "\n"
+    "Prints \"ready\" when the ports are up. Control lines on stdin, answered \"ok\" or\n"
+    "\"error: ...\": set ITEM VALUE, store [PROFILE], recall PROFILE, lock CODE,\n"
+    "send HEX..., mute, unmute, quit. Ends on SIGINT or SIGTERM.\n";
+
+struct Options {
+    sim::FrontOptions front;
+    std::string backend;  // "jack", "alsa", or empty: choose
+    sim::Identity identity;
+    bool muted = false;
+    std::string trace_path;
+    std::string state_path;
+};
+
+void complain(const std::string& text) { std::fprintf(stderr, "zelvar-sim: %s\n", text.c_str()); }
+
+// Parses the command line. Returns an exit code when the program should end now.
+std::optional<int> parse_options(int argc, char** argv, Options& o) {
+    enum { kName = 256, kBackend, kServer, kOpcode, kSerial, kFirmware, kNoAnswer, kTrace, kState, kHelp };
+    static const option kLong[] = {
+        {"name", required_argument, nullptr, kName},
+        {"backend", required_argument, nullptr, kBackend},
+        {"server", required_argument, nullptr, kServer},
+        {"opcode", required_argument, nullptr, kOpcode},
+        {"serial", required_argument, nullptr, kSerial},
+        {"firmware", required_argument, nullptr, kFirmware},
+        {"no-answer", no_argument, nullptr, kNoAnswer},
+        {"trace", required_argument, nullptr, kTrace},
+        {"state", required_argument, nullptr, kState},
+        {"help", no_argument, nullptr, kHelp},
+        {nullptr, 0, nullptr, 0},
+    };
+    opterr = 0;
+    int c;
+    std::string error;
+    while ((c = getopt_long(argc, argv, "", kLong, nullptr)) != -1) {
+        const std::string arg = optarg ? optarg : "";
+        switch (c) {
+            case kName:
+                if (arg.empty()) error = "--name wants a non-empty name";
+                o.front.name = arg;
+                break;
+            case kBackend:
+                if (arg != "jack" && arg != "alsa") error = "--backend must be jack or alsa, not '" + arg + "'";
+                o.backend = arg;
+                break;
+            case kServer: o.front.server = arg; break;
+            case kOpcode:
+                if (auto v = sim::parse_identity_opcode(arg, error)) o.identity.opcode = *v;
+                break;
+            case kSerial:
+                if (auto v = sim::parse_serial(arg, error)) o.identity.serial = *v;
+                break;
+            case kFirmware:
+                if (auto v = sim::parse_firmware(arg, error)) o.identity.firmware = *v;
+                break;
+            case kNoAnswer: o.muted = true; break;
+            case kTrace:
+                if (arg.empty()) error = "--trace wants a file name";
+                o.trace_path = arg;
+                break;
+            case kState:
+                if (arg.empty()) error = "--state wants a file name";
+                o.state_path = arg;
+                break;
+            case kHelp: std::fputs(kUsage, stdout); return 0;
+            case ':': error = std::string("option ") + argv[optind - 1] + " wants a value"; break;
+            default: error = std::string("unknown option ") + argv[optind - 1]; break;
+        }
+        if (!error.empty()) break;
+    }
+    if (error.empty() && optind < argc) error = std::string("unexpected argument '") + argv[optind] + "'";
+    if (!error.empty()) {
+        complain(error);
+        std::fputs("Try 'zelvar-sim --help'.\n", stderr);
+        return kExitUsage;
+    }
+    return std::nullopt;
+}
+
+// The model and everything that must happen in the order the bytes arrive.
+class Session {
+public:
+    Session(sim::UnitModel model, FILE* trace) : model_(std::move(model)), trace_(trace) {}
+
+    void set_front(sim::Front* front) { front_ = front; }
+
+    // From the front's thread.
+    void on_input(std::span<const uint8_t> bytes, double seconds) {
+        std::lock_guard lock(mutex_);
+        for (const sim::Bytes& message : assembler_.feed(bytes)) {
+            write_trace(seconds, message);
+            std::string error;
+            if (!send_all(model_.receive(message), error)) complain(error);
+        }
+    }
+
+    // From the main thread.
+    sim::ControlResult control(std::string_view line) {
+        std::lock_guard lock(mutex_);
+        sim::ControlResult r = sim::run_control_line(model_, line);
+        std::string error;
+        if (!send_all(r.messages, error)) r.reply = "error: " + error;
+        return r;
+    }
+
+private:
+    bool send_all(const sim::Messages& messages, std::string& error) {
+        for (const sim::Bytes& m : messages)
+            if (!front_ || !front_->send(m, error)) return false;
+        return true;
+    }
+
+    void write_trace(double seconds, const sim::Bytes& message) {
+        if (!trace_) return;
+        const std::string line = sim::trace_line(seconds, message) + "\n";
+        if ((std::fputs(line.c_str(), trace_) < 0 || std::fflush(trace_) != 0) && !trace_failed_) {
+            complain(std::string("cannot write the trace file: ") + std::strerror(errno));
+            trace_failed_ = true;
+        }
+    }
+
+    std::mutex mutex_;
+    sim::UnitModel model_;
+    sim::MessageAssembler assembler_;
+    FILE* trace_;
+    bool trace_failed_ = false;
+    sim::Front* front_ = nullptr;
+};
+
+void say(const std::string& line) {
+    std::fputs((line + "\n").c_str(), stdout);
+    std::fflush(stdout);
+}
+
+bool alsa_sequencer_present() {
+    const int fd = open("/dev/snd/seq", O_RDWR | O_CLOEXEC);
+    if (fd < 0) return false;
+    close(fd);
+    return true;
+}
+
+// Reads control lines until quit, a signal, or a front failure. Returns the exit code.
+int run(Session& session, int signal_fd, int failure_fd) {
+    bool stdin_open = true;
+    std::string pending;
+    for (;;) {
+        pollfd fds[3] = {{signal_fd, POLLIN, 0}, {failure_fd, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+        const nfds_t n = stdin_open ? 3 : 2;
+        if (poll(fds, n, -1) < 0) {
+            if (errno == EINTR) continue;
+            complain(std::string("poll failed: ") + std::strerror(errno));
+            return kExitRuntime;
+        }
+        if (fds[0].revents & POLLIN) {
+            signalfd_siginfo info{};
+            [[maybe_unused]] ssize_t got = read(signal_fd, &info, sizeof info);
+            return 0;
+        }
+        if (fds[1].revents & POLLIN) {
+            complain("the MIDI system went away");
+            return kExitRuntime;
+        }
+        if (!stdin_open || fds[2].revents == 0) continue;
+
+        char buf[4096];
+        const ssize_t got = (fds[2].revents & POLLNVAL) ? 0 : read(STDIN_FILENO, buf, sizeof buf);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (got <= 0) {
+            // End of the control input: not an error, keep running until a signal.
+            stdin_open = false;
+            if (!pending.empty()) pending.push_back('\n');
+        } else {
+            pending.append(buf, static_cast<size_t>(got));
+        }
+        size_t eol;
+        while ((eol = pending.find('\n')) != std::string::npos) {
+            const std::string line = pending.substr(0, eol);
+            pending.erase(0, eol + 1);
+            const sim::ControlResult r = session.control(line);
+            if (!r.reply.empty()) say(r.reply);
+            if (r.quit) return 0;
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Block the signals before any thread starts, so that every thread inherits the mask
+    // and they arrive only through the signalfd.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    signal(SIGPIPE, SIG_IGN);  // a closed stdout must not kill the unit
+    const int signal_fd = signalfd(-1, &signals, SFD_CLOEXEC);
+    if (signal_fd < 0) {
+        complain(std::string("signalfd failed: ") + std::strerror(errno));
+        return kExitRuntime;
+    }
+
+    Options options;
+    if (const auto code = parse_options(argc, argv, options)) return *code;
+
+    sim::UnitState state = sim::UnitState::defaults();
+    if (!options.state_path.empty()) {
+        std::string error;
+        if (!sim::load_state_file(options.state_path, state, error)) {
+            complain(error);
+            return kExitUsage;
+        }
+    }
+    sim::UnitModel model(options.identity, state);
+    model.set_muted(options.muted);
+
+    FILE* trace = nullptr;
+    if (!options.trace_path.empty()) {
+        trace = std::fopen(options.trace_path.c_str(), "a");
+        if (!trace) {
+            complain("cannot open the trace file '" + options.trace_path + "': " + std::strerror(errno));
+            return kExitUsage;
+        }
+    }
+
+    int failure_pipe[2];
+    if (pipe2(failure_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        complain(std::string("pipe failed: ") + std::strerror(errno));
+        return kExitRuntime;
+    }
+    options.front.failure_fd = failure_pipe[1];
+
+    Session session(std::move(model), trace);
+    const auto input = [&session](std::span<const uint8_t> bytes, double seconds) {
+        session.on_input(bytes, seconds);
+    };
+    std::string backend = options.backend;
+    if (backend.empty()) backend = alsa_sequencer_present() ? "alsa" : "jack";
+    std::unique_ptr<sim::Front> front =
+        backend == "alsa" ? sim::make_alsa_front(options.front, input) : sim::make_jack_front(options.front, input);
+    session.set_front(front.get());
+
+    std::string error;
+    int code = 0;
+    if (!front->start(error)) {
+        complain(error);
+        code = kExitRuntime;
+    } else {
+        say("ready");
+        code = run(session, signal_fd, failure_pipe[0]);
+    }
+    front->stop();
+    if (trace) std::fclose(trace);
+    return code;
+}

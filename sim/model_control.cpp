@@ -1,0 +1,88 @@
+#include "sim/model_control.h"
+
+#include <vector>
+
+#include "sim/model_text.h"
+
+namespace sim {
+
+namespace {
+
+ControlResult error(std::string why) { return ControlResult{"error: " + why, {}, false}; }
+
+ControlResult done(Messages messages = {}) { return ControlResult{"ok", std::move(messages), false}; }
+
+std::optional<int> profile_number(std::string_view text) {
+    const auto n = parse_integer(text);
+    if (!n || *n < 1 || *n > kProfiles) return std::nullopt;
+    return static_cast<int>(*n - 1);
+}
+
+}  // namespace
+
+ControlResult run_control_line(UnitModel& model, std::string_view line) {
+    const std::vector<std::string_view> w = split_words(line);
+    if (w.empty() || w[0].front() == '#') return {};
+    const std::string_view cmd = w[0];
+    Messages out;
+
+    if (cmd == "set") {
+        if (w.size() != 3) return error("usage: set ITEM VALUE");
+        const auto item = parse_integer(w[1]);
+        const auto range = item ? item_range(static_cast<int>(*item)) : std::nullopt;
+        if (!range) return error("no setting item '" + std::string(w[1]) + "' (items are 1-19 and 24-26)");
+        const auto value = parse_integer(w[2]);
+        if (!value || *value < range->min || *value > range->max)
+            return error("item " + std::to_string(*item) + " takes " + std::to_string(range->min) + " to " +
+                         std::to_string(range->max) + ", not '" + std::string(w[2]) + "'");
+        model.panel_set(static_cast<int>(*item), static_cast<int>(*value), out);
+        return done(std::move(out));
+    }
+    if (cmd == "store" || cmd == "recall") {
+        const bool store = cmd == "store";
+        if (w.size() > 2 || (!store && w.size() != 2))
+            return error(store ? "usage: store [PROFILE]" : "usage: recall PROFILE");
+        int profile = model.state().current_profile;
+        if (w.size() == 2) {
+            const auto p = profile_number(w[1]);
+            if (!p) return error("profile must be 1 to 4, not '" + std::string(w[1]) + "'");
+            profile = *p;
+        }
+        if (store)
+            model.panel_store(profile, out);
+        else
+            model.panel_recall(profile, out);
+        return done(std::move(out));
+    }
+    if (cmd == "lock") {
+        if (w.size() != 2) return error("usage: lock CODE");
+        const auto code = parse_integer(w[1]);
+        if (!code || *code < sync::kLockedInternal || *code > sync::kLostAudio)
+            return error("lock code must be 2 to 6, not '" + std::string(w[1]) + "'");
+        model.panel_lock(static_cast<int>(*code), out);
+        return done(std::move(out));
+    }
+    if (cmd == "send") {
+        const size_t start = static_cast<size_t>(w[0].data() + w[0].size() - line.data());
+        std::string why;
+        auto bytes = parse_hex_bytes(line.substr(start), why);
+        if (!bytes) return error(why);
+        out.push_back(std::move(*bytes));
+        return done(std::move(out));
+    }
+    if (cmd == "mute" || cmd == "unmute") {
+        if (w.size() != 1) return error("usage: " + std::string(cmd));
+        model.set_muted(cmd == "mute");
+        return done();
+    }
+    if (cmd == "quit") {
+        if (w.size() != 1) return error("usage: quit");
+        ControlResult r = done();
+        r.quit = true;
+        return r;
+    }
+    return error("unknown command '" + std::string(cmd) +
+                 "' (set, store, recall, lock, send, mute, unmute, quit)");
+}
+
+}  // namespace sim

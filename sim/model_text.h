@@ -1,0 +1,40 @@
+// Text forms used by zelvar-sim: hex byte lists, numbers, identity option values and
+// trace lines.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sim/model_unit.h"
+
+namespace sim {
+
+// "F0 2C 5A 56 01 F7": upper-case hex, separated by single spaces.
+std::string hex_bytes(std::span<const uint8_t> bytes);
+
+// Hex bytes separated by blanks: "F0 2c 5A", each token one or two hex digits, an
+// optional 0x prefix allowed. Nothing (and error set) for an empty list or a bad token.
+std::optional<Bytes> parse_hex_bytes(std::string_view text, std::string& error);
+
+// A whole integer: optional sign, decimal or 0x-prefixed hex. Nothing if anything else
+// is in the text or the value does not fit.
+std::optional<long long> parse_integer(std::string_view text);
+
+// Identity values as options give them. Each returns nothing for a bad value and sets
+// error to a sentence saying what is wanted.
+std::optional<uint8_t> parse_identity_opcode(std::string_view text, std::string& error);
+std::optional<std::array<uint8_t, 4>> parse_serial(std::string_view text, std::string& error);
+std::optional<std::array<uint8_t, 4>> parse_firmware(std::string_view text, std::string& error);
+
+// One trace line, without the line feed: "12.345678 F0 2C 5A 56 01 F7".
+std::string trace_line(double seconds, std::span<const uint8_t> message);
+
+// Splits a line into blank-separated words.
+std::vector<std::string_view> split_words(std::string_view line);
+
+}  // namespace sim

@@ -1,0 +1,410 @@
+// The ALSA sequencer back end against a peer client made here with plain alsa-lib: a
+// "zelvar HD" client with one duplex port. Needs /dev/snd/seq; without it these tests
+// report that they were skipped and why (except the ones for a missing sequencer).
+#include <alsa/asoundlib.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "link/alsa_midi.h"
+#include "link/midi_service.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Bytes = std::vector<uint8_t>;
+
+// Not a timing requirement: only how long a test waits for something that should come
+// at once before it calls it lost, so that a fault fails instead of hanging.
+constexpr auto kGiveUpAfter = 10s;
+
+constexpr unsigned kDuplex = SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ |
+                             SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE;
+
+// The numbering documented in alsa_midi.h.
+midi::EndpointRef source_ref(int client, int port) { return 1u + midi::EndpointRef(client << 8 | port); }
+midi::EndpointRef destination_ref(int client, int port) {
+    return 0x01000000u + midi::EndpointRef(client << 8 | port);
+}
+
+// Empty when the sequencer can be opened, else why not.
+std::string sequencer_missing_reason() {
+    const int fd = ::open("/dev/snd/seq", O_RDWR | O_CLOEXEC);
+    if (fd < 0) return std::string("no ALSA sequencer here: /dev/snd/seq: ") + std::strerror(errno);
+    ::close(fd);
+    return {};
+}
+
+// Stands in for the main thread's event queue: the back end posts from its own thread,
+// the test runs the posted work on its thread.
+class MainQueue {
+public:
+    midi::MainThreadPoster poster() {
+        return [this](std::function<void()> work) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            queue_.push_back(std::move(work));
+            cv_.notify_all();
+        };
+    }
+    // Runs posted work until done() holds; false if it never does.
+    bool run_until(const std::function<bool()>& done) {
+        const auto give_up = std::chrono::steady_clock::now() + kGiveUpAfter;
+        while (!done()) {
+            std::function<void()> work;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                if (!cv_.wait_until(lock, give_up, [&] { return !queue_.empty(); })) return done();
+                work = std::move(queue_.front());
+                queue_.pop_front();
+            }
+            work();
+        }
+        return true;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    std::deque<std::function<void()>> queue_;
+};
+
+// What the read procedure was given, and on which threads.
+class Received {
+public:
+    midi::ReadProc proc() {
+        return [this](const midi::PacketList& list) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            const midi::Packet* p = list.first();
+            for (int32_t i = 0; i < list.numPackets; ++i, p = midi::PacketList::next(p))
+                bytes_.insert(bytes_.end(), p->data, p->data + p->length);
+            threads_.push_back(std::this_thread::get_id());
+            cv_.notify_all();
+        };
+    }
+    // The bytes once at least n have come (or what came before giving up).
+    Bytes wait_for(size_t n) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        cv_.wait_for(lock, kGiveUpAfter, [&] { return bytes_.size() >= n; });
+        return bytes_;
+    }
+    std::vector<std::thread::id> threads() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return threads_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    Bytes bytes_;
+    std::vector<std::thread::id> threads_;
+};
+
+// A sequencer client of the test's own, with duplex ports like a USB MIDI device's.
+class Peer {
+public:
+    explicit Peer(const char* name) {
+        if (snd_seq_open(&seq_, "default", SND_SEQ_OPEN_DUPLEX, SND_SEQ_NONBLOCK) < 0) {
+            seq_ = nullptr;
+            return;
+        }
+        snd_seq_set_client_name(seq_, name);
+        client_ = snd_seq_client_id(seq_);
+    }
+    ~Peer() { close(); }
+    Peer(const Peer&) = delete;
+    Peer& operator=(const Peer&) = delete;
+
+    bool ok() const { return seq_ != nullptr; }
+    int client() const { return client_; }
+    int add_port(const char* name) {
+        return snd_seq_create_simple_port(seq_, name, kDuplex,
+                                          SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_HARDWARE);
+    }
+    void delete_port(int port) { snd_seq_delete_simple_port(seq_, port); }
+    void close() {
+        if (seq_) snd_seq_close(seq_);
+        seq_ = nullptr;
+    }
+
+    // To every port subscribed to `port`.
+    int send_sysex(int port, Bytes bytes) {
+        snd_seq_event_t ev = outgoing(port);
+        snd_seq_ev_set_sysex(&ev, unsigned(bytes.size()), bytes.data());
+        return snd_seq_event_output_direct(seq_, &ev);
+    }
+    int send_quarter_frame(int port, int value) {
+        snd_seq_event_t ev = outgoing(port);
+        ev.type = SND_SEQ_EVENT_QFRAME;
+        snd_seq_ev_set_fixed(&ev);
+        ev.data.control.value = value;
+        return snd_seq_event_output_direct(seq_, &ev);
+    }
+
+    // The SysEx bytes that arrive, chunk after chunk, up to and including an F7.
+    Bytes receive_sysex() {
+        Bytes got;
+        const auto give_up = std::chrono::steady_clock::now() + kGiveUpAfter;
+        while (std::chrono::steady_clock::now() < give_up) {
+            snd_seq_event_t* ev = nullptr;
+            const int err = snd_seq_event_input(seq_, &ev);
+            if (err == -EAGAIN) {
+                wait_readable();
+                continue;
+            }
+            if (err < 0 || !ev || ev->type != SND_SEQ_EVENT_SYSEX) continue;
+            const auto* p = static_cast<const uint8_t*>(ev->data.ext.ptr);
+            got.insert(got.end(), p, p + ev->data.ext.len);
+            if (!got.empty() && got.back() == 0xF7) break;
+        }
+        return got;
+    }
+
+private:
+    snd_seq_event_t outgoing(int port) {
+        snd_seq_event_t ev;
+        snd_seq_ev_clear(&ev);
+        snd_seq_ev_set_source(&ev, port);
+        snd_seq_ev_set_subs(&ev);
+        snd_seq_ev_set_direct(&ev);
+        return ev;
+    }
+    void wait_readable() {
+        const int n = snd_seq_poll_descriptors_count(seq_, POLLIN);
+        std::vector<pollfd> fds(size_t(n > 0 ? n : 1));
+        const int got = snd_seq_poll_descriptors(seq_, fds.data(), unsigned(fds.size()), POLLIN);
+        ::poll(fds.data(), nfds_t(got > 0 ? got : 0), 50);
+    }
+
+    snd_seq_t* seq_ = nullptr;
+    int client_ = -1;
+};
+
+Bytes numbered_sysex(size_t length) {
+    Bytes m(length);
+    m.front() = 0xF0;
+    for (size_t i = 1; i + 1 < length; ++i) m[i] = uint8_t(i & 0x7F);
+    m.back() = 0xF7;
+    return m;
+}
+
+class AlsaBackend : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string why = sequencer_missing_reason();
+        if (!why.empty()) GTEST_SKIP() << why;
+
+        service_ = make_alsa_service(queue_.poster());
+        ASSERT_EQ(service_->client_create("my_midi_client",
+                                          [this](const midi::Notification& n) {
+                                              notes_.push_back(n);
+                                              note_threads_.push_back(std::this_thread::get_id());
+                                          }),
+                  0)
+            << service_->last_error();
+        ASSERT_EQ(service_->input_port_create("my_midi_in", received_.proc()), 0)
+            << service_->last_error();
+
+        peer_ = std::make_unique<Peer>("zelvar HD");
+        ASSERT_TRUE(peer_->ok());
+        port_ = peer_->add_port("zelvar HD MIDI 1");
+        ASSERT_GE(port_, 0);
+        src_ = source_ref(peer_->client(), port_);
+        dst_ = destination_ref(peer_->client(), port_);
+    }
+
+    bool notified_removal_of(midi::EndpointRef ref) const {
+        for (const midi::Notification& n : notes_)
+            if (n.messageID == midi::kObjectRemoved && n.object == ref) return true;
+        return false;
+    }
+    size_t position_of_removal(midi::EndpointRef ref) const {
+        for (size_t i = 0; i < notes_.size(); ++i)
+            if (notes_[i].messageID == midi::kObjectRemoved && notes_[i].object == ref) return i;
+        return notes_.size();
+    }
+
+    // Declared before the service, so they outlive its input thread.
+    MainQueue queue_;
+    std::vector<midi::Notification> notes_;  // main (test) thread only
+    std::vector<std::thread::id> note_threads_;
+    Received received_;
+    std::unique_ptr<Peer> peer_;
+    int port_ = -1;
+    midi::EndpointRef src_ = 0, dst_ = 0;
+    std::unique_ptr<midi::Service> service_;
+};
+
+TEST_F(AlsaBackend, ListsThePeerByItsNameAtTheSameIndexInBothLists) {
+    const uint32_t n = service_->number_of_destinations();
+    ASSERT_EQ(service_->number_of_sources(), n);
+
+    int at = -1;
+    for (uint32_t i = 0; i < n; ++i) {
+        // Entry i of both lists is one port, and the list runs by client, then port.
+        EXPECT_EQ(service_->source(i) - 1, service_->destination(i) - 0x01000000u) << "entry " << i;
+        if (i > 0) {
+            EXPECT_LT(service_->destination(i - 1), service_->destination(i));
+        }
+        if (service_->destination(i) == dst_) at = int(i);
+    }
+    ASSERT_GE(at, 0) << "the peer is not listed";
+    EXPECT_EQ(service_->source(uint32_t(at)), src_);
+    if (n == 1) {
+        EXPECT_EQ(at, 0);  // the peer is the only device on this machine
+    }
+    EXPECT_EQ(service_->endpoint_name(dst_), "zelvar HD");
+    EXPECT_EQ(service_->endpoint_name(src_), "zelvar HD");
+    EXPECT_EQ(service_->destination(n), 0u);
+    EXPECT_EQ(service_->source(n), 0u);
+
+    // A client with two such ports: each is named with its port.
+    const int second = peer_->add_port("zelvar HD MIDI 2");
+    ASSERT_GE(second, 0);
+    EXPECT_EQ(service_->number_of_destinations(), n + 1);
+    EXPECT_EQ(service_->destination(uint32_t(at) + 1), destination_ref(peer_->client(), second));
+    EXPECT_EQ(service_->endpoint_name(dst_), "zelvar HD: zelvar HD MIDI 1");
+    EXPECT_EQ(service_->endpoint_name(source_ref(peer_->client(), second)),
+              "zelvar HD: zelvar HD MIDI 2");
+}
+
+TEST_F(AlsaBackend, SysExArrivesWholeAndCompletesTheRequest) {
+    std::atomic<int> completions{0};
+    midi::SysexSendRequest request;
+    request.destination = dst_;
+    request.completionRefCon = &completions;
+    request.completionProc = [](midi::SysexSendRequest* r) {
+        ++*static_cast<std::atomic<int>*>(r->completionRefCon);
+    };
+
+    const std::vector<Bytes> messages = {
+        {0xF0, 0x2C, 0x5A, 0x56, 0x01, 0xF7},
+        numbered_sysex(1004),  // the longest firmware frame
+    };
+    for (const Bytes& message : messages) {
+        SCOPED_TRACE(message.size());
+        Bytes buffer = message;
+        request.data = buffer.data();
+        request.bytesToSend = uint32_t(buffer.size());
+        request.set_complete(false);
+        ASSERT_EQ(service_->send_sysex(&request), 0) << service_->last_error();
+        EXPECT_TRUE(request.complete());
+        std::fill(buffer.begin(), buffer.end(), 0);  // the caller's buffer is free again
+        EXPECT_EQ(peer_->receive_sysex(), message);
+    }
+    EXPECT_EQ(completions.load(), 2);
+
+    // A destination that has gone: the send fails and the request stays open.
+    peer_->delete_port(port_);
+    Bytes buffer = messages[0];
+    request.data = buffer.data();
+    request.bytesToSend = uint32_t(buffer.size());
+    request.set_complete(false);
+    EXPECT_NE(service_->send_sysex(&request), 0);
+    EXPECT_FALSE(request.complete());
+    EXPECT_FALSE(service_->last_error().empty());
+    EXPECT_EQ(completions.load(), 2);
+}
+
+TEST_F(AlsaBackend, BytesFromAConnectedSourceReachTheReadProcedureOnTheInputThread) {
+    EXPECT_NE(service_->connect_source(0), 0);
+    EXPECT_NE(service_->connect_source(dst_), 0);  // a destination is not a source
+    ASSERT_EQ(service_->connect_source(src_), 0) << service_->last_error();
+    EXPECT_EQ(service_->connect_source(src_), 0);  // already connected
+
+    const Bytes sysex = {0xF0, 0x2C, 0x5A, 0x56, 0x02, 0x11, 0x22, 0xF7};
+    ASSERT_GE(peer_->send_sysex(port_, sysex), 0);
+    ASSERT_GE(peer_->send_quarter_frame(port_, 0x25), 0);
+
+    Bytes expected = sysex;
+    expected.insert(expected.end(), {0xF1, 0x25});
+    EXPECT_EQ(received_.wait_for(expected.size()), expected);
+    for (std::thread::id id : received_.threads()) EXPECT_NE(id, std::this_thread::get_id());
+
+    EXPECT_EQ(service_->disconnect_source(src_), 0);
+    EXPECT_EQ(service_->disconnect_source(src_), 0);  // not connected any more
+    EXPECT_EQ(service_->disconnect_source(0), 0);
+}
+
+TEST_F(AlsaBackend, VanishedPortsAreReportedRemovedOnTheMainThread) {
+    ASSERT_EQ(service_->connect_source(src_), 0) << service_->last_error();
+    peer_->delete_port(port_);
+    ASSERT_TRUE(queue_.run_until([&] { return notified_removal_of(dst_); }));
+    EXPECT_LT(position_of_removal(src_), position_of_removal(dst_));
+
+    // A whole client closing: its listed port is reported too.
+    Peer other("zelvar HD");
+    ASSERT_TRUE(other.ok());
+    const int port = other.add_port("zelvar HD MIDI 1");
+    ASSERT_GE(port, 0);
+    EXPECT_EQ(service_->endpoint_name(source_ref(other.client(), port)), "zelvar HD");
+    const midi::EndpointRef other_src = source_ref(other.client(), port);
+    other.close();
+    EXPECT_TRUE(queue_.run_until([&] { return notified_removal_of(other_src); }));
+
+    for (std::thread::id id : note_threads_) EXPECT_EQ(id, std::this_thread::get_id());
+}
+
+// A service without a client lists nothing and every call fails or does nothing.
+void expect_inert(midi::Service& service) {
+    EXPECT_EQ(service.number_of_destinations(), 0u);
+    EXPECT_EQ(service.number_of_sources(), 0u);
+    EXPECT_EQ(service.destination(0), 0u);
+    EXPECT_EQ(service.source(0), 0u);
+    EXPECT_EQ(service.endpoint_name(destination_ref(20, 0)), "");
+    EXPECT_NE(service.connect_source(source_ref(20, 0)), 0);
+    EXPECT_EQ(service.disconnect_source(0), 0);
+    EXPECT_EQ(service.disconnect_source(source_ref(20, 0)), 0);
+
+    Bytes message = {0xF0, 0x2C, 0x5A, 0x56, 0x01, 0xF7};
+    midi::SysexSendRequest request;
+    request.destination = destination_ref(20, 0);
+    request.data = message.data();
+    request.bytesToSend = uint32_t(message.size());
+    request.set_complete(false);
+    EXPECT_NE(service.send_sysex(&request), 0);
+    EXPECT_FALSE(request.complete());
+    EXPECT_FALSE(service.last_error().empty());
+}
+
+TEST(AlsaBackendWithoutClient, ListsNothingAndSendsNothing) {
+    MainQueue queue;
+    auto service = make_alsa_service(queue.poster());
+    EXPECT_EQ(service->backend_name(), "ALSA sequencer");
+    EXPECT_NE(service->input_port_create("my_midi_in", [](const midi::PacketList&) {}), 0);
+    expect_inert(*service);
+}
+
+TEST(AlsaBackendWithoutClient, MissingSequencerFailsTheClientWithTheReason) {
+    if (sequencer_missing_reason().empty()) GTEST_SKIP() << "this machine has an ALSA sequencer";
+    MainQueue queue;
+    auto service = make_alsa_service(queue.poster());
+    EXPECT_NE(service->client_create("my_midi_client", [](const midi::Notification&) {}), 0);
+    EXPECT_EQ(service->last_error().rfind("cannot open the ALSA sequencer: ", 0), 0u)
+        << service->last_error();
+    EXPECT_NE(service->input_port_create("my_midi_in", [](const midi::PacketList&) {}), 0);
+    expect_inert(*service);
+}
+
+TEST(DefaultMidiService, IsTheAlsaSequencerWhenItCanBeOpenedElseJack) {
+    MainQueue queue;
+    auto service = midi::open_default_service(queue.poster());
+    ASSERT_NE(service, nullptr);
+    EXPECT_EQ(service->backend_name(),
+              sequencer_missing_reason().empty() ? "ALSA sequencer" : "JACK");
+}
+
+}  // namespace

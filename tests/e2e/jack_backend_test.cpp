@@ -1,0 +1,378 @@
+// The JACK back end against a private JACK server, with devices made from plain libjack.
+
+#include <gtest/gtest.h>
+#include <jack/jack.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "link/jack_midi.h"
+#include "tests/e2e/test_processes.h"
+
+namespace {
+
+using zelvar_test::JackMidiPeer;
+using zelvar_test::PostQueue;
+using zelvar_test::PrivateJackServer;
+using Bytes = std::vector<uint8_t>;
+
+Bytes sysex(size_t size, uint8_t seed) {
+    Bytes m(size);
+    m.front() = 0xF0;
+    for (size_t i = 1; i + 1 < size; ++i) m[i] = static_cast<uint8_t>((seed + i * 7) & 0x7F);
+    m.back() = 0xF7;
+    return m;
+}
+
+// As the panel waits: test the flag, else sleep 100 µs.
+bool wait_complete(const midi::SysexSendRequest& r, int timeout_ms) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (!r.complete()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    return true;
+}
+
+// A client with only a MIDI output port (a keyboard): not a device the panel can use.
+struct OutputOnlyClient {
+    jack_client_t* client = nullptr;
+    explicit OutputOnlyClient(const std::string& server) {
+        jack_status_t st{};
+        client = jack_client_open(
+            "keys", static_cast<jack_options_t>(JackNoStartServer | JackServerName), &st,
+            server.c_str());
+        if (client) {
+            jack_port_register(client, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+            jack_activate(client);
+        }
+    }
+    ~OutputOnlyClient() {
+        if (client) jack_client_close(client);
+    }
+};
+
+std::vector<std::string> connections_of(jack_client_t* any_client, const std::string& port) {
+    std::vector<std::string> out;
+    jack_port_t* p = jack_port_by_name(any_client, port.c_str());
+    if (!p) return out;
+    if (const char** c = jack_port_get_all_connections(any_client, p)) {
+        for (const char** i = c; *i; ++i) out.emplace_back(*i);
+        jack_free(c);
+    }
+    return out;
+}
+
+class JackBackendTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_NO_THROW(server_ = std::make_unique<PrivateJackServer>()); }
+
+    void open_service() {
+        service_ = make_jack_service(posted_.poster(), server_->name());
+        ASSERT_EQ(service_->client_create("my_midi_client",
+                                          [this](const midi::Notification& n) {
+                                              notes_.push_back(n);
+                                              notify_threads_.insert(std::this_thread::get_id());
+                                          }),
+                  0)
+            << service_->last_error();
+        ASSERT_EQ(service_->input_port_create("my_midi_in",
+                                              [this](const midi::PacketList& list) {
+                                                  std::lock_guard<std::mutex> lock(rx_mutex_);
+                                                  read_threads_.insert(std::this_thread::get_id());
+                                                  const midi::Packet* p = list.first();
+                                                  for (int32_t i = 0; i < list.numPackets; ++i) {
+                                                      rx_.emplace_back(p->data, p->data + p->length);
+                                                      p = midi::PacketList::next(p);
+                                                  }
+                                              }),
+                  0)
+            << service_->last_error();
+    }
+
+    std::vector<Bytes> wait_read(size_t count, int timeout_ms) {
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+        for (;;) {
+            {
+                std::lock_guard<std::mutex> lock(rx_mutex_);
+                if (rx_.size() >= count || std::chrono::steady_clock::now() >= deadline)
+                    return rx_;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    size_t removals_of(midi::EndpointRef ref) const {
+        return static_cast<size_t>(std::count_if(notes_.begin(), notes_.end(), [&](const auto& n) {
+            return n.messageID == midi::kObjectRemoved && n.object == ref;
+        }));
+    }
+
+    // A send as the panel makes it: new ticket, hand over, wait for the flag.
+    void send_and_wait(const Bytes& m) {
+        request_.data = m.data();
+        request_.bytesToSend = static_cast<uint32_t>(m.size());
+        request_.set_complete(false);
+        ASSERT_EQ(service_->send_sysex(&request_), 0) << service_->last_error();
+        EXPECT_TRUE(wait_complete(request_, 2000)) << m.size() << "-byte message not completed";
+    }
+
+    // Destroyed in reverse order: the service first, the server last.
+    std::unique_ptr<PrivateJackServer> server_;
+    PostQueue posted_;
+    std::vector<midi::Notification> notes_;
+    std::set<std::thread::id> notify_threads_;
+    std::mutex rx_mutex_;
+    std::vector<Bytes> rx_;
+    std::set<std::thread::id> read_threads_;
+    midi::SysexSendRequest request_;
+    std::unique_ptr<midi::Service> service_;
+};
+
+TEST_F(JackBackendTest, ListsDevicesWithBothDirectionsInServerOrder) {
+    JackMidiPeer unit(server_->name());
+    OutputOnlyClient keys(server_->name());
+    ASSERT_NE(keys.client, nullptr);
+    JackMidiPeer other(server_->name(), "other box");
+    open_service();
+    ASSERT_FALSE(HasFatalFailure());
+
+    EXPECT_EQ(service_->backend_name(), "JACK");
+    ASSERT_EQ(service_->number_of_destinations(), 2u);  // not the keyboard, not ourselves
+    ASSERT_EQ(service_->number_of_sources(), 2u);
+    std::set<midi::EndpointRef> refs;
+    const char* names[] = {"zelvar HD", "other box"};
+    for (uint32_t i = 0; i < 2; ++i) {
+        midi::EndpointRef d = service_->destination(i), s = service_->source(i);
+        EXPECT_NE(d, 0u);
+        EXPECT_NE(s, 0u);
+        refs.insert(d);
+        refs.insert(s);
+        EXPECT_EQ(service_->endpoint_name(d), names[i]);
+        EXPECT_EQ(service_->endpoint_name(s), names[i]);
+    }
+    EXPECT_EQ(refs.size(), 4u);
+    EXPECT_EQ(service_->destination(2), 0u);
+    EXPECT_EQ(service_->source(2), 0u);
+    EXPECT_EQ(service_->endpoint_name(0), "");
+    EXPECT_EQ(service_->endpoint_name(4711), "");
+}
+
+TEST_F(JackBackendTest, SendsSysexWholeToTheChosenDeviceOnlyAndSetsTheFlag) {
+    JackMidiPeer unit(server_->name());
+    JackMidiPeer other(server_->name(), "other box");
+    open_service();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(service_->number_of_destinations(), 2u);
+
+    // Someone else has wired our output to the other box: sends still go to the unit only.
+    const std::string our_out = "my_midi_client:my_midi_out";
+    ASSERT_EQ(jack_connect(unit.client(), our_out.c_str(), other.input_port().c_str()), 0);
+
+    request_.destination = service_->destination(0);
+    const Bytes sn_request = {0xF0, 0x2C, 0x5A, 0x56, 0x01, 0xF7};
+    const Bytes frame = sysex(1004, 3);  // the longest firmware frame
+    const Bytes short_one = sysex(8, 9);
+    send_and_wait(sn_request);
+    send_and_wait(frame);
+    send_and_wait(short_one);
+    EXPECT_EQ(unit.received(3, 2000), (std::vector<Bytes>{sn_request, frame, short_one}));
+    EXPECT_EQ(connections_of(unit.client(), our_out),
+              std::vector<std::string>{unit.input_port()});
+    ASSERT_TRUE(other.wait_sent(0, 1000));  // two more cycles of the other box
+    EXPECT_TRUE(other.received(0, 0).empty());
+
+    // Aimed at the other box, the next message goes there and only there.
+    request_.destination = service_->destination(1);
+    send_and_wait(short_one);
+    EXPECT_EQ(other.received(1, 2000), std::vector<Bytes>{short_one});
+    EXPECT_EQ(connections_of(unit.client(), our_out),
+              std::vector<std::string>{other.input_port()});
+    ASSERT_TRUE(unit.wait_sent(0, 1000));
+    EXPECT_EQ(unit.received(0, 0).size(), 3u);
+}
+
+TEST_F(JackBackendTest, RefusesSendsAndConnectionsToUnknownEndpoints) {
+    JackMidiPeer unit(server_->name());
+    open_service();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(service_->number_of_destinations(), 1u);
+    const midi::EndpointRef dst = service_->destination(0), src = service_->source(0);
+
+    const Bytes m = sysex(6, 1);
+    request_.data = m.data();
+    request_.bytesToSend = 6;
+    for (midi::EndpointRef bad : {midi::EndpointRef{0}, src, midi::EndpointRef{4711}}) {
+        request_.destination = bad;
+        request_.set_complete(false);
+        EXPECT_NE(service_->send_sysex(&request_), 0) << "destination " << bad;
+        EXPECT_FALSE(service_->last_error().empty());
+        EXPECT_NE(service_->connect_source(bad == src ? dst : bad), 0) << "source " << bad;
+        EXPECT_EQ(service_->disconnect_source(bad), 0);
+    }
+    EXPECT_NE(service_->send_sysex(nullptr), 0);
+    request_.destination = dst;
+    request_.bytesToSend = 0;
+    EXPECT_NE(service_->send_sysex(&request_), 0);
+    EXPECT_FALSE(request_.complete());
+    EXPECT_TRUE(unit.received(0, 0).empty());
+}
+
+TEST_F(JackBackendTest, LateCompletionDoesNotMarkTheNextMessageOnTheSameRequest) {
+    JackMidiPeer unit(server_->name());
+    open_service();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(service_->number_of_destinations(), 1u);
+    request_.destination = service_->destination(0);
+
+    const Bytes first = sysex(6, 1), second = sysex(6, 2);
+    request_.data = first.data();
+    request_.bytesToSend = 6;
+    request_.set_complete(false);
+    ASSERT_EQ(service_->send_sysex(&request_), 0) << service_->last_error();
+    // The caller gave up on the first message and opens the next ticket before it went.
+    request_.set_complete(false);
+    ASSERT_EQ(unit.received(1, 2000), std::vector<Bytes>{first});
+    EXPECT_FALSE(request_.complete());  // the first message's completion came too late
+
+    request_.data = second.data();
+    ASSERT_EQ(service_->send_sysex(&request_), 0) << service_->last_error();
+    EXPECT_TRUE(wait_complete(request_, 2000));
+    EXPECT_EQ(unit.received(2, 2000), (std::vector<Bytes>{first, second}));
+}
+
+TEST_F(JackBackendTest, DeliversTheSourcesBytesOnTheInputThread) {
+    JackMidiPeer unit(server_->name());
+    open_service();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(service_->number_of_sources(), 1u);
+    const midi::EndpointRef src = service_->source(0);
+    ASSERT_EQ(service_->connect_source(src), 0) << service_->last_error();
+    EXPECT_EQ(service_->connect_source(src), 0);  // already connected counts as success
+
+    const std::vector<Bytes> sent = {
+        {0xF0, 0x2C, 0x5A, 0x56, 0x01, 0x12, 0xF7}, {0xF8}, {0xF1, 0x25}, sysex(1004, 5)};
+    for (const Bytes& b : sent) ASSERT_TRUE(unit.send(b));
+    EXPECT_EQ(wait_read(sent.size(), 2000), sent);
+    {
+        std::lock_guard<std::mutex> lock(rx_mutex_);
+        ASSERT_EQ(read_threads_.size(), 1u);
+        EXPECT_NE(*read_threads_.begin(), std::this_thread::get_id());
+    }
+
+    // Disconnected, the source's bytes no longer arrive; connected again, they do.
+    EXPECT_EQ(service_->disconnect_source(src), 0);
+    ASSERT_TRUE(unit.wait_sent(unit.sent_count(), 1000));  // the disconnection is in effect
+    ASSERT_TRUE(unit.send({0xF0, 0x01, 0xF7}));
+    ASSERT_TRUE(unit.wait_sent(sent.size() + 1, 1000));
+    EXPECT_EQ(service_->disconnect_source(src), 0);  // not connected: fine
+    ASSERT_EQ(service_->connect_source(src), 0);
+    ASSERT_TRUE(unit.wait_sent(unit.sent_count(), 1000));
+    ASSERT_TRUE(unit.send({0xF0, 0x02, 0xF7}));
+    std::vector<Bytes> expected = sent;
+    expected.push_back({0xF0, 0x02, 0xF7});
+    EXPECT_EQ(wait_read(expected.size(), 2000), expected);
+}
+
+TEST_F(JackBackendTest, ReportsEachEndpointOfAVanishedDeviceRemovedOnce) {
+    auto unit = std::make_unique<JackMidiPeer>(server_->name());
+    open_service();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(service_->number_of_destinations(), 1u);
+    const midi::EndpointRef dst = service_->destination(0), src = service_->source(0);
+    ASSERT_EQ(service_->connect_source(src), 0);
+    posted_.run_pending();
+    ASSERT_TRUE(notes_.empty());
+
+    unit.reset();
+    EXPECT_TRUE(posted_.run_until([&] { return removals_of(src) && removals_of(dst); }, 5000));
+    EXPECT_EQ(service_->number_of_destinations(), 0u);
+    EXPECT_EQ(service_->source(0), 0u);
+    posted_.run_pending();
+    EXPECT_EQ(removals_of(src), 1u);
+    EXPECT_EQ(removals_of(dst), 1u);
+    EXPECT_EQ(notes_.size(), 2u);
+    EXPECT_EQ(notify_threads_, std::set<std::thread::id>{std::this_thread::get_id()});
+
+    // The unit comes back under the same port names: the same refs. A new device gets
+    // refs never used before.
+    unit = std::make_unique<JackMidiPeer>(server_->name());
+    JackMidiPeer other(server_->name(), "other box");
+    ASSERT_EQ(service_->number_of_destinations(), 2u);
+    EXPECT_EQ(service_->destination(0), dst);
+    EXPECT_EQ(service_->source(0), src);
+    const std::set<midi::EndpointRef> all = {dst, src, service_->destination(1),
+                                             service_->source(1)};
+    EXPECT_EQ(all.size(), 4u);
+    EXPECT_EQ(all.count(0), 0u);
+}
+
+TEST_F(JackBackendTest, ServerShutdownRemovesEveryEndpointAndLeavesNothingListed) {
+    JackMidiPeer unit(server_->name());
+    JackMidiPeer other(server_->name(), "other box");
+    open_service();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(service_->number_of_destinations(), 2u);
+    std::vector<midi::EndpointRef> refs;
+    for (uint32_t i = 0; i < 2; ++i) {
+        refs.push_back(service_->destination(i));
+        refs.push_back(service_->source(i));
+    }
+    request_.destination = refs[0];
+
+    server_->stop();
+    EXPECT_TRUE(posted_.run_until(
+        [&] {
+            return std::all_of(refs.begin(), refs.end(),
+                               [&](midi::EndpointRef r) { return removals_of(r) == 1; });
+        },
+        5000));
+    EXPECT_EQ(notes_.size(), 4u);
+    EXPECT_EQ(service_->number_of_destinations(), 0u);
+    EXPECT_EQ(service_->number_of_sources(), 0u);
+    EXPECT_EQ(service_->destination(0), 0u);
+
+    const Bytes m = sysex(6, 1);
+    request_.data = m.data();
+    request_.bytesToSend = 6;
+    request_.set_complete(false);
+    EXPECT_NE(service_->send_sysex(&request_), 0);
+    EXPECT_NE(service_->connect_source(refs[1]), 0);
+    EXPECT_EQ(service_->disconnect_source(refs[1]), 0);
+    EXPECT_NE(service_->last_error().find("shut down"), std::string::npos)
+        << service_->last_error();
+}
+
+TEST(JackBackendWithoutServer, FailsCleanlyAndListsNothing) {
+    PostQueue posted;
+    midi::SysexSendRequest request;
+    auto service =
+        make_jack_service(posted.poster(), "zelvar-test-absent-" + std::to_string(getpid()));
+    EXPECT_NE(service->client_create("my_midi_client", [](const midi::Notification&) {}), 0);
+    const std::string why = service->last_error();
+    EXPECT_NE(why.find("cannot connect to JACK server"), std::string::npos) << why;
+
+    EXPECT_NE(service->input_port_create("my_midi_in", [](const midi::PacketList&) {}), 0);
+    EXPECT_EQ(service->number_of_destinations(), 0u);
+    EXPECT_EQ(service->number_of_sources(), 0u);
+    EXPECT_EQ(service->destination(0), 0u);
+    EXPECT_EQ(service->endpoint_name(1), "");
+    const uint8_t m[] = {0xF0, 0x2C, 0x5A, 0x56, 0x01, 0xF7};
+    request.destination = 1;
+    request.data = m;
+    request.bytesToSend = sizeof m;
+    EXPECT_NE(service->send_sysex(&request), 0);
+    EXPECT_FALSE(request.complete());
+    EXPECT_NE(service->connect_source(1), 0);
+    EXPECT_EQ(service->disconnect_source(1), 0);
+    EXPECT_EQ(service->last_error(), why);  // the reason stays readable
+    EXPECT_EQ(posted.run_pending(), 0u);
+}
+
+}  // namespace

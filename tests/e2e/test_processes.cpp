@@ -1,0 +1,458 @@
+#include "tests/e2e/test_processes.h"
+
+#include <fcntl.h>
+#include <jack/midiport.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace zelvar_test {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int remaining_ms(Clock::time_point deadline) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
+std::string find_program(const std::string& program) {
+    if (program.find('/') != std::string::npos) return program;
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path ? path : "/usr/local/bin:/usr/bin:/bin");
+    std::string dir;
+    while (std::getline(dirs, dir, ':')) {
+        std::string candidate = (dir.empty() ? "." : dir) + "/" + program;
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return {};
+}
+
+void close_fd(int& fd) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+}
+
+std::string read_file_tail(const std::string& path, size_t max_bytes = 2000) {
+    std::ifstream in(path);
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return all.size() > max_bytes ? all.substr(all.size() - max_bytes) : all;
+}
+
+void silent_jack_message(const char*) {}
+
+}  // namespace
+
+// ---- ChildProcess ---------------------------------------------------------------------
+
+ChildProcess::ChildProcess(std::vector<std::string> argv, ChildOptions options) {
+    if (argv.empty()) throw std::runtime_error("ChildProcess: no program given");
+    const std::string path = find_program(argv[0]);
+    if (path.empty()) throw std::runtime_error("ChildProcess: program not found: " + argv[0]);
+
+    // Everything the child needs is prepared before fork(): between fork and exec the
+    // child of a threaded process may only make async-signal-safe calls.
+    std::vector<char*> cargv;
+    for (std::string& a : argv) cargv.push_back(a.data());
+    cargv.push_back(nullptr);
+
+    std::vector<std::string> env_strings;
+    for (char** e = environ; *e; ++e) {
+        std::string entry = *e;
+        bool overridden = false;
+        for (const auto& [k, v] : options.env)
+            if (entry.compare(0, k.size() + 1, k + "=") == 0) overridden = true;
+        if (!overridden) env_strings.push_back(entry);
+    }
+    for (const auto& [k, v] : options.env) env_strings.push_back(k + "=" + v);
+    std::vector<char*> cenv;
+    for (std::string& e : env_strings) cenv.push_back(e.data());
+    cenv.push_back(nullptr);
+
+    int in_pair[2] = {-1, -1};
+    int out_pipe[2] = {-1, -1};
+    int err_pipe[2] = {-1, -1};
+    int out_file = -1;
+    int null_fd = open("/dev/null", O_RDWR | O_CLOEXEC);
+    auto cleanup = [&] {
+        for (int* fd : {&in_pair[0], &in_pair[1], &out_pipe[0], &out_pipe[1], &err_pipe[0],
+                        &err_pipe[1], &out_file, &null_fd})
+            close_fd(*fd);
+    };
+    // stdin is a socket, so that writing to a child that has gone is an error, not SIGPIPE.
+    if ((options.pipe_stdin &&
+         socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, in_pair) != 0) ||
+        (options.pipe_stdout && pipe2(out_pipe, O_CLOEXEC) != 0) ||
+        pipe2(err_pipe, O_CLOEXEC) != 0) {
+        cleanup();
+        throw std::runtime_error(std::string("ChildProcess: pipe: ") + std::strerror(errno));
+    }
+    if (!options.pipe_stdout && !options.output_file.empty()) {
+        out_file = open(options.output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+                        0644);
+        if (out_file < 0) {
+            cleanup();
+            throw std::runtime_error("ChildProcess: cannot write " + options.output_file);
+        }
+    }
+
+    const pid_t parent = getpid();
+    const int death_signal = options.parent_death_signal;
+    pid_t pid = fork();
+    if (pid < 0) {
+        cleanup();
+        throw std::runtime_error(std::string("ChildProcess: fork: ") + std::strerror(errno));
+    }
+    if (pid == 0) {
+        setpgid(0, 0);
+        prctl(PR_SET_PDEATHSIG, death_signal);
+        if (getppid() != parent) _exit(127);  // the parent died before prctl
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        int in_fd = in_pair[1] >= 0 ? in_pair[1] : null_fd;
+        if (in_fd >= 0) dup2(in_fd, STDIN_FILENO);
+        if (out_pipe[1] >= 0) {
+            dup2(out_pipe[1], STDOUT_FILENO);
+        } else if (out_file >= 0) {
+            dup2(out_file, STDOUT_FILENO);
+            dup2(out_file, STDERR_FILENO);
+        }
+        execve(path.c_str(), cargv.data(), cenv.data());
+        int e = errno;
+        ssize_t ignored = write(err_pipe[1], &e, sizeof e);
+        (void)ignored;
+        _exit(127);
+    }
+
+    setpgid(pid, pid);  // also here, so the group exists before we might signal it
+    pid_ = pid;
+    close_fd(in_pair[1]);
+    close_fd(out_pipe[1]);
+    close_fd(err_pipe[1]);
+    close_fd(out_file);
+    close_fd(null_fd);
+    stdin_fd_ = in_pair[0];
+    stdout_fd_ = out_pipe[0];
+
+    int exec_errno = 0;
+    ssize_t n;
+    do {
+        n = read(err_pipe[0], &exec_errno, sizeof exec_errno);
+    } while (n < 0 && errno == EINTR);
+    close_fd(err_pipe[0]);
+    if (n == static_cast<ssize_t>(sizeof exec_errno)) {
+        reap(0);
+        close_fd(stdin_fd_);
+        close_fd(stdout_fd_);
+        throw std::runtime_error("ChildProcess: cannot run " + path + ": " +
+                                 std::strerror(exec_errno));
+    }
+}
+
+ChildProcess::~ChildProcess() {
+    if (pid_ > 0 && !reaped_) {
+        kill(-pid_, SIGKILL);
+        kill(pid_, SIGKILL);
+        reap(0);
+    }
+    close_fd(stdin_fd_);
+    close_fd(stdout_fd_);
+}
+
+bool ChildProcess::reap(int flags) {
+    if (reaped_) return true;
+    for (;;) {
+        pid_t r = waitpid(pid_, &status_, flags);
+        if (r == pid_) {
+            reaped_ = true;
+            return true;
+        }
+        if (r < 0 && errno == EINTR) continue;
+        return false;
+    }
+}
+
+bool ChildProcess::running() { return pid_ > 0 && !reap(WNOHANG); }
+
+bool ChildProcess::write_line(const std::string& line) {
+    if (stdin_fd_ < 0) return false;
+    std::string data = line + "\n";
+    size_t done = 0;
+    while (done < data.size()) {
+        ssize_t n = send(stdin_fd_, data.data() + done, data.size() - done, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+void ChildProcess::close_stdin() { close_fd(stdin_fd_); }
+
+bool ChildProcess::fill_buffer(int timeout_ms) {
+    if (stdout_fd_ < 0 || stdout_eof_) return false;
+    pollfd p{stdout_fd_, POLLIN, 0};
+    int r = poll(&p, 1, timeout_ms);
+    if (r <= 0) return false;
+    char buf[4096];
+    ssize_t n = read(stdout_fd_, buf, sizeof buf);
+    if (n < 0) return errno == EINTR;
+    if (n == 0) {
+        stdout_eof_ = true;
+        return false;
+    }
+    pending_.append(buf, static_cast<size_t>(n));
+    return true;
+}
+
+bool ChildProcess::read_line(std::string& line, int timeout_ms) {
+    if (stdout_fd_ < 0 && pending_.empty()) return false;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+        size_t nl = pending_.find('\n');
+        if (nl != std::string::npos) {
+            line = pending_.substr(0, nl);
+            pending_.erase(0, nl + 1);
+            lines_.push_back(line);
+            return true;
+        }
+        if (stdout_eof_) {
+            if (pending_.empty()) return false;
+            line.swap(pending_);
+            pending_.clear();
+            lines_.push_back(line);
+            return true;
+        }
+        if (!fill_buffer(remaining_ms(deadline)) && !stdout_eof_ && remaining_ms(deadline) == 0)
+            return false;
+    }
+}
+
+bool ChildProcess::wait_for_line(const std::string& text, int timeout_ms) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    std::string line;
+    while (read_line(line, remaining_ms(deadline)))
+        if (line.find(text) != std::string::npos) return true;
+    return false;
+}
+
+int ChildProcess::wait_exit(int timeout_ms) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (!reap(WNOHANG)) {
+        if (Clock::now() >= deadline) return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return status_;
+}
+
+int ChildProcess::terminate(int timeout_ms) {
+    if (pid_ <= 0) return -1;
+    if (reaped_) return status_;
+    kill(-pid_, SIGTERM);
+    if (wait_exit(timeout_ms) != -1 || reaped_) return status_;
+    kill(-pid_, SIGKILL);
+    kill(pid_, SIGKILL);
+    reap(0);
+    return status_;
+}
+
+// ---- PrivateJackServer ------------------------------------------------------------------
+
+PrivateJackServer::PrivateJackServer(int period_frames, int sample_rate)
+    : period_(period_frames), rate_(sample_rate) {
+    static std::atomic<int> counter{0};
+    name_ = "zelvar-test-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
+    log_path_ = "/tmp/" + name_ + ".jackd.log";
+
+    ChildOptions options;
+    options.output_file = log_path_;
+    options.parent_death_signal = SIGTERM;  // lets jackd remove its sockets and shared memory
+    process_ = std::make_unique<ChildProcess>(
+        std::vector<std::string>{"jackd", "-n", name_, "--no-realtime", "-d", "dummy", "-r",
+                                 std::to_string(rate_), "-p", std::to_string(period_)},
+        options);
+
+    // Ready when a client can connect. libjack's messages about the failed attempts are
+    // kept out of the test output.
+    auto saved_error = jack_error_callback;
+    auto saved_info = jack_info_callback;
+    jack_set_error_function(silent_jack_message);
+    jack_set_info_function(silent_jack_message);
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    std::string failure;
+    for (;;) {
+        if (!process_->running()) {
+            failure = "jackd exited";
+            break;
+        }
+        jack_status_t status{};
+        jack_client_t* probe = jack_client_open(
+            "zelvar-test-probe", static_cast<jack_options_t>(JackNoStartServer | JackServerName),
+            &status, name_.c_str());
+        if (probe) {
+            jack_client_close(probe);
+            break;
+        }
+        if (Clock::now() >= deadline) {
+            failure = "no client could connect within 10 s";
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    jack_set_error_function(saved_error);
+    jack_set_info_function(saved_info);
+    if (!failure.empty()) {
+        stop();
+        std::string log = read_file_tail(log_path_);
+        unlink(log_path_.c_str());
+        throw std::runtime_error("private JACK server " + name_ + ": " + failure +
+                                 "; its output:\n" + log);
+    }
+}
+
+PrivateJackServer::~PrivateJackServer() {
+    stop();
+    unlink(log_path_.c_str());
+}
+
+void PrivateJackServer::stop() {
+    if (!process_) return;
+    process_->terminate(5000);
+    process_.reset();
+}
+
+// ---- JackMidiPeer -------------------------------------------------------------------------
+
+JackMidiPeer::JackMidiPeer(const std::string& server_name, const std::string& client_name) {
+    rx_ = jack_ringbuffer_create(1u << 16);
+    tx_ = jack_ringbuffer_create(1u << 16);
+    jack_status_t status{};
+    client_ = jack_client_open(
+        client_name.c_str(),
+        static_cast<jack_options_t>(JackNoStartServer | JackServerName | JackUseExactName),
+        &status, server_name.c_str());
+    if (!client_) {
+        jack_ringbuffer_free(rx_);
+        jack_ringbuffer_free(tx_);
+        throw std::runtime_error("JackMidiPeer: cannot open client \"" + client_name +
+                                 "\" on " + server_name);
+    }
+    client_name_ = jack_get_client_name(client_);
+    in_ = jack_port_register(client_, "midi_in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+    out_ = jack_port_register(client_, "midi_out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+    if (!in_ || !out_ || jack_set_process_callback(client_, &JackMidiPeer::process_cb, this) ||
+        jack_activate(client_)) {
+        close();
+        jack_ringbuffer_free(rx_);
+        jack_ringbuffer_free(tx_);
+        throw std::runtime_error("JackMidiPeer: cannot set up client \"" + client_name + "\"");
+    }
+}
+
+JackMidiPeer::~JackMidiPeer() {
+    close();
+    jack_ringbuffer_free(rx_);
+    jack_ringbuffer_free(tx_);
+}
+
+void JackMidiPeer::close() {
+    if (!client_) return;
+    jack_deactivate(client_);
+    jack_client_close(client_);
+    client_ = nullptr;
+}
+
+std::string JackMidiPeer::input_port() const { return client_name_ + ":midi_in"; }
+std::string JackMidiPeer::output_port() const { return client_name_ + ":midi_out"; }
+
+int JackMidiPeer::process_cb(jack_nframes_t nframes, void* arg) {
+    auto* self = static_cast<JackMidiPeer*>(arg);
+    void* in = jack_port_get_buffer(self->in_, nframes);
+    const uint32_t count = jack_midi_get_event_count(in);
+    for (uint32_t i = 0; i < count; ++i) {
+        jack_midi_event_t ev;
+        if (jack_midi_event_get(&ev, in, i) != 0) continue;
+        const uint32_t len = static_cast<uint32_t>(ev.size);
+        if (jack_ringbuffer_write_space(self->rx_) < sizeof len + len) continue;
+        jack_ringbuffer_write(self->rx_, reinterpret_cast<const char*>(&len), sizeof len);
+        jack_ringbuffer_write(self->rx_, reinterpret_cast<const char*>(ev.buffer), len);
+    }
+
+    void* out = jack_port_get_buffer(self->out_, nframes);
+    jack_midi_clear_buffer(out);
+    for (;;) {
+        const size_t avail = jack_ringbuffer_read_space(self->tx_);
+        uint32_t len = 0;
+        if (avail < sizeof len) break;
+        jack_ringbuffer_peek(self->tx_, reinterpret_cast<char*>(&len), sizeof len);
+        if (avail < sizeof len + len || len > jack_midi_max_event_size(out)) break;
+        jack_midi_data_t* dst = jack_midi_event_reserve(out, 0, len);
+        if (!dst) break;
+        jack_ringbuffer_read_advance(self->tx_, sizeof len);
+        jack_ringbuffer_read(self->tx_, reinterpret_cast<char*>(dst), len);
+        self->sent_.fetch_add(1);
+    }
+    self->cycles_.fetch_add(1);
+    return 0;
+}
+
+void JackMidiPeer::drain() {
+    for (;;) {
+        const size_t avail = jack_ringbuffer_read_space(rx_);
+        uint32_t len = 0;
+        if (avail < sizeof len) return;
+        jack_ringbuffer_peek(rx_, reinterpret_cast<char*>(&len), sizeof len);
+        if (avail < sizeof len + len) return;
+        jack_ringbuffer_read_advance(rx_, sizeof len);
+        std::vector<uint8_t> bytes(len);
+        jack_ringbuffer_read(rx_, reinterpret_cast<char*>(bytes.data()), len);
+        received_.push_back(std::move(bytes));
+    }
+}
+
+std::vector<std::vector<uint8_t>> JackMidiPeer::received(size_t count, int timeout_ms) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+        drain();
+        if (received_.size() >= count || Clock::now() >= deadline) return received_;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+bool JackMidiPeer::send(const std::vector<uint8_t>& bytes) {
+    const uint32_t len = static_cast<uint32_t>(bytes.size());
+    if (jack_ringbuffer_write_space(tx_) < sizeof len + len) return false;
+    jack_ringbuffer_write(tx_, reinterpret_cast<const char*>(&len), sizeof len);
+    jack_ringbuffer_write(tx_, reinterpret_cast<const char*>(bytes.data()), len);
+    return true;
+}
+
+bool JackMidiPeer::wait_sent(uint64_t count, int timeout_ms) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (sent_.load() < count) {
+        if (Clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const uint64_t cycle = cycles_.load();
+    while (cycles_.load() < cycle + 2) {
+        if (Clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+}  // namespace zelvar_test

@@ -1,0 +1,232 @@
+// Picking the unit, releasing it, losing it; the send path and the receive loop.
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+
+#include <thread>
+
+#include "tests/unit/panel_fixture.h"
+
+namespace {
+const Bytes kSnSense = hex("F0 2C 5A 56 01 F7");
+const Bytes kVariRelease = hex("F0 2C 5A 56 5E F7");
+const Bytes kSyncStop = hex("F0 2C 5A 56 60 00 F7");
+const Bytes kLocked = hex("F0 2C 5A 56 61 02 F7");  // logs "locked to internal reference"
+}  // namespace
+
+using DeviceLink = PanelTest;
+
+TEST_F(DeviceLink, OpeningTheListWhileNotConnectedRebuildsItAndSendsNothing) {
+    fake->devices.clear();
+    fake->add_devices({"A", "B"});
+    z->comboBoxWillPopUp();
+    EXPECT_TRUE(fake->sent.empty());
+    EXPECT_EQ(log_messages(), QStringList{"Application started"});
+    ASSERT_EQ(z->ui.device_select->count(), 2);
+    EXPECT_EQ(z->ui.device_select->itemText(0), "0:  A");
+    EXPECT_EQ(z->ui.device_select->itemText(1), "1:  B");
+    EXPECT_EQ(z->ui.device_select->currentIndex(), -1);
+    EXPECT_EQ(z->ui.status_text_1->text(), "zelvar HD not connected");
+}
+
+TEST_F(DeviceLink, PickingAnEntryConnectsItsSourceAimsAtItsDestinationAndAsksForTheSerialNumber) {
+    fake->add_devices({"other"});
+    pick(1);
+    EXPECT_EQ(fake->connected, std::vector<midi::EndpointRef>{fake->devices[1].source});
+    EXPECT_EQ(z->midi_source, fake->devices[1].source);
+    ASSERT_EQ(fake->sent, std::vector<Bytes>{kSnSense});
+    EXPECT_EQ(fake->sent_to[0], fake->devices[1].destination);
+    EXPECT_EQ(z->zelv_connected_flag, 1);
+    EXPECT_EQ(z->selected_device_index, 1);
+    EXPECT_EQ(z->ui.status_text_1->text(), "zelvar HD not found 03");
+    EXPECT_EQ(z->ui.status_text_2->text(), "");
+}
+
+TEST_F(DeviceLink, OpeningTheListWhileConnectedReleasesTheUnitOnce) {
+    connect_unit();
+    z->ui.user_profile_2->setChecked(true);
+    z->comboBoxWillPopUp();
+    EXPECT_EQ(fake->sent, (std::vector<Bytes>{kVariRelease, kSyncStop}));
+    EXPECT_EQ(fake->disconnected.back(), fake->devices[0].source);
+    EXPECT_EQ(z->zelv_connected_flag, 0);
+    EXPECT_EQ(z->current_profile, 255);
+    EXPECT_FALSE(z->ui.user_profile_2->isChecked());
+    EXPECT_EQ(log_count("zelvar HD connection released"), 1);
+    // Opening it again releases nothing more.
+    z->comboBoxWillPopUp();
+    EXPECT_EQ(fake->sent.size(), 2u);
+    EXPECT_EQ(log_count("zelvar HD connection released"), 1);
+}
+
+TEST_F(DeviceLink, AFailedConnectionLeavesTheFlagDownAndSendsNothing) {
+    fake->connect_result = -1;
+    pick(0);
+    EXPECT_EQ(z->zelv_connected_flag, 0);
+    EXPECT_TRUE(fake->sent.empty());
+    EXPECT_EQ(z->ui.status_text_1->text(), "zelvar HD not connected");
+}
+
+TEST_F(DeviceLink, NothingSelectedChangesNothing) {
+    z->comboBoxWillPopUp();
+    z->ui.device_select->setCurrentIndex(-1);
+    z->device_select();
+    EXPECT_EQ(z->selected_device_index, 255);
+    EXPECT_EQ(z->zelv_connected_flag, 0);
+    EXPECT_TRUE(fake->connected.empty());
+    EXPECT_TRUE(fake->sent.empty());
+}
+
+TEST_F(DeviceLink, TheListOffersNoMoreEntriesThanAnEightBitPositionAddresses) {
+    fake->devices.clear();
+    for (int i = 0; i < 300; ++i) fake->add_devices({"d" + std::to_string(i)});
+    z->comboBoxWillPopUp();
+    EXPECT_EQ(z->ui.device_select->count(), 255);
+    EXPECT_EQ(z->ui.device_select->itemText(254), "254:  d254");
+}
+
+TEST_F(DeviceLink, LosingTheConnectedSourceIsLoggedOnce) {
+    connect_unit();
+    z->ui.hd_720p_50->setChecked(true);
+    fake->remove(fake->devices[0].destination);  // another object: nothing
+    EXPECT_EQ(z->zelv_connected_flag, 1);
+    fake->remove(fake->devices[0].source);
+    EXPECT_EQ(z->zelv_connected_flag, 0);
+    EXPECT_EQ(log_count("zelvar HD connection lost"), 1);
+    EXPECT_EQ(z->ui.status_text_1->text(), "zelvar HD not connected");
+    EXPECT_EQ(z->ui.device_select->count(), 0);
+    EXPECT_FALSE(z->ui.hd_720p_50->isChecked());
+    fake->remove(fake->devices[0].source);
+    EXPECT_EQ(log_count("zelvar HD connection lost"), 1);
+}
+
+TEST_F(DeviceLink, SelectionStopsTheTimersOfTheLastConnection) {
+    connect_unit();
+    identify();
+    EXPECT_EQ(timers->running(), 3);  // system time, read-out, time-code time-out
+    pick(0);
+    EXPECT_EQ(timers->running(), 1);
+}
+
+TEST_F(DeviceLink, ReconnectionTakesUpTheLastPositionAgain) {
+    connect_unit();
+    z->zelv_connected_flag = 0;
+    z->midi_reconnect();
+    EXPECT_EQ(z->zelv_connected_flag, 1);
+    EXPECT_EQ(fake->sent, std::vector<Bytes>{kSnSense});
+    EXPECT_EQ(z->ui.status_text_1->text(), "zelvar HD not found 03");
+}
+
+// --- the send path
+
+using SendPath = PanelTest;
+
+TEST_F(SendPath, NotConnectedSendsNothingAndWaitsNot) {
+    z->send_template(z->cmd.cmd_zelv_mstatus_sense);
+    EXPECT_TRUE(fake->sent.empty());
+    EXPECT_EQ(pauses, 0);
+    EXPECT_EQ(log_messages().size(), 1);
+}
+
+TEST_F(SendPath, CompletionWaitIsBounded) {
+    connect_unit();
+    // Complete before the first test: no pause at all.
+    pauses = 0;
+    z->send_template(z->cmd.cmd_zelv_mstatus_sense);
+    EXPECT_EQ(pauses, 0);
+    // Complete after three pauses.
+    fake->completion = FakeMidi::Completion::AfterPauses;
+    fake->pauses_before_completion = 3;
+    z->send_template(z->cmd.cmd_zelv_mstatus_sense);
+    EXPECT_EQ(pauses, 3);
+    EXPECT_EQ(log_count("error - my_send_sysex not completed after 100ms"), 0);
+    // Never: 1000 tests and 1000 pauses, then one log line.
+    fake->completion = FakeMidi::Completion::Never;
+    pauses = 0;
+    z->send_template(z->cmd.cmd_zelv_mstatus_sense);
+    EXPECT_EQ(pauses, 1000);
+    EXPECT_EQ(log_count("error - my_send_sysex not completed after 100ms"), 1);
+}
+
+TEST(SendRequest, ALateCompletionOfATimedOutSendDoesNotCompleteTheNext) {
+    midi::SysexSendRequest r;
+    r.set_complete(true);
+    r.set_complete(false);  // first send: its completion never comes in time
+    const uint64_t timed_out = r.ticket();
+    r.set_complete(false);  // the next send on the same request
+    r.complete_ticket(timed_out);
+    EXPECT_FALSE(r.complete());
+    r.complete_ticket(r.ticket());
+    EXPECT_TRUE(r.complete());
+}
+
+TEST_F(SendPath, ATimeOutOnTheMidiInputThreadIsLoggedOnTheMainThread) {
+    connect_unit();
+    fake->completion = FakeMidi::Completion::Never;
+    std::thread other([this] { z->send_template(z->cmd.cmd_mmc_tc_source_sense); });
+    other.join();
+    EXPECT_EQ(log_count("error - my_send_sysex not completed after 100ms"), 0);
+    QApplication::processEvents();
+    EXPECT_EQ(log_count("error - my_send_sysex not completed after 100ms"), 1);
+}
+
+// --- the receive loop
+
+using ReceiveLoop = PanelTest;
+
+TEST_F(ReceiveLoop, MessagesSplitOverPacketsOrCallsAreInterpretedOnceWhole) {
+    connect_unit();
+    fake->deliver({{hex("F0 2C 5A"), hex("56 61 02 F7")}});  // two packets, one call
+    EXPECT_EQ(log_count("locked to internal reference"), 1);
+    fake->deliver({{hex("F0 2C 5A 56")}, {hex("61 03 F7")}});  // two calls
+    EXPECT_EQ(log_count("locked to external video reference"), 1);
+    EXPECT_EQ(log_messages().size(), 3);
+}
+
+TEST_F(ReceiveLoop, TwoMessagesInOnePacketAreInterpretedInTurnFromPositionZero) {
+    connect_unit();
+    receive(hex("F0 2C 5A 56 61 05 F7 F0 2C 5A 56 61 06 F7"));
+    EXPECT_EQ(log_messages().mid(1),
+              (QStringList{"locked to external audio reference", "lost lock to external audio reference"}));
+}
+
+TEST_F(ReceiveLoop, AnOverlongMessageKeepsItsStartAndEndsWithItsLastByte) {
+    connect_unit();
+    Bytes m = {0xF0};
+    for (int i = 1; i < 299; ++i) m.push_back(uint8_t(i & 0x7F));
+    m.push_back(0xF7);
+    receive(m);
+    for (int i = 0; i < 255; ++i) ASSERT_EQ(z->rx_buffer[i], m[size_t(i)]) << i;
+    EXPECT_EQ(z->rx_buffer[255], 0xF7);
+    EXPECT_EQ(z->rx_add, 255);
+}
+
+TEST_F(ReceiveLoop, WhileNotConnectedMessagesAreCollectedButNotInterpreted) {
+    receive(kLocked);
+    EXPECT_EQ(z->rx_buffer[5], 0x02);
+    EXPECT_EQ(z->rx_buffer[6], 0xF7);
+    EXPECT_EQ(log_messages().size(), 1);
+}
+
+TEST_F(ReceiveLoop, ARealTimeByteInsideSysExTruncatesIt) {
+    connect_unit();
+    receive(hex("F0 2C 5A 56 61 F8 02 F7"));
+    EXPECT_EQ(Bytes(z->rx_buffer, z->rx_buffer + 6), hex("F0 2C 5A 56 61 F7"));
+    // Position 5 holds the F7: not a known code.
+    EXPECT_EQ(log_count("unknown value from sync report status"), 1);
+}
+
+TEST_F(ReceiveLoop, QuarterFrameDataBytesAreHandedOnUnderRunningStatus) {
+    receive(hex("F1 25"));  // piece 2: seconds low nibble
+    EXPECT_EQ(z->midiQuarterTime[2], 5);
+    receive(hex("31"));  // running status: piece 3 adds seconds bits 4 and 5
+    EXPECT_EQ(z->midiQuarterTime[2], 0x15);
+    // The status byte itself is not handed over, and nothing lands in rx_buffer.
+    EXPECT_EQ(z->rx_buffer[0], 0);
+}
+
+TEST_F(ReceiveLoop, AnEmptyPacketListIsIgnored) {
+    connect_unit();
+    z->myMIDICallback({0, nullptr});
+    z->myMIDICallback({-1, nullptr});
+    EXPECT_EQ(log_messages().size(), 1);
+}

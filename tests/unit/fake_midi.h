@@ -1,0 +1,168 @@
+// A MIDI service for unit tests: records every message sent, completes a send at
+// once, after a number of the sender's pauses, or never, and delivers packets to the
+// read procedure on a thread of its own, as a real back end does.
+#pragma once
+
+#include <QCoreApplication>
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "link/midi_service.h"
+
+using Bytes = std::vector<uint8_t>;
+
+class FakeMidi : public midi::Service {
+public:
+    struct Device {
+        std::string name;
+        midi::EndpointRef destination;
+        midi::EndpointRef source;
+    };
+    enum class Completion { AtOnce, AfterPauses, Never };
+
+    FakeMidi() : thread_([this] { run(); }) {}
+    ~FakeMidi() override {
+        {
+            std::lock_guard<std::mutex> lk(mutex_);
+            stop_ = true;
+        }
+        cv_.notify_all();
+        thread_.join();
+    }
+
+    // --- set-up by the test
+    void add_devices(std::initializer_list<std::string> names) {
+        for (const std::string& n : names) {
+            const auto i = midi::EndpointRef(devices.size());
+            devices.push_back({n, 1000 + i, 2000 + i});
+        }
+    }
+    std::vector<Device> devices;
+    midi::Status client_create_result = 0;
+    midi::Status connect_result = 0;
+    Completion completion = Completion::AtOnce;
+    int pauses_before_completion = 0;
+
+    // --- what happened
+    std::vector<Bytes> sent;                     // every message handed to send_sysex
+    std::vector<midi::EndpointRef> sent_to;      // its destination
+    std::vector<midi::EndpointRef> connected;    // connect_source calls that succeeded
+    std::vector<midi::EndpointRef> disconnected; // disconnect_source calls
+    std::thread::id delivery_thread_id() const { return thread_.get_id(); }
+
+    // The sender's pause: a late completion comes after so many pauses.
+    void on_pause() {
+        if (pending_ && completion == Completion::AfterPauses && --pauses_left_ <= 0) {
+            pending_->complete_ticket(pending_ticket_);
+            pending_ = nullptr;
+        }
+    }
+
+    // Delivers the packets on the delivery thread, in one packet list per call, and
+    // runs the main thread's events until the read procedure has returned.
+    void deliver(const std::vector<std::vector<Bytes>>& calls) {
+        {
+            std::lock_guard<std::mutex> lk(mutex_);
+            for (const auto& c : calls) queue_.push_back(c);
+            busy_ += int(calls.size());
+        }
+        cv_.notify_all();
+        for (;;) {
+            {
+                std::lock_guard<std::mutex> lk(mutex_);
+                if (busy_ == 0) break;
+            }
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+    }
+    // One packet list with one packet.
+    void deliver(const Bytes& packet) { deliver(std::vector<std::vector<Bytes>>{{packet}}); }
+
+    // The removal of an endpoint, as the back end reports it on the main thread.
+    void remove(midi::EndpointRef endpoint) {
+        if (notify_) notify_({midi::kObjectRemoved, endpoint});
+    }
+
+    // --- midi::Service
+    midi::Status client_create(const std::string&, midi::NotifyProc notify) override {
+        notify_ = std::move(notify);
+        return client_create_result;
+    }
+    midi::Status input_port_create(const std::string&, midi::ReadProc read) override {
+        read_ = std::move(read);
+        return 0;
+    }
+    uint32_t number_of_destinations() override { return uint32_t(devices.size()); }
+    midi::EndpointRef destination(uint32_t i) override { return i < devices.size() ? devices[i].destination : 0; }
+    uint32_t number_of_sources() override { return uint32_t(devices.size()); }
+    midi::EndpointRef source(uint32_t i) override { return i < devices.size() ? devices[i].source : 0; }
+    std::string endpoint_name(midi::EndpointRef e) override {
+        for (const Device& d : devices)
+            if (d.destination == e || d.source == e) return d.name;
+        return {};
+    }
+    midi::Status connect_source(midi::EndpointRef s) override {
+        if (connect_result != 0) return connect_result;
+        connected.push_back(s);
+        return 0;
+    }
+    midi::Status disconnect_source(midi::EndpointRef s) override {
+        disconnected.push_back(s);
+        return 0;
+    }
+    midi::Status send_sysex(midi::SysexSendRequest* r) override {
+        std::lock_guard<std::mutex> lk(sent_mutex_);
+        sent.emplace_back(r->data, r->data + r->bytesToSend);
+        sent_to.push_back(r->destination);
+        if (completion == Completion::AtOnce) {
+            r->complete_ticket(r->ticket());
+        } else {
+            pending_ = r;
+            pending_ticket_ = r->ticket();
+            pauses_left_ = pauses_before_completion;
+        }
+        return 0;
+    }
+    std::string backend_name() const override { return "fake"; }
+    std::string last_error() const override { return "fake failure"; }
+
+    std::mutex sent_mutex_;
+
+private:
+    void run() {
+        for (;;) {
+            std::vector<Bytes> call;
+            {
+                std::unique_lock<std::mutex> lk(mutex_);
+                cv_.wait(lk, [this] { return stop_ || !queue_.empty(); });
+                if (stop_) return;
+                call = std::move(queue_.front());
+                queue_.pop_front();
+            }
+            std::vector<midi::Packet> packets;
+            for (const Bytes& b : call) packets.push_back({0, uint32_t(b.size()), b.data()});
+            if (read_) read_({int32_t(packets.size()), packets.data()});
+            std::lock_guard<std::mutex> lk(mutex_);
+            --busy_;
+        }
+    }
+
+    midi::NotifyProc notify_;
+    midi::ReadProc read_;
+    midi::SysexSendRequest* pending_ = nullptr;
+    uint64_t pending_ticket_ = 0;
+    int pauses_left_ = 0;
+
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    std::deque<std::vector<Bytes>> queue_;
+    int busy_ = 0;
+    bool stop_ = false;
+    std::thread thread_;
+};

@@ -1,0 +1,145 @@
+// The identity handshake, the tab gate and the timed read-out.
+#include <QLabel>
+#include <QTabWidget>
+
+#include "tests/unit/panel_fixture.h"
+
+namespace {
+const Bytes kTcSourceSense = hex("F0 7F 7F 06 42 02 46 01 F7");
+const std::vector<Bytes> kReadOut = {
+    hex("F0 2C 5A 56 50 0A F7"), hex("F0 2C 5A 56 50 1E F7"), hex("F0 2C 5A 56 50 32 F7"),
+    hex("F0 2C 5A 56 50 68 F7"), hex("F0 2C 5A 56 5E F7"),    hex("F0 2C 5A 56 40 F7"),
+    hex("F0 2C 5A 56 56 48 F7"), hex("F0 2C 5A 56 56 79 F7"), hex("F0 2C 5A 56 56 51 F7"),
+    hex("F0 2C 5A 56 50 40 F7"), hex("F0 2C 5A 56 60 01 F7"),
+};
+}  // namespace
+
+class Handshake : public PanelTest {
+protected:
+    void SetUp() override {
+        PanelTest::SetUp();
+        connect_unit();
+    }
+    QTabWidget* tabs() { return z->ui.my_tab_view; }
+    bool only_firmware_tab() {
+        for (int i = 0; i < tabs()->count(); ++i)
+            if (tabs()->isTabEnabled(i) != (i == 3)) return false;
+        return tabs()->currentIndex() == 3;
+    }
+};
+
+TEST_F(Handshake, CurrentFirmwareOpensThePanelAndReadsTheSetUpTenMillisecondsApart) {
+    identify(712);
+    EXPECT_EQ(z->serial_number, 712);
+    EXPECT_EQ(z->firmware_version, 301);
+    EXPECT_EQ(z->ui.status_text_1->text(), "zelvar HD connected");
+    EXPECT_EQ(z->ui.status_text_2->text(), "Serial: 0712 Firmware: 0301\n");
+    EXPECT_EQ(log_count("zelvar HD #0712 connected"), 1);
+    EXPECT_EQ(tabs()->currentIndex(), 0);
+    EXPECT_FALSE(tabs()->isTabEnabled(3));
+    ASSERT_EQ(fake->sent, std::vector<Bytes>{kTcSourceSense});
+    // One message per 10 ms tick, in order; the twelfth tick stops the timer.
+    for (size_t step = 0; step < kReadOut.size(); ++step) {
+        timers->advance(0.0099);
+        EXPECT_EQ(fake->sent.size(), step + 1) << step;
+        timers->advance(0.0001);
+        ASSERT_EQ(fake->sent.size(), step + 2) << step;
+        EXPECT_EQ(fake->sent.back(), kReadOut[step]) << step;
+    }
+    timers->advance(0.010);
+    EXPECT_EQ(z->read_setup_count, 11);
+    EXPECT_FALSE(z->timer_read_setup && z->timer_read_setup->is_valid());
+    timers->advance(1.0);
+    EXPECT_EQ(fake->sent.size(), 12u);
+}
+
+TEST_F(Handshake, AnyOtherUnitIsConfinedToTheFirmwareTab) {
+    const struct {
+        uint8_t opcode;
+        const char* firmware;
+        const char* status;
+    } cases[] = {
+        {0x08, "0301", "Serial: 0712 Firmware: 0301\n"},
+        {0x02, "0301", "Serial: 0712 Firmware: 0301\n"},
+        {0x0A, "0300", "Serial: 0712 Firmware: 0300\n"},
+        {0x0A, "\x7F\x7F\x7F\x7F", "Serial: 0712 Firmware: deleted\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        fake->sent.clear();
+        z->bios_or_old_response = 0;
+        z->select_tab(0);
+        identify(712, c.opcode, c.firmware);
+        EXPECT_TRUE(only_firmware_tab());
+        EXPECT_EQ(z->ui.status_text_2->text(), c.status);
+        EXPECT_TRUE(fake->sent.empty());  // no time-code query, no read-out
+        timers->advance(0.2);
+        EXPECT_TRUE(fake->sent.empty());
+        // The gate holds for the program's own selections too.
+        z->select_tab(0);
+        EXPECT_EQ(tabs()->currentIndex(), 3);
+    }
+}
+
+TEST_F(Handshake, AUnitWithoutFirmwareWhileTheUpdateWaitsHandsOnToTheUpdate) {
+    z->update_state = 3;
+    const int before = timers->running();
+    identify(712, 0x0A, "\x7F\x7F\x7F\x7F");
+    EXPECT_EQ(z->update_state, 5);
+    EXPECT_EQ(timers->running(), before + 1);
+    EXPECT_EQ(tabs()->currentIndex(), 0);  // tabs unchanged
+    EXPECT_TRUE(tabs()->isTabEnabled(0));
+    EXPECT_EQ(z->ui.status_text_2->text(), "Serial: 0712 Firmware: deleted\n");
+    EXPECT_EQ(log_count("zelvar HD #0712 connected"), 1);
+}
+
+TEST_F(Handshake, ASecondIdentityReplyRestartsTheReadOutWithOneTimerOfEachKind) {
+    identify();
+    timers->advance(0.035);  // three read-out steps
+    identify();
+    EXPECT_EQ(z->read_setup_count, 0);
+    EXPECT_EQ(timers->running(), 3);  // system time, time-code time-out, read-out
+    fake->sent.clear();
+    timers->advance(0.010);
+    EXPECT_EQ(fake->sent, std::vector<Bytes>{kReadOut[0]});
+}
+
+TEST_F(Handshake, CurrentFirmwareAfterAnOldUnitBringsBackTabZero) {
+    identify(712, 0x08);
+    ASSERT_TRUE(only_firmware_tab());
+    identify(712, 0x0A);
+    EXPECT_EQ(tabs()->currentIndex(), 0);
+    EXPECT_FALSE(tabs()->isTabEnabled(3));
+}
+
+TEST_F(Handshake, ShowingTabZeroRefreshesTheStatusOnlyWhileAProfileIsKnown) {
+    identify();
+    timers->advance(0.2);
+    tabs()->setCurrentIndex(1);
+    fake->sent.clear();
+    z->current_profile = 255;
+    tabs()->setCurrentIndex(0);
+    EXPECT_TRUE(fake->sent.empty());
+    tabs()->setCurrentIndex(1);
+    z->current_profile = 2;
+    tabs()->setCurrentIndex(0);
+    EXPECT_EQ(fake->sent, std::vector<Bytes>{hex("F0 2C 5A 56 40 F7")});
+}
+
+TEST_F(Handshake, AnUpdateAcknowledgementSetsTheUpdateStepAlways) {
+    receive(hex("F0 2C 5A 56 0C F7"));
+    EXPECT_EQ(z->update_state, 2);
+}
+
+TEST_F(Handshake, UnknownOpcodesAndOtherFamiliesChangeNothing) {
+    identify();
+    const QString status = z->ui.status_text_2->text();
+    const QStringList log = log_messages();
+    fake->sent.clear();
+    receive(hex("F0 2C 5A 56 33 30 30 30 30 F7"));
+    receive(hex("F0 2C 5A 57 0A 30 30 30 30 30 30 30 30 F7"));
+    receive(hex("F0 7E 7F 06 02 F7"));
+    EXPECT_EQ(z->ui.status_text_2->text(), status);
+    EXPECT_EQ(log_messages(), log);
+    EXPECT_TRUE(fake->sent.empty());
+}

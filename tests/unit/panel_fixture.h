@@ -1,0 +1,150 @@
+// The real controller and its real widgets, on the fake MIDI service and on timers
+// that run on the test's own clock.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QPlainTextEdit>
+#include <QStringList>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "panel/zelv.h"
+#include "tests/unit/fake_midi.h"
+
+// Timers on a clock the test advances.
+class ManualTimers : public TimerService {
+public:
+    struct Entry : Timer {
+        int64_t due_us = 0, interval_us = 0;
+        bool repeats = false, valid = true;
+        std::function<void()> action;
+        void invalidate() override { valid = false; }
+        bool is_valid() const override { return valid; }
+    };
+
+    TimerRef schedule(double seconds, bool repeats, std::function<void()> action) override {
+        auto e = std::make_shared<Entry>();
+        e->interval_us = int64_t(seconds * 1e6 + 0.5);
+        e->due_us = now_us + e->interval_us;
+        e->repeats = repeats;
+        e->action = std::move(action);
+        entries_.push_back(e);
+        return e;
+    }
+
+    // Runs every timer that comes due within the next seconds, in time order.
+    void advance(double seconds) {
+        const int64_t end = now_us + int64_t(seconds * 1e6 + 0.5);
+        for (;;) {
+            std::shared_ptr<Entry> next;
+            for (auto& w : entries_)
+                if (auto e = w.lock(); e && e->valid && e->due_us <= end && (!next || e->due_us < next->due_us))
+                    next = e;
+            if (!next) break;
+            now_us = next->due_us;
+            if (next->repeats)
+                next->due_us += next->interval_us;
+            else
+                next->valid = false;
+            next->action();
+        }
+        now_us = end;
+    }
+
+    // Timers still running (valid and still held by their owner).
+    int running() const {
+        return int(std::count_if(entries_.begin(), entries_.end(), [](const std::weak_ptr<Entry>& w) {
+            auto e = w.lock();
+            return e && e->valid;
+        }));
+    }
+
+    int64_t now_us = 0;
+
+private:
+    std::vector<std::weak_ptr<Entry>> entries_;
+};
+
+class PanelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto f = std::make_unique<FakeMidi>();
+        fake = f.get();
+        fake->add_devices({"zelvar HD"});
+        auto t = std::make_unique<ManualTimers>();
+        timers = t.get();
+        zelv::Platform platform;
+        platform.midi = std::move(f);
+        platform.timers = std::move(t);
+        platform.sleep_us = [this](unsigned us) {
+            ++pauses;
+            EXPECT_EQ(us, 100u);
+            fake->on_pause();
+        };
+        z = std::make_unique<zelv>(std::move(platform));
+    }
+    void TearDown() override { z.reset(); }
+
+    // Opens the device list and picks entry index, as the user does.
+    void pick(int index = 0) {
+        z->ui.device_select->showPopup();
+        z->ui.device_select->hidePopup();
+        z->ui.device_select->setCurrentIndex(index);
+        emit z->ui.device_select->activated(index);
+    }
+    // Picks the unit and forgets what that sent.
+    void connect_unit() {
+        pick(0);
+        fake->sent.clear();
+    }
+    // A message from the unit, through the read procedure on the delivery thread.
+    void receive(const Bytes& message) { fake->deliver(message); }
+    // The identity reply of a unit with the current firmware and the given serial.
+    void identify(int serial = 712, uint8_t opcode = 0x0A, const char* firmware = "0301") {
+        Bytes m = {0xF0, 0x2C, 0x5A, 0x56, opcode};
+        char digits[8];
+        std::snprintf(digits, sizeof digits, "%04d", serial);
+        for (int i = 0; i < 4; ++i) m.push_back(uint8_t(digits[i]));
+        for (int i = 0; i < 4; ++i) m.push_back(uint8_t(firmware[i]));
+        m.push_back(0xF7);
+        receive(m);
+    }
+
+    // The log's messages, without their time stamps.
+    QStringList log_messages() const {
+        QStringList out;
+        const QString text = z->ui.myTextView->toPlainText();
+        for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) out << line.mid(22);
+        return out;
+    }
+    int log_count(const QString& message) const { return int(log_messages().count(message)); }
+
+    // Buttons of a group that are on, by objectName.
+    static QStringList on(const ButtonGroup& group) {
+        QStringList names;
+        for (QAbstractButton* b : group)
+            if (b->isChecked()) names << b->objectName();
+        return names;
+    }
+
+    FakeMidi* fake = nullptr;
+    ManualTimers* timers = nullptr;
+    std::unique_ptr<zelv> z;
+    int pauses = 0;
+};
+
+inline Bytes hex(const char* text) {
+    Bytes out;
+    unsigned v;
+    int n;
+    while (std::sscanf(text, " %x%n", &v, &n) == 1) {
+        out.push_back(uint8_t(v));
+        text += n;
+    }
+    return out;
+}

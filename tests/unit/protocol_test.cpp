@@ -1,0 +1,148 @@
+// The wire format: command templates and the pure byte helpers and tables.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "protocol/commands.h"
+#include "protocol/tables.h"
+#include "tests/unit/fake_midi.h"
+
+namespace {
+
+template <size_t N>
+Bytes bytes_of(const uint8_t (&a)[N]) {
+    return Bytes(a, a + N);
+}
+
+Bytes hexb(const char* text) {
+    Bytes out;
+    unsigned v;
+    int n;
+    while (std::sscanf(text, " %x%n", &v, &n) == 1) {
+        out.push_back(uint8_t(v));
+        text += n;
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(CommandTemplates, InitialBytesAndLengthSent) {
+    const protocol::CommandTemplates c;
+    const struct {
+        Bytes actual;
+        const char* expected;
+    } cases[] = {
+        {bytes_of(c.cmd_zelv_sn_sense), "F0 2C 5A 56 01 F7"},
+        {bytes_of(c.cmd_zelv_update), "F0 2C 5A 56 0B F7"},
+        {bytes_of(c.cmd_zelv_pull_flags), "F0 2C 5A 56 3E 00 F7"},
+        {bytes_of(c.cmd_zelv_mstatus_sense), "F0 2C 5A 56 40 F7"},
+        {bytes_of(c.cmd_zelv_mstatus_set), "F0 2C 5A 56 42 00 00 F7"},
+        {bytes_of(c.cmd_zelv_mstatus_edit), "F0 2C 5A 56 44 00 00 F7"},
+        {bytes_of(c.cmd_zelv_load_setup), "F0 2C 5A 56 46 01 F7"},
+        {bytes_of(c.cmd_zelv_read_12_ee), "F0 2C 5A 56 50 00 F7"},
+        {bytes_of(c.cmd_zelv_setup_name_set),
+         "F0 2C 5A 56 52 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 F7"},
+        {bytes_of(c.cmd_zelv_save_setup), "F0 2C 5A 56 54 F7"},
+        {bytes_of(c.cmd_zelv_read_1_ee), "F0 2C 5A 56 56 00 F7"},
+        {bytes_of(c.cmd_zelv_simulate_ee), "F0 2C 5A 56 58 00 00 00 F7"},
+        {bytes_of(c.cmd_zelv_write_1_ee), "F0 2C 5A 56 5A 00 00 00 F7"},
+        {bytes_of(c.cmd_zelv_word_vari_set), "F0 2C 5A 56 5C 02 0B 0F 02 00 00 00 00 F7"},
+        {bytes_of(c.cmd_zelv_word_vari_release), "F0 2C 5A 56 5E F7"},
+        {bytes_of(c.cmd_zelv_report_sync_state), "F0 2C 5A 56 60 00 F7"},
+        {bytes_of(c.cmd_mmc_stop), "F0 7F 7F 06 01 F7"},
+        {bytes_of(c.cmd_mmc_play), "F0 7F 7F 06 02 F7"},
+        {bytes_of(c.cmd_mmc_tc_source_sense), "F0 7F 7F 06 42 02 46 01 F7"},
+        {bytes_of(c.cmd_mmc_locate), "F0 7F 7F 06 44 06 01 20 00 00 00 00 F7"},
+        {bytes_of(c.cmd_mmc_jam), "F0 7F 7F 06 4A 01 02 F7"},
+    };
+    for (const auto& k : cases) EXPECT_EQ(k.actual, hexb(k.expected)) << k.expected;
+}
+
+TEST(ByteHelpers, NibblePairsAndSignedTrims) {
+    uint8_t pair[2];
+    const struct {
+        int value;
+        uint8_t hi, lo;
+    } trims[] = {{-1, 0x0F, 0x0F}, {5, 0x00, 0x05}, {-3, 0x0F, 0x0D}, {-128, 0x08, 0x00}, {127, 0x07, 0x0F}};
+    for (const auto& t : trims) {
+        protocol::put_nibble_pair(pair, uint8_t(int8_t(t.value)));
+        EXPECT_EQ(pair[0], t.hi) << t.value;
+        EXPECT_EQ(pair[1], t.lo) << t.value;
+        EXPECT_EQ(protocol::signed_nibble_pair(t.hi, t.lo), t.value);
+    }
+    // Only the low four bits of each received byte count for a trim.
+    EXPECT_EQ(protocol::signed_nibble_pair(0x7F, 0x7D), -3);
+    // A block byte is (hi << 4) + lo in 8-bit arithmetic.
+    EXPECT_EQ(protocol::nibble_pair_value(0x04, 0x01), 0x41);
+    EXPECT_EQ(protocol::nibble_pair_value(0x1F, 0x0F), 0xFF);
+}
+
+TEST(ByteHelpers, VarispeedWord) {
+    const struct {
+        uint64_t milli_hz;
+        uint32_t word;
+        const char* nibbles;
+    } cases[] = {
+        {48000000, 737280000u, "02 0B 0F 02 00 00 00 00"},
+        {40000000, 884736000u, "03 04 0B 0C 00 00 00 00"},
+        {52025000, 680239115u, "02 08 08 0B 0A 00 00 0B"},
+        {48000533, 737271813u, "02 0B 0F 01 0E 00 00 05"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(protocol::varispeed_word(c.milli_hz), c.word);
+        uint8_t n[8];
+        protocol::put_varispeed_word(n, c.word);
+        EXPECT_EQ(Bytes(n, n + 8), hexb(c.nibbles)) << c.milli_hz;
+    }
+}
+
+TEST(ByteHelpers, FourDigitNumbers) {
+    const uint8_t serial[4] = {0x30, 0x37, 0x31, 0x32};
+    const uint8_t firmware[4] = {0x30, 0x33, 0x30, 0x31};
+    const uint8_t none[4] = {0x7F, 0x7F, 0x7F, 0x7F};
+    EXPECT_EQ(protocol::four_digit_number(serial), 712);
+    EXPECT_EQ(protocol::four_digit_number(firmware), 301);
+    EXPECT_EQ(protocol::four_digit_number(none), protocol::kNoFirmware);
+    EXPECT_EQ(protocol::kNoFirmware, 87769);
+}
+
+TEST(Tables, HdPairsToButtonsAndBack) {
+    // group 1..5, position 1..5 -> catalogue index
+    const int expected[5][5] = {
+        {0, 1, 2, 3, 4}, {5, 6, 7, 8, 9}, {8, 9, 10, 11, 12}, {13, 14, 15, 16, 17}, {18, 19, 18, 19, 20},
+    };
+    for (int g = 1; g <= 5; ++g)
+        for (int p = 1; p <= 5; ++p) EXPECT_EQ(protocol::hd_index(g, p), expected[g - 1][p - 1]) << g << "," << p;
+    EXPECT_EQ(protocol::hd_index(0, 0), -1);
+    EXPECT_EQ(protocol::hd_index(6, 1), -1);  // s = 31
+    EXPECT_EQ(protocol::selected_hd_std_of(0, 0), 250);
+    EXPECT_EQ(protocol::selected_hd_std_of(5, 3), 22);
+    // Every button's code goes out as (group, position) and decodes to the same button.
+    for (int k = 0; k <= 20; ++k) {
+        const int n = protocol::hd_code_of_button(k);
+        EXPECT_EQ(protocol::hd_index(n / 5 + 1, n % 5 + 1), k) << k;
+    }
+    EXPECT_EQ(protocol::hd_code_of_button(18), 22);  // hd_720p_50: item 4 = 3, item 3 = 5
+}
+
+TEST(Tables, AudioReferenceAndSampleRateIndices) {
+    const struct {
+        int p14, p15, p16, p17, p18, j;
+    } ar[] = {
+        {1, 0, 0, 0, 0, 0},  {0, 0, 0, 0, 0, 0},  {9, 0, 0, 0, 0, 0},  {2, 1, 1, 1, 0, 1}, {2, 1, 1, 2, 0, 2},
+        {2, 2, 1, 1, 0, 3},  {2, 2, 1, 2, 0, 4},  {2, 1, 2, 1, 0, 5},  {2, 1, 2, 2, 0, 6}, {2, 2, 2, 1, 0, 7},
+        {2, 2, 2, 2, 0, 8},  {3, 0, 0, 0, 0, 9},  {4, 0, 0, 0, 1, 10}, {4, 0, 0, 0, 5, 14}, {4, 0, 0, 0, 6, -1},
+        {2, 0, 0, 0, 0, -1}, {2, 3, 3, 3, 0, -1},
+    };
+    for (const auto& c : ar)
+        EXPECT_EQ(protocol::audio_reference_index(c.p14, c.p15, c.p16, c.p17, c.p18), c.j)
+            << c.p14 << " " << c.p15 << c.p16 << c.p17 << " " << c.p18;
+    EXPECT_EQ(protocol::sample_rate_index(1, 1), 0);
+    EXPECT_EQ(protocol::sample_rate_index(2, 3), 7);
+    EXPECT_EQ(protocol::sample_rate_index(2, 5), 9);
+    EXPECT_EQ(protocol::sample_rate_index(0, 0), -1);
+    EXPECT_EQ(protocol::sample_rate_index(3, 1), -1);
+    EXPECT_STREQ(protocol::kSampleRateTitles[7].x4, "x4: 176.4 kHz + 0.1%");
+}

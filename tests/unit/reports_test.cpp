@@ -1,0 +1,126 @@
+// Block replies (names, tuning block), byte replies (trims) and sync-state reports.
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+
+#include "tests/unit/panel_fixture.h"
+
+namespace {
+
+// A block reply for address with the twelve bytes as nibble pairs.
+Bytes block(uint8_t address, const Bytes& data) {
+    Bytes m = {0xF0, 0x2C, 0x5A, 0x56, 0x51, address};
+    for (size_t k = 0; k < 12; ++k) {
+        const uint8_t v = k < data.size() ? data[k] : 0;
+        m.push_back(v >> 4);
+        m.push_back(v & 0x0F);
+    }
+    m.push_back(0xF7);
+    return m;
+}
+
+Bytes text_bytes(const char* s) { return Bytes(s, s + std::strlen(s)); }
+
+}  // namespace
+
+class Reports : public PanelTest {
+protected:
+    void SetUp() override {
+        PanelTest::SetUp();
+        connect_unit();
+    }
+};
+
+TEST_F(Reports, NameBlocksFillTheirEntryAndNoMoreThanTwelveCharacters) {
+    receive(block(10, {'A', 'b', 0, 'x', 'y'}));
+    EXPECT_STREQ(z->setup_names[0], "Ab");
+    receive(block(104, text_bytes("Twelve chars")));
+    EXPECT_STREQ(z->setup_names[3], "Twelve chars");
+    receive(block(30, text_bytes("Studio B")));
+    EXPECT_STREQ(z->setup_names[1], "Studio B");
+    EXPECT_STREQ(z->setup_names[2], "");
+    // Address 20 is no name: nothing changes.
+    receive(block(20, text_bytes("nothing")));
+    EXPECT_STREQ(z->setup_names[0], "Ab");
+    EXPECT_STREQ(z->setup_names[1], "Studio B");
+    EXPECT_STREQ(z->setup_names[2], "");
+    EXPECT_STREQ(z->setup_names[3], "Twelve chars");
+}
+
+TEST_F(Reports, TuningBlockShowsTheOscillatorsBySerialNumber) {
+    const Bytes tuning = {0x81, 0x23, 0xAA, 0xBB, 0x00, 0x01, 0xE2, 0x40};
+    z->serial_number = 1540;
+    receive(block(64, tuning));
+    EXPECT_EQ(z->tune_vcxo, 0x8123);
+    EXPECT_EQ(z->tune_tcxo, 0x0001E240u);
+    EXPECT_EQ(z->ui.label_user_cal_1->text(), "VCXO calibration: 0x8123");
+    EXPECT_EQ(z->ui.label_user_cal_2->text(), "");
+    z->serial_number = 1541;
+    receive(block(64, {0x00, 0x0A, 0, 0, 0xDE, 0xAD, 0xBE, 0xEF}));
+    EXPECT_EQ(z->ui.label_user_cal_1->text(), "TCXO calibration: 0xDEADBEEF");
+    EXPECT_EQ(z->ui.label_user_cal_2->text(), "VCXO calibration: 0x000A");
+}
+
+TEST_F(Reports, ByteRepliesSetTheTrimItsStepperAndField) {
+    const struct {
+        int serial;
+        uint8_t hi, lo;
+        int value;
+        const char* ppm;
+    } cal[] = {
+        {1450, 0x0F, 0x0D, -3, "user offset:  -0.094 ppm"},  {1451, 0x0F, 0x0D, -3, "user offset:  -0.087 ppm"},
+        {1450, 0x08, 0x00, -128, "user offset:  -4.000 ppm"}, {1451, 0x08, 0x00, -128, "user offset:  -3.699 ppm"},
+        {1450, 0x07, 0x0F, 127, "user offset:  3.969 ppm"},   {1451, 0x07, 0x0F, 127, "user offset:  3.670 ppm"},
+    };
+    for (const auto& c : cal) {
+        z->serial_number = c.serial;
+        receive({0xF0, 0x2C, 0x5A, 0x56, 0x57, 81, c.hi, c.lo, 0xF7});
+        EXPECT_EQ(z->user_calibration, c.value);
+        EXPECT_EQ(z->ui.stepper_user_cal->value(), c.value);
+        EXPECT_EQ(z->ui.text_user_cal->text(), QString::number(c.value));
+        EXPECT_EQ(z->ui.label_user_cal_3->text(), c.ppm);
+    }
+    receive(hex("F0 2C 5A 56 57 79 00 05 F7"));
+    EXPECT_EQ(z->hphase, 5);
+    EXPECT_EQ(z->ui.stepper_hphase->value(), 5);
+    EXPECT_EQ(z->ui.text_hphase->text(), "5");
+    receive(hex("F0 2C 5A 56 57 48 00 0C F7"));
+    EXPECT_EQ(z->subcarrier, 12);
+    EXPECT_EQ(z->ui.stepper_subcarrier->value(), 12);
+    EXPECT_EQ(z->ui.text_subcarrier->text(), "12");
+}
+
+TEST_F(Reports, ByteRepliesForOtherAddressesChangeNothing) {
+    for (uint8_t address : {uint8_t(80), uint8_t(0), uint8_t(73), uint8_t(127)})
+        receive({0xF0, 0x2C, 0x5A, 0x56, 0x57, address, 0x0F, 0x0D, 0xF7});
+    EXPECT_EQ(z->user_calibration, 0);
+    EXPECT_EQ(z->hphase, 0);
+    EXPECT_EQ(z->subcarrier, 0);
+    EXPECT_EQ(z->ui.label_user_cal_3->text(), "");
+}
+
+TEST_F(Reports, SyncStateCodesAreLoggedAndPanelChangesAskForTheStatus) {
+    const struct {
+        uint8_t code;
+        const char* line;
+        bool asks;
+    } cases[] = {
+        {0, "unknown value from sync report status", false},
+        {1, "unknown value from sync report status", false},
+        {2, "locked to internal reference", false},
+        {3, "locked to external video reference", false},
+        {4, "lost lock to external video reference", false},
+        {5, "locked to external audio reference", false},
+        {6, "lost lock to external audio reference", false},
+        {7, "settings changed with hardware interface", true},
+        {8, "user profile saved with hardware interface", true},
+        {9, "unknown value from sync report status", false},
+    };
+    for (const auto& c : cases) {
+        fake->sent.clear();
+        receive({0xF0, 0x2C, 0x5A, 0x56, 0x61, c.code, 0xF7});
+        EXPECT_EQ(log_messages().last(), c.line) << int(c.code);
+        EXPECT_EQ(fake->sent, c.asks ? std::vector<Bytes>{hex("F0 2C 5A 56 40 F7")} : std::vector<Bytes>{})
+            << int(c.code);
+    }
+}

@@ -1,0 +1,127 @@
+// The window at start-up, its reset, the event log and the help alerts.
+#include <QCheckBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTimer>
+
+#include "tests/unit/panel_fixture.h"
+
+using Window = PanelTest;
+
+namespace {
+
+// What reset_all_views decides, for comparison.
+QStringList reset_state(zelv& z) {
+    QStringList s;
+    for (QRadioButton* b : z.findChildren<QRadioButton*>())
+        if (b->objectName().left(7) != "mmc_fo_") s << b->objectName() + (b->isChecked() ? " on" : " off") + " " + b->text();
+    s << QString("save %1 protect %2 name '%3'")
+             .arg(z.ui.save_profile_button->isEnabled())
+             .arg(z.ui.config_protect_cb->isEnabled())
+             .arg(z.ui.edit_profile_name->text());
+    return s;
+}
+
+}  // namespace
+
+TEST_F(Window, StartsNeutral) {
+    for (QRadioButton* b : z->findChildren<QRadioButton*>())
+        EXPECT_EQ(b->isChecked(), b->objectName() == "mmc_fo_25") << b->objectName().toStdString();
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(z->groups.user_profiles[size_t(i)]->text(), QString("%1:").arg(i + 1));
+    for (const ButtonGroup* g : {&z->groups.vo_13, &z->groups.vo_4, &z->groups.vo_5, &z->groups.vo_6}) {
+        EXPECT_EQ((*g)[0]->text(), "SD");
+        EXPECT_EQ((*g)[1]->text(), "HD");
+    }
+    EXPECT_FALSE(z->ui.save_profile_button->isEnabled());
+    EXPECT_FALSE(z->ui.config_protect_cb->isEnabled());
+    EXPECT_EQ(log_messages(), QStringList{"Application started"});
+    EXPECT_EQ(z->ui.status_text_1->text(), "zelvar HD not connected");
+    EXPECT_EQ(z->zelv_connected_flag, 0);
+    // Settings tabs open, the firmware tab shut.
+    EXPECT_EQ(z->ui.my_tab_view->currentIndex(), 0);
+    EXPECT_FALSE(z->ui.my_tab_view->isTabEnabled(3));
+    EXPECT_TRUE(z->ui.my_tab_view->isTabEnabled(1));
+}
+
+TEST_F(Window, ResetTwiceIsResetOnce) {
+    for (QRadioButton* b : z->findChildren<QRadioButton*>()) b->setChecked(true);
+    z->ui.vo_4_hd->setText("1080i 50");
+    z->ui.save_profile_button->setEnabled(true);
+    z->ui.config_protect_cb->setEnabled(true);
+    z->reset_all_views();
+    const QStringList once = reset_state(*z);
+    z->reset_all_views();
+    EXPECT_EQ(reset_state(*z), once);
+    EXPECT_FALSE(z->ui.vo_4_hd->isChecked());
+    EXPECT_EQ(z->ui.vo_4_hd->text(), "HD");
+    EXPECT_FALSE(z->ui.config_protect_cb->isEnabled());
+}
+
+TEST_F(Window, ClickingARadioButtonLeavesItAloneOnInItsGroup) {
+    z->ui.sd_std_ntsc->setChecked(true);
+    z->ui.sd_std_pal_23->click();
+    EXPECT_EQ(on(z->groups.sd_std), QStringList{"sd_std_pal_23"});
+    z->ui.sd_std_pal_23->click();  // a second click keeps it on
+    EXPECT_EQ(on(z->groups.sd_std), QStringList{"sd_std_pal_23"});
+}
+
+TEST_F(Window, LogLinesAreTimeStampedAppendedAndEndInOneLineFeed) {
+    z->log_line("first");
+    z->log_line("second");
+    const QString text = z->ui.myTextView->toPlainText();
+    const QRegularExpression line(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d   (Application started|first|second)$)");
+    const QStringList lines = text.split('\n');
+    ASSERT_EQ(lines.size(), 4);  // three lines and the empty rest after the last line feed
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(line.match(lines[i]).hasMatch()) << lines[i].toStdString();
+    EXPECT_EQ(lines[3], "");
+    EXPECT_EQ(log_messages(), (QStringList{"Application started", "first", "second"}));
+}
+
+TEST_F(Window, ClearingTheLogLeavesExactlyLogsDeleted) {
+    z->log_line("something");
+    z->clear_log_button();
+    EXPECT_EQ(log_messages(), QStringList{"logs deleted"});
+    EXPECT_TRUE(z->ui.myTextView->toPlainText().endsWith("   logs deleted\n"));
+}
+
+TEST_F(Window, TheLogKeepsTheNewestLines) {
+    for (int i = 0; i < 10005; ++i) z->log_line(QString::number(i));
+    const QStringList m = log_messages();
+    EXPECT_EQ(m.size(), 10000);
+    EXPECT_EQ(m.first(), "5");
+    EXPECT_EQ(m.last(), "10004");
+}
+
+TEST_F(Window, HelpAlertsShowTheirTitleAndText) {
+    struct Seen {
+        QString title, text;
+    } seen;
+    auto read_and_close = [&] {
+        QTimer::singleShot(0, [&] {
+            seen = {z->alert->text(), z->alert->informativeText()};
+            z->alert->done(0);
+        });
+    };
+    read_and_close();
+    z->btnHelp20();
+    EXPECT_EQ(seen.title, "Help: Word Clock Varispeed");
+    const QStringList vari = seen.text.split('\n');
+    ASSERT_EQ(vari.size(), 7);
+    EXPECT_EQ(vari[5], "90001 frames / 90000 frames * 48000 Hz = 48000533 mHz");
+    EXPECT_FALSE(seen.text.endsWith('\n'));
+
+    read_and_close();
+    z->btnHelp10();
+    EXPECT_EQ(seen.title, "Help: Firmware 3.0");
+    const QStringList fw = seen.text.split('\n');
+    ASSERT_EQ(fw.size(), 10);
+    EXPECT_EQ(fw[0], "To update your zelvar firmware to version 3.0 you first have to connect the unit to an "
+                     "Intel MAC via USB.");
+    EXPECT_EQ(fw[3], "");
+    EXPECT_EQ(fw[6], "-- zelvar HD 3.0 update documentation --");
+    EXPECT_TRUE(fw[9].startsWith("-- ") && fw[9].endsWith(" --") && fw[9].size() > 6) << fw[9].toStdString();
+}
