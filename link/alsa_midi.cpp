@@ -145,6 +145,7 @@ private:
     void post_removed(const std::vector<Address>& gone);
 
     const midi::MainThreadPoster post_;
+    const std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 
     // Set on the main thread before the input thread starts; fixed afterwards.
     snd_seq_t* seq_ = nullptr;
@@ -512,7 +513,9 @@ void AlsaService::post_removed(const std::vector<Address>& gone) {
     if (!post_ || !notify_) return;
     for (const Address& a : gone) {
         for (midi::EndpointRef ref : {source_ref(a.client, a.port), destination_ref(a.client, a.port)}) {
-            post_([notify = notify_, ref] {
+            // Work that reaches the main thread after this service has gone does nothing.
+            post_([notify = notify_, ref, alive = std::weak_ptr<int>(alive_)] {
+                if (alive.expired()) return;
                 midi::Notification n;
                 n.messageID = midi::kObjectRemoved;
                 n.object = ref;

@@ -28,7 +28,7 @@ constexpr size_t kInputRingBytes = 1u << 16;
 constexpr size_t kSendRingBytes = 1u << 16;
 constexpr int32_t kMaxPacketsPerList = 256;
 
-// How long a send waits for a new connection of the output port to take effect.
+// How long a connection change may take to reach the process cycles before we go on.
 constexpr auto kConnectSettleTimeout = std::chrono::milliseconds(100);
 
 // One event in the input ring: this header, then `length` bytes.
@@ -188,8 +188,12 @@ public:
         const Endpoint* e = find_endpoint(ref, true);
         if (!e) return fail("unknown MIDI source " + std::to_string(ref));
         int r = jack_connect(client_, e->port.c_str(), in_port_name_.c_str());
-        if (r == 0 || r == EEXIST) return 0;
-        return fail("cannot connect " + e->port + " to " + in_port_name_, r);
+        if (r != 0 && r != EEXIST) return fail("cannot connect " + e->port + " to " + in_port_name_, r);
+        // Back once the process cycles run with the connection: the unit's answer to the
+        // first message sent after this cannot be lost to a late graph change.
+        jack_port_t* in = in_port_.load();
+        settle([&] { return jack_port_connected_to(in, e->port.c_str()) != 0; });
+        return 0;
     }
 
     Status disconnect_source(EndpointRef ref) {
@@ -198,8 +202,9 @@ public:
         if (!open_locked() || !in) return 0;
         const Endpoint* e = find_endpoint(ref, true);
         if (!e) return 0;
-        if (jack_port_connected_to(in, e->port.c_str()))
-            jack_disconnect(client_, e->port.c_str(), in_port_name_.c_str());
+        if (jack_port_connected_to(in, e->port.c_str()) &&
+            jack_disconnect(client_, e->port.c_str(), in_port_name_.c_str()) == 0)
+            settle([&] { return jack_port_connected_to(in, e->port.c_str()) == 0; });
         return 0;
     }
 
@@ -340,13 +345,14 @@ private:
     // ---- sending ---------------------------------------------------------------------
 
     // Connects our output port to `port` and to nothing else. After a new connection, waits
-    // until the process cycle runs with it, so that no queued message is written into a
-    // cycle that still has the old connections; messages queued for an older connection are
-    // dropped by the process callback.
+    // until the server's current graph (the one the process cycles run with) holds it, so
+    // that no queued message is written into a cycle that still has the old connections;
+    // messages queued for an older connection are dropped by the process callback.
     Status connect_output_locked(jack_port_t* out, const std::string& port) {
-        if (connected_port_ == port && jack_port_connected(out) == 1 &&
-            jack_port_connected_to(out, port.c_str()))
-            return 0;
+        auto connected_only_there = [&] {
+            return jack_port_connected(out) == 1 && jack_port_connected_to(out, port.c_str());
+        };
+        if (connected_port_ == port && connected_only_there()) return 0;
         ++generation_;
         active_generation_.store(generation_, std::memory_order_release);
         connected_port_.clear();
@@ -355,12 +361,17 @@ private:
         if (r != 0 && r != EEXIST) return fail("cannot connect " + out_port_name_ + " to " + port, r);
         connected_port_ = port;
 
-        const uint64_t start = cycles_.load(std::memory_order_acquire);
-        const auto deadline = std::chrono::steady_clock::now() + kConnectSettleTimeout;
-        while (cycles_.load(std::memory_order_acquire) - start < 2 &&
-               std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        settle(connected_only_there);
         return 0;
+    }
+
+    // Waits (bounded) until a connection change shows in the server's current graph: JACK
+    // applies it at the start of a later cycle, after jack_connect has returned.
+    template <class Pred>
+    static void settle(Pred in_effect) {
+        const auto deadline = std::chrono::steady_clock::now() + kConnectSettleTimeout;
+        while (!in_effect() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
 
     // ---- the real-time process callback -------------------------------------------------
@@ -371,8 +382,6 @@ private:
     }
 
     void process(jack_nframes_t nframes) {
-        cycles_.fetch_add(1, std::memory_order_acq_rel);
-
         if (jack_port_t* in = in_port_.load(std::memory_order_acquire)) {
             void* buf = jack_port_get_buffer(in, nframes);
             const uint32_t count = jack_midi_get_event_count(buf);
@@ -551,7 +560,6 @@ private:
     std::atomic<jack_port_t*> in_port_{nullptr};
     std::atomic<jack_port_t*> out_port_{nullptr};
     std::atomic<uint32_t> active_generation_{0};
-    std::atomic<uint64_t> cycles_{0};
     std::atomic<bool> rescan_posted_{false};
     std::atomic<bool> server_gone_{false};
     jack_ringbuffer_t* in_ring_ = nullptr;

@@ -37,7 +37,11 @@ void zelv::myMIDICallback(const midi::PacketList& list) {
     for (int32_t n = 0; n < list.numPackets; ++n, packet = midi::PacketList::next(packet)) {
         for (uint32_t k = 0; k < packet->length; ++k) {
             const uint8_t b = packet->data[k];
-            // 3. Current status: every status byte counts, real-time bytes included.
+            // Real-time bytes (clock, active sensing, ...) may come between any two bytes
+            // of a message; they neither end a SysEx message nor change the running
+            // status, so the message around them arrives whole.
+            if (b >= 0xF8) continue;
+            // 3. Current status.
             uint8_t s;
             if (b >= 0x80) {
                 receiveStatus = b;

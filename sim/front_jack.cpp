@@ -74,8 +74,9 @@ public:
         client_ = jack_client_open(options_.name.c_str(), static_cast<jack_options_t>(flags), &status,
                                    options_.server.c_str());
         if (!client_) {
-            if (status & JackNameNotUnique)
-                error = "a JACK client named '" + options_.name + "' exists already (use --name)";
+            if (status & (JackNameNotUnique | JackServerError))
+                error = "the JACK server refused a client named '" + options_.name +
+                        "' (is one running already? --name chooses another name)";
             else if (status & JackServerFailed)
                 error = "cannot connect to the JACK server" +
                         (options_.server.empty() ? std::string() : " '" + options_.server + "'");

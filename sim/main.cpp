@@ -82,7 +82,7 @@ std::optional<int> parse_options(int argc, char** argv, Options& o) {
     opterr = 0;
     int c;
     std::string error;
-    while ((c = getopt_long(argc, argv, "", kLong, nullptr)) != -1) {
+    while ((c = getopt_long(argc, argv, ":", kLong, nullptr)) != -1) {
         const std::string arg = optarg ? optarg : "";
         switch (c) {
             case kName:

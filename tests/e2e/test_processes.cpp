@@ -1,5 +1,6 @@
 #include "tests/e2e/test_processes.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <jack/midiport.h>
 #include <poll.h>
@@ -333,6 +334,17 @@ void PrivateJackServer::stop() {
     if (!process_) return;
     process_->terminate(5000);
     process_.reset();
+    // A server stopped while clients were attached leaves their semaphores behind; the names
+    // hold our unique server name.
+    const std::string infix = "_" + name_ + "_";
+    if (DIR* dir = opendir("/dev/shm")) {
+        while (dirent* e = readdir(dir)) {
+            std::string file = e->d_name;
+            if (file.rfind("jack_sem.", 0) == 0 && file.find(infix) != std::string::npos)
+                unlinkat(dirfd(dir), e->d_name, 0);
+        }
+        closedir(dir);
+    }
 }
 
 // ---- JackMidiPeer -------------------------------------------------------------------------

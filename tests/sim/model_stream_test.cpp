@@ -60,7 +60,7 @@ TEST(MessageAssembler, LongMessagesUpToTheLimit) {
     MessageAssembler a(8);
     const Bytes fits{0xF0, 1, 2, 3, 4, 5, 6, 0xF7};
     EXPECT_EQ(a.feed(fits), Messages{fits});
-    EXPECT_TRUE(a.feed({0xF0, 1, 2, 3, 4, 5, 6, 7, 0xF7}).empty());
+    EXPECT_TRUE(a.feed(Bytes{0xF0, 1, 2, 3, 4, 5, 6, 7, 0xF7}).empty());
     EXPECT_EQ(a.dropped(), 1u);
     EXPECT_EQ(a.feed(fits), Messages{fits});  // and the next one is whole again
 

@@ -1,6 +1,7 @@
 // The unit model: what it answers, what it changes, and what it refuses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "sim/model_unit.h"
@@ -13,9 +14,13 @@ using sim::UnitState;
 namespace {
 
 Bytes device(std::initializer_list<uint8_t> body) {
-    Bytes m{0xF0, 0x2C, 0x5A, 0x56};
-    m.insert(m.end(), body);
-    m.push_back(0xF7);
+    Bytes m(body.size() + 5);
+    m[0] = 0xF0;
+    m[1] = 0x2C;
+    m[2] = 0x5A;
+    m[3] = 0x56;
+    std::copy(body.begin(), body.end(), m.begin() + 4);
+    m.back() = 0xF7;
     return m;
 }
 

@@ -207,12 +207,14 @@ TEST_F(ReceiveLoop, WhileNotConnectedMessagesAreCollectedButNotInterpreted) {
     EXPECT_EQ(log_messages().size(), 1);
 }
 
-TEST_F(ReceiveLoop, ARealTimeByteInsideSysExTruncatesIt) {
+TEST_F(ReceiveLoop, RealTimeBytesInsideAMessageLeaveItWhole) {
     connect_unit();
-    receive(hex("F0 2C 5A 56 61 F8 02 F7"));
-    EXPECT_EQ(Bytes(z->rx_buffer, z->rx_buffer + 6), hex("F0 2C 5A 56 61 F7"));
-    // Position 5 holds the F7: not a known code.
-    EXPECT_EQ(log_count("unknown value from sync report status"), 1);
+    receive(hex("F0 2C 5A F8 56 61 FE 02 F7"));
+    EXPECT_EQ(Bytes(z->rx_buffer, z->rx_buffer + 7), hex("F0 2C 5A 56 61 02 F7"));
+    EXPECT_EQ(log_count("locked to internal reference"), 1);
+    // Nor do they end the running status of quarter frames.
+    receive(hex("F1 25 F8 31"));
+    EXPECT_EQ(z->midiQuarterTime[2], 0x15);
 }
 
 TEST_F(ReceiveLoop, QuarterFrameDataBytesAreHandedOnUnderRunningStatus) {

@@ -1,0 +1,136 @@
+// The real panel over a private JACK server, against the simulated unit.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QMetaObject>
+#include <QPlainTextEdit>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "link/jack_midi.h"
+#include "panel/zelv.h"
+#include "tests/e2e/test_processes.h"
+
+using Bytes = std::vector<uint8_t>;
+
+inline Bytes hex_bytes(const std::string& text) {
+    Bytes out;
+    std::istringstream in(text);
+    std::string h;
+    while (in >> h) out.push_back(uint8_t(std::stoul(h, nullptr, 16)));
+    return out;
+}
+
+class PanelOverJack : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server = std::make_unique<zelvar_test::PrivateJackServer>(64);
+        trace_path = ::testing::TempDir() + "zelvar-trace-" + std::to_string(getpid()) + "-" +
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
+        std::remove(trace_path.c_str());
+    }
+    void TearDown() override {
+        panel.reset();
+        // A simulator that leaves the server cleanly lets the server stop at once.
+        if (sim) sim->terminate();
+        sim.reset();
+        server.reset();
+        std::remove(trace_path.c_str());
+        if (!state_path.empty()) std::remove(state_path.c_str());
+    }
+
+    // Starts the simulated unit with the given options and waits until it is up.
+    void start_sim(std::vector<std::string> options = {}) {
+        std::vector<std::string> argv = {ZELVAR_SIM_PATH, "--backend", "jack", "--server", server->name(),
+                                         "--trace", trace_path};
+        argv.insert(argv.end(), options.begin(), options.end());
+        zelvar_test::ChildOptions o;
+        o.pipe_stdin = true;
+        o.pipe_stdout = true;
+        sim = std::make_unique<zelvar_test::ChildProcess>(argv, o);
+        ASSERT_TRUE(sim->wait_for_line("ready", 10000)) << "the simulator did not come up";
+    }
+    // Writes a state file for the simulator and returns the option that loads it.
+    std::vector<std::string> state_file(const std::string& text) {
+        state_path = ::testing::TempDir() + "zelvar-state-" + std::to_string(getpid()) + ".txt";
+        std::ofstream(state_path) << text;
+        return {"--state", state_path};
+    }
+    // A line to the simulator's front panel; waits for its "ok".
+    void front_panel(const std::string& line) {
+        ASSERT_TRUE(sim->write_line(line));
+        ASSERT_TRUE(sim->wait_for_line("ok", 5000)) << line;
+    }
+
+    void start_panel() {
+        zelv::Platform p;
+        p.midi = midi::make_jack_service(
+            [](std::function<void()> work) { QMetaObject::invokeMethod(qApp, std::move(work), Qt::QueuedConnection); },
+            server->name());
+        panel = std::make_unique<zelv>(std::move(p));
+    }
+
+    template <class Pred>
+    bool pump_until(Pred done, int timeout_ms = 5000) {
+        QElapsedTimer t;
+        t.start();
+        while (!done()) {
+            if (t.elapsed() > timeout_ms) return false;
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+            usleep(1000);
+        }
+        return true;
+    }
+    void pump_for(int ms) {
+        pump_until([] { return false; }, ms);
+    }
+
+    // Opens the device list, as the user does.
+    void open_list() {
+        panel->ui.device_select->showPopup();
+        panel->ui.device_select->hidePopup();
+    }
+    void pick(int index) {
+        panel->ui.device_select->setCurrentIndex(index);
+        emit panel->ui.device_select->activated(index);
+    }
+
+    // The messages in the simulator's trace, without their time stamps.
+    std::vector<Bytes> trace() const {
+        std::vector<Bytes> out;
+        std::ifstream in(trace_path);
+        std::string line;
+        while (std::getline(in, line)) {
+            const auto space = line.find(' ');
+            if (space != std::string::npos) out.push_back(hex_bytes(line.substr(space + 1)));
+        }
+        return out;
+    }
+    bool trace_has(size_t count, int timeout_ms = 5000) {
+        return pump_until([&] { return trace().size() >= count; }, timeout_ms);
+    }
+
+    QStringList log_messages() const {
+        QStringList out;
+        for (const QString& line : panel->ui.myTextView->toPlainText().split('\n', Qt::SkipEmptyParts))
+            out << line.mid(22);
+        return out;
+    }
+    int log_count(const QString& m) const { return int(log_messages().count(m)); }
+
+    std::unique_ptr<zelvar_test::PrivateJackServer> server;
+    std::unique_ptr<zelvar_test::ChildProcess> sim;
+    std::unique_ptr<zelv> panel;
+    std::string trace_path, state_path;
+};

@@ -1,0 +1,144 @@
+// The whole set-up of the simulated unit read into the window, and changes made on its
+// own front panel followed.
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include "tests/e2e/panel_fixture.h"
+
+namespace {
+
+// Differs from the simulator's defaults in every group.
+const char* kState = R"(# a studio set-up
+current 3
+profile 1 name Live Room
+profile 2 name Edit Suite
+profile 3 name Dub Stage 7
+profile 4 name Truck & Van
+item 1 3
+item 2 4
+item 3 5
+item 4 4
+item 5 1
+item 6 1
+item 7 2
+item 8 2
+item 24 1
+item 9 4
+item 13 4
+item 14 2
+item 15 3
+item 16 3
+item 17 6
+item 18 2
+item 19 2
+item 25 0
+item 26 1
+protect 1
+modified 1
+trim subcarrier -12
+trim user_cal -3
+trim hphase 40
+vcxo 0x8123
+tcxo 0x00ABCDEF
+)";
+
+QStringList on(const ButtonGroup& g) {
+    QStringList names;
+    for (QAbstractButton* b : g)
+        if (b->isChecked()) names << b->objectName();
+    return names;
+}
+
+}  // namespace
+
+TEST_F(PanelOverJack, ReadsTheWholeSetUpAndFollowsTheFrontPanel) {
+    // A serial number above both thresholds: both tuning words, the finer step.
+    auto options = state_file(kState);
+    options.insert(options.end(), {"--serial", "1600"});
+    start_sim(options);
+    start_panel();
+    open_list();
+    pick(0);
+    // The last read-out answer is the tuning block.
+    ASSERT_TRUE(pump_until([&] { return !panel->ui.label_user_cal_2->text().isEmpty(); }))
+        << panel->ui.myTextView->toPlainText().toStdString() << " trace " << trace().size() << " " << sim->lines().size() << (sim->lines().empty() ? "" : sim->lines().back());
+    pump_for(100);
+
+    const std::vector<Bytes> expected_trace = {
+        hex_bytes("F0 2C 5A 56 01 F7"),          hex_bytes("F0 7F 7F 06 42 02 46 01 F7"),
+        hex_bytes("F0 2C 5A 56 50 0A F7"),       hex_bytes("F0 2C 5A 56 50 1E F7"),
+        hex_bytes("F0 2C 5A 56 50 32 F7"),       hex_bytes("F0 2C 5A 56 50 68 F7"),
+        hex_bytes("F0 2C 5A 56 5E F7"),          hex_bytes("F0 2C 5A 56 40 F7"),
+        hex_bytes("F0 2C 5A 56 56 48 F7"),       hex_bytes("F0 2C 5A 56 56 79 F7"),
+        hex_bytes("F0 2C 5A 56 56 51 F7"),       hex_bytes("F0 2C 5A 56 50 40 F7"),
+        hex_bytes("F0 2C 5A 56 60 01 F7"),
+    };
+    ASSERT_TRUE(trace_has(expected_trace.size()));
+    EXPECT_EQ(trace(), expected_trace);
+
+    zelv& z = *panel;
+    EXPECT_EQ(z.ui.status_text_1->text(), "zelvar HD connected");
+    EXPECT_EQ(z.ui.status_text_2->text(), "Serial: 1600 Firmware: 0301\n");
+    // Profiles.
+    QStringList titles;
+    for (QAbstractButton* b : z.groups.user_profiles) titles << zelv::title_of(b);
+    EXPECT_EQ(titles, (QStringList{"1: Live Room", "2: Edit Suite", "3: Dub Stage 7", "4: Truck & Van"}));
+    EXPECT_EQ(on(z.groups.user_profiles), QStringList{"user_profile_3"});
+    EXPECT_EQ(z.ui.edit_profile_name->text(), "Dub Stage 7");
+    EXPECT_TRUE(z.ui.save_profile_button->isEnabled());
+    // Video.
+    EXPECT_EQ(on(z.groups.video_reference), QStringList{"video_ext_ntsc"});
+    EXPECT_EQ(on(z.groups.lock_mode), QStringList{"lock_subcarrier"});
+    EXPECT_EQ(on(z.groups.black_burst), QStringList{"black_japan"});
+    EXPECT_EQ(on(z.groups.sd_std), QStringList{"sd_std_pal_23"});
+    EXPECT_EQ(on(z.groups.hd_std), QStringList{"hd_720p_59"});
+    EXPECT_EQ(on(z.groups.vo_13), QStringList{"vo_13_sd"});
+    EXPECT_EQ(on(z.groups.vo_4), QStringList{"vo_4_sd"});
+    EXPECT_EQ(on(z.groups.vo_5), QStringList{"vo_5_hd"});
+    EXPECT_EQ(on(z.groups.vo_6), QStringList{"vo_6_black"});
+    EXPECT_EQ(zelv::title_of(z.ui.vo_4_sd), "PAL 23.98");
+    EXPECT_EQ(zelv::title_of(z.ui.vo_6_hd), "720p 59.94");
+    // Audio.
+    EXPECT_EQ(on(z.groups.audio_reference), QStringList{"ar_ltc_29_fps"});
+    EXPECT_EQ(on(z.groups.sample_rate), QStringList{"sr_44_pu_01"});
+    EXPECT_EQ(on(z.groups.wc_16), QStringList{"wc_16_x4"});
+    EXPECT_EQ(on(z.groups.wc_78), QStringList{"wc_78_aes_x2"});
+    EXPECT_EQ(on(z.groups.aes), QStringList{"aes_x2"});
+    EXPECT_EQ(on(z.groups.spdif), QStringList{"spdif_x2"});
+    EXPECT_EQ(zelv::title_of(z.ui.wc_16_x4), "x4: 176.4 kHz + 0.1%");
+    EXPECT_EQ(zelv::title_of(z.ui.spdif_x2), "x2: 88.2 kHz + 0.1%");
+    // Protection, trims, tuning.
+    EXPECT_TRUE(z.ui.config_protect_cb->isChecked());
+    EXPECT_TRUE(z.ui.config_protect_cb->isEnabled());
+    EXPECT_EQ(z.ui.text_subcarrier->text(), "-12");
+    EXPECT_EQ(z.ui.text_hphase->text(), "40");
+    EXPECT_EQ(z.ui.text_user_cal->text(), "-3");
+    EXPECT_EQ(z.ui.label_user_cal_3->text(), "user offset:  -0.087 ppm");
+    EXPECT_EQ(z.ui.label_user_cal_1->text(), "TCXO calibration: 0x00ABCDEF");
+    EXPECT_EQ(z.ui.label_user_cal_2->text(), "VCXO calibration: 0x8123");
+
+    // A change on the unit's own front panel shows at once, and the log says so.
+    front_panel("set 2 1");
+    ASSERT_TRUE(pump_until([&] { return on(z.groups.sd_std) == QStringList{"sd_std_ntsc"}; }));
+    EXPECT_EQ(zelv::title_of(z.ui.vo_13_sd), "NTSC");
+    EXPECT_EQ(log_count("settings changed with hardware interface"), 1);
+    front_panel("lock 3");
+    EXPECT_TRUE(pump_until([&] { return log_count("locked to external video reference") == 1; }));
+}
+
+TEST_F(PanelOverJack, OtherFirmwareIsConfinedToTheFirmwareTab) {
+    start_sim({"--firmware", "0300"});
+    start_panel();
+    open_list();
+    pick(0);
+    ASSERT_TRUE(pump_until([&] { return panel->ui.status_text_1->text() == "zelvar HD connected"; }));
+    EXPECT_EQ(panel->ui.status_text_2->text(), "Serial: 0712 Firmware: 0300\n");
+    EXPECT_EQ(panel->ui.my_tab_view->currentIndex(), 3);
+    for (int i = 0; i < panel->ui.my_tab_view->count(); ++i) EXPECT_EQ(panel->ui.my_tab_view->isTabEnabled(i), i == 3);
+    pump_for(200);
+    EXPECT_EQ(trace(), std::vector<Bytes>{hex_bytes("F0 2C 5A 56 01 F7")});
+}
