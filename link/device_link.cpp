@@ -4,6 +4,9 @@
 #include "panel/zelv.h"
 
 namespace {
+// Completion is observed through the request's flag alone.
+void myCompletionProc(midi::SysexSendRequest*) {}
+
 // A position is kept in 8 bits and 255 means "none": the list offers no more entries
 // than the positions 0 to 254.
 constexpr uint32_t kMaxListEntries = 255;
@@ -67,7 +70,7 @@ void zelv::device_select() {
     // 6.
     zelv_connected_flag = 1;
     my_send_sysex.destination = destination;
-    my_send_sysex.completionProc = [](midi::SysexSendRequest*) {};
+    my_send_sysex.completionProc = myCompletionProc;
     my_send_sysex.completionRefCon = nullptr;
     my_send_sysex.set_complete(true);
     // 7.

@@ -273,7 +273,7 @@ int ChildProcess::terminate(int timeout_ms) {
 
 // ---- PrivateJackServer ------------------------------------------------------------------
 
-PrivateJackServer::PrivateJackServer(int period_frames, int sample_rate)
+PrivateJackServer::PrivateJackServer(int period_frames, int sample_rate, bool synchronous)
     : period_(period_frames), rate_(sample_rate) {
     static std::atomic<int> counter{0};
     name_ = "zelvar-test-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
@@ -282,10 +282,13 @@ PrivateJackServer::PrivateJackServer(int period_frames, int sample_rate)
     ChildOptions options;
     options.output_file = log_path_;
     options.parent_death_signal = SIGTERM;  // lets jackd remove its sockets and shared memory
-    process_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"jackd", "-n", name_, "--no-realtime", "-d", "dummy", "-r",
-                                 std::to_string(rate_), "-p", std::to_string(period_)},
-        options);
+    std::vector<std::string> argv = {"jackd", "-n", name_, "--no-realtime"};
+    if (synchronous) argv.push_back("-S");
+    for (const char* a : {"-d", "dummy", "-r"}) argv.push_back(a);
+    argv.push_back(std::to_string(rate_));
+    argv.push_back("-p");
+    argv.push_back(std::to_string(period_));
+    process_ = std::make_unique<ChildProcess>(argv, options);
 
     // Ready when a client can connect. libjack's messages about the failed attempts are
     // kept out of the test output.

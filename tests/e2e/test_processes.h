@@ -126,11 +126,17 @@ private:
     std::deque<std::function<void()>> queue_;
 };
 
-// A jackd of our own: `jackd -n zelvar-test-<pid>-<n> --no-realtime -d dummy -r R -p P`,
+// A jackd of our own: `jackd -n zelvar-test-<pid>-<n> --no-realtime [-S] -d dummy -r R -p P`,
 // ready for clients when the constructor returns (throws otherwise).
+//
+// synchronous (-S, the default here): a cycle waits for every client to finish. Without
+// it (jackd's own default), a client that runs late on a loaded machine reads its input
+// after the cycle has moved on and misses events now and then; tests that check every
+// byte need the synchronous server.
 class PrivateJackServer {
 public:
-    explicit PrivateJackServer(int period_frames = 64, int sample_rate = 48000);
+    explicit PrivateJackServer(int period_frames = 64, int sample_rate = 48000,
+                               bool synchronous = true);
     ~PrivateJackServer();
     PrivateJackServer(const PrivateJackServer&) = delete;
     PrivateJackServer& operator=(const PrivateJackServer&) = delete;

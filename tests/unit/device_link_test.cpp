@@ -1,6 +1,7 @@
 // Picking the unit, releasing it, losing it; the send path and the receive loop.
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 
 #include <thread>
@@ -231,4 +232,17 @@ TEST_F(ReceiveLoop, AnEmptyPacketListIsIgnored) {
     z->myMIDICallback({0, nullptr});
     z->myMIDICallback({-1, nullptr});
     EXPECT_EQ(log_messages().size(), 1);
+}
+
+TEST_F(DeviceLink, KeysOpenTheListInsteadOfPickingAnotherDevice) {
+    fake->add_devices({"other"});
+    connect_unit();
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(z->ui.device_select, &down);
+    z->ui.device_select->hidePopup();
+    // The list opened: the unit was released and nobody was picked.
+    EXPECT_EQ(z->zelv_connected_flag, 0);
+    EXPECT_EQ(log_count("zelvar HD connection released"), 1);
+    EXPECT_EQ(z->ui.device_select->currentIndex(), -1);
+    EXPECT_EQ(fake->connected.size(), 1u);
 }
