@@ -87,28 +87,26 @@ TEST_F(PanelOverJack, ReadsTheWholeSetUpAndFollowsTheFrontPanel) {
     QStringList titles;
     for (QAbstractButton* b : z.groups.user_profiles) titles << zelv::title_of(b);
     EXPECT_EQ(titles, (QStringList{"1: Live Room", "2: Edit Suite", "3: Dub Stage 7", "4: Truck & Van"}));
-    EXPECT_EQ(on(z.groups.user_profiles), QStringList{"user_profile_3"});
     EXPECT_EQ(z.ui.edit_profile_name->text(), "Dub Stage 7");
     EXPECT_TRUE(z.ui.save_profile_button->isEnabled());
-    // Video.
-    EXPECT_EQ(on(z.groups.video_reference), QStringList{"video_ext_ntsc"});
-    EXPECT_EQ(on(z.groups.lock_mode), QStringList{"lock_subcarrier"});
-    EXPECT_EQ(on(z.groups.black_burst), QStringList{"black_japan"});
-    EXPECT_EQ(on(z.groups.sd_std), QStringList{"sd_std_pal_23"});
-    EXPECT_EQ(on(z.groups.hd_std), QStringList{"hd_720p_59"});
-    EXPECT_EQ(on(z.groups.vo_13), QStringList{"vo_13_sd"});
-    EXPECT_EQ(on(z.groups.vo_4), QStringList{"vo_4_sd"});
-    EXPECT_EQ(on(z.groups.vo_5), QStringList{"vo_5_hd"});
-    EXPECT_EQ(on(z.groups.vo_6), QStringList{"vo_6_black"});
+    // The one button on in each group.
+    const struct {
+        const ButtonGroup& group;
+        const char* button;
+    } chosen[] = {
+        {z.groups.user_profiles, "user_profile_3"}, {z.groups.video_reference, "video_ext_ntsc"},
+        {z.groups.lock_mode, "lock_subcarrier"},    {z.groups.black_burst, "black_japan"},
+        {z.groups.sd_std, "sd_std_pal_23"},         {z.groups.hd_std, "hd_720p_59"},
+        {z.groups.vo_13, "vo_13_sd"},               {z.groups.vo_4, "vo_4_sd"},
+        {z.groups.vo_5, "vo_5_hd"},                 {z.groups.vo_6, "vo_6_black"},
+        {z.groups.audio_reference, "ar_ltc_29_fps"}, {z.groups.sample_rate, "sr_44_pu_01"},
+        {z.groups.wc_16, "wc_16_x4"},               {z.groups.wc_78, "wc_78_aes_x2"},
+        {z.groups.aes, "aes_x2"},                   {z.groups.spdif, "spdif_x2"},
+    };
+    for (const auto& c : chosen) EXPECT_EQ(on(c.group), QStringList{c.button}) << c.button;
+    // Titles that name the standards and rates.
     EXPECT_EQ(zelv::title_of(z.ui.vo_4_sd), "PAL 23.98");
     EXPECT_EQ(zelv::title_of(z.ui.vo_6_hd), "720p 59.94");
-    // Audio.
-    EXPECT_EQ(on(z.groups.audio_reference), QStringList{"ar_ltc_29_fps"});
-    EXPECT_EQ(on(z.groups.sample_rate), QStringList{"sr_44_pu_01"});
-    EXPECT_EQ(on(z.groups.wc_16), QStringList{"wc_16_x4"});
-    EXPECT_EQ(on(z.groups.wc_78), QStringList{"wc_78_aes_x2"});
-    EXPECT_EQ(on(z.groups.aes), QStringList{"aes_x2"});
-    EXPECT_EQ(on(z.groups.spdif), QStringList{"spdif_x2"});
     EXPECT_EQ(zelv::title_of(z.ui.wc_16_x4), "x4: 176.4 kHz + 0.1%");
     EXPECT_EQ(zelv::title_of(z.ui.spdif_x2), "x2: 88.2 kHz + 0.1%");
     // Protection, trims, tuning.

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -363,8 +364,10 @@ JackMidiPeer::JackMidiPeer(const std::string& server_name, const std::string& cl
     if (!client_) {
         jack_ringbuffer_free(rx_);
         jack_ringbuffer_free(tx_);
+        char st[16];
+        std::snprintf(st, sizeof st, "0x%x", static_cast<unsigned>(status));
         throw std::runtime_error("JackMidiPeer: cannot open client \"" + client_name +
-                                 "\" on " + server_name);
+                                 "\" on " + server_name + " (status " + st + ")");
     }
     client_name_ = jack_get_client_name(client_);
     in_ = jack_port_register(client_, "midi_in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);

@@ -137,14 +137,3 @@ protected:
     std::unique_ptr<zelv> z;
     int pauses = 0;
 };
-
-inline Bytes hex(const char* text) {
-    Bytes out;
-    unsigned v;
-    int n;
-    while (std::sscanf(text, " %x%n", &v, &n) == 1) {
-        out.push_back(uint8_t(v));
-        text += n;
-    }
-    return out;
-}

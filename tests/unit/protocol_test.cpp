@@ -15,17 +15,6 @@ Bytes bytes_of(const uint8_t (&a)[N]) {
     return Bytes(a, a + N);
 }
 
-Bytes hexb(const char* text) {
-    Bytes out;
-    unsigned v;
-    int n;
-    while (std::sscanf(text, " %x%n", &v, &n) == 1) {
-        out.push_back(uint8_t(v));
-        text += n;
-    }
-    return out;
-}
-
 }  // namespace
 
 TEST(CommandTemplates, InitialBytesAndLengthSent) {
@@ -57,7 +46,7 @@ TEST(CommandTemplates, InitialBytesAndLengthSent) {
         {bytes_of(c.cmd_mmc_locate), "F0 7F 7F 06 44 06 01 20 00 00 00 00 F7"},
         {bytes_of(c.cmd_mmc_jam), "F0 7F 7F 06 4A 01 02 F7"},
     };
-    for (const auto& k : cases) EXPECT_EQ(k.actual, hexb(k.expected)) << k.expected;
+    for (const auto& k : cases) EXPECT_EQ(k.actual, hex(k.expected)) << k.expected;
 }
 
 TEST(ByteHelpers, NibblePairsAndSignedTrims) {
@@ -94,7 +83,7 @@ TEST(ByteHelpers, VarispeedWord) {
         EXPECT_EQ(protocol::varispeed_word(c.milli_hz), c.word);
         uint8_t n[8];
         protocol::put_varispeed_word(n, c.word);
-        EXPECT_EQ(Bytes(n, n + 8), hexb(c.nibbles)) << c.milli_hz;
+        EXPECT_EQ(Bytes(n, n + 8), hex(c.nibbles)) << c.milli_hz;
     }
 }
 
