@@ -4,6 +4,9 @@
 //
 // Reports the median and the 99th percentile in microseconds beside the JACK period
 // (64 / 48000 s = 1333 µs). The aim: a 99th percentile of at most two periods.
+//
+// Two runs: /0 with jackd's default asynchronous cycle (as users run it), /1 with a
+// synchronous server (-S, as the end-to-end tests run it).
 
 #include <benchmark/benchmark.h>
 
@@ -16,8 +19,6 @@
 
 #include "link/jack_midi.h"
 #include "tests/e2e/test_processes.h"
-// The benchmark program is built from bench/ alone; the process helpers come along here.
-#include "tests/e2e/test_processes.cpp"
 
 namespace {
 
@@ -28,14 +29,14 @@ constexpr int kSampleRate = 48000;
 
 // Declared in the order they are needed; destroyed in reverse (service first).
 struct Rig {
-    zelvar_test::PrivateJackServer server{kPeriodFrames, kSampleRate};
+    zelvar_test::PrivateJackServer server;
     zelvar_test::JackMidiPeer unit{server.name()};
     zelvar_test::PostQueue posted;
     midi::SysexSendRequest request;
     std::unique_ptr<midi::Service> service;
     std::string error;
 
-    Rig() {
+    explicit Rig(bool synchronous) : server(kPeriodFrames, kSampleRate, synchronous) {
         service = make_jack_service(posted.poster(), server.name());
         if (service->client_create("my_midi_client", [](const midi::Notification&) {}) != 0 ||
             service->input_port_create("my_midi_in", [](const midi::PacketList&) {}) != 0) {
@@ -60,7 +61,7 @@ double percentile(const std::vector<double>& sorted, double q) {
 void BM_SysexSendToComplete(benchmark::State& state) {
     std::unique_ptr<Rig> rig;
     try {
-        rig = std::make_unique<Rig>();
+        rig = std::make_unique<Rig>(state.range(0) != 0);
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
         return;
@@ -118,25 +119,18 @@ void BM_SysexSendToComplete(benchmark::State& state) {
     state.counters["p99_periods"] = p99 / period_us;
     state.counters["timeouts"] = timeouts;
     std::printf(
-        "send_sysex -> complete, 6 bytes, %zu sends: median %.0f us, p99 %.0f us, max %.0f us; "
+        "%s server: send_sysex -> complete, 6 bytes, %zu sends: median %.0f us, p99 %.0f us, max %.0f us; "
         "JACK period %.0f us (%d frames at %d Hz): p99 = %.2f periods (aim: <= 2); "
         "%d timed out\n",
-        micros.size(), median, p99, micros.empty() ? 0.0 : micros.back(), period_us,
+        state.range(0) ? "synchronous" : "asynchronous", micros.size(), median, p99, micros.empty() ? 0.0 : micros.back(), period_us,
         kPeriodFrames, kSampleRate, p99 / period_us, timeouts);
 }
 
 BENCHMARK(BM_SysexSendToComplete)
+    ->Arg(0)
+    ->Arg(1)
     ->Iterations(3000)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-// Weak, so that a main of another benchmark file (BENCHMARK_MAIN) takes precedence.
-__attribute__((weak)) int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -3,6 +3,7 @@
 #include <jack/jack.h>
 #include <jack/midiport.h>
 #include <jack/ringbuffer.h>
+#include <pthread.h>
 #include <semaphore.h>
 
 #include <cerrno>
@@ -435,6 +436,7 @@ private:
     // ---- the MIDI input thread ----------------------------------------------------------
 
     void input_loop() {
+        pthread_setname_np(pthread_self(), "zelvar-midi-in");
         for (;;) {
             while (sem_wait(&in_sem_) != 0 && errno == EINTR) {
             }

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <jack/jack.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -373,6 +375,43 @@ TEST(JackBackendWithoutServer, FailsCleanlyAndListsNothing) {
     EXPECT_EQ(service->disconnect_source(1), 0);
     EXPECT_EQ(service->last_error(), why);  // the reason stays readable
     EXPECT_EQ(posted.run_pending(), 0u);
+}
+
+// The helpers the process-based tests stand on: lines in and out, and nothing left running.
+TEST(TestProcesses, ChildTalksInLinesAndTakesItsWholeGroupAlong) {
+    pid_t grandchild = 0;
+    {
+        zelvar_test::ChildOptions o;
+        o.pipe_stdin = true;
+        o.pipe_stdout = true;
+        zelvar_test::ChildProcess child(
+            {"sh", "-c", "sleep 30 & echo started $!; read x; echo got $x; wait"}, o);
+        std::string line;
+        ASSERT_TRUE(child.read_line(line, 5000));
+        ASSERT_EQ(line.rfind("started ", 0), 0u) << line;
+        grandchild = static_cast<pid_t>(std::stol(line.substr(8)));
+        EXPECT_FALSE(child.wait_for_line("got", 50));  // nothing before the input
+        ASSERT_TRUE(child.write_line("hello"));
+        EXPECT_TRUE(child.wait_for_line("got hello", 5000));
+        EXPECT_TRUE(child.running());
+    }
+    // The grandchild went with its group: gone, or a zombie waiting to be reaped.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    auto alive = [&] {
+        std::ifstream stat("/proc/" + std::to_string(grandchild) + "/stat");
+        std::string pid, comm, state;
+        return stat >> pid >> comm >> state && state != "Z";
+    };
+    while (alive() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(alive()) << "sleep " << grandchild << " is still running";
+
+    zelvar_test::ChildProcess quitter({"sh", "-c", "exit 3"});
+    int status = quitter.wait_exit(5000);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3);
+    EXPECT_THROW(zelvar_test::ChildProcess({"/nonexistent/zelvar-no-such-program"}),
+                 std::runtime_error);
 }
 
 }  // namespace

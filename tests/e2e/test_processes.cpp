@@ -338,13 +338,14 @@ void PrivateJackServer::stop() {
     if (!process_) return;
     process_->terminate(5000);
     process_.reset();
-    // A server stopped while clients were attached leaves their semaphores behind; the names
-    // hold our unique server name.
+    // A server stopped while clients were attached leaves their semaphores behind, one that
+    // had to be killed also its socket ("jack_sem.0_<name>_<client>", "jack_<name>_0_0"); the
+    // names hold our unique server name.
     const std::string infix = "_" + name_ + "_";
     if (DIR* dir = opendir("/dev/shm")) {
         while (dirent* e = readdir(dir)) {
             std::string file = e->d_name;
-            if (file.rfind("jack_sem.", 0) == 0 && file.find(infix) != std::string::npos)
+            if (file.rfind("jack", 0) == 0 && file.find(infix) != std::string::npos)
                 unlinkat(dirfd(dir), e->d_name, 0);
         }
         closedir(dir);
@@ -357,10 +358,14 @@ JackMidiPeer::JackMidiPeer(const std::string& server_name, const std::string& cl
     rx_ = jack_ringbuffer_create(1u << 16);
     tx_ = jack_ringbuffer_create(1u << 16);
     jack_status_t status{};
-    client_ = jack_client_open(
-        client_name.c_str(),
-        static_cast<jack_options_t>(JackNoStartServer | JackServerName | JackUseExactName),
-        &status, server_name.c_str());
+    // A busy server now and then refuses a client for a moment; a device tries again.
+    for (int attempt = 0; attempt < 3 && !client_; ++attempt) {
+        if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        client_ = jack_client_open(
+            client_name.c_str(),
+            static_cast<jack_options_t>(JackNoStartServer | JackServerName | JackUseExactName),
+            &status, server_name.c_str());
+    }
     if (!client_) {
         jack_ringbuffer_free(rx_);
         jack_ringbuffer_free(tx_);
