@@ -5,9 +5,13 @@
 set -euo pipefail
 build=${1:-build}
 pids=()
+# Stops what this script started, the last started first: the simulated unit leaves the
+# JACK server before the server stops.
 cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        kill "${pids[i]}" 2>/dev/null || true
+        wait "${pids[i]}" 2>/dev/null || true
+    done
 }
 trap cleanup EXIT INT TERM
 
