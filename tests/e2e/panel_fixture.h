@@ -1,4 +1,5 @@
-// The real panel over a private JACK server, against the simulated unit.
+// The real panel against the simulated unit: over a private JACK server, or over the
+// ALSA sequencer where this machine has one.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,7 +10,11 @@
 #include <QMetaObject>
 #include <QPlainTextEdit>
 
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <cstdio>
 #include <fstream>
@@ -18,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "link/alsa_midi.h"
 #include "link/jack_midi.h"
 #include "panel/zelv.h"
 #include "tests/e2e/test_processes.h"
@@ -32,10 +38,18 @@ inline Bytes hex_bytes(const std::string& text) {
     return out;
 }
 
-class PanelOverJack : public ::testing::Test {
-protected:
+class PanelOverMidi : public ::testing::Test {
+public:
+    explicit PanelOverMidi(bool alsa) : alsa_(alsa) {}
+
     void SetUp() override {
-        server = std::make_unique<zelvar_test::PrivateJackServer>(64);
+        if (alsa_) {
+            const int fd = ::open("/dev/snd/seq", O_RDWR);
+            if (fd < 0) GTEST_SKIP() << "no ALSA sequencer here: /dev/snd/seq: " << std::strerror(errno);
+            ::close(fd);
+        } else {
+            server = std::make_unique<zelvar_test::PrivateJackServer>(64);
+        }
         trace_path = ::testing::TempDir() + "zelvar-trace-" + std::to_string(getpid()) + "-" +
                      ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
         std::remove(trace_path.c_str());
@@ -52,8 +66,11 @@ protected:
 
     // Starts the simulated unit with the given options and waits until it is up.
     void start_sim(std::vector<std::string> options = {}) {
-        std::vector<std::string> argv = {ZELVAR_SIM_PATH, "--backend", "jack", "--server", server->name(),
-                                         "--trace", trace_path};
+        std::vector<std::string> argv = {ZELVAR_SIM_PATH, "--trace", trace_path};
+        if (alsa_)
+            argv.insert(argv.end(), {"--backend", "alsa"});
+        else
+            argv.insert(argv.end(), {"--backend", "jack", "--server", server->name()});
         argv.insert(argv.end(), options.begin(), options.end());
         zelvar_test::ChildOptions o;
         o.pipe_stdin = true;
@@ -74,10 +91,11 @@ protected:
     }
 
     void start_panel() {
+        midi::MainThreadPoster post = [](std::function<void()> work) {
+            QMetaObject::invokeMethod(qApp, std::move(work), Qt::QueuedConnection);
+        };
         zelv::Platform p;
-        p.midi = midi::make_jack_service(
-            [](std::function<void()> work) { QMetaObject::invokeMethod(qApp, std::move(work), Qt::QueuedConnection); },
-            server->name());
+        p.midi = alsa_ ? make_alsa_service(post) : midi::make_jack_service(post, server->name());
         panel = std::make_unique<zelv>(std::move(p));
     }
 
@@ -104,6 +122,12 @@ protected:
     void pick(int index) {
         panel->ui.device_select->setCurrentIndex(index);
         emit panel->ui.device_select->activated(index);
+    }
+    // The list position of the simulated unit (the sequencer may list other devices too).
+    int unit_entry() const {
+        for (int i = 0; i < panel->ui.device_select->count(); ++i)
+            if (panel->ui.device_select->itemText(i) == QStringLiteral("%1:  zelvar HD").arg(i)) return i;
+        return -1;
     }
 
     // The messages in the simulator's trace, without their time stamps. A JACK server
@@ -133,8 +157,19 @@ protected:
     }
     int log_count(const QString& m) const { return int(log_messages().count(m)); }
 
+    const bool alsa_;
     std::unique_ptr<zelvar_test::PrivateJackServer> server;
     std::unique_ptr<zelvar_test::ChildProcess> sim;
     std::unique_ptr<zelv> panel;
     std::string trace_path, state_path;
+};
+
+class PanelOverJack : public PanelOverMidi {
+protected:
+    PanelOverJack() : PanelOverMidi(false) {}
+};
+
+class PanelOverAlsa : public PanelOverMidi {
+protected:
+    PanelOverAlsa() : PanelOverMidi(true) {}
 };

@@ -3,37 +3,46 @@
 
 #include "tests/e2e/panel_fixture.h"
 
-TEST_F(PanelOverJack, PickReleaseAndLoseTheUnit) {
-    start_sim({"--no-answer"});
-    start_panel();
-    open_list();
-    ASSERT_EQ(panel->ui.device_select->count(), 1);
-    EXPECT_EQ(panel->ui.device_select->itemText(0), "0:  zelvar HD");
+namespace {
 
-    pick(0);
-    ASSERT_TRUE(trace_has(1));
-    EXPECT_EQ(trace(), std::vector<Bytes>{hex_bytes("F0 2C 5A 56 01 F7")});
-    EXPECT_EQ(panel->ui.status_text_1->text(), "zelvar HD not found 03");
+// Pick the unit, release it by opening the list again, pick it again and lose it.
+void pick_release_and_lose(PanelOverMidi& t) {
+    t.start_sim({"--no-answer"});
+    t.start_panel();
+    t.open_list();
+    const int entry = t.unit_entry();
+    ASSERT_GE(entry, 0) << "the simulated unit is not listed";
+
+    t.pick(entry);
+    ASSERT_TRUE(t.trace_has(1));
+    EXPECT_EQ(t.trace(), std::vector<Bytes>{hex_bytes("F0 2C 5A 56 01 F7")});
+    EXPECT_EQ(t.panel->ui.status_text_1->text(), "zelvar HD not found 03");
 
     // Opening the list again releases the unit: varispeed release, then sync-report stop.
-    open_list();
-    ASSERT_TRUE(trace_has(3));
-    EXPECT_EQ(trace(), (std::vector<Bytes>{hex_bytes("F0 2C 5A 56 01 F7"), hex_bytes("F0 2C 5A 56 5E F7"),
-                                           hex_bytes("F0 2C 5A 56 60 00 F7")}));
-    EXPECT_EQ(log_count("zelvar HD connection released"), 1);
-    EXPECT_EQ(panel->zelv_connected_flag, 0);
+    t.open_list();
+    ASSERT_TRUE(t.trace_has(3));
+    EXPECT_EQ(t.trace(), (std::vector<Bytes>{hex_bytes("F0 2C 5A 56 01 F7"), hex_bytes("F0 2C 5A 56 5E F7"),
+                                             hex_bytes("F0 2C 5A 56 60 00 F7")}));
+    EXPECT_EQ(t.log_count("zelvar HD connection released"), 1);
+    EXPECT_EQ(t.panel->zelv_connected_flag, 0);
 
     // Connected again, the simulator stops: the loss is logged once.
-    pick(0);
-    ASSERT_TRUE(trace_has(4));
-    sim->terminate();
-    ASSERT_TRUE(pump_until([&] { return log_count("zelvar HD connection lost") == 1; }));
-    pump_for(300);
-    EXPECT_EQ(log_count("zelvar HD connection lost"), 1);
-    EXPECT_EQ(panel->ui.status_text_1->text(), "zelvar HD not connected");
-    EXPECT_EQ(panel->ui.device_select->count(), 0);
-    EXPECT_EQ(log_count("zelvar HD connection released"), 1);
+    t.pick(t.unit_entry());
+    ASSERT_TRUE(t.trace_has(4));
+    t.sim->terminate();
+    ASSERT_TRUE(t.pump_until([&] { return t.log_count("zelvar HD connection lost") == 1; }));
+    t.pump_for(300);
+    EXPECT_EQ(t.log_count("zelvar HD connection lost"), 1);
+    EXPECT_EQ(t.panel->ui.status_text_1->text(), "zelvar HD not connected");
+    EXPECT_EQ(t.panel->ui.device_select->count(), 0);
+    EXPECT_EQ(t.log_count("zelvar HD connection released"), 1);
 }
+
+}  // namespace
+
+TEST_F(PanelOverJack, PickReleaseAndLoseTheUnit) { pick_release_and_lose(*this); }
+
+TEST_F(PanelOverAlsa, PickReleaseAndLoseTheUnit) { pick_release_and_lose(*this); }
 
 TEST_F(PanelOverJack, TheUnitAnswersAndIsConnected) {
     start_sim();
