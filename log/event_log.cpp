@@ -7,15 +7,8 @@
 
 #include "panel/zelv.h"
 
-namespace {
-// The pane keeps the newest lines; a long session cannot grow it without limit.
-constexpr int kLogLinesKept = 10000;
-}  // namespace
-
 void zelv::writeLog() {
     QPlainTextEdit* view = ui.myTextView;
-    // One line is one block; the block after the last line feed is empty.
-    if (view->maximumBlockCount() != kLogLinesKept + 1) view->setMaximumBlockCount(kLogLinesKept + 1);
     const QString line = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
                          QStringLiteral("   ") + log_string + QLatin1Char('\n');
     QTextCursor end(view->document());

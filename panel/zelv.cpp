@@ -35,6 +35,9 @@ zelv::zelv(Platform platform, QWidget* parent)
         wire_radio_group(*g, nullptr);
 
     ui.device_select->setPlaceholderText(tr("Choose the unit"));
+    // The log keeps its newest 10,000 lines (one block a line, and the empty block after
+    // the last line feed): a long session cannot grow it without limit.
+    ui.myTextView->setMaximumBlockCount(10000 + 1);
     awakeFromNib();
 }
 

@@ -191,9 +191,6 @@ public:
     // "End editing": no control of the window keeps the keyboard focus.
     void end_editing();
 
-    midi::Service& midi_service() { return *midi_; }
-    TimerService& timers() { return *timers_; }
-
 private:
     void build_groups();
     // A click on a radio button switches the other buttons of its group off, leaves
@@ -207,8 +204,6 @@ private:
     // One send in flight at a time: held across a send and its completion wait.
     std::mutex send_mutex_;
     std::atomic<bool> shutting_down_{false};
-
-    friend class ZelvTestAccess;
 };
 
 // The controller, for the MIDI procedures that have no object argument.

@@ -19,24 +19,14 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "link/alsa_midi.h"
 #include "link/jack_midi.h"
 #include "panel/zelv.h"
+#include "tests/bytes.h"
 #include "tests/e2e/test_processes.h"
-
-using Bytes = std::vector<uint8_t>;
-
-inline Bytes hex_bytes(const std::string& text) {
-    Bytes out;
-    std::istringstream in(text);
-    std::string h;
-    while (in >> h) out.push_back(uint8_t(std::stoul(h, nullptr, 16)));
-    return out;
-}
 
 class PanelOverMidi : public ::testing::Test {
 public:
@@ -140,7 +130,7 @@ public:
         while (std::getline(in, line)) {
             const auto space = line.find(' ');
             if (space == std::string::npos) continue;
-            Bytes m = hex_bytes(line.substr(space + 1));
+            Bytes m = hex(line.substr(space + 1));
             if (out.empty() || out.back() != m) out.push_back(std::move(m));
         }
         return out;

@@ -15,14 +15,14 @@ void pick_release_and_lose(PanelOverMidi& t) {
 
     t.pick(entry);
     ASSERT_TRUE(t.trace_has(1));
-    EXPECT_EQ(t.trace(), std::vector<Bytes>{hex_bytes("F0 2C 5A 56 01 F7")});
+    EXPECT_EQ(t.trace(), std::vector<Bytes>{hex("F0 2C 5A 56 01 F7")});
     EXPECT_EQ(t.panel->ui.status_text_1->text(), "zelvar HD not found 03");
 
     // Opening the list again releases the unit: varispeed release, then sync-report stop.
     t.open_list();
     ASSERT_TRUE(t.trace_has(3));
-    EXPECT_EQ(t.trace(), (std::vector<Bytes>{hex_bytes("F0 2C 5A 56 01 F7"), hex_bytes("F0 2C 5A 56 5E F7"),
-                                             hex_bytes("F0 2C 5A 56 60 00 F7")}));
+    EXPECT_EQ(t.trace(), (std::vector<Bytes>{hex("F0 2C 5A 56 01 F7"), hex("F0 2C 5A 56 5E F7"),
+                                             hex("F0 2C 5A 56 60 00 F7")}));
     EXPECT_EQ(t.log_count("zelvar HD connection released"), 1);
     EXPECT_EQ(t.panel->zelv_connected_flag, 0);
 

@@ -69,13 +69,13 @@ TEST_F(PanelOverJack, ReadsTheWholeSetUpAndFollowsTheFrontPanel) {
     pump_for(100);
 
     const std::vector<Bytes> expected_trace = {
-        hex_bytes("F0 2C 5A 56 01 F7"),          hex_bytes("F0 7F 7F 06 42 02 46 01 F7"),
-        hex_bytes("F0 2C 5A 56 50 0A F7"),       hex_bytes("F0 2C 5A 56 50 1E F7"),
-        hex_bytes("F0 2C 5A 56 50 32 F7"),       hex_bytes("F0 2C 5A 56 50 68 F7"),
-        hex_bytes("F0 2C 5A 56 5E F7"),          hex_bytes("F0 2C 5A 56 40 F7"),
-        hex_bytes("F0 2C 5A 56 56 48 F7"),       hex_bytes("F0 2C 5A 56 56 79 F7"),
-        hex_bytes("F0 2C 5A 56 56 51 F7"),       hex_bytes("F0 2C 5A 56 50 40 F7"),
-        hex_bytes("F0 2C 5A 56 60 01 F7"),
+        hex("F0 2C 5A 56 01 F7"),          hex("F0 7F 7F 06 42 02 46 01 F7"),
+        hex("F0 2C 5A 56 50 0A F7"),       hex("F0 2C 5A 56 50 1E F7"),
+        hex("F0 2C 5A 56 50 32 F7"),       hex("F0 2C 5A 56 50 68 F7"),
+        hex("F0 2C 5A 56 5E F7"),          hex("F0 2C 5A 56 40 F7"),
+        hex("F0 2C 5A 56 56 48 F7"),       hex("F0 2C 5A 56 56 79 F7"),
+        hex("F0 2C 5A 56 56 51 F7"),       hex("F0 2C 5A 56 50 40 F7"),
+        hex("F0 2C 5A 56 60 01 F7"),
     };
     ASSERT_TRUE(trace_has(expected_trace.size()));
     EXPECT_EQ(trace(), expected_trace);
@@ -138,5 +138,5 @@ TEST_F(PanelOverJack, OtherFirmwareIsConfinedToTheFirmwareTab) {
     EXPECT_EQ(panel->ui.my_tab_view->currentIndex(), 3);
     for (int i = 0; i < panel->ui.my_tab_view->count(); ++i) EXPECT_EQ(panel->ui.my_tab_view->isTabEnabled(i), i == 3);
     pump_for(200);
-    EXPECT_EQ(trace(), std::vector<Bytes>{hex_bytes("F0 2C 5A 56 01 F7")});
+    EXPECT_EQ(trace(), std::vector<Bytes>{hex("F0 2C 5A 56 01 F7")});
 }

@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 
 #include <condition_variable>
-#include <cstdio>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -15,20 +14,7 @@
 #include <vector>
 
 #include "link/midi_service.h"
-
-using Bytes = std::vector<uint8_t>;
-
-// "F0 2C 5A 56 01 F7" as bytes.
-inline Bytes hex(const char* text) {
-    Bytes out;
-    unsigned v;
-    int n;
-    while (std::sscanf(text, " %x%n", &v, &n) == 1) {
-        out.push_back(uint8_t(v));
-        text += n;
-    }
-    return out;
-}
+#include "tests/bytes.h"
 
 class FakeMidi : public midi::Service {
 public:
