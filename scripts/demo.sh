@@ -18,7 +18,9 @@ trap cleanup EXIT INT TERM
 if JACK_NO_START_SERVER=1 jack_lsp >/dev/null 2>&1; then
     echo "using the running JACK server"
 else
-    export JACK_DEFAULT_SERVER="zelvar-demo-$$"
+    # One fixed name: a server that died uncleanly keeps its slot in JACK's registry until a
+    # server of the same name starts again.
+    export JACK_DEFAULT_SERVER="zelvar-demo"
     jackd -n "$JACK_DEFAULT_SERVER" --no-realtime -d dummy -r 48000 -p 256 >/dev/null 2>&1 &
     pids+=($!)
     for _ in $(seq 50); do

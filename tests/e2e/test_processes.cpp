@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -276,8 +277,14 @@ int ChildProcess::terminate(int timeout_ms) {
 
 PrivateJackServer::PrivateJackServer(int period_frames, int sample_rate, bool synchronous)
     : period_(period_frames), rate_(sample_rate) {
+    // Names come from a small fixed set: JACK keeps a slot in its registry of running
+    // servers for a server that died without cleaning up, until a server of the same name
+    // starts again. Fresh names per run would leak a slot at every such death, and after
+    // eight none would start. ctest runs these tests one at a time; ZELVAR_TEST_SLOT tells
+    // concurrent runs (two checkouts on one machine) apart.
     static std::atomic<int> counter{0};
-    name_ = "zelvar-test-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
+    const char* slot = std::getenv("ZELVAR_TEST_SLOT");
+    name_ = std::string("zelvar-test-") + (slot && *slot ? slot : "0") + "-" + std::to_string(++counter % 4);
     log_path_ = "/tmp/" + name_ + ".jackd.log";
 
     ChildOptions options;
@@ -302,6 +309,10 @@ PrivateJackServer::PrivateJackServer(int period_frames, int sample_rate, bool sy
     for (;;) {
         if (!process_->running()) {
             failure = "jackd exited";
+            if (read_file_tail(log_path_).find("Too many servers") != std::string::npos)
+                failure += " (JACK's registry of running servers is full: stop the other jackd "
+                           "processes, or remove the stale registry with `rm -f /dev/shm/jack*` "
+                           "while no JACK server runs)";
             break;
         }
         jack_status_t status{};
