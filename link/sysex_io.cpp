@@ -6,6 +6,11 @@
 
 #include "panel/zelv.h"
 
+namespace {
+// How long a send waits for its completion.
+constexpr int64_t kSendWaitUs = 100000;
+}  // namespace
+
 void zelv::send_midi(const uint8_t* bytes, int32_t bytesToSend) {
     // 1. Nothing goes out while no unit is connected.
     if (zelv_connected_flag == 0) return;
@@ -19,9 +24,13 @@ void zelv::send_midi(const uint8_t* bytes, int32_t bytesToSend) {
     my_send_sysex.set_complete(false);
     // 3. The back end copies the bytes before it returns; its result is not examined.
     midi_->send_sysex(&my_send_sysex);
-    // 4. Test the flag before each pause, 1000 times.
-    for (int i = 0; i < 1000; ++i) {
+    // 4. Test the flag, then pause 100 µs, until 100 ms have passed on the monotonic
+    // clock. Pauses overrun, so they are not counted: the clock bounds the wait. The
+    // flag is tested once more after the last pause.
+    const int64_t deadline = monotonic_us_() + kSendWaitUs;
+    for (;;) {
         if (my_send_sysex.complete()) return;
+        if (monotonic_us_() >= deadline) break;
         sleep_us_(100);
     }
     // 5. A later completion of this send cannot mark the next one complete: the

@@ -29,12 +29,13 @@ using ButtonGroup = std::vector<QAbstractButton*>;
 class zelv : public QMainWindow {
     Q_OBJECT
 public:
-    // What the controller runs on. Empty members get the real thing: Qt timers and
-    // usleep; the MIDI service must be given.
+    // What the controller runs on. Empty members get the real thing: Qt timers, usleep
+    // and the monotonic clock (microseconds); the MIDI service must be given.
     struct Platform {
         std::unique_ptr<midi::Service> midi;
         std::unique_ptr<TimerService> timers;
         std::function<void(unsigned microseconds)> sleep_us;
+        std::function<int64_t()> monotonic_us;
     };
 
     explicit zelv(Platform platform, QWidget* parent = nullptr);
@@ -201,6 +202,7 @@ private:
     std::unique_ptr<midi::Service> midi_;
     std::unique_ptr<TimerService> timers_;
     std::function<void(unsigned)> sleep_us_;
+    std::function<int64_t()> monotonic_us_;
     // One send in flight at a time: held across a send and its completion wait.
     std::mutex send_mutex_;
     std::atomic<bool> shutting_down_{false};
