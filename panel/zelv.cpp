@@ -50,7 +50,6 @@ zelv::zelv(Platform platform, QWidget* parent)
 
 zelv::~zelv() {
     // Stop the MIDI service (and its threads) before the controls go.
-    shutting_down_ = true;
     midi_.reset();
     if (global_zelv == this) global_zelv = nullptr;
 }

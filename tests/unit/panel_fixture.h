@@ -89,6 +89,7 @@ protected:
         };
         platform.monotonic_us = [this] { return clock_us.load(); };
         z = std::make_unique<zelv>(std::move(platform));
+        fake->settled = [this] { return !z->messages_waiting(); };
     }
     void TearDown() override { z.reset(); }
 
