@@ -1,5 +1,6 @@
 // zelvar-panel: the control panel for the zelvar HD master clock and sync generator.
 #include <QApplication>
+#include <QIcon>
 #include <QMetaObject>
 
 #include <cstdio>
@@ -10,6 +11,10 @@
 #include "link/jack_midi.h"
 #include "link/midi_service.h"
 #include "panel/zelv.h"
+
+#ifndef ZELVAR_APP_ID
+#define ZELVAR_APP_ID "zelvar-panel"
+#endif
 
 namespace {
 
@@ -45,7 +50,9 @@ int main(int argc, char** argv) {
     if (!line.run && (line.exit_code == 0 || !display_named())) return finish(line);
 
     QApplication application(argc, argv);
-    QApplication::setDesktopFileName(QStringLiteral("zelvar-panel"));
+    // The menu entry and its icon: the desktop shows them for the window.
+    QApplication::setDesktopFileName(QStringLiteral(ZELVAR_APP_ID));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(ZELVAR_APP_ID)));
     if (!line.run) {
         line = app::parse_command_line(QCoreApplication::arguments(), midi_variable);
         if (!line.run) return finish(line);
