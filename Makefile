@@ -2,6 +2,17 @@
 # JACK server; `make test` runs the whole test suite. Each installs what is missing
 # (Debian 12), configures and builds first.
 
+# Sanitizer builds (make test SANITIZE=address,undefined, or SANITIZE=thread) live in a
+# build directory of their own, and their tests run with the suppression files of
+# tests/sanitizers (each entry says why it is there).
+SANITIZE ?=
+ifneq ($(SANITIZE),)
+comma := ,
+BUILD ?= build-sanitize-$(subst $(comma),-,$(SANITIZE))
+export LSAN_OPTIONS := suppressions=$(CURDIR)/tests/sanitizers/lsan.supp
+export TSAN_OPTIONS := suppressions=$(CURDIR)/tests/sanitizers/tsan.supp halt_on_error=1 second_deadlock_stack=1
+export UBSAN_OPTIONS := print_stacktrace=1
+endif
 BUILD ?= build
 JOBS ?= $(shell nproc)
 DEB_PACKAGES := cmake make g++ pkg-config qt6-base-dev libjack-jackd2-dev jackd2 \
@@ -25,7 +36,8 @@ deps:
 	fi
 
 configure: deps
-	@[ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	@[ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  $(if $(SANITIZE),-DZELVAR_SANITIZE=$(SANITIZE))
 
 build: configure
 	cmake --build $(BUILD) -j$(JOBS)

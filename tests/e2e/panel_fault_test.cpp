@@ -6,8 +6,6 @@
 
 #include <jack/jack.h>
 
-#include <regex>
-
 #include "tests/e2e/panel_fixture.h"
 
 namespace {
@@ -44,14 +42,12 @@ struct Accounting {
 };
 Accounting account(const QStringList& log, const QString& shown_line) {
     Accounting a;
-    static const std::regex lost_line(R"(^(\d+) messages? from the unit lost: the panel could not keep up$)");
     for (const QString& line : log) {
-        std::smatch m;
-        const std::string text = line.toStdString();
-        if (line == shown_line)
+        if (line == shown_line) {
             ++a.shown;
-        else if (std::regex_match(text, m, lost_line))
-            a.lost += std::stoi(m[1]);
+        } else if (line.endsWith(" from the unit lost: the panel could not keep up")) {
+            a.lost += line.section(QLatin1Char(' '), 0, 0).toInt();
+        }
     }
     return a;
 }
