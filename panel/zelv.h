@@ -19,6 +19,7 @@
 #include "link/midi_service.h"
 #include "panel/timers.h"
 #include "protocol/commands.h"
+#include "protocol/settings.h"
 #include "ui_zelv.h"
 
 class QAbstractButton;
@@ -83,6 +84,42 @@ public:
     void block_reply();
     void byte_reply();
     void sync_state_report();
+
+    // --- settings handlers (panel/settings.cpp, panel/video_settings.cpp,
+    // panel/audio_settings.cpp, panel/calibration.cpp, panel/profiles.cpp)
+    // Video (each takes the click; the group shows the unit's choice after its report).
+    void video_reference_select();
+    void video_lock_select();
+    void sd_std_select();
+    void sd_black_select();
+    void hd_std_select();
+    void vo_13_select();
+    void vo_4_select();
+    void vo_5_select();
+    void vo_6_select();
+    // Audio and the word clock varispeed.
+    void audio_reference_select();
+    void sample_rate_select();
+    void wo_16_select();
+    void wo_78_select();
+    void aes_select();
+    void spdif_select();
+    void set_vari();
+    void release_vari();
+    // Trims and protection.
+    void edit_user_cal();
+    void save_user_cal();
+    void edit_hphase();
+    void save_hphase();
+    void edit_subcarrier();
+    void save_subcarrier();
+    void config_protect();
+    // "user offset:  %.3f ppm" for the user calibration value and this unit's step.
+    void show_user_offset();
+    // Profiles.
+    void profile_select();
+    void edit_profile_name();
+    void save_profile();
 
     // --- time code (timecode/)
     void mtc_quarter_frame(uint8_t b);  // MIDI input thread
@@ -149,6 +186,12 @@ public:
     int8_t hphase = 0;
     int8_t subcarrier = 0;
 
+    // Settings handlers: the edited profile name waiting for Save (12 characters, one
+    // byte each, zero after a shorter name and in byte 12).
+    struct Settings {
+        char edit_profile_chars[13] = {};
+    } settings;
+
     // Time code and jam (shared with the MIDI input thread).
     uint8_t midiQuarterTime[4] = {};
     std::atomic<uint8_t> mtc_time_out{0};
@@ -190,6 +233,8 @@ public:
     static QString title_of(const QAbstractButton* button);
     // "End editing": no control of the window keeps the keyboard focus.
     void end_editing();
+    // Ends editing in this field alone: it gives up the keyboard focus if it has it.
+    static void end_editing(QWidget* field);
 
 private:
     void build_groups();
@@ -197,6 +242,22 @@ private:
     // the clicked one on, and then runs the group's action (if it has one yet).
     void wire_radio_group(const ButtonGroup& group, std::function<void()> action);
     TimerRef schedule(double seconds, bool repeats, void (zelv::*action)());
+    // Settings handlers (panel/settings.cpp): the actions of the settings controls.
+    void wire_settings();
+    // Switches every button of the group that is on off and gives the index of the last
+    // one found on, or -1 when none was.
+    static int take_choice(const ButtonGroup& group);
+    // Sends the setting messages in order, then asks for the status report that shows
+    // what the unit now holds; nothing at all for no messages.
+    void send_settings(const protocol::SettingCommands& commands);
+    // Asks the unit for its status report (after a click's last command).
+    void ask_for_status();
+    // A memory byte as a live value (cmd_zelv_simulate_ee) or a stored one
+    // (cmd_zelv_write_1_ee).
+    void send_memory_byte(uint8_t (&message)[9], uint8_t address, uint8_t value);
+    // False when nothing was sent (no unit connected).
+    bool edit_trim(Stepper* stepper, uint8_t address, int8_t& value);
+    void save_trim(uint8_t address, int8_t value, const QString& saved);
 
     std::unique_ptr<midi::Service> midi_;
     std::unique_ptr<TimerService> timers_;

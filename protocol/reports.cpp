@@ -1,8 +1,5 @@
 // Block replies (profile names, tuning block), byte replies (the three trims) and
 // sync-state reports.
-#include <QLineEdit>
-#include <QSpinBox>
-
 #include "panel/zelv.h"
 #include "protocol/tables.h"
 
@@ -37,23 +34,19 @@ void zelv::block_reply() {
 
 void zelv::byte_reply() {
     const int8_t value = protocol::signed_nibble_pair(rx_buffer[6], rx_buffer[7]);
-    auto show = [value](QSpinBox* stepper, QLineEdit* text) {
-        stepper->setValue(value);
-        text->setText(QString::number(value));
-    };
+    // Each trim's stepper is its own field; setting it runs no action.
     switch (rx_buffer[5]) {
         case protocol::kAddrHPhase:
-            show(ui.stepper_hphase, ui.text_hphase);
+            ui.stepper_hphase->setValue(value);
             hphase = value;
             break;
         case protocol::kAddrUserCal:
-            show(ui.stepper_user_cal, ui.text_user_cal);
+            ui.stepper_user_cal->setValue(value);
             user_calibration = value;
-            ui.label_user_cal_3->setText(
-                QString::asprintf("user offset:  %.3f ppm", double(float(value) * protocol::user_cal_step(serial_number))));
+            show_user_offset();
             break;
         case protocol::kAddrSubcarrier:
-            show(ui.stepper_subcarrier, ui.text_subcarrier);
+            ui.stepper_subcarrier->setValue(value);
             subcarrier = value;
             break;
         default: break;
