@@ -8,6 +8,8 @@
 
 #include <unistd.h>
 
+#include <chrono>
+
 #include "log/system_log.h"
 
 zelv* global_zelv = nullptr;
@@ -16,7 +18,12 @@ zelv::zelv(Platform platform, QWidget* parent)
     : QMainWindow(parent),
       midi_(std::move(platform.midi)),
       timers_(platform.timers ? std::move(platform.timers) : make_qt_timer_service()),
-      sleep_us_(platform.sleep_us ? std::move(platform.sleep_us) : [](unsigned us) { ::usleep(us); }) {
+      sleep_us_(platform.sleep_us ? std::move(platform.sleep_us) : [](unsigned us) { ::usleep(us); }),
+      monotonic_us_(platform.monotonic_us ? std::move(platform.monotonic_us) : [] {
+          return int64_t(std::chrono::duration_cast<std::chrono::microseconds>(
+                             std::chrono::steady_clock::now().time_since_epoch())
+                             .count());
+      }) {
     ui.setupUi(this);
     build_groups();
 
@@ -40,7 +47,6 @@ zelv::zelv(Platform platform, QWidget* parent)
 
 zelv::~zelv() {
     // Stop the MIDI service (and its threads) before the controls go.
-    shutting_down_ = true;
     midi_.reset();
     if (global_zelv == this) global_zelv = nullptr;
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "link/midi_service.h"
+#include "link/sysex_queue.h"
 #include "panel/timers.h"
 #include "protocol/commands.h"
 #include "protocol/settings.h"
@@ -30,12 +31,13 @@ using ButtonGroup = std::vector<QAbstractButton*>;
 class zelv : public QMainWindow {
     Q_OBJECT
 public:
-    // What the controller runs on. Empty members get the real thing: Qt timers and
-    // usleep; the MIDI service must be given.
+    // What the controller runs on. Empty members get the real thing: Qt timers, usleep
+    // and the monotonic clock (microseconds); the MIDI service must be given.
     struct Platform {
         std::unique_ptr<midi::Service> midi;
         std::unique_ptr<TimerService> timers;
         std::function<void(unsigned microseconds)> sleep_us;
+        std::function<int64_t()> monotonic_us;
     };
 
     explicit zelv(Platform platform, QWidget* parent = nullptr);
@@ -65,13 +67,22 @@ public:
     }
     // The read procedure, on the MIDI input thread.
     void myMIDICallback(const midi::PacketList& list);
-    // Runs the interpretation of rx_buffer on the main thread and returns when done.
+    // Hands the message just completed in rx_buffer to the main thread, without waiting
+    // (MIDI input thread).
     void sysexInterpreter();
-    // Runs work on the main thread and waits for it (from the MIDI input thread).
-    void run_on_main_and_wait(const std::function<void()>& work);
+    // Main thread: interprets the messages handed over, a few per turn of the event loop.
+    void interpret_queued_messages();
+    // Main thread: one log line, at most once a second, with the count of messages lost
+    // since the last such line (the hand-off queue was full, or the back end dropped
+    // input).
+    void report_lost_messages();
+    // Messages handed to the main thread and not yet taken up.
+    bool messages_waiting() const { return !rx_queue_.empty(); }
 
     // --- interpretation, handshake, read-out, tab gate (protocol/interpreter.cpp)
     void interpret_message();
+    // A reply shorter than its layout: one line in the system log (at most one a second).
+    void short_reply_ignored(const protocol::ReplyLayout& layout);
     void identity_reply();
     void timer_read_setup_callback();
     bool tabView_shouldSelectTabViewItem(int index) const;
@@ -147,11 +158,22 @@ public:
     // Outgoing messages.
     protocol::CommandTemplates cmd;
 
-    // Receive side: the last SysEx message from its F0 on, the index of the next
-    // byte, and the running status.
+    // Receive side, the MIDI input thread's own: the last SysEx message from its F0 on,
+    // the index of the next byte, the running status, whether an F0 opened a message
+    // that is still open, and the length of the message last completed.
     uint8_t rx_buffer[256] = {};
     uint8_t rx_add = 0;
     uint8_t receiveStatus = 0;
+    bool rx_open = false;
+    size_t rx_length = 0;
+    // The message being interpreted, on the main thread: a copy of a complete message
+    // handed over by the input thread. Decoders read this, never rx_buffer.
+    ReceivedMessage rx_message;
+    // Reports lost messages that were counted within a second of the last report.
+    TimerRef timer_lost_report;
+    // Short replies: when the last was logged, and how many were not logged since.
+    int64_t short_reply_logged_at_us_ = -1;
+    uint32_t short_replies_unlogged_ = 0;
 
     // Send side: the one request reused for every message.
     midi::SysexSendRequest my_send_sysex;
@@ -262,9 +284,16 @@ private:
     std::unique_ptr<midi::Service> midi_;
     std::unique_ptr<TimerService> timers_;
     std::function<void(unsigned)> sleep_us_;
+    std::function<int64_t()> monotonic_us_;
     // One send in flight at a time: held across a send and its completion wait.
     std::mutex send_mutex_;
-    std::atomic<bool> shutting_down_{false};
+
+    // The hand-off of received messages to the main thread.
+    void wake_main_thread();
+    SysexQueue rx_queue_;
+    std::atomic<bool> drain_posted_{false};
+    uint64_t lost_reported_ = 0;
+    int64_t lost_reported_at_us_ = -1;
 };
 
 // The controller, for the MIDI procedures that have no object argument.

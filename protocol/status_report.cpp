@@ -25,7 +25,7 @@ QAbstractButton* button_for_value(const ButtonGroup& group, int value) { return 
 }  // namespace
 
 void zelv::status_report() {
-    const uint8_t* p = rx_buffer;
+    const uint8_t* p = rx_message.data;
     const int flags = p[5];
 
     // 1. Profile: only a change of the current profile refreshes titles, buttons and
