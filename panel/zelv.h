@@ -256,7 +256,7 @@ public:
     // "End editing": no control of the window keeps the keyboard focus.
     void end_editing();
     // Ends editing in this field alone: it gives up the keyboard focus if it has it.
-    static void end_editing(QWidget* field);
+    void end_editing(QWidget* field);
 
 private:
     void build_groups();

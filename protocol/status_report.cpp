@@ -58,7 +58,8 @@ void zelv::status_report() {
         word_varispeed = 0;
         ui.label_vari_1->setText(QStringLiteral("Enter word clock frequency"));
         ui.label_vari_2->setText(QStringLiteral("in milli Hertz i.e. 48000533"));
-        ui.edit_vari_text->setText(QString());
+        // A frequency that the user is typing stays.
+        if (focusWidget() != ui.edit_vari_text) ui.edit_vari_text->setText(QString());
     } else {
         word_varispeed = 1;
     }
