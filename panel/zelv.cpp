@@ -16,7 +16,8 @@ zelv::zelv(Platform platform, QWidget* parent)
     : QMainWindow(parent),
       midi_(std::move(platform.midi)),
       timers_(platform.timers ? std::move(platform.timers) : make_qt_timer_service()),
-      sleep_us_(platform.sleep_us ? std::move(platform.sleep_us) : [](unsigned us) { ::usleep(us); }) {
+      sleep_us_(platform.sleep_us ? std::move(platform.sleep_us) : [](unsigned us) { ::usleep(us); }),
+      clock_(platform.clock ? std::move(platform.clock) : timecode::system_time_of_day) {
     ui.setupUi(this);
     build_groups();
 
@@ -31,8 +32,9 @@ zelv::zelv(Platform platform, QWidget* parent)
     for (const ButtonGroup* g :
          {&groups.video_reference, &groups.user_profiles, &groups.sd_std, &groups.hd_std, &groups.lock_mode,
           &groups.black_burst, &groups.vo_13, &groups.vo_4, &groups.vo_5, &groups.vo_6, &groups.audio_reference,
-          &groups.sample_rate, &groups.wc_16, &groups.wc_78, &groups.aes, &groups.spdif, &groups.mmc_format})
+          &groups.sample_rate, &groups.wc_16, &groups.wc_78, &groups.aes, &groups.spdif})
         wire_radio_group(*g, nullptr);
+    connect_timecode_controls();
 
     ui.device_select->setPlaceholderText(tr("Choose the unit"));
     // The log keeps its newest 10,000 lines (one block a line, and the empty block after
@@ -136,16 +138,16 @@ void zelv::awakeFromNib() {
     ui.mtc_status_text_1->setText(QString());
     ui.mtc_status_text_2->setText(QString());
     // 7.
-    st_jam_state = 0;
+    tc.st_jam_state = 0;
     zelv_connected_flag = 0;
     // 8.
     reset_all_views();
     // 9.
     ui.update_bar->setValue(0);
     // 10.
-    timer_systime = schedule(0.1, false, &zelv::timer_systime_callback);
+    tc.timer_systime = schedule(0.1, false, &zelv::timer_systime_callback);
     // 11.
-    auto_jam_flag = 0;
+    tc.auto_jam_flag = 0;
     // The tabs start gated for a unit with the current firmware.
     select_tab(0);
 }
