@@ -3,9 +3,7 @@
 // code: the MMC timecode source response and the MTC full-frame message.
 #include <QAbstractButton>
 #include <QCheckBox>
-#include <QIntValidator>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -22,22 +20,10 @@ void zelv::connect_timecode_controls() {
     wire_radio_group(groups.mmc_format, [this] { mmc_format(); });
     tc.handoff.on_main_thread([this] { mtc_display_refresh(); });
 
-    // The locate time: each stepper and its field, both giving the same action.
-    const struct {
-        QSpinBox* stepper;
-        QLineEdit* field;
-        void (zelv::*action)(int);
-    } pairs[] = {
-        {ui.stepper_hours, ui.text_hours, &zelv::edit_hours},
-        {ui.stepper_minutes, ui.text_minutes, &zelv::edit_minutes},
-        {ui.stepper_seconds, ui.text_seconds, &zelv::edit_seconds},
-    };
-    for (const auto& p : pairs) {
-        p.field->setValidator(new QIntValidator(p.stepper->minimum(), p.stepper->maximum(), p.field));
-        connect(p.stepper, &QSpinBox::valueChanged, this, [this, a = p.action](int v) { (this->*a)(v); });
-        connect(p.field, &QLineEdit::editingFinished, this,
-                [this, f = p.field, a = p.action] { (this->*a)(f->text().toInt()); });
-    }
+    // The locate time: one stepper with its own field for each of hours, minutes, seconds.
+    connect(ui.stepper_hours, &Stepper::edited, this, [this](int v) { edit_hours(v); });
+    connect(ui.stepper_minutes, &Stepper::edited, this, [this](int v) { edit_minutes(v); });
+    connect(ui.stepper_seconds, &Stepper::edited, this, [this](int v) { edit_seconds(v); });
 }
 
 void zelv::mmc_play_button() {
@@ -55,28 +41,19 @@ void zelv::mmc_stop_button() {
     if (tc.mtc_time_out <= 4 && tc.mtc_from_reader == 0) tc.full_from_generator = 1;
 }
 
-namespace {
-// Shows value in both controls of a locate pair without running their actions again.
-void show_locate(QSpinBox* stepper, QLineEdit* field, uint8_t value) {
-    const QSignalBlocker quiet(stepper);
-    stepper->setValue(value);
-    field->setText(QString::number(stepper->value()));
-}
-}  // namespace
-
 void zelv::edit_hours(int value) {
     tc.edit_locate[0] = uint8_t(value);
-    show_locate(ui.stepper_hours, ui.text_hours, tc.edit_locate[0]);
+    ui.stepper_hours->setValue(tc.edit_locate[0]);
 }
 
 void zelv::edit_minutes(int value) {
     tc.edit_locate[1] = uint8_t(value);
-    show_locate(ui.stepper_minutes, ui.text_minutes, tc.edit_locate[1]);
+    ui.stepper_minutes->setValue(tc.edit_locate[1]);
 }
 
 void zelv::edit_seconds(int value) {
     tc.edit_locate[2] = uint8_t(value);
-    show_locate(ui.stepper_seconds, ui.text_seconds, tc.edit_locate[2]);
+    ui.stepper_seconds->setValue(tc.edit_locate[2]);
 }
 
 void zelv::mmc_format() {
@@ -106,7 +83,7 @@ void zelv::mmc_jam_ltc_button() {
 
 void zelv::mmc_response_check() {
     // The unit's answer (device 0x00) to the timecode source request, one data byte.
-    const uint8_t* rx = rx_buffer;
+    const uint8_t* rx = rx_message.data;
     if (!(rx[1] == 0x7F && rx[2] == 0x00 && rx[3] == 0x07 && rx[4] == 0x46 && rx[5] == 0x01)) return;
     const uint8_t s = rx[6];
     if ((s & 0x0F) == 0x0A) {
@@ -130,7 +107,7 @@ void zelv::mmc_response_check() {
 }
 
 void zelv::mtc_full_frame_check() {
-    const uint8_t* rx = rx_buffer;
+    const uint8_t* rx = rx_message.data;
     if (!(rx[1] == 0x7F && rx[2] == 0x7F && rx[3] == 0x01 && rx[4] == 0x01)) return;
     // 1.
     const int r = (rx[5] >> 5) & 3;

@@ -47,7 +47,7 @@ TEST(MtcHandOff, ThirtyFramesASecondReachTheWindowWholeWhileTheMainThreadWorks) 
     z.ui.device_select->setCurrentIndex(0);
     emit z.ui.device_select->activated(0);
     const Bytes identity = hex("F0 2C 5A 56 0A 30 37 31 32 30 33 30 31 F7");
-    std::copy(identity.begin(), identity.end(), z.rx_buffer);
+    z.rx_message.assign(identity.data(), identity.size());
     z.interpret_message();
     z.selected_hd_std = 14;  // 1080p 60: a jam locates at 30 fps
 

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include "panel/stepper.h"
+
 #include "tests/unit/panel_fixture.h"
 #include "timecode/timecode_math.h"
 
@@ -104,6 +106,14 @@ TEST(TimecodeMath, MeasurementOfTheMtcSecondAgainstTheSystemSecond) {
 // --- the panel
 
 namespace {
+
+// Types a value into a stepper's field and takes it with Enter, as the user does.
+void type(Stepper* s, int value) {
+    s->setFocus();
+    s->field()->setText(QString::number(value));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(s, &enter);
+}
 
 // The eight quarter frames of h:m:s:f at rate code r, each with its F1.
 Bytes quarter_frames(int h, int m, int s, int f, int r) {
@@ -204,10 +214,9 @@ TEST_F(Timecode, MtcAbsentOnTheFifthTickAndTheSourceAskedForWhenItReturns) {
 
 TEST_F(Timecode, TransportCommands) {
     connect_unit();
-    z->ui.stepper_hours->setValue(10);
-    z->ui.text_minutes->setText("20");
-    emit z->ui.text_minutes->editingFinished();
-    z->ui.stepper_seconds->setValue(30);
+    type(z->ui.stepper_hours, 10);
+    type(z->ui.stepper_minutes, 20);
+    z->ui.stepper_seconds->stepBy(30);
     const struct {
         QAbstractButton* format;
         const char* locate;
@@ -305,14 +314,18 @@ TEST_F(Timecode, LocateStepperAndFieldAlwaysAgreeAndTheFormatStartsAt25) {
     EXPECT_EQ(on(z->groups.mmc_format), QStringList{"mmc_fo_DF"});
     EXPECT_EQ(z->tc.mmc_format, timecode::kFoDF);
 
-    z->ui.stepper_minutes->setValue(42);
-    EXPECT_EQ(z->ui.text_minutes->text(), "42");
-    z->ui.text_minutes->setText("7");
-    emit z->ui.text_minutes->editingFinished();
-    EXPECT_EQ(z->ui.stepper_minutes->value(), 7);
+    // The field is the stepper's own; the arrows and typing both give the locate time.
+    EXPECT_EQ(z->findChild<QLineEdit*>("text_minutes"), z->ui.stepper_minutes->field());
+    z->ui.stepper_minutes->stepBy(42);
+    EXPECT_EQ(z->ui.stepper_minutes->field()->text(), "42");
+    EXPECT_EQ(z->tc.edit_locate[1], 42);
+    type(z->ui.stepper_minutes, 7);
     EXPECT_EQ(z->tc.edit_locate[1], 7);
-    z->ui.stepper_hours->stepBy(-1);  // at 0 already
-    EXPECT_EQ(z->ui.text_hours->text(), "0");
+    // An hour out of range is not taken: field and value stay as they were.
+    type(z->ui.stepper_hours, 5);
+    type(z->ui.stepper_hours, 30);
+    EXPECT_EQ(z->ui.stepper_hours->field()->text(), "5");
+    EXPECT_EQ(z->tc.edit_locate[0], 5);
 }
 
 // --- the system-time timer and the jam
