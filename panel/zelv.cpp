@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "log/system_log.h"
+#include "panel/accessibility.h"
 
 zelv* global_zelv = nullptr;
 
@@ -17,6 +18,7 @@ zelv::zelv(Platform platform, QWidget* parent)
       midi_(std::move(platform.midi)),
       timers_(platform.timers ? std::move(platform.timers) : make_qt_timer_service()),
       sleep_us_(platform.sleep_us ? std::move(platform.sleep_us) : [](unsigned us) { ::usleep(us); }) {
+    a11y::install();
     ui.setupUi(this);
     build_groups();
 
@@ -38,6 +40,8 @@ zelv::zelv(Platform platform, QWidget* parent)
     // The log keeps its newest 10,000 lines (one block a line, and the empty block after
     // the last line feed): a long session cannot grow it without limit.
     ui.myTextView->setMaximumBlockCount(10000 + 1);
+    // Names for assistive technology, and a tab order that follows the layout.
+    a11y::prepare_window(this);
     awakeFromNib();
 }
 
