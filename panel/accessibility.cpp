@@ -362,9 +362,6 @@ QString name_in_context(const QWidget* control) {
             if (auto* edit = qobject_cast<const QLineEdit*>(control)) title = edit->placeholderText();
     }
     QString name = join_once({group_caption_of(control), row, title});
-    // A stepper beside its field: the field's name, and what it is.
-    if (qobject_cast<const QAbstractSpinBox*>(control) && control->inherits("Stepper"))
-        name += QStringLiteral(", stepper");
     return name;
 }
 
@@ -381,6 +378,10 @@ void prepare_window(QWidget* window) {
                                                         qobject_cast<QComboBox*>(w->parentWidget()))))
             w->setAccessibleName(name_in_context(w));
     }
+    // A spin box that steps the value of a field with the same caption beside it.
+    for (QAbstractSpinBox* spin : window->findChildren<QAbstractSpinBox*>())
+        for (QLineEdit* edit : spin->parentWidget()->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly))
+            if (edit->accessibleName() == spin->accessibleName()) spin->setAccessibleName(spin->accessibleName() + QStringLiteral(", stepper"));
     // The log pane is read-only: Tab leaves it instead of being typed into it.
     for (QPlainTextEdit* text : window->findChildren<QPlainTextEdit*>()) text->setTabChangesFocus(true);
 
@@ -389,6 +390,8 @@ void prepare_window(QWidget* window) {
     std::vector<QWidget*> order;
     collect_in_layout_order(root->layout(), order);
     for (size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+    // Tab after the last control comes back to the first.
+    if (order.size() > 1) QWidget::setTabOrder(order.back(), order.front());
 }
 
 }  // namespace a11y

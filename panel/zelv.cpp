@@ -97,6 +97,8 @@ void zelv::switch_on_alone(const ButtonGroup& group, QAbstractButton* button) {
 
 void zelv::wire_radio_group(const ButtonGroup& group, std::function<void()> action) {
     for (QAbstractButton* b : group) {
+        // Not auto-exclusive, so that the program can switch the whole group off; screen
+        // readers still hear a radio button (panel/accessibility.cpp).
         b->setAutoExclusive(false);
         connect(b, &QAbstractButton::clicked, this, [&group, b, action] {
             switch_on_alone(group, b);
