@@ -120,7 +120,7 @@ void zelv::end_editing() {
 }
 
 void zelv::end_editing(QWidget* field) {
-    if (field->hasFocus()) field->clearFocus();
+    if (focusWidget() == field) field->clearFocus();
 }
 
 TimerRef zelv::schedule(double seconds, bool repeats, void (zelv::*action)()) {
