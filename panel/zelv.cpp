@@ -11,6 +11,7 @@
 #include <chrono>
 
 #include "log/system_log.h"
+#include "panel/accessibility.h"
 
 zelv* global_zelv = nullptr;
 
@@ -25,6 +26,7 @@ zelv::zelv(Platform platform, QWidget* parent)
                              .count());
       }),
       clock_(platform.clock ? std::move(platform.clock) : timecode::system_time_of_day) {
+    a11y::install();
     ui.setupUi(this);
     build_groups();
 
@@ -44,6 +46,8 @@ zelv::zelv(Platform platform, QWidget* parent)
     // The log keeps its newest 10,000 lines (one block a line, and the empty block after
     // the last line feed): a long session cannot grow it without limit.
     ui.myTextView->setMaximumBlockCount(10000 + 1);
+    // Names for assistive technology, and a tab order that follows the layout.
+    a11y::prepare_window(this);
     awakeFromNib();
 }
 
@@ -95,6 +99,8 @@ void zelv::switch_on_alone(const ButtonGroup& group, QAbstractButton* button) {
 
 void zelv::wire_radio_group(const ButtonGroup& group, std::function<void()> action) {
     for (QAbstractButton* b : group) {
+        // Not auto-exclusive, so that the program can switch the whole group off; screen
+        // readers still hear a radio button (panel/accessibility.cpp).
         b->setAutoExclusive(false);
         connect(b, &QAbstractButton::clicked, this, [&group, b, action] {
             switch_on_alone(group, b);
@@ -116,7 +122,7 @@ void zelv::end_editing() {
 }
 
 void zelv::end_editing(QWidget* field) {
-    if (field->hasFocus()) field->clearFocus();
+    if (focusWidget() == field) field->clearFocus();
 }
 
 TimerRef zelv::schedule(double seconds, bool repeats, void (zelv::*action)()) {

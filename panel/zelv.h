@@ -121,6 +121,8 @@ public:
     void spdif_select();
     void set_vari();
     void release_vari();
+    // "word clock is running" / "at %d mHz" with the frequency last started.
+    void show_vari_running();
     // Trims and protection.
     void edit_user_cal();
     void save_user_cal();
@@ -233,9 +235,11 @@ public:
     int8_t subcarrier = 0;
 
     // Settings handlers: the edited profile name waiting for Save (12 characters, one
-    // byte each, zero after a shorter name and in byte 12).
+    // byte each, zero after a shorter name and in byte 12), and the word clock frequency
+    // the varispeed was last started at (0: not started yet).
     struct Settings {
         char edit_profile_chars[13] = {};
+        int64_t vari_milli_hz = 0;
     } settings;
 
     // Time code, transport and jam.
@@ -306,7 +310,7 @@ public:
     // "End editing": no control of the window keeps the keyboard focus.
     void end_editing();
     // Ends editing in this field alone: it gives up the keyboard focus if it has it.
-    static void end_editing(QWidget* field);
+    void end_editing(QWidget* field);
 
 private:
     void build_groups();

@@ -254,3 +254,31 @@ TEST_F(DeviceLink, KeysOpenTheListInsteadOfPickingAnotherDevice) {
     EXPECT_EQ(z->ui.device_select->currentIndex(), -1);
     EXPECT_EQ(fake->connected.size(), 1u);
 }
+
+TEST_F(DeviceLink, OtherKeysOnTheListArePassedOnAndReleaseNothing) {
+    connect_unit();
+    z->ui.device_select->setFocus();
+    const struct {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        const char* text;
+    } keys[] = {
+        {Qt::Key_Shift, Qt::ShiftModifier, ""}, {Qt::Key_Control, Qt::ControlModifier, ""},
+        {Qt::Key_Alt, Qt::AltModifier, ""},     {Qt::Key_F5, Qt::NoModifier, ""},
+        {Qt::Key_Space, Qt::NoModifier, " "},   {Qt::Key_C, Qt::ControlModifier, "\x03"},
+        {Qt::Key_Escape, Qt::NoModifier, ""},
+    };
+    for (const auto& k : keys) {
+        QKeyEvent press(QEvent::KeyPress, k.key, k.modifiers, QString::fromLatin1(k.text));
+        QApplication::sendEvent(z->ui.device_select, &press);
+        EXPECT_FALSE(press.isAccepted()) << k.key;
+    }
+    EXPECT_EQ(z->zelv_connected_flag, 1);
+    EXPECT_EQ(log_count("zelvar HD connection released"), 0);
+    EXPECT_TRUE(fake->sent.empty());
+    // A letter would pick an entry by its name: it opens the list.
+    QKeyEvent letter(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, "z");
+    QApplication::sendEvent(z->ui.device_select, &letter);
+    z->ui.device_select->hidePopup();
+    EXPECT_EQ(z->zelv_connected_flag, 0);
+}
