@@ -3,7 +3,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGroupBox>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTabBar>
 
 #include <unistd.h>
@@ -11,6 +13,7 @@
 #include <chrono>
 
 #include "log/system_log.h"
+#include "panel/accessibility.h"
 
 zelv* global_zelv = nullptr;
 
@@ -23,7 +26,9 @@ zelv::zelv(Platform platform, QWidget* parent)
           return int64_t(std::chrono::duration_cast<std::chrono::microseconds>(
                              std::chrono::steady_clock::now().time_since_epoch())
                              .count());
-      }) {
+      }),
+      clock_(platform.clock ? std::move(platform.clock) : timecode::system_time_of_day) {
+    a11y::install();
     ui.setupUi(this);
     build_groups();
 
@@ -34,17 +39,17 @@ zelv::zelv(Platform platform, QWidget* parent)
     connect(ui.btnHelp10, &QAbstractButton::clicked, this, [this] { btnHelp10(); });
     connect(ui.btnHelp20, &QAbstractButton::clicked, this, [this] { btnHelp20(); });
 
-    // Setting groups: their actions are connected as the handlers arrive.
-    for (const ButtonGroup* g :
-         {&groups.video_reference, &groups.user_profiles, &groups.sd_std, &groups.hd_std, &groups.lock_mode,
-          &groups.black_burst, &groups.vo_13, &groups.vo_4, &groups.vo_5, &groups.vo_6, &groups.audio_reference,
-          &groups.sample_rate, &groups.wc_16, &groups.wc_78, &groups.aes, &groups.spdif, &groups.mmc_format})
-        wire_radio_group(*g, nullptr);
+    // Setting controls and their actions (panel/settings.cpp).
+    wire_settings();
+    // The time code tab's controls and their actions (timecode/mmc.cpp).
+    connect_timecode_controls();
 
     ui.device_select->setPlaceholderText(tr("Choose the unit"));
     // The log keeps its newest 10,000 lines (one block a line, and the empty block after
     // the last line feed): a long session cannot grow it without limit.
     ui.myTextView->setMaximumBlockCount(10000 + 1);
+    // Names for assistive technology, and a tab order that follows the layout.
+    a11y::prepare_window(this);
     awakeFromNib();
 }
 
@@ -96,6 +101,8 @@ void zelv::switch_on_alone(const ButtonGroup& group, QAbstractButton* button) {
 
 void zelv::wire_radio_group(const ButtonGroup& group, std::function<void()> action) {
     for (QAbstractButton* b : group) {
+        // Not auto-exclusive, so that the program can switch the whole group off; screen
+        // readers still hear a radio button (panel/accessibility.cpp).
         b->setAutoExclusive(false);
         connect(b, &QAbstractButton::clicked, this, [&group, b, action] {
             switch_on_alone(group, b);
@@ -114,6 +121,10 @@ QString zelv::title_of(const QAbstractButton* button) {
 
 void zelv::end_editing() {
     if (QWidget* w = focusWidget()) w->clearFocus();
+}
+
+void zelv::end_editing(QWidget* field) {
+    if (focusWidget() == field) field->clearFocus();
 }
 
 TimerRef zelv::schedule(double seconds, bool repeats, void (zelv::*action)()) {
@@ -144,16 +155,16 @@ void zelv::awakeFromNib() {
     ui.mtc_status_text_1->setText(QString());
     ui.mtc_status_text_2->setText(QString());
     // 7.
-    st_jam_state = 0;
+    tc.st_jam_state = 0;
     zelv_connected_flag = 0;
     // 8.
     reset_all_views();
     // 9.
     ui.update_bar->setValue(0);
     // 10.
-    timer_systime = schedule(0.1, false, &zelv::timer_systime_callback);
+    tc.timer_systime = schedule(0.1, false, &zelv::timer_systime_callback);
     // 11.
-    auto_jam_flag = 0;
+    tc.auto_jam_flag = 0;
     // The tabs start gated for a unit with the current firmware.
     select_tab(0);
 }
@@ -184,4 +195,22 @@ void zelv::reset_all_views() {
         switch_group_off(*g);
     // 6.
     ui.config_protect_cb->setEnabled(false);
+    // What the last unit's reports enabled, disabled and titled goes back to neutral too,
+    // so the next unit starts from the window as it opened: the video reference buttons
+    // as for an audio reference that follows video, the sample rate buttons enabled, the
+    // output buttons with their bare multiples.
+    for (QAbstractButton* b : {ui.video_internal, ui.video_ext_pal, ui.video_ext_ntsc, ui.video_ext_tri})
+        b->setEnabled(true);
+    ui.video_follow_audio->setEnabled(false);
+    for (QAbstractButton* b : groups.sample_rate) b->setEnabled(true);
+    ui.group_sample_rate->setTitle(QStringLiteral("Sample rate"));
+    for (const ButtonGroup* g : {&groups.wc_16, &groups.wc_78, &groups.aes, &groups.spdif}) {
+        const char* multiples[3] = {"x1", "x2", "x4"};
+        for (size_t i = 0; i < g->size() && i < 3; ++i) set_title((*g)[i], QString::fromLatin1(multiples[i]));
+    }
+    // The trims wait for the next unit's values: until its read-out has reported them,
+    // there is nothing for them to change.
+    for (QWidget* w : std::initializer_list<QWidget*>{ui.stepper_subcarrier, ui.save_subcarrier_button, ui.stepper_hphase,
+                                                      ui.save_hphase_button, ui.stepper_user_cal, ui.save_user_cal_button})
+        w->setEnabled(false);
 }

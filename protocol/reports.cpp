@@ -1,7 +1,6 @@
 // Block replies (profile names, tuning block), byte replies (the three trims) and
 // sync-state reports.
-#include <QLineEdit>
-#include <QSpinBox>
+#include <QPushButton>
 
 #include "panel/zelv.h"
 #include "protocol/tables.h"
@@ -37,23 +36,25 @@ void zelv::block_reply() {
 
 void zelv::byte_reply() {
     const int8_t value = protocol::signed_nibble_pair(rx_message.data[6], rx_message.data[7]);
-    auto show = [value](QSpinBox* stepper, QLineEdit* text) {
+    // Each trim's stepper is its own field; setting it runs no action. With the unit's
+    // value known, the trim and its Save button can be used.
+    auto take = [value](Stepper* stepper, QPushButton* save) {
         stepper->setValue(value);
-        text->setText(QString::number(value));
+        stepper->setEnabled(true);
+        save->setEnabled(true);
     };
     switch (rx_message.data[5]) {
         case protocol::kAddrHPhase:
-            show(ui.stepper_hphase, ui.text_hphase);
+            take(ui.stepper_hphase, ui.save_hphase_button);
             hphase = value;
             break;
         case protocol::kAddrUserCal:
-            show(ui.stepper_user_cal, ui.text_user_cal);
+            take(ui.stepper_user_cal, ui.save_user_cal_button);
             user_calibration = value;
-            ui.label_user_cal_3->setText(
-                QString::asprintf("user offset:  %.3f ppm", double(float(value) * protocol::user_cal_step(serial_number))));
+            show_user_offset();
             break;
         case protocol::kAddrSubcarrier:
-            show(ui.stepper_subcarrier, ui.text_subcarrier);
+            take(ui.stepper_subcarrier, ui.save_subcarrier_button);
             subcarrier = value;
             break;
         default: break;

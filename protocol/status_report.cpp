@@ -4,7 +4,12 @@
 // exactly the reported choice: the other buttons of the group go off first, so a
 // change made on the unit's own front panel never leaves two choices on. A value the
 // panel does not know leaves its group with no choice.
+//
+// Editing ends in the profile name field alone, which the profile step refreshes: a
+// report (a change on the unit's front panel, say) never takes the keyboard from
+// another field while the user types.
 #include <QAbstractButton>
+#include <QGroupBox>
 
 #include "panel/zelv.h"
 #include "protocol/tables.h"
@@ -33,13 +38,13 @@ void zelv::status_report() {
             set_title(groups.user_profiles[size_t(i)], QStringLiteral("%1: %2").arg(i + 1).arg(profile_name(i)));
         switch_on_alone(groups.user_profiles, groups.user_profiles[size_t(profile)]);
         ui.edit_profile_name->setText(profile_name(profile));
-        end_editing();
+        end_editing(ui.edit_profile_name);
     }
     // 2. Save button.
     if ((p[25] & 1) || save_profile_name == 1) {
         ui.save_profile_button->setEnabled(true);
     } else {
-        end_editing();
+        end_editing(ui.edit_profile_name);
         ui.save_profile_button->setEnabled(false);
     }
     // 3. Lock mode.
@@ -54,9 +59,13 @@ void zelv::status_report() {
         word_varispeed = 0;
         ui.label_vari_1->setText(QStringLiteral("Enter word clock frequency"));
         ui.label_vari_2->setText(QStringLiteral("in milli Hertz i.e. 48000533"));
-        ui.edit_vari_text->setText(QString());
+        // A frequency that the user is typing stays.
+        if (focusWidget() != ui.edit_vari_text) ui.edit_vari_text->setText(QString());
     } else {
+        // The running texts again: a report that answered an earlier request may have
+        // put the prompt back after the varispeed was started.
         word_varispeed = 1;
+        if (settings.vari_milli_hz != 0) show_vari_running();
     }
     // 7. Video reference (video_follow_audio is step 11's).
     switch_on_alone(groups.video_reference, (p[6] >= 1 && p[6] <= 4) ? groups.video_reference[p[6] - 1] : nullptr);
@@ -96,7 +105,11 @@ void zelv::status_report() {
         titles = word_varispeed == 1 ? protocol::kVarispeedTitles : protocol::kExtWordTitles;
         switch_group_off(groups.sample_rate);
         for (QAbstractButton* b : groups.sample_rate) b->setEnabled(false);
+        // Says why the sample rates cannot be chosen now.
+        ui.group_sample_rate->setTitle(word_varispeed == 1 ? QStringLiteral("Sample rate: set by the varispeed")
+                                                           : QStringLiteral("Sample rate: follows word clock 1:1"));
     } else {
+        ui.group_sample_rate->setTitle(QStringLiteral("Sample rate"));
         const int k = protocol::sample_rate_index(p[19], p[20]);
         if (k >= 0) titles = protocol::kSampleRateTitles[size_t(k)];
         switch_on_alone(groups.sample_rate, button_at(groups.sample_rate, k));

@@ -52,7 +52,7 @@ const char kUsage[] =
     "\n"
     "Prints \"ready\" when the ports are up. Control lines on stdin, answered \"ok\" or\n"
     "\"error: ...\": set ITEM VALUE, store [PROFILE], recall PROFILE, lock CODE,\n"
-    "send HEX..., mute, unmute, quit. Ends on SIGINT or SIGTERM.\n";
+    "send HEX..., get WHAT, mute, unmute, quit. Ends on SIGINT or SIGTERM.\n";
 
 struct Options {
     sim::FrontOptions front;
