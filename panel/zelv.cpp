@@ -24,7 +24,8 @@ zelv::zelv(Platform platform, QWidget* parent)
           return int64_t(std::chrono::duration_cast<std::chrono::microseconds>(
                              std::chrono::steady_clock::now().time_since_epoch())
                              .count());
-      }) {
+      }),
+      clock_(platform.clock ? std::move(platform.clock) : timecode::system_time_of_day) {
     a11y::install();
     ui.setupUi(this);
     build_groups();
@@ -38,7 +39,8 @@ zelv::zelv(Platform platform, QWidget* parent)
 
     // Setting controls and their actions (panel/settings.cpp).
     wire_settings();
-    wire_radio_group(groups.mmc_format, nullptr);
+    // The time code tab's controls and their actions (timecode/mmc.cpp).
+    connect_timecode_controls();
 
     ui.device_select->setPlaceholderText(tr("Choose the unit"));
     // The log keeps its newest 10,000 lines (one block a line, and the empty block after
@@ -149,16 +151,16 @@ void zelv::awakeFromNib() {
     ui.mtc_status_text_1->setText(QString());
     ui.mtc_status_text_2->setText(QString());
     // 7.
-    st_jam_state = 0;
+    tc.st_jam_state = 0;
     zelv_connected_flag = 0;
     // 8.
     reset_all_views();
     // 9.
     ui.update_bar->setValue(0);
     // 10.
-    timer_systime = schedule(0.1, false, &zelv::timer_systime_callback);
+    tc.timer_systime = schedule(0.1, false, &zelv::timer_systime_callback);
     // 11.
-    auto_jam_flag = 0;
+    tc.auto_jam_flag = 0;
     // The tabs start gated for a unit with the current firmware.
     select_tab(0);
 }

@@ -21,6 +21,8 @@
 #include "panel/timers.h"
 #include "protocol/commands.h"
 #include "protocol/settings.h"
+#include "timecode/mtc_handoff.h"
+#include "timecode/timecode_math.h"
 #include "ui_zelv.h"
 
 class QAbstractButton;
@@ -38,6 +40,8 @@ public:
         std::unique_ptr<TimerService> timers;
         std::function<void(unsigned microseconds)> sleep_us;
         std::function<int64_t()> monotonic_us;
+        // The local time of day, read on the main thread and on the MIDI input thread.
+        std::function<timecode::TimeOfDay()> clock;
     };
 
     explicit zelv(Platform platform, QWidget* parent = nullptr);
@@ -135,11 +139,31 @@ public:
     void save_profile();
 
     // --- time code (timecode/)
-    void mtc_quarter_frame(uint8_t b);  // MIDI input thread
+    // MTC (timecode/mtc.cpp). On the MIDI input thread: the quarter-frame assembly, and
+    // the hand-off of each complete sequence to the main thread.
+    void mtc_quarter_frame(uint8_t b);
+    void mtcInterpreter();
+    // Main thread: shows the sequences handed over; the time-out tick.
+    void mtc_display_refresh();
+    void timer_mtc_time_out_callback();
+    // MMC transport and the unit's time code reports (timecode/mmc.cpp).
+    void mmc_play_button();
+    void mmc_stop_button();
+    void mmc_locate_button();
+    void mmc_jam_ltc_button();
+    void edit_hours(int value);
+    void edit_minutes(int value);
+    void edit_seconds(int value);
+    void mmc_format();
     void mmc_response_check();
     void mtc_full_frame_check();
-    void timer_mtc_time_out_callback();
+    // System clock and jam (timecode/system_clock.cpp). The sample and the measurement
+    // run on the MIDI input thread.
     void timer_systime_callback();
+    void jam_systime_button();
+    void auto_jam_checkbox();
+    void systime_sample();
+    void systime_measurement(uint8_t f);
 
     // --- firmware update (firmware/)
     void timer_update_callback();
@@ -218,13 +242,39 @@ public:
         int64_t vari_milli_hz = 0;
     } settings;
 
-    // Time code and jam (shared with the MIDI input thread).
-    uint8_t midiQuarterTime[4] = {};
-    std::atomic<uint8_t> mtc_time_out{0};
-    std::atomic<uint8_t> st_jam_state{0};
-    std::atomic<uint8_t> auto_jam_flag{0};
-    TimerRef timer_mtc_time_out;
-    TimerRef timer_systime;
+    // Time code, transport and jam.
+    struct Timecode {
+        // Shared by the MIDI input thread and the main thread; each is read and written
+        // whole. The rate label is one of the fixed label strings.
+        std::atomic<uint8_t> mtc_time_out{0};  // ticks since the last piece 7; 5: MTC absent
+        std::atomic<uint8_t> mtc_from_reader{0};
+        std::atomic<uint8_t> generator_pd{0};
+        std::atomic<uint8_t> st_jam_state{0};  // 0 idle, 1 requested, 2 located, 3 done
+        std::atomic<uint8_t> st_jam_error_count{0};
+        std::atomic<uint8_t> auto_jam_flag{0};
+        std::atomic<const char*> format_string{nullptr};
+
+        // MIDI input thread only: the time code being assembled, the system time taken
+        // at the last piece 0, and the last measurement with its display request.
+        uint8_t midiQuarterTime[4] = {};
+        uint16_t milli = 0;
+        uint8_t seconds = 0, minutes = 0, hours = 0;
+        uint8_t midi_quarter_phase = 0;
+        timecode::Measurement systime_status;
+        uint8_t display_systime_flag = 0;
+
+        // Main thread only.
+        uint8_t mmc_format = timecode::kFo25;
+        uint8_t edit_locate[3] = {};
+        uint8_t mmc_jam_flag = 0;
+        uint8_t full_from_generator = 0;
+        uint8_t daily_jam[2] = {3, 0};
+        TimerRef timer_mtc_time_out;
+        TimerRef timer_systime;
+
+        // Each complete sequence, by value, from the MIDI input thread to the main thread.
+        timecode::MtcHandOff handoff;
+    } tc;
 
     // Firmware update.
     std::atomic<uint8_t> update_state{0};
@@ -264,6 +314,8 @@ public:
 
 private:
     void build_groups();
+    // The time code tab's buttons, locate fields, format group and check box.
+    void connect_timecode_controls();
     // A click on a radio button switches the other buttons of its group off, leaves
     // the clicked one on, and then runs the group's action (if it has one yet).
     void wire_radio_group(const ButtonGroup& group, std::function<void()> action);
@@ -289,6 +341,7 @@ private:
     std::unique_ptr<TimerService> timers_;
     std::function<void(unsigned)> sleep_us_;
     std::function<int64_t()> monotonic_us_;
+    std::function<timecode::TimeOfDay()> clock_;
     // One send in flight at a time: held across a send and its completion wait.
     std::mutex send_mutex_;
 
