@@ -223,6 +223,14 @@ TEST_F(Accessibility, TabWalksTheWindowInTheOrderOfTheLayout) {
     sorted_expected.sort();
     EXPECT_EQ(sorted_walk, sorted_expected);
 
+    // The arrow keys move from button to button as well, choosing nothing.
+    z->ui.hd_1080i_47->setFocus();
+    press(z->ui.hd_1080i_47, Qt::Key_Right);
+    EXPECT_EQ(QApplication::focusWidget(), z->ui.hd_1080i_48);
+    press(z->ui.hd_1080i_48, Qt::Key_Left);
+    EXPECT_EQ(QApplication::focusWidget(), z->ui.hd_1080i_47);
+    EXPECT_EQ(on(z->groups.hd_std), QStringList{});
+
 }
 
 // Ctrl+Tab moves to the next tab that the gate leaves open; a stepper's keys change its
@@ -239,6 +247,7 @@ TEST_F(Accessibility, KeysChangeTabsAndStepValues) {
     press(z->ui.my_tab_view->tabBar(), Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_EQ(z->ui.my_tab_view->currentIndex(), 4);  // past the closed firmware tab
 
+    receive(hex("F0 2C 5A 56 57 79 00 00 F7"));  // the unit's H-phase value makes the trim usable
     z->ui.stepper_hphase->setFocus();
     fake->sent.clear();
     press(z->ui.stepper_hphase, Qt::Key_Up);
