@@ -23,6 +23,7 @@
 #include "sim/model_state_file.h"
 #include "sim/model_stream.h"
 #include "sim/model_text.h"
+#include "sim/model_timecode.h"
 #include "sim/model_unit.h"
 
 namespace {
@@ -48,11 +49,19 @@ const char kUsage[] =
     "  --trace FILE         append one line per received message: monotonic seconds,\n"
     "                       then the bytes in hex\n"
     "  --state FILE         initial state of the unit (line format: see README)\n"
+    "  --tc-source generator|reader  time code from the generator (default) or the\n"
+    "                       LTC reader\n"
+    "  --tc-rate R          generator rate: 24, 25 (default), 29.97df, 30, 23.976, 29.97\n"
+    "  --tc-reader-rate R   LTC reader rate: 24, 25 (default), 29.97df, 30\n"
+    "  --tc-offset MS       the LTC reader's time against the system clock, in ms\n"
+    "  --tc-run             MTC runs from the start (the generator on the time of day)\n"
     "  --help               show this text\n"
     "\n"
     "Prints \"ready\" when the ports are up. Control lines on stdin, answered \"ok\" or\n"
     "\"error: ...\": set ITEM VALUE, store [PROFILE], recall PROFILE, lock CODE,\n"
-    "send HEX..., get WHAT, mute, unmute, quit. Ends on SIGINT or SIGTERM.\n";
+    "send HEX..., get WHAT, mute, unmute, quit, and the time code lines tc source\n"
+    "generator|reader, tc rate R, tc reader-rate R, tc offset MS, tc start, tc stop.\n"
+    "Ends on SIGINT or SIGTERM.\n";
 
 struct Options {
     sim::FrontOptions front;
@@ -61,13 +70,17 @@ struct Options {
     bool muted = false;
     std::string trace_path;
     std::string state_path;
+    sim::TimecodeOptions timecode;
 };
 
 void complain(const std::string& text) { std::fprintf(stderr, "zelvar-sim: %s\n", text.c_str()); }
 
 // Parses the command line. Returns an exit code when the program should end now.
 std::optional<int> parse_options(int argc, char** argv, Options& o) {
-    enum { kName = 256, kBackend, kServer, kOpcode, kSerial, kFirmware, kNoAnswer, kTrace, kState, kHelp };
+    enum {
+        kName = 256, kBackend, kServer, kOpcode, kSerial, kFirmware, kNoAnswer, kTrace, kState, kHelp,
+        kTcSource, kTcRate, kTcReaderRate, kTcOffset, kTcRun
+    };
     static const option kLong[] = {
         {"name", required_argument, nullptr, kName},
         {"backend", required_argument, nullptr, kBackend},
@@ -79,6 +92,11 @@ std::optional<int> parse_options(int argc, char** argv, Options& o) {
         {"trace", required_argument, nullptr, kTrace},
         {"state", required_argument, nullptr, kState},
         {"help", no_argument, nullptr, kHelp},
+        {"tc-source", required_argument, nullptr, kTcSource},
+        {"tc-rate", required_argument, nullptr, kTcRate},
+        {"tc-reader-rate", required_argument, nullptr, kTcReaderRate},
+        {"tc-offset", required_argument, nullptr, kTcOffset},
+        {"tc-run", no_argument, nullptr, kTcRun},
         {nullptr, 0, nullptr, 0},
     };
     opterr = 0;
@@ -114,6 +132,36 @@ std::optional<int> parse_options(int argc, char** argv, Options& o) {
                 if (arg.empty()) error = "--state wants a file name";
                 o.state_path = arg;
                 break;
+            case kTcSource:
+                if (arg == "generator")
+                    o.timecode.source = sim::TcSource::kGenerator;
+                else if (arg == "reader")
+                    o.timecode.source = sim::TcSource::kReader;
+                else
+                    error = "--tc-source must be generator or reader, not " + sim::quote_input(arg);
+                break;
+            case kTcRate:
+            case kTcReaderRate: {
+                const auto rate = sim::parse_rate(arg);
+                if (!rate || (c == kTcReaderRate && sim::rate_info(*rate).pull_down))
+                    error = std::string(c == kTcRate ? "--tc-rate must be 24, 25, 29.97df, 30, 23.976 or 29.97"
+                                                     : "--tc-reader-rate must be 24, 25, 29.97df or 30") +
+                            ", not " + sim::quote_input(arg);
+                else if (c == kTcRate)
+                    o.timecode.generator_rate = *rate;
+                else
+                    o.timecode.reader_rate = *rate;
+                break;
+            }
+            case kTcOffset: {
+                const auto ms = sim::parse_integer(arg);
+                if (!ms || *ms < -86400000 || *ms > 86400000)
+                    error = "--tc-offset wants milliseconds, not " + sim::quote_input(arg);
+                else
+                    o.timecode.reader_offset_ms = *ms;
+                break;
+            }
+            case kTcRun: o.timecode.running = true; break;
             case kHelp: std::fputs(kUsage, stdout); return 0;
             case ':': error = std::string("option ") + argv[optind - 1] + " wants a value"; break;
             default: error = std::string("unknown option ") + argv[optind - 1]; break;
@@ -132,23 +180,39 @@ std::optional<int> parse_options(int argc, char** argv, Options& o) {
 // The model and everything that must happen in the order the bytes arrive.
 class Session {
 public:
-    Session(sim::UnitModel model, FILE* trace) : model_(std::move(model)), trace_(trace) {}
+    Session(sim::UnitModel model, sim::TimecodeModel timecode, FILE* trace)
+        : model_(std::move(model)), timecode_(std::move(timecode)), trace_(trace) {}
 
     void set_front(sim::Front* front) { front_ = front; }
+    // Once the front has started: the time code runs from here.
+    void start_timecode() {
+        std::lock_guard lock(mutex_);
+        publish_timecode();
+    }
 
     // From the front's thread.
-    void on_input(std::span<const uint8_t> bytes, double seconds) {
+    void on_input(std::span<const uint8_t> bytes, double seconds, int64_t realtime_ns) {
         std::lock_guard lock(mutex_);
         for (const sim::Bytes& message : assembler_.feed(bytes)) {
-            write_trace(seconds, message);
+            write_trace(seconds, realtime_ns, message);
             std::string error;
             if (!send_all(model_.receive(message), error)) complain(error);
+            const sim::Messages answers = timecode_.receive(message, realtime_ns);
+            publish_timecode();
+            if (!model_.muted() && !send_all(answers, error)) complain(error);
         }
     }
 
     // From the main thread.
     sim::ControlResult control(std::string_view line) {
         std::lock_guard lock(mutex_);
+        const std::vector<std::string_view> words = sim::split_words(line);
+        if (!words.empty() && words[0] == "tc") {
+            sim::ControlResult r;
+            r.reply = timecode_.control(line, sim::realtime_ns());
+            publish_timecode();
+            return r;
+        }
         sim::ControlResult r = sim::run_control_line(model_, line);
         std::string error;
         if (!send_all(r.messages, error)) r.reply = "error: " + error;
@@ -162,9 +226,18 @@ private:
         return true;
     }
 
-    void write_trace(double seconds, const sim::Bytes& message) {
+    // The front sends the quarter frames; it hears of a change of plan only.
+    void publish_timecode() {
+        const sim::TimecodePlan plan = timecode_.plan();
+        if (!front_ || (published_ && plan == last_plan_)) return;
+        front_->set_timecode(plan);
+        last_plan_ = plan;
+        published_ = true;
+    }
+
+    void write_trace(double seconds, int64_t realtime_ns, const sim::Bytes& message) {
         if (!trace_) return;
-        const std::string line = sim::trace_line(seconds, message) + "\n";
+        const std::string line = sim::trace_line(seconds, realtime_ns, message) + "\n";
         if ((std::fputs(line.c_str(), trace_) < 0 || std::fflush(trace_) != 0) && !trace_failed_) {
             complain(std::string("cannot write the trace file: ") + std::strerror(errno));
             trace_failed_ = true;
@@ -173,6 +246,9 @@ private:
 
     std::mutex mutex_;
     sim::UnitModel model_;
+    sim::TimecodeModel timecode_;
+    sim::TimecodePlan last_plan_;
+    bool published_ = false;
     sim::MessageAssembler assembler_;
     FILE* trace_;
     bool trace_failed_ = false;
@@ -293,9 +369,15 @@ int main(int argc, char** argv) {
     }
     options.front.failure_fd = failure_pipe[1];
 
-    Session session(std::move(model), trace);
-    const auto input = [&session](std::span<const uint8_t> bytes, double seconds) {
-        session.on_input(bytes, seconds);
+    // The time code runs on the local time of day.
+    const int64_t now = sim::realtime_ns();
+    const time_t now_s = time_t(now / 1000000000);
+    tm local{};
+    localtime_r(&now_s, &local);
+    options.timecode.utc_offset_s = local.tm_gmtoff;
+    Session session(std::move(model), sim::TimecodeModel(options.timecode, now), trace);
+    const auto input = [&session](std::span<const uint8_t> bytes, double seconds, int64_t realtime_ns) {
+        session.on_input(bytes, seconds, realtime_ns);
     };
     std::string backend = options.backend;
     if (backend.empty()) backend = alsa_sequencer_present() ? "alsa" : "jack";
@@ -309,6 +391,7 @@ int main(int argc, char** argv) {
         complain(error);
         code = kExitRuntime;
     } else {
+        session.start_timecode();
         say("ready");
         code = run(session, signal_fd, failure_pipe[0]);
     }
