@@ -6,9 +6,9 @@
 
 #include "panel/zelv.h"
 
-void zelv::send_midi(const uint8_t* bytes, int32_t bytesToSend) {
+bool zelv::send_midi(const uint8_t* bytes, int32_t bytesToSend) {
     // 1. Nothing goes out while no unit is connected.
-    if (zelv_connected_flag == 0) return;
+    if (zelv_connected_flag == 0) return false;
 
     // The request belongs to this send from here until the wait ends; a send from the
     // other thread waits its turn.
@@ -21,12 +21,13 @@ void zelv::send_midi(const uint8_t* bytes, int32_t bytesToSend) {
     midi_->send_sysex(&my_send_sysex);
     // 4. Test the flag before each pause, 1000 times.
     for (int i = 0; i < 1000; ++i) {
-        if (my_send_sysex.complete()) return;
+        if (my_send_sysex.complete()) return true;
         sleep_us_(100);
     }
     // 5. A later completion of this send cannot mark the next one complete: the
     // request's ticket moves on with the next send.
     log_line_from_any_thread(QStringLiteral("error - my_send_sysex not completed after 100ms"));
+    return false;
 }
 
 void zelv::myMIDICallback(const midi::PacketList& list) {

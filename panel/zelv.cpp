@@ -34,6 +34,8 @@ zelv::zelv(Platform platform, QWidget* parent)
           &groups.sample_rate, &groups.wc_16, &groups.wc_78, &groups.aes, &groups.spdif, &groups.mmc_format})
         wire_radio_group(*g, nullptr);
 
+    update_setup(platform.firmware_image);
+
     ui.device_select->setPlaceholderText(tr("Choose the unit"));
     // The log keeps its newest 10,000 lines (one block a line, and the empty block after
     // the last line feed): a long session cannot grow it without limit.
