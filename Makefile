@@ -5,9 +5,10 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 DEB_PACKAGES := cmake make g++ pkg-config qt6-base-dev libjack-jackd2-dev jackd2 \
-                libasound2-dev libgtest-dev googletest libbenchmark-dev
+                libasound2-dev libgtest-dev googletest libbenchmark-dev \
+                desktop-file-utils appstream dpkg-dev file man-db
 
-.PHONY: all deps configure build test demo run bench clean
+.PHONY: all deps configure build test demo run bench package install clean
 
 all: build
 
@@ -37,6 +38,15 @@ demo: build
 
 run: build
 	$(BUILD)/zelvar-panel
+
+# A .deb in $(BUILD)/, its dependencies worked out from the binaries.
+package: build
+	cd $(BUILD) && cpack -G DEB
+
+# Installs under PREFIX (default /usr/local).
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 bench: configure
 	cmake --build $(BUILD) -j$(JOBS) --target zelvar-bench

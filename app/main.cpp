@@ -1,40 +1,81 @@
 // zelvar-panel: the control panel for the zelvar HD master clock and sync generator.
 #include <QApplication>
+#include <QIcon>
 #include <QMetaObject>
-#include <QPointer>
 
+#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
+#include "app/command_line.h"
 #include "link/alsa_midi.h"
 #include "link/jack_midi.h"
 #include "link/midi_service.h"
 #include "panel/zelv.h"
 
+#ifndef ZELVAR_APP_ID
+#define ZELVAR_APP_ID "zelvar-panel"
+#endif
+
+namespace {
+
+QStringList arguments_of(int argc, char** argv) {
+    QStringList list;
+    for (int i = 0; i < argc; ++i) list << QString::fromLocal8Bit(argv[i]);
+    return list;
+}
+
+int finish(const app::CommandLine& line) {
+    std::fputs(line.out.toLocal8Bit().constData(), stdout);
+    std::fputs(line.err.toLocal8Bit().constData(), stderr);
+    return line.exit_code;
+}
+
+// Whether a window system may be there: without one, Qt's start-up gives up.
+bool display_named() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        if (const char* v = std::getenv(name); v && *v) return true;
+    return false;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("zelvar-panel"));
+    QCoreApplication::setApplicationName(QStringLiteral("zelvar-panel"));
+    QCoreApplication::setApplicationVersion(app::version_line().section(QLatin1Char(' '), 1));
+    // The command line is read before the window system is reached, so that --help and
+    // --version answer without a display. An option the panel does not know may be one
+    // of Qt's own (-platform, -style, ...): it is read again once Qt has taken its own.
+    const char* midi_variable = std::getenv("ZELVAR_MIDI");
+    app::CommandLine line = app::parse_command_line(arguments_of(argc, argv), midi_variable);
+    if (!line.run && (line.exit_code == 0 || !display_named())) return finish(line);
+
+    QApplication application(argc, argv);
+    // The menu entry and its icon: the desktop shows them for the window.
+    QApplication::setDesktopFileName(QStringLiteral(ZELVAR_APP_ID));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(ZELVAR_APP_ID)));
+    if (!line.run) {
+        line = app::parse_command_line(QCoreApplication::arguments(), midi_variable);
+        if (!line.run) return finish(line);
+    }
+    std::fputs(line.err.toLocal8Bit().constData(), stderr);
     // Closing the window quits the program (the unit keeps its settings).
     QApplication::setQuitOnLastWindowClosed(true);
 
     // Back ends hand their notifications to this (main) thread.
-    QObject* main_thread = &app;
+    QObject* main_thread = &application;
     midi::MainThreadPoster post = [main_thread](std::function<void()> work) {
         QMetaObject::invokeMethod(main_thread, std::move(work), Qt::QueuedConnection);
     };
-    // The sequencer is used where it exists, else JACK. ZELVAR_MIDI=jack or alsa picks
-    // one, for the demo and for tests.
-    const char* choice = std::getenv("ZELVAR_MIDI");
+    // The sequencer is used where it exists, else JACK; --backend or ZELVAR_MIDI picks one.
     zelv::Platform platform;
-    if (choice && std::strcmp(choice, "jack") == 0)
-        platform.midi = midi::make_jack_service(post);
-    else if (choice && std::strcmp(choice, "alsa") == 0)
-        platform.midi = make_alsa_service(post);
-    else
-        platform.midi = midi::open_default_service(post);
+    switch (line.options.backend) {
+        case app::Backend::jack: platform.midi = midi::make_jack_service(post); break;
+        case app::Backend::alsa: platform.midi = make_alsa_service(post); break;
+        case app::Backend::automatic: platform.midi = midi::open_default_service(post); break;
+    }
 
     zelv window(std::move(platform));
     window.setAttribute(Qt::WA_QuitOnClose);
     window.show();
-    return app.exec();
+    return QApplication::exec();
 }

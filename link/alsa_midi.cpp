@@ -13,6 +13,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -123,6 +124,7 @@ public:
 
     midi::Status send_sysex(midi::SysexSendRequest* request) override;
 
+    uint64_t input_events_dropped() const override { return input_dropped_.load(std::memory_order_relaxed); }
     std::string backend_name() const override { return "ALSA sequencer"; }
     std::string last_error() const override {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -161,6 +163,8 @@ private:
 
     std::mutex send_mutex_;
     std::vector<uint8_t> send_buffer_;  // guarded by send_mutex_
+
+    std::atomic<uint64_t> input_dropped_{0};  // overruns of the sequencer's input
 
     mutable std::mutex mutex_;
     std::string last_error_;                 // guarded by mutex_
@@ -444,6 +448,7 @@ void AlsaService::drain_input() {
         const int err = snd_seq_event_input(seq_, &ev);
         if (err == -ENOSPC) {
             fail(err, "ALSA input overrun: incoming MIDI events were lost");
+            input_dropped_.fetch_add(1, std::memory_order_relaxed);
             continue;
         }
         if (err < 0) return;

@@ -237,6 +237,7 @@ public:
         std::lock_guard<std::mutex> lock(error_mutex_);
         return last_error_;
     }
+    uint64_t input_events_dropped() const { return input_dropped_.load(std::memory_order_relaxed); }
 
 private:
     struct Endpoint {
@@ -391,9 +392,12 @@ private:
             for (uint32_t i = 0; i < count; ++i) {
                 jack_midi_event_t ev;
                 if (jack_midi_event_get(&ev, buf, i) != 0) continue;
-                // Whole events or nothing: an event that does not fit is dropped.
-                if (jack_ringbuffer_write_space(in_ring_) < sizeof(InputEventHeader) + ev.size)
+                // Whole events or nothing: an event that does not fit is dropped, and
+                // counted for the panel to report.
+                if (jack_ringbuffer_write_space(in_ring_) < sizeof(InputEventHeader) + ev.size) {
+                    input_dropped_.fetch_add(1, std::memory_order_relaxed);
                     continue;
+                }
                 InputEventHeader h{
                     static_cast<uint64_t>(jack_frames_to_time(client_, cycle_start + ev.time)) *
                         1000u,
@@ -564,6 +568,7 @@ private:
     std::atomic<uint32_t> active_generation_{0};
     std::atomic<bool> rescan_posted_{false};
     std::atomic<bool> server_gone_{false};
+    std::atomic<uint64_t> input_dropped_{0};
     jack_ringbuffer_t* in_ring_ = nullptr;
     jack_ringbuffer_t* send_ring_ = nullptr;
 
@@ -597,6 +602,7 @@ public:
     Status send_sysex(SysexSendRequest* r) override { return core_->send_sysex(r); }
     std::string backend_name() const override { return "JACK"; }
     std::string last_error() const override { return core_->last_error(); }
+    uint64_t input_events_dropped() const override { return core_->input_events_dropped(); }
 
 private:
     std::shared_ptr<JackCore> core_;

@@ -115,6 +115,10 @@ public:
     // really gone.
     virtual Status send_sysex(SysexSendRequest* request) = 0;
 
+    // Incoming events the back end had to throw away since the start (at least so many:
+    // an overrun that does not say how many counts as one). Any thread.
+    virtual uint64_t input_events_dropped() const { return 0; }
+
     // For the system log: which back end this is ("JACK", "ALSA sequencer", ...), and
     // why the last failing call failed.
     virtual std::string backend_name() const = 0;

@@ -1,10 +1,17 @@
 // The byte pump: one send operation with a bounded completion wait, and the read
 // procedure that reassembles the unit's SysEx messages and hands on time code bytes.
 #include <QMetaObject>
-#include <QSemaphore>
-#include <QThread>
 
 #include "panel/zelv.h"
+
+namespace {
+// How long a send waits for its completion.
+constexpr int64_t kSendWaitUs = 100000;
+// Received messages interpreted per turn of the main thread's event loop.
+constexpr int kMessagesPerTurn = 32;
+// Lost messages are reported at most once in this time.
+constexpr int64_t kLostReportIntervalUs = 1000000;
+}  // namespace
 
 bool zelv::send_midi(const uint8_t* bytes, int32_t bytesToSend) {
     // 1. Nothing goes out while no unit is connected.
@@ -19,9 +26,13 @@ bool zelv::send_midi(const uint8_t* bytes, int32_t bytesToSend) {
     my_send_sysex.set_complete(false);
     // 3. The back end copies the bytes before it returns; its result is not examined.
     midi_->send_sysex(&my_send_sysex);
-    // 4. Test the flag before each pause, 1000 times.
-    for (int i = 0; i < 1000; ++i) {
+    // 4. Test the flag, then pause 100 µs, until 100 ms have passed on the monotonic
+    // clock. Pauses overrun, so they are not counted: the clock bounds the wait. The
+    // flag is tested once more after the last pause.
+    const int64_t deadline = monotonic_us_() + kSendWaitUs;
+    for (;;) {
         if (my_send_sysex.complete()) return true;
+        if (monotonic_us_() >= deadline) break;
         sleep_us_(100);
     }
     // 5. A later completion of this send cannot mark the next one complete: the
@@ -42,22 +53,36 @@ void zelv::myMIDICallback(const midi::PacketList& list) {
             // of a message; they neither end a SysEx message nor change the running
             // status, so the message around them arrives whole.
             if (b >= 0xF8) continue;
-            // 3. Current status.
+            // 3. Current status. An F0 opens a message; any other status byte but its F7
+            // cuts an open message short, and a cut message is never interpreted.
             uint8_t s;
             if (b >= 0x80) {
                 receiveStatus = b;
                 s = b;
-                if (b == 0xF0) rx_add = 0;
+                if (b == 0xF0) {
+                    rx_add = 0;
+                    rx_open = true;
+                } else if (b != 0xF7) {
+                    rx_open = false;
+                }
             } else {
                 s = receiveStatus;
             }
-            // 4. Collect; at 255 the index stays and further bytes overwrite the last.
-            if (s == 0xF0 || s == 0xF7) {
-                rx_buffer[rx_add] = b;
+            // 4. Collect the bytes of the open message, its F7 included; at 255 the index
+            // stays and further bytes overwrite the last. Nothing is collected outside a
+            // message: a stray F7, or data bytes after one, change nothing.
+            if (rx_open) {
+                const uint8_t at = rx_add;
+                rx_buffer[at] = b;
                 if (rx_add != 255) ++rx_add;
+                // 5. End of message: handed to the main thread, interpreted only while
+                // connected.
+                if (b == 0xF7) {
+                    rx_open = false;
+                    rx_length = size_t(at) + 1;
+                    if (zelv_connected_flag == 1) sysexInterpreter();
+                }
             }
-            // 5. End of message.
-            if (b == 0xF7 && zelv_connected_flag == 1) sysexInterpreter();
             // 6. Quarter frames, connected or not.
             if (s == 0xF1 && b < 0x80) mtc_quarter_frame(b);
         }
@@ -65,26 +90,47 @@ void zelv::myMIDICallback(const midi::PacketList& list) {
 }
 
 void zelv::sysexInterpreter() {
-    // The MIDI input thread waits until the main thread has interpreted the message,
-    // so rx_buffer stays as it is meanwhile.
-    run_on_main_and_wait([this] { interpret_message(); });
+    // A copy of the message goes to the main thread; the input thread never waits for
+    // it. When the main thread falls behind, the queue fills and further messages are
+    // dropped and counted (reported by report_lost_messages).
+    rx_queue_.push(rx_buffer, rx_length);
+    wake_main_thread();
 }
 
-void zelv::run_on_main_and_wait(const std::function<void()>& work) {
-    if (QThread::currentThread() == thread()) {
-        work();
+void zelv::wake_main_thread() {
+    // One wake-up in flight at a time: the main thread clears the mark before it takes
+    // the queue's messages, so a message pushed after that brings a new wake-up.
+    if (drain_posted_.exchange(true)) return;
+    QMetaObject::invokeMethod(this, [this] { interpret_queued_messages(); }, Qt::QueuedConnection);
+}
+
+void zelv::interpret_queued_messages() {
+    drain_posted_ = false;
+    // A few messages per turn of the event loop, so that a flood leaves room for the
+    // user's clicks and the window's painting between the turns.
+    for (int n = 0; n < kMessagesPerTurn && rx_queue_.pop(rx_message); ++n) {
+        // Messages that were on their way when the unit was released are not shown.
+        if (zelv_connected_flag == 1) interpret_message();
+    }
+    report_lost_messages();
+    if (!rx_queue_.empty()) wake_main_thread();
+}
+
+void zelv::report_lost_messages() {
+    const uint64_t lost = rx_queue_.dropped() + midi_->input_events_dropped();
+    if (lost == lost_reported_) return;
+    // At most one line a second: a flood of drops makes one line with their count.
+    const int64_t now = monotonic_us_();
+    if (lost_reported_at_us_ >= 0 && now - lost_reported_at_us_ < kLostReportIntervalUs) {
+        if (!timer_lost_report || !timer_lost_report->is_valid())
+            timer_lost_report = schedule(double(lost_reported_at_us_ + kLostReportIntervalUs - now) / 1e6, false,
+                                         &zelv::report_lost_messages);
         return;
     }
-    auto done = std::make_shared<QSemaphore>(0);
-    QMetaObject::invokeMethod(
-        this,
-        [work, done] {
-            work();
-            done->release();
-        },
-        Qt::QueuedConnection);
-    // Wait for the main thread, but not past the controller's end: a window that
-    // closes while a message is on its way must not hang the MIDI input thread.
-    while (!done->tryAcquire(1, 50))
-        if (shutting_down_) return;
+    const uint64_t count = lost - lost_reported_;
+    lost_reported_ = lost;
+    lost_reported_at_us_ = now;
+    log_line(QStringLiteral("%1 %2 from the unit lost: the panel could not keep up")
+                 .arg(count)
+                 .arg(count == 1 ? QStringLiteral("message") : QStringLiteral("messages")));
 }

@@ -8,6 +8,8 @@
 
 #include <unistd.h>
 
+#include <chrono>
+
 #include "log/system_log.h"
 
 zelv* global_zelv = nullptr;
@@ -16,7 +18,12 @@ zelv::zelv(Platform platform, QWidget* parent)
     : QMainWindow(parent),
       midi_(std::move(platform.midi)),
       timers_(platform.timers ? std::move(platform.timers) : make_qt_timer_service()),
-      sleep_us_(platform.sleep_us ? std::move(platform.sleep_us) : [](unsigned us) { ::usleep(us); }) {
+      sleep_us_(platform.sleep_us ? std::move(platform.sleep_us) : [](unsigned us) { ::usleep(us); }),
+      monotonic_us_(platform.monotonic_us ? std::move(platform.monotonic_us) : [] {
+          return int64_t(std::chrono::duration_cast<std::chrono::microseconds>(
+                             std::chrono::steady_clock::now().time_since_epoch())
+                             .count());
+      }) {
     ui.setupUi(this);
     build_groups();
 
@@ -27,12 +34,9 @@ zelv::zelv(Platform platform, QWidget* parent)
     connect(ui.btnHelp10, &QAbstractButton::clicked, this, [this] { btnHelp10(); });
     connect(ui.btnHelp20, &QAbstractButton::clicked, this, [this] { btnHelp20(); });
 
-    // Setting groups: their actions are connected as the handlers arrive.
-    for (const ButtonGroup* g :
-         {&groups.video_reference, &groups.user_profiles, &groups.sd_std, &groups.hd_std, &groups.lock_mode,
-          &groups.black_burst, &groups.vo_13, &groups.vo_4, &groups.vo_5, &groups.vo_6, &groups.audio_reference,
-          &groups.sample_rate, &groups.wc_16, &groups.wc_78, &groups.aes, &groups.spdif, &groups.mmc_format})
-        wire_radio_group(*g, nullptr);
+    // Setting controls and their actions (panel/settings.cpp).
+    wire_settings();
+    wire_radio_group(groups.mmc_format, nullptr);
 
     update_setup(platform.firmware_image);
 
@@ -45,7 +49,6 @@ zelv::zelv(Platform platform, QWidget* parent)
 
 zelv::~zelv() {
     // Stop the MIDI service (and its threads) before the controls go.
-    shutting_down_ = true;
     midi_.reset();
     if (global_zelv == this) global_zelv = nullptr;
 }
@@ -110,6 +113,10 @@ QString zelv::title_of(const QAbstractButton* button) {
 
 void zelv::end_editing() {
     if (QWidget* w = focusWidget()) w->clearFocus();
+}
+
+void zelv::end_editing(QWidget* field) {
+    if (field->hasFocus()) field->clearFocus();
 }
 
 TimerRef zelv::schedule(double seconds, bool repeats, void (zelv::*action)()) {
@@ -178,4 +185,16 @@ void zelv::reset_all_views() {
         switch_group_off(*g);
     // 6.
     ui.config_protect_cb->setEnabled(false);
+    // What the last unit's reports enabled, disabled and titled goes back to neutral too,
+    // so the next unit starts from the window as it opened: the video reference buttons
+    // as for an audio reference that follows video, the sample rate buttons enabled, the
+    // output buttons with their bare multiples.
+    for (QAbstractButton* b : {ui.video_internal, ui.video_ext_pal, ui.video_ext_ntsc, ui.video_ext_tri})
+        b->setEnabled(true);
+    ui.video_follow_audio->setEnabled(false);
+    for (QAbstractButton* b : groups.sample_rate) b->setEnabled(true);
+    for (const ButtonGroup* g : {&groups.wc_16, &groups.wc_78, &groups.aes, &groups.spdif}) {
+        const char* multiples[3] = {"x1", "x2", "x4"};
+        for (size_t i = 0; i < g->size() && i < 3; ++i) set_title((*g)[i], QString::fromLatin1(multiples[i]));
+    }
 }

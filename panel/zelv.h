@@ -18,8 +18,10 @@
 #include <vector>
 
 #include "link/midi_service.h"
+#include "link/sysex_queue.h"
 #include "panel/timers.h"
 #include "protocol/commands.h"
+#include "protocol/settings.h"
 #include "ui_zelv.h"
 
 class QAbstractButton;
@@ -31,12 +33,13 @@ using ButtonGroup = std::vector<QAbstractButton*>;
 class zelv : public QMainWindow {
     Q_OBJECT
 public:
-    // What the controller runs on. Empty members get the real thing: Qt timers and
-    // usleep; the MIDI service must be given.
+    // What the controller runs on. Empty members get the real thing: Qt timers, usleep
+    // and the monotonic clock (microseconds); the MIDI service must be given.
     struct Platform {
         std::unique_ptr<midi::Service> midi;
         std::unique_ptr<TimerService> timers;
         std::function<void(unsigned microseconds)> sleep_us;
+        std::function<int64_t()> monotonic_us;
         // The firmware image named on the command line; empty: the installed one.
         QString firmware_image;
     };
@@ -69,13 +72,22 @@ public:
     }
     // The read procedure, on the MIDI input thread.
     void myMIDICallback(const midi::PacketList& list);
-    // Runs the interpretation of rx_buffer on the main thread and returns when done.
+    // Hands the message just completed in rx_buffer to the main thread, without waiting
+    // (MIDI input thread).
     void sysexInterpreter();
-    // Runs work on the main thread and waits for it (from the MIDI input thread).
-    void run_on_main_and_wait(const std::function<void()>& work);
+    // Main thread: interprets the messages handed over, a few per turn of the event loop.
+    void interpret_queued_messages();
+    // Main thread: one log line, at most once a second, with the count of messages lost
+    // since the last such line (the hand-off queue was full, or the back end dropped
+    // input).
+    void report_lost_messages();
+    // Messages handed to the main thread and not yet taken up.
+    bool messages_waiting() const { return !rx_queue_.empty(); }
 
     // --- interpretation, handshake, read-out, tab gate (protocol/interpreter.cpp)
     void interpret_message();
+    // A reply shorter than its layout: one line in the system log (at most one a second).
+    void short_reply_ignored(const protocol::ReplyLayout& layout);
     void identity_reply();
     void timer_read_setup_callback();
     bool tabView_shouldSelectTabViewItem(int index) const;
@@ -88,6 +100,42 @@ public:
     void block_reply();
     void byte_reply();
     void sync_state_report();
+
+    // --- settings handlers (panel/settings.cpp, panel/video_settings.cpp,
+    // panel/audio_settings.cpp, panel/calibration.cpp, panel/profiles.cpp)
+    // Video (each takes the click; the group shows the unit's choice after its report).
+    void video_reference_select();
+    void video_lock_select();
+    void sd_std_select();
+    void sd_black_select();
+    void hd_std_select();
+    void vo_13_select();
+    void vo_4_select();
+    void vo_5_select();
+    void vo_6_select();
+    // Audio and the word clock varispeed.
+    void audio_reference_select();
+    void sample_rate_select();
+    void wo_16_select();
+    void wo_78_select();
+    void aes_select();
+    void spdif_select();
+    void set_vari();
+    void release_vari();
+    // Trims and protection.
+    void edit_user_cal();
+    void save_user_cal();
+    void edit_hphase();
+    void save_hphase();
+    void edit_subcarrier();
+    void save_subcarrier();
+    void config_protect();
+    // "user offset:  %.3f ppm" for the user calibration value and this unit's step.
+    void show_user_offset();
+    // Profiles.
+    void profile_select();
+    void edit_profile_name();
+    void save_profile();
 
     // --- time code (timecode/)
     void mtc_quarter_frame(uint8_t b);  // MIDI input thread
@@ -121,11 +169,22 @@ public:
     // Outgoing messages.
     protocol::CommandTemplates cmd;
 
-    // Receive side: the last SysEx message from its F0 on, the index of the next
-    // byte, and the running status.
+    // Receive side, the MIDI input thread's own: the last SysEx message from its F0 on,
+    // the index of the next byte, the running status, whether an F0 opened a message
+    // that is still open, and the length of the message last completed.
     uint8_t rx_buffer[256] = {};
     uint8_t rx_add = 0;
     uint8_t receiveStatus = 0;
+    bool rx_open = false;
+    size_t rx_length = 0;
+    // The message being interpreted, on the main thread: a copy of a complete message
+    // handed over by the input thread. Decoders read this, never rx_buffer.
+    ReceivedMessage rx_message;
+    // Reports lost messages that were counted within a second of the last report.
+    TimerRef timer_lost_report;
+    // Short replies: when the last was logged, and how many were not logged since.
+    int64_t short_reply_logged_at_us_ = -1;
+    uint32_t short_replies_unlogged_ = 0;
 
     // Send side: the one request reused for every message.
     midi::SysexSendRequest my_send_sysex;
@@ -159,6 +218,12 @@ public:
     int8_t user_calibration = 0;
     int8_t hphase = 0;
     int8_t subcarrier = 0;
+
+    // Settings handlers: the edited profile name waiting for Save (12 characters, one
+    // byte each, zero after a shorter name and in byte 12).
+    struct Settings {
+        char edit_profile_chars[13] = {};
+    } settings;
 
     // Time code and jam (shared with the MIDI input thread).
     uint8_t midiQuarterTime[4] = {};
@@ -220,6 +285,8 @@ public:
     static QString title_of(const QAbstractButton* button);
     // "End editing": no control of the window keeps the keyboard focus.
     void end_editing();
+    // Ends editing in this field alone: it gives up the keyboard focus if it has it.
+    static void end_editing(QWidget* field);
 
 protected:
     // Closing the window while an update runs asks first.
@@ -236,13 +303,36 @@ private:
     // the clicked one on, and then runs the group's action (if it has one yet).
     void wire_radio_group(const ButtonGroup& group, std::function<void()> action);
     TimerRef schedule(double seconds, bool repeats, void (zelv::*action)());
+    // Settings handlers (panel/settings.cpp): the actions of the settings controls.
+    void wire_settings();
+    // Switches every button of the group that is on off and gives the index of the last
+    // one found on, or -1 when none was.
+    static int take_choice(const ButtonGroup& group);
+    // Sends the setting messages in order, then asks for the status report that shows
+    // what the unit now holds; nothing at all for no messages.
+    void send_settings(const protocol::SettingCommands& commands);
+    // Asks the unit for its status report (after a click's last command).
+    void ask_for_status();
+    // A memory byte as a live value (cmd_zelv_simulate_ee) or a stored one
+    // (cmd_zelv_write_1_ee).
+    void send_memory_byte(uint8_t (&message)[9], uint8_t address, uint8_t value);
+    // False when nothing was sent (no unit connected).
+    bool edit_trim(Stepper* stepper, uint8_t address, int8_t& value);
+    void save_trim(uint8_t address, int8_t value, const QString& saved);
 
     std::unique_ptr<midi::Service> midi_;
     std::unique_ptr<TimerService> timers_;
     std::function<void(unsigned)> sleep_us_;
+    std::function<int64_t()> monotonic_us_;
     // One send in flight at a time: held across a send and its completion wait.
     std::mutex send_mutex_;
-    std::atomic<bool> shutting_down_{false};
+
+    // The hand-off of received messages to the main thread.
+    void wake_main_thread();
+    SysexQueue rx_queue_;
+    std::atomic<bool> drain_posted_{false};
+    uint64_t lost_reported_ = 0;
+    int64_t lost_reported_at_us_ = -1;
 };
 
 // The controller, for the MIDI procedures that have no object argument.

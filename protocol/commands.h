@@ -6,8 +6,12 @@
 // the length sent. Parameter bytes keep the value of the last send.
 #pragma once
 
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string_view>
+#include <system_error>
 
 namespace protocol {
 
@@ -15,6 +19,25 @@ namespace protocol {
 constexpr uint8_t kManufacturer = 0x2C;
 constexpr uint8_t kFamily1 = 0x5A;
 constexpr uint8_t kFamily2 = 0x56;
+
+// The replies the panel decodes, with the length of their layout from F0 to F7. A
+// shorter reply is ignored: its positions past the F7 hold nothing the unit sent.
+struct ReplyLayout {
+    uint8_t opcode;
+    uint8_t length;
+    const char* name;  // for the system log
+};
+constexpr ReplyLayout kReplyLayouts[] = {
+    {0x02, 14, "identity reply"}, {0x08, 14, "identity reply"}, {0x0A, 14, "identity reply"},
+    {0x41, 27, "status report"},  {0x51, 31, "block reply"},    {0x57, 9, "byte reply"},
+    {0x61, 7, "sync-state report"},
+};
+// The layout of a reply by its opcode, or null for one without a layout to check.
+constexpr const ReplyLayout* reply_layout(uint8_t opcode) {
+    for (const ReplyLayout& r : kReplyLayouts)
+        if (r.opcode == opcode) return &r;
+    return nullptr;
+}
 
 // Memory addresses of the unit.
 enum Address : uint8_t {
@@ -79,6 +102,20 @@ constexpr int64_t kVarispeedMaxMilliHz = 52025000;
 inline uint32_t varispeed_word(uint64_t milli_hz) { return uint32_t(kVarispeedDividend / milli_hz); }
 inline void put_varispeed_word(uint8_t* dst, uint32_t w) {
     for (int i = 0; i < 8; ++i) dst[i] = uint8_t((w >> (28 - 4 * i)) & 0x0F);
+}
+// The frequency that a typed text asks for: a whole number of millihertz (blanks
+// around it allowed) from kVarispeedMinMilliHz to kVarispeedMaxMilliHz, both ends
+// included; nothing for any other text.
+inline std::optional<int64_t> varispeed_milli_hz(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    int64_t f = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), f);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    if (f < kVarispeedMinMilliHz || f > kVarispeedMaxMilliHz) return std::nullopt;
+    return f;
 }
 
 // Serial number and firmware version: four ASCII digits, most significant first.

@@ -2,6 +2,9 @@
 // timed read-out of the unit's set-up, and the tab gate.
 #include <QTabBar>
 
+#include <string>
+
+#include "log/system_log.h"
 #include "panel/zelv.h"
 
 namespace {
@@ -10,10 +13,15 @@ constexpr int kFirmwareTab = 3;
 }  // namespace
 
 void zelv::interpret_message() {
-    // 1. Device messages, by opcode.
-    if (rx_buffer[1] == protocol::kManufacturer && rx_buffer[2] == protocol::kFamily1 &&
-        rx_buffer[3] == protocol::kFamily2) {
-        switch (rx_buffer[4]) {
+    const uint8_t* m = rx_message.data;
+    // 1. Device messages, by opcode; a reply shorter than its layout is ignored.
+    if (m[1] == protocol::kManufacturer && m[2] == protocol::kFamily1 && m[3] == protocol::kFamily2) {
+        const protocol::ReplyLayout* layout = protocol::reply_layout(m[4]);
+        if (layout && rx_message.length < layout->length) {
+            short_reply_ignored(*layout);
+            return;
+        }
+        switch (m[4]) {
             case 0x02:
             case 0x08:
             case 0x0A: identity_reply(); break;
@@ -30,10 +38,26 @@ void zelv::interpret_message() {
     mtc_full_frame_check();
 }
 
+void zelv::short_reply_ignored(const protocol::ReplyLayout& layout) {
+    // One line a second at most; the lines between are counted into the next one.
+    const int64_t now = monotonic_us_();
+    if (short_reply_logged_at_us_ >= 0 && now - short_reply_logged_at_us_ < 1000000) {
+        ++short_replies_unlogged_;
+        return;
+    }
+    std::string line = std::string("short ") + layout.name + " from the unit ignored: " +
+                       std::to_string(rx_message.length) + " bytes, " + std::to_string(layout.length) + " expected";
+    if (short_replies_unlogged_ > 0)
+        line += " (and " + std::to_string(short_replies_unlogged_) + " more short replies since the last such line)";
+    system_log(line);
+    short_reply_logged_at_us_ = now;
+    short_replies_unlogged_ = 0;
+}
+
 void zelv::identity_reply() {
     // 1.
-    serial_number = protocol::four_digit_number(&rx_buffer[5]);
-    firmware_version = protocol::four_digit_number(&rx_buffer[9]);
+    serial_number = protocol::four_digit_number(&rx_message.data[5]);
+    firmware_version = protocol::four_digit_number(&rx_message.data[9]);
     // 2.
     ui.status_text_1->setText(QStringLiteral("zelvar HD connected"));
     const QString connected = QString::asprintf("zelvar HD #%04d connected", serial_number);
@@ -56,7 +80,7 @@ void zelv::identity_reply() {
     log_line(connected);
     // A firmware update waiting for the restarted unit keeps waiting; it notes the answer.
     if (update_state == 3) update_identity_while_waiting(firmware_version);
-    if (rx_buffer[4] == 0x0A && firmware_version == protocol::kCarriedFirmware) {
+    if (rx_message.data[4] == 0x0A && firmware_version == protocol::kCarriedFirmware) {
         // Full operation.
         bios_or_old_response = 0;
         select_tab(kSettingsTab);

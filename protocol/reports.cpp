@@ -1,16 +1,13 @@
 // Block replies (profile names, tuning block), byte replies (the three trims) and
 // sync-state reports.
-#include <QLineEdit>
-#include <QSpinBox>
-
 #include "panel/zelv.h"
 #include "protocol/tables.h"
 
 void zelv::block_reply() {
     // Block byte k travels as the nibble pair at positions 6 + 2k and 7 + 2k.
-    auto block_byte = [this](int k) { return protocol::nibble_pair_value(rx_buffer[6 + 2 * k], rx_buffer[7 + 2 * k]); };
+    auto block_byte = [this](int k) { return protocol::nibble_pair_value(rx_message.data[6 + 2 * k], rx_message.data[7 + 2 * k]); };
     int entry;
-    switch (rx_buffer[5]) {
+    switch (rx_message.data[5]) {
         case protocol::kAddrName1: entry = 0; break;
         case protocol::kAddrName2: entry = 1; break;
         case protocol::kAddrName3: entry = 2; break;
@@ -36,24 +33,20 @@ void zelv::block_reply() {
 }
 
 void zelv::byte_reply() {
-    const int8_t value = protocol::signed_nibble_pair(rx_buffer[6], rx_buffer[7]);
-    auto show = [value](QSpinBox* stepper, QLineEdit* text) {
-        stepper->setValue(value);
-        text->setText(QString::number(value));
-    };
-    switch (rx_buffer[5]) {
+    const int8_t value = protocol::signed_nibble_pair(rx_message.data[6], rx_message.data[7]);
+    // Each trim's stepper is its own field; setting it runs no action.
+    switch (rx_message.data[5]) {
         case protocol::kAddrHPhase:
-            show(ui.stepper_hphase, ui.text_hphase);
+            ui.stepper_hphase->setValue(value);
             hphase = value;
             break;
         case protocol::kAddrUserCal:
-            show(ui.stepper_user_cal, ui.text_user_cal);
+            ui.stepper_user_cal->setValue(value);
             user_calibration = value;
-            ui.label_user_cal_3->setText(
-                QString::asprintf("user offset:  %.3f ppm", double(float(value) * protocol::user_cal_step(serial_number))));
+            show_user_offset();
             break;
         case protocol::kAddrSubcarrier:
-            show(ui.stepper_subcarrier, ui.text_subcarrier);
+            ui.stepper_subcarrier->setValue(value);
             subcarrier = value;
             break;
         default: break;
@@ -61,7 +54,7 @@ void zelv::byte_reply() {
 }
 
 void zelv::sync_state_report() {
-    const int code = rx_buffer[5];
+    const int code = rx_message.data[5];
     log_line(QString::fromLatin1(protocol::sync_state_text(code)));
     // A change made on the unit itself: ask for the whole status again.
     if (code == 7 || code == 8) send_template(cmd.cmd_zelv_mstatus_sense);

@@ -4,6 +4,10 @@
 // exactly the reported choice: the other buttons of the group go off first, so a
 // change made on the unit's own front panel never leaves two choices on. A value the
 // panel does not know leaves its group with no choice.
+//
+// Editing ends in the profile name field alone, which the profile step refreshes: a
+// report (a change on the unit's front panel, say) never takes the keyboard from
+// another field while the user types.
 #include <QAbstractButton>
 
 #include "panel/zelv.h"
@@ -21,7 +25,7 @@ QAbstractButton* button_for_value(const ButtonGroup& group, int value) { return 
 }  // namespace
 
 void zelv::status_report() {
-    const uint8_t* p = rx_buffer;
+    const uint8_t* p = rx_message.data;
     const int flags = p[5];
 
     // 1. Profile: only a change of the current profile refreshes titles, buttons and
@@ -33,13 +37,13 @@ void zelv::status_report() {
             set_title(groups.user_profiles[size_t(i)], QStringLiteral("%1: %2").arg(i + 1).arg(profile_name(i)));
         switch_on_alone(groups.user_profiles, groups.user_profiles[size_t(profile)]);
         ui.edit_profile_name->setText(profile_name(profile));
-        end_editing();
+        end_editing(ui.edit_profile_name);
     }
     // 2. Save button.
     if ((p[25] & 1) || save_profile_name == 1) {
         ui.save_profile_button->setEnabled(true);
     } else {
-        end_editing();
+        end_editing(ui.edit_profile_name);
         ui.save_profile_button->setEnabled(false);
     }
     // 3. Lock mode.

@@ -29,6 +29,8 @@ namespace {
 
 constexpr int kExitRuntime = 1;
 constexpr int kExitUsage = 2;
+// A control line longer than this is refused (and its bytes not kept).
+constexpr size_t kMaxControlLine = 65536;
 
 const char kUsage[] =
     "Usage: zelvar-sim [OPTION]...\n"
@@ -193,6 +195,7 @@ bool alsa_sequencer_present() {
 int run(Session& session, int signal_fd, int failure_fd) {
     bool stdin_open = true;
     std::string pending;
+    bool overlong = false;  // the line being read is past the limit; its rest is skipped
     for (;;) {
         pollfd fds[3] = {{signal_fd, POLLIN, 0}, {failure_fd, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
         const nfds_t n = stdin_open ? 3 : 2;
@@ -226,9 +229,19 @@ int run(Session& session, int signal_fd, int failure_fd) {
         while ((eol = pending.find('\n')) != std::string::npos) {
             const std::string line = pending.substr(0, eol);
             pending.erase(0, eol + 1);
+            if (overlong) {
+                // The end of a line that was too long: refused whole, never run in part.
+                overlong = false;
+                say("error: control line longer than " + std::to_string(kMaxControlLine) + " bytes");
+                continue;
+            }
             const sim::ControlResult r = session.control(line);
             if (!r.reply.empty()) say(r.reply);
             if (r.quit) return 0;
+        }
+        if (pending.size() > kMaxControlLine) {
+            overlong = true;
+            pending.clear();
         }
     }
 }

@@ -29,12 +29,12 @@ ControlResult run_control_line(UnitModel& model, std::string_view line) {
     if (cmd == "set") {
         if (w.size() != 3) return error("usage: set ITEM VALUE");
         const auto item = parse_integer(w[1]);
-        const auto range = item ? item_range(static_cast<int>(*item)) : std::nullopt;
-        if (!range) return error("no setting item '" + std::string(w[1]) + "' (items are 1-19 and 24-26)");
+        const auto range = item ? item_range(*item) : std::nullopt;
+        if (!range) return error("no setting item " + quote_input(w[1]) + " (items are 1-19 and 24-26)");
         const auto value = parse_integer(w[2]);
         if (!value || *value < range->min || *value > range->max)
             return error("item " + std::to_string(*item) + " takes " + std::to_string(range->min) + " to " +
-                         std::to_string(range->max) + ", not '" + std::string(w[2]) + "'");
+                         std::to_string(range->max) + ", not " + quote_input(w[2]));
         model.panel_set(static_cast<int>(*item), static_cast<int>(*value), out);
         return done(std::move(out));
     }
@@ -45,7 +45,7 @@ ControlResult run_control_line(UnitModel& model, std::string_view line) {
         int profile = model.state().current_profile;
         if (w.size() == 2) {
             const auto p = profile_number(w[1]);
-            if (!p) return error("profile must be 1 to 4, not '" + std::string(w[1]) + "'");
+            if (!p) return error("profile must be 1 to 4, not " + quote_input(w[1]));
             profile = *p;
         }
         if (store)
@@ -58,7 +58,7 @@ ControlResult run_control_line(UnitModel& model, std::string_view line) {
         if (w.size() != 2) return error("usage: lock CODE");
         const auto code = parse_integer(w[1]);
         if (!code || *code < sync::kLockedInternal || *code > sync::kLostAudio)
-            return error("lock code must be 2 to 6, not '" + std::string(w[1]) + "'");
+            return error("lock code must be 2 to 6, not " + quote_input(w[1]));
         model.panel_lock(static_cast<int>(*code), out);
         return done(std::move(out));
     }
@@ -81,8 +81,7 @@ ControlResult run_control_line(UnitModel& model, std::string_view line) {
         r.quit = true;
         return r;
     }
-    return error("unknown command '" + std::string(cmd) +
-                 "' (set, store, recall, lock, send, mute, unmute, quit)");
+    return error("unknown command " + quote_input(cmd) + " (set, store, recall, lock, send, mute, unmute, quit)");
 }
 
 }  // namespace sim

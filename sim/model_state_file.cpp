@@ -11,7 +11,7 @@ namespace {
 
 using Words = std::vector<std::string_view>;
 
-std::string quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
+std::string quoted(std::string_view s) { return quote_input(s); }
 
 // A number within [lo, hi]; why names what the number is.
 bool number(std::string_view text, long long lo, long long hi, std::string_view what, long long& v,
@@ -47,7 +47,7 @@ bool arity(const Words& w, size_t n, std::string_view usage, std::string& why) {
 
 bool set_item(Settings& s, std::string_view item_text, std::string_view value_text, std::string& why) {
     const auto item = parse_integer(item_text);
-    const auto range = item ? item_range(static_cast<int>(*item)) : std::nullopt;
+    const auto range = item ? item_range(*item) : std::nullopt;
     if (!range) {
         why = "no setting item " + quoted(item_text) + " (items are 1-19 and 24-26)";
         return false;

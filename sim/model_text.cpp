@@ -44,6 +44,25 @@ std::string hex_bytes(std::span<const uint8_t> bytes) {
     return s;
 }
 
+std::string quote_input(std::string_view text) {
+    constexpr size_t kShown = 40;
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string q = "'";
+    for (size_t k = 0; k < text.size() && k < kShown; ++k) {
+        const auto c = static_cast<unsigned char>(text[k]);
+        if (c >= 0x20 && c < 0x7F) {
+            q.push_back(char(c));
+        } else {
+            q += "\\x";
+            q.push_back(kDigits[c >> 4]);
+            q.push_back(kDigits[c & 0x0F]);
+        }
+    }
+    if (text.size() > kShown) q += "...";
+    q.push_back('\'');
+    return q;
+}
+
 std::vector<std::string_view> split_words(std::string_view line) {
     std::vector<std::string_view> words;
     size_t i = 0;
@@ -61,7 +80,7 @@ std::optional<Bytes> parse_hex_bytes(std::string_view text, std::string& error) 
     for (std::string_view token : split_words(text)) {
         const auto v = parse_hex_token(token);
         if (!v) {
-            error = "'" + std::string(token) + "' is not a hex byte (00 to FF)";
+            error = quote_input(token) + " is not a hex byte (00 to FF)";
             return std::nullopt;
         }
         bytes.push_back(static_cast<uint8_t>(*v));
@@ -97,20 +116,20 @@ std::optional<uint8_t> parse_identity_opcode(std::string_view text, std::string&
     const auto v = parse_hex_token(text);
     if (v && (*v == kIdentityBootLoader || *v == kIdentityOld || *v == kIdentityCurrent))
         return static_cast<uint8_t>(*v);
-    error = "opcode '" + std::string(text) + "' is not one of 02, 08, 0A (hex)";
+    error = "opcode " + quote_input(text) + " is not one of 02, 08, 0A (hex)";
     return std::nullopt;
 }
 
 std::optional<std::array<uint8_t, 4>> parse_serial(std::string_view text, std::string& error) {
     if (auto d = four_digits(text)) return d;
-    error = "serial number '" + std::string(text) + "' is not four digits, for example 0712";
+    error = "serial number " + quote_input(text) + " is not four digits, for example 0712";
     return std::nullopt;
 }
 
 std::optional<std::array<uint8_t, 4>> parse_firmware(std::string_view text, std::string& error) {
     if (text == "none") return kNoFirmware;
     if (auto d = four_digits(text)) return d;
-    error = "firmware '" + std::string(text) + "' is not four digits (for example 0301) or none";
+    error = "firmware " + quote_input(text) + " is not four digits (for example 0301) or none";
     return std::nullopt;
 }
 

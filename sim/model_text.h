@@ -34,6 +34,11 @@ std::optional<std::array<uint8_t, 4>> parse_firmware(std::string_view text, std:
 // One trace line, without the line feed: "12.345678 F0 2C 5A 56 01 F7".
 std::string trace_line(double seconds, std::span<const uint8_t> message);
 
+// Input quoted back in a message: 'text', cut to its first 40 characters ("..." marks
+// the cut) and with every byte that is not printable ASCII shown as \xNN. A long or
+// hostile line never comes back whole, nor reaches a terminal raw.
+std::string quote_input(std::string_view text);
+
 // Splits a line into blank-separated words.
 std::vector<std::string_view> split_words(std::string_view line);
 

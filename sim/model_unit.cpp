@@ -24,7 +24,7 @@ Bytes device_message(uint8_t opcode) {
 
 }  // namespace
 
-std::optional<ItemRange> item_range(int item) {
+std::optional<ItemRange> item_range(long long item) {
     switch (item) {
         case 1: return ItemRange{1, 4};   // video reference
         case 2: return ItemRange{1, 5};   // SD standard

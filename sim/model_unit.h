@@ -92,8 +92,9 @@ struct ItemRange {
     uint8_t min;
     uint8_t max;
 };
-// The range of an item, or nothing for a number that is not an item (0, 20–23, 27…).
-std::optional<ItemRange> item_range(int item);
+// The range of an item, or nothing for a number that is not an item (0, 20–23, 27…,
+// and any number beyond an int: a number is checked whole, never cut first).
+std::optional<ItemRange> item_range(long long item);
 
 struct Settings {
     std::array<uint8_t, kItemSlots> item{};

@@ -112,9 +112,9 @@ TEST_F(PanelOverJack, ReadsTheWholeSetUpAndFollowsTheFrontPanel) {
     // Protection, trims, tuning.
     EXPECT_TRUE(z.ui.config_protect_cb->isChecked());
     EXPECT_TRUE(z.ui.config_protect_cb->isEnabled());
-    EXPECT_EQ(z.ui.text_subcarrier->text(), "-12");
-    EXPECT_EQ(z.ui.text_hphase->text(), "40");
-    EXPECT_EQ(z.ui.text_user_cal->text(), "-3");
+    EXPECT_EQ(z.ui.stepper_subcarrier->text(), "-12");
+    EXPECT_EQ(z.ui.stepper_hphase->text(), "40");
+    EXPECT_EQ(z.ui.stepper_user_cal->text(), "-3");
     EXPECT_EQ(z.ui.label_user_cal_3->text(), "user offset:  -0.087 ppm");
     EXPECT_EQ(z.ui.label_user_cal_1->text(), "TCXO calibration: 0x00ABCDEF");
     EXPECT_EQ(z.ui.label_user_cal_2->text(), "VCXO calibration: 0x8123");

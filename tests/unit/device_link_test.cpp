@@ -140,12 +140,20 @@ TEST_F(SendPath, CompletionWaitIsBounded) {
     z->send_template(z->cmd.cmd_zelv_mstatus_sense);
     EXPECT_EQ(pauses, 3);
     EXPECT_EQ(log_count("error - my_send_sysex not completed after 100ms"), 0);
-    // Never: 1000 tests and 1000 pauses, then one log line.
+    // Never: pauses until 100 ms have passed, then one log line. Pauses that take their
+    // 100 µs make 1000 of them; pauses that overrun (157 µs each) make fewer, and the
+    // wait still ends after 100 ms, not after 1000 pauses.
     fake->completion = FakeMidi::Completion::Never;
-    pauses = 0;
-    z->send_template(z->cmd.cmd_zelv_mstatus_sense);
-    EXPECT_EQ(pauses, 1000);
-    EXPECT_EQ(log_count("error - my_send_sysex not completed after 100ms"), 1);
+    for (const auto& [takes_us, expected_pauses] : {std::pair{100, 1000}, std::pair{157, 637}}) {
+        pause_takes_us = takes_us;
+        pauses = 0;
+        const int64_t start = clock_us;
+        z->send_template(z->cmd.cmd_zelv_mstatus_sense);
+        EXPECT_EQ(pauses, expected_pauses) << takes_us;
+        EXPECT_GE(clock_us - start, 100000) << takes_us;
+        EXPECT_LT(clock_us - start, 100000 + takes_us) << takes_us;
+    }
+    EXPECT_EQ(log_count("error - my_send_sysex not completed after 100ms"), 2);
 }
 
 TEST(SendRequest, ALateCompletionOfATimedOutSendDoesNotCompleteTheNext) {

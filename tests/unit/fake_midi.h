@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -79,9 +81,27 @@ public:
             }
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         }
+        // Then until the main thread has taken up everything handed to it.
+        do QCoreApplication::processEvents();
+        while (settled && !settled());
     }
+    // True once the panel has worked through what it received (set by the fixture).
+    std::function<bool()> settled;
+    // Input events the back end reports dropped.
+    std::atomic<uint64_t> dropped_by_backend{0};
     // One packet list with one packet.
     void deliver(const Bytes& packet) { deliver(std::vector<std::vector<Bytes>>{{packet}}); }
+
+    // Delivers the packet lists without running the main thread's events meanwhile.
+    // False if the read procedure has not returned from all of them within timeout_ms:
+    // it waited for the main thread.
+    bool deliver_while_main_thread_busy(const std::vector<std::vector<Bytes>>& calls, int timeout_ms = 5000) {
+        std::unique_lock<std::mutex> lk(mutex_);
+        for (const auto& c : calls) queue_.push_back(c);
+        busy_ += int(calls.size());
+        cv_.notify_all();
+        return idle_.wait_for(lk, std::chrono::milliseconds(timeout_ms), [this] { return busy_ == 0; });
+    }
 
     // The removal of an endpoint, as the back end reports it on the main thread.
     void remove(midi::EndpointRef endpoint) {
@@ -128,6 +148,7 @@ public:
         }
         return 0;
     }
+    uint64_t input_events_dropped() const override { return dropped_by_backend.load(); }
     std::string backend_name() const override { return "fake"; }
     std::string last_error() const override { return "fake failure"; }
 
@@ -149,6 +170,7 @@ private:
             if (read_) read_({int32_t(packets.size()), packets.data()});
             std::lock_guard<std::mutex> lk(mutex_);
             --busy_;
+            idle_.notify_all();
         }
     }
 
@@ -160,6 +182,7 @@ private:
 
     std::mutex mutex_;
     std::condition_variable cv_;
+    std::condition_variable idle_;
     std::deque<std::vector<Bytes>> queue_;
     int busy_ = 0;
     bool stop_ = false;

@@ -84,9 +84,12 @@ protected:
         platform.sleep_us = [this](unsigned us) {
             ++pauses;
             EXPECT_EQ(us, 100u);
+            clock_us += pause_takes_us;
             fake->on_pause();
         };
+        platform.monotonic_us = [this] { return clock_us.load(); };
         z = std::make_unique<zelv>(std::move(platform));
+        fake->settled = [this] { return !z->messages_waiting(); };
     }
     void TearDown() override { z.reset(); }
 
@@ -136,4 +139,7 @@ protected:
     ManualTimers* timers = nullptr;
     std::unique_ptr<zelv> z;
     int pauses = 0;
+    // The send wait's clock: each pause moves it on by pause_takes_us.
+    std::atomic<int64_t> clock_us{0};
+    int64_t pause_takes_us = 100;
 };

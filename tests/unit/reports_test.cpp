@@ -77,17 +77,17 @@ TEST_F(Reports, ByteRepliesSetTheTrimItsStepperAndField) {
         receive({0xF0, 0x2C, 0x5A, 0x56, 0x57, 81, c.hi, c.lo, 0xF7});
         EXPECT_EQ(z->user_calibration, c.value);
         EXPECT_EQ(z->ui.stepper_user_cal->value(), c.value);
-        EXPECT_EQ(z->ui.text_user_cal->text(), QString::number(c.value));
+        EXPECT_EQ(z->ui.stepper_user_cal->text(), QString::number(c.value));
         EXPECT_EQ(z->ui.label_user_cal_3->text(), c.ppm);
     }
     receive(hex("F0 2C 5A 56 57 79 00 05 F7"));
     EXPECT_EQ(z->hphase, 5);
     EXPECT_EQ(z->ui.stepper_hphase->value(), 5);
-    EXPECT_EQ(z->ui.text_hphase->text(), "5");
+    EXPECT_EQ(z->ui.stepper_hphase->text(), "5");
     receive(hex("F0 2C 5A 56 57 48 00 0C F7"));
     EXPECT_EQ(z->subcarrier, 12);
     EXPECT_EQ(z->ui.stepper_subcarrier->value(), 12);
-    EXPECT_EQ(z->ui.text_subcarrier->text(), "12");
+    EXPECT_EQ(z->ui.stepper_subcarrier->text(), "12");
 }
 
 TEST_F(Reports, ByteRepliesForOtherAddressesChangeNothing) {

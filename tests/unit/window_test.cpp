@@ -62,11 +62,12 @@ TEST_F(Window, ResetTwiceIsResetOnce) {
 }
 
 TEST_F(Window, ClickingARadioButtonLeavesItAloneOnInItsGroup) {
-    z->ui.sd_std_ntsc->setChecked(true);
-    z->ui.sd_std_pal_23->click();
-    EXPECT_EQ(on(z->groups.sd_std), QStringList{"sd_std_pal_23"});
-    z->ui.sd_std_pal_23->click();  // a second click keeps it on
-    EXPECT_EQ(on(z->groups.sd_std), QStringList{"sd_std_pal_23"});
+    // Genlock mode keeps the click (the other setting groups clear theirs).
+    z->ui.lock_syncs_only->setChecked(true);
+    z->ui.lock_subcarrier->click();
+    EXPECT_EQ(on(z->groups.lock_mode), QStringList{"lock_subcarrier"});
+    z->ui.lock_subcarrier->click();  // a second click keeps it on
+    EXPECT_EQ(on(z->groups.lock_mode), QStringList{"lock_subcarrier"});
 }
 
 TEST_F(Window, LogLinesAreTimeStampedAppendedAndEndInOneLineFeed) {

@@ -1,0 +1,118 @@
+// The panel's command line, the Qt way (QCommandLineParser).
+#include "app/command_line.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <functional>
+#include <vector>
+
+#ifndef ZELVAR_VERSION
+#define ZELVAR_VERSION "0"
+#endif
+
+namespace app {
+
+namespace {
+
+const char* const kDescription =
+    "Control panel for the zelvar HD master clock and sync generator.\n"
+    "\n"
+    "The unit reaches the computer as a MIDI device (its USB MIDI port). The panel\n"
+    "uses the ALSA sequencer when /dev/snd/seq can be opened, else JACK (a JACK\n"
+    "server or PipeWire's JACK). Open the device list at the top left of the window\n"
+    "and pick \"zelvar HD\"; the status beside it says \"zelvar HD connected\" once\n"
+    "the unit has answered.";
+
+const char* const kEpilog =
+    "\n"
+    "Environment:\n"
+    "  ZELVAR_MIDI=alsa|jack      MIDI system to use when --backend is not given.\n"
+    "\n"
+    "See zelvar-panel(1).\n";
+
+// Reads an option's value into the options; returns an error message, empty when
+// the value is good.
+using Apply = std::function<QString(const QString& value, Options& options)>;
+
+bool backend_from(const QString& name, Backend& backend) {
+    if (name == QLatin1String("alsa")) backend = Backend::alsa;
+    else if (name == QLatin1String("jack")) backend = Backend::jack;
+    else return false;
+    return true;
+}
+
+QString usage_error(const QString& message, const QString& help) {
+    return QStringLiteral("zelvar-panel: %1\n\n%2").arg(message, help);
+}
+
+}  // namespace
+
+QString version_line() { return QStringLiteral("zelvar-panel " ZELVAR_VERSION); }
+
+CommandLine parse_command_line(const QStringList& arguments, const char* midi_variable) {
+    CommandLine result;
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QString::fromUtf8(kDescription));
+    // "-platform" reads as one unknown option, not as -p -l -a ...
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Shows this help and exits."));
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Shows the program's version and exits."));
+    parser.addOption(help);
+    parser.addOption(version);
+
+    // The program's own options, each with what it does to the options.
+    const std::vector<std::pair<QCommandLineOption, Apply>> options = {
+        {QCommandLineOption(QStringLiteral("backend"),
+                            QStringLiteral("MIDI system: alsa (the ALSA sequencer) or jack. Wins over ZELVAR_MIDI."),
+                            QStringLiteral("alsa|jack")),
+         [](const QString& value, Options& o) {
+             return backend_from(value, o.backend)
+                        ? QString()
+                        : QStringLiteral("--backend must be alsa or jack, not '%1'").arg(value);
+         }},
+    };
+    for (const auto& [option, apply] : options) parser.addOption(option);
+
+    // Qt's first line names whichever program holds the application object (or none).
+    const QString help_text = QStringLiteral("Usage: zelvar-panel [options]\n") +
+                              parser.helpText().section(QLatin1Char('\n'), 1) + QString::fromUtf8(kEpilog);
+    auto refuse = [&](const QString& message) {
+        result.run = false;
+        result.exit_code = 2;
+        result.err = usage_error(message, help_text);
+        return result;
+    };
+
+    if (!parser.parse(arguments)) return refuse(parser.errorText());
+    if (!parser.positionalArguments().isEmpty())
+        return refuse(QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first()));
+    if (parser.isSet(help)) {
+        result.run = false;
+        result.out = help_text;
+        return result;
+    }
+    if (parser.isSet(version)) {
+        result.run = false;
+        result.out = version_line() + QLatin1Char('\n');
+        return result;
+    }
+
+    // The variable first, so that the option wins.
+    const QString variable = QString::fromLocal8Bit(midi_variable);
+    if (!variable.isEmpty() && !parser.isSet(QStringLiteral("backend")) &&
+        !backend_from(variable, result.options.backend))
+        result.err = QStringLiteral("zelvar-panel: ZELVAR_MIDI must be alsa or jack, not '%1': "
+                                    "choosing the MIDI system by itself\n")
+                         .arg(variable);
+    for (const auto& [option, apply] : options)
+        if (parser.isSet(option))
+            if (const QString error = apply(parser.value(option), result.options); !error.isEmpty())
+                return refuse(error);
+    return result;
+}
+
+}  // namespace app

@@ -1,0 +1,36 @@
+// The panel's command line: --help, --version, --backend alsa|jack.
+//
+// Read before the window system is reached, so that --help and --version answer on a
+// machine without a display. The program's entry point prints what comes back and
+// exits, or runs with the options.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace app {
+
+enum class Backend { automatic, alsa, jack };
+
+struct Options {
+    // The MIDI system: automatic = the ALSA sequencer where it can be opened, else JACK.
+    Backend backend = Backend::automatic;
+};
+
+struct CommandLine {
+    // false: print out and err, then exit with exit_code.
+    bool run = true;
+    int exit_code = 0;
+    QString out;  // for stdout
+    QString err;  // for stderr
+    Options options;
+};
+
+// arguments as the program got them (program name first); midi_variable is the value
+// of ZELVAR_MIDI, or null when it is not set. The option wins over the variable.
+CommandLine parse_command_line(const QStringList& arguments, const char* midi_variable);
+
+// Program name and version, as --version prints them.
+QString version_line();
+
+}  // namespace app

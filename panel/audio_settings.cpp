@@ -1,0 +1,65 @@
+// The audio settings: audio reference, sample rate, the word clock, AES and S/PDIF
+// outputs, and the word clock varispeed.
+//
+// A click sends the chosen button's setting messages and leaves its group with no
+// choice; the status report that the panel then asks for shows what the unit holds.
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "panel/zelv.h"
+
+void zelv::audio_reference_select() {
+    send_settings(protocol::audio_reference_commands(take_choice(groups.audio_reference)));
+}
+
+void zelv::sample_rate_select() { send_settings(protocol::sample_rate_commands(take_choice(groups.sample_rate))); }
+
+void zelv::wo_16_select() { send_settings(protocol::numbered_commands(16, take_choice(groups.wc_16))); }
+
+void zelv::wo_78_select() { send_settings(protocol::numbered_commands(17, take_choice(groups.wc_78))); }
+
+void zelv::aes_select() { send_settings(protocol::numbered_commands(18, take_choice(groups.aes))); }
+
+void zelv::spdif_select() { send_settings(protocol::numbered_commands(19, take_choice(groups.spdif))); }
+
+void zelv::set_vari() {
+    // 1.
+    if (zelv_connected_flag == 0) return;
+    // 2. The varispeed runs locked to the video reference.
+    if (!ui.ar_follow_video->isChecked()) {
+        ui.label_vari_1->setText(QStringLiteral("error: audio reference"));
+        ui.label_vari_2->setText(QStringLiteral("must be set to Follow Video"));
+        return;
+    }
+    // 3. A whole number of millihertz within the range, both ends included.
+    const std::optional<int64_t> f = protocol::varispeed_milli_hz(ui.edit_vari_text->text().toStdString());
+    if (!f) {
+        ui.label_vari_1->setText(QStringLiteral("error: value must be"));
+        ui.label_vari_2->setText(QStringLiteral("> 40000000 and < 52025000"));
+        return;
+    }
+    // 4, 5. The period word, one nibble per byte.
+    protocol::put_varispeed_word(&cmd.cmd_zelv_word_vari_set[5], protocol::varispeed_word(uint64_t(*f)));
+    // 6.
+    ui.label_vari_1->setText(QStringLiteral("word clock is running"));
+    ui.label_vari_2->setText(QString::asprintf("at %lld mHz", static_cast<long long>(*f)));
+    // 7.
+    send_template(cmd.cmd_zelv_word_vari_set);
+    ask_for_status();
+    // 8.
+    end_editing();
+}
+
+void zelv::release_vari() {
+    // 1.
+    if (zelv_connected_flag == 0) return;
+    // 2.
+    ui.label_vari_1->setText(QStringLiteral("Enter word clock frequency"));
+    ui.label_vari_2->setText(QStringLiteral("in milli Hertz i.e. 48000533"));
+    // 3. The field keeps its text until a report says that no varispeed runs.
+    send_template(cmd.cmd_zelv_word_vari_release);
+    ask_for_status();
+    // 4.
+    end_editing();
+}

@@ -1,0 +1,66 @@
+// The three trims (user calibration, H-phase offset, subcarrier phase) and the
+// configuration protection. A stepper change takes the value into use at once (a live
+// value, not stored); Save stores the value the stepper shows.
+#include <QCheckBox>
+#include <QLabel>
+
+#include "panel/zelv.h"
+
+bool zelv::edit_trim(Stepper* stepper, uint8_t address, int8_t& value) {
+    // 1. Not connected: nothing goes out, and the stepper keeps showing the value the
+    // panel holds.
+    if (zelv_connected_flag == 0) {
+        stepper->setValue(value);
+        return false;
+    }
+    // 2. The low 8 bits, signed.
+    value = int8_t(uint8_t(stepper->value() & 0xFF));
+    // 3. The stepper is its own field.
+    stepper->setValue(value);
+    // 4. The live value.
+    send_memory_byte(cmd.cmd_zelv_simulate_ee, address, uint8_t(value));
+    return true;
+}
+
+void zelv::save_trim(uint8_t address, int8_t value, const QString& saved) {
+    // 1.
+    if (zelv_connected_flag == 0) return;
+    // 2. The value the stepper shows, stored.
+    send_memory_byte(cmd.cmd_zelv_write_1_ee, address, uint8_t(value));
+    // 3.
+    log_line(saved);
+}
+
+void zelv::show_user_offset() {
+    const float ppm = float(user_calibration) * protocol::user_cal_step(serial_number);
+    ui.label_user_cal_3->setText(QString::asprintf("user offset:  %.3f ppm", double(ppm)));
+}
+
+void zelv::edit_user_cal() {
+    // 5. The offset in ppm.
+    if (edit_trim(ui.stepper_user_cal, protocol::kAddrUserCal, user_calibration)) show_user_offset();
+}
+
+void zelv::save_user_cal() {
+    save_trim(protocol::kAddrUserCal, user_calibration, QStringLiteral("Saved User Calibration"));
+}
+
+void zelv::edit_hphase() { edit_trim(ui.stepper_hphase, protocol::kAddrHPhase, hphase); }
+
+void zelv::save_hphase() { save_trim(protocol::kAddrHPhase, hphase, QStringLiteral("Saved H-Phase Offset")); }
+
+void zelv::edit_subcarrier() { edit_trim(ui.stepper_subcarrier, protocol::kAddrSubcarrier, subcarrier); }
+
+void zelv::save_subcarrier() {
+    save_trim(protocol::kAddrSubcarrier, subcarrier, QStringLiteral("Saved Subcarrier Phase"));
+}
+
+void zelv::config_protect() {
+    // 1.
+    const uint8_t value = ui.config_protect_cb->isChecked() ? 1 : 0;
+    // 2, 3. The live value, then the stored one: both always agree.
+    send_memory_byte(cmd.cmd_zelv_simulate_ee, protocol::kAddrProtection, value);
+    send_memory_byte(cmd.cmd_zelv_write_1_ee, protocol::kAddrProtection, value);
+    // The box shows what the unit now holds once its report is in.
+    ask_for_status();
+}

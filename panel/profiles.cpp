@@ -1,0 +1,98 @@
+// The four user profiles: recall one with its button, give the current one a new name
+// in the name field, and store the present settings (and a waiting name) with Save.
+//
+// Names travel one byte a character, in Latin-1, as the read-out decodes them.
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <cstring>
+
+#include "panel/zelv.h"
+
+namespace {
+
+bool profile_known(int32_t profile) { return profile >= 0 && profile <= 3; }
+
+// The name as the unit stores it: the text's first 12 characters, one Latin-1 byte
+// each, zero bytes after a shorter name and in byte 12. False, with out untouched, when
+// the text holds a character that Latin-1 cannot hold.
+bool name_bytes(const QString& text, char (&out)[13]) {
+    for (QChar c : text)
+        if (c.unicode() > 0xFF) return false;
+    const QByteArray latin1 = text.left(12).toLatin1();
+    std::memset(out, 0, sizeof out);
+    std::memcpy(out, latin1.constData(), size_t(latin1.size()));
+    return true;
+}
+
+}  // namespace
+
+void zelv::profile_select() {
+    // 1. The last button on wins; with none on, profile 1.
+    const int index = take_choice(groups.user_profiles);
+    // 2.
+    cmd.cmd_zelv_load_setup[5] = uint8_t(index < 0 ? 1 : index + 1);
+    send_template(cmd.cmd_zelv_load_setup);
+    // 3. A waiting name is dropped; the report names the profile again.
+    current_profile = 255;
+    save_profile_name = 0;
+    ui.save_profile_button->setEnabled(false);
+    ask_for_status();
+}
+
+void zelv::edit_profile_name() {
+    // 1. A name belongs to the current profile only.
+    if (!profile_known(current_profile)) return;
+    // 2. The stored name again changes nothing.
+    const QString text = ui.edit_profile_name->text();
+    if (text == profile_name(current_profile)) return;
+    // 3. The name as the unit stores it. A character that Latin-1 cannot hold refuses
+    // the whole name: the field shows the stored name again.
+    if (!name_bytes(text, settings.edit_profile_chars)) {
+        ui.edit_profile_name->setText(profile_name(current_profile));
+        log_line(QStringLiteral("Profile %1 name not changed: \"%2\" has a character the unit cannot store")
+                     .arg(current_profile + 1)
+                     .arg(text));
+        return;
+    }
+    // 4. A longer entry is visibly cut to 12 characters.
+    const QString name = QString::fromLatin1(settings.edit_profile_chars);
+    ui.edit_profile_name->setText(name);
+    // 5.
+    set_title(groups.user_profiles[size_t(current_profile)], QStringLiteral("%1: %2").arg(current_profile + 1).arg(name));
+    // 6.
+    ui.save_profile_button->setEnabled(true);
+    save_profile_name = 1;
+}
+
+void zelv::save_profile() {
+    // Name and save act on the unit's current profile: with no unit, or before a report
+    // has said which profile is current, nothing is sent and a waiting name keeps waiting.
+    if (zelv_connected_flag == 0) {
+        log_line(QStringLiteral("Profile not saved: no unit connected"));
+        return;
+    }
+    if (!profile_known(current_profile)) {
+        log_line(QStringLiteral("Profile not saved: the unit's current profile is not known yet"));
+        ask_for_status();
+        return;
+    }
+    // 1. A waiting name goes first, and is filed under the current profile.
+    if (save_profile_name == 1) {
+        for (int k = 0; k < 12; ++k)
+            protocol::put_nibble_pair(&cmd.cmd_zelv_setup_name_set[5 + 2 * k], uint8_t(settings.edit_profile_chars[k]));
+        send_template(cmd.cmd_zelv_setup_name_set);
+        std::memcpy(setup_names[current_profile], settings.edit_profile_chars, sizeof settings.edit_profile_chars);
+    }
+    // 2.
+    send_template(cmd.cmd_zelv_save_setup);
+    // 3.
+    log_line(QStringLiteral("Saved Profile %1: %2").arg(current_profile + 1).arg(profile_name(current_profile)));
+    // 4. The next report refreshes the profile controls.
+    current_profile = 255;
+    ui.save_profile_button->setEnabled(false);
+    save_profile_name = 0;
+    end_editing();
+    ask_for_status();
+}

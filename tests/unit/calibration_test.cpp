@@ -1,0 +1,143 @@
+// The trims and the configuration protection: live values, stored values, and values
+// the unit reports that must not go back to it.
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QWheelEvent>
+
+#include "tests/unit/panel_fixture.h"
+
+namespace {
+
+void press(QWidget* w, int key) {
+    QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+// Types a value into a stepper's field and takes it with Enter, as the user does.
+void type(Stepper* s, int value) {
+    s->setFocus();
+    s->field()->setText(QString::number(value));
+    press(s, Qt::Key_Return);
+}
+
+// A byte reply for address with the value's two nibbles.
+Bytes byte_reply(uint8_t address, int8_t value) {
+    const auto v = uint8_t(value);
+    return {0xF0, 0x2C, 0x5A, 0x56, 0x57, address, uint8_t(v >> 4), uint8_t(v & 0x0F), 0xF7};
+}
+
+}  // namespace
+
+class Calibration : public PanelTest {
+protected:
+    void SetUp() override {
+        PanelTest::SetUp();
+        connect_unit();
+    }
+};
+
+TEST_F(Calibration, ATypedTrimGoesLiveAtOnce) {
+    const struct {
+        const char* stepper;
+        int value;
+        int32_t serial;
+        Bytes live;
+        QString offset;  // label_user_cal_3, for the user calibration
+    } cases[] = {
+        {"stepper_user_cal", -3, 1450, hex("F0 2C 5A 56 58 51 0F 0D F7"), "user offset:  -0.094 ppm"},
+        {"stepper_user_cal", -3, 1451, hex("F0 2C 5A 56 58 51 0F 0D F7"), "user offset:  -0.087 ppm"},
+        {"stepper_hphase", 5, 1450, hex("F0 2C 5A 56 58 79 00 05 F7"), ""},
+        {"stepper_subcarrier", -128, 1450, hex("F0 2C 5A 56 58 48 08 00 F7"), ""},
+        {"stepper_subcarrier", 127, 1450, hex("F0 2C 5A 56 58 48 07 0F F7"), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stepper + std::string(" ") + std::to_string(c.value));
+        fake->sent.clear();
+        z->ui.label_user_cal_3->clear();
+        z->serial_number = c.serial;
+        auto* s = z->findChild<Stepper*>(c.stepper);
+        s->setValue(0);  // the program's own value sends nothing
+        type(s, c.value);
+        EXPECT_EQ(fake->sent, std::vector<Bytes>{c.live});  // the live value alone, once
+        EXPECT_EQ(s->field()->text(), QString::number(c.value));
+        EXPECT_EQ(z->ui.label_user_cal_3->text(), c.offset);
+    }
+    EXPECT_EQ(z->user_calibration, -3);
+    EXPECT_EQ(z->hphase, 5);
+    EXPECT_EQ(z->subcarrier, 127);
+    // The field carries the outlet's name.
+    EXPECT_EQ(z->findChild<QLineEdit*>("text_hphase"), z->ui.stepper_hphase->field());
+}
+
+TEST_F(Calibration, ArrowKeysAndTheWheelStepLive) {
+    z->ui.stepper_hphase->setFocus();
+    press(z->ui.stepper_hphase, Qt::Key_Up);
+    press(z->ui.stepper_hphase, Qt::Key_Up);
+    press(z->ui.stepper_hphase, Qt::Key_Down);
+    const QPointF at(5, 5);
+    QWheelEvent wheel(at, z->ui.stepper_hphase->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(z->ui.stepper_hphase, &wheel);
+    EXPECT_EQ(fake->sent, (std::vector<Bytes>{hex("F0 2C 5A 56 58 79 00 01 F7"), hex("F0 2C 5A 56 58 79 00 02 F7"),
+                                              hex("F0 2C 5A 56 58 79 00 01 F7"), hex("F0 2C 5A 56 58 79 00 02 F7")}));
+    EXPECT_EQ(z->hphase, 2);
+}
+
+TEST_F(Calibration, SaveStoresTheShownValueAndLogs) {
+    type(z->ui.stepper_hphase, 5);
+    z->ui.save_hphase_button->click();
+    EXPECT_EQ(fake->sent, (std::vector<Bytes>{hex("F0 2C 5A 56 58 79 00 05 F7"), hex("F0 2C 5A 56 5A 79 00 05 F7")}));
+    EXPECT_EQ(log_count("Saved H-Phase Offset"), 1);
+
+    fake->sent.clear();
+    z->ui.save_user_cal_button->click();
+    z->ui.save_subcarrier_button->click();
+    EXPECT_EQ(fake->sent, (std::vector<Bytes>{hex("F0 2C 5A 56 5A 51 00 00 F7"), hex("F0 2C 5A 56 5A 48 00 00 F7")}));
+    EXPECT_EQ(log_count("Saved User Calibration"), 1);
+    EXPECT_EQ(log_count("Saved Subcarrier Phase"), 1);
+}
+
+TEST_F(Calibration, AReportedTrimIsShownNotSentAndSaveStoresItBack) {
+    receive(byte_reply(72, 12));
+    receive(byte_reply(81, -3));
+    EXPECT_TRUE(fake->sent.empty());
+    EXPECT_EQ(z->ui.stepper_subcarrier->field()->text(), "12");
+    z->ui.save_subcarrier_button->click();
+    z->ui.save_user_cal_button->click();
+    EXPECT_EQ(fake->sent, (std::vector<Bytes>{hex("F0 2C 5A 56 5A 48 00 0C F7"), hex("F0 2C 5A 56 5A 51 0F 0D F7")}));
+}
+
+TEST_F(Calibration, WithoutAUnitNothingMovesAndNothingIsLogged) {
+    z->comboBoxWillPopUp();  // releases the unit
+    fake->sent.clear();
+    const int lines = int(log_messages().size());
+    type(z->ui.stepper_user_cal, 7);
+    z->ui.stepper_hphase->setFocus();
+    press(z->ui.stepper_hphase, Qt::Key_Up);
+    z->ui.save_user_cal_button->click();
+    EXPECT_TRUE(fake->sent.empty());
+    EXPECT_EQ(z->ui.stepper_user_cal->value(), 0);
+    EXPECT_EQ(z->ui.stepper_hphase->value(), 0);
+    EXPECT_EQ(z->user_calibration, 0);
+    EXPECT_EQ(int(log_messages().size()), lines);
+}
+
+TEST_F(Calibration, ProtectionSendsLiveThenStoredThenAsksForTheStatus) {
+    z->ui.config_protect_cb->setEnabled(true);
+    z->ui.config_protect_cb->click();
+    z->ui.config_protect_cb->click();
+    EXPECT_EQ(fake->sent, (std::vector<Bytes>{hex("F0 2C 5A 56 58 50 00 01 F7"), hex("F0 2C 5A 56 5A 50 00 01 F7"),
+                                              hex("F0 2C 5A 56 40 F7"), hex("F0 2C 5A 56 58 50 00 00 F7"),
+                                              hex("F0 2C 5A 56 5A 50 00 00 F7"), hex("F0 2C 5A 56 40 F7")}));
+    // A report that switches the box sends nothing back.
+    fake->sent.clear();
+    Bytes report = {0xF0, 0x2C, 0x5A, 0x56, 0x41, 0x20};
+    for (int pos = 6; pos <= 24; ++pos) report.push_back(1);
+    report.insert(report.end(), {0x00, 0xF7});
+    receive(report);
+    EXPECT_TRUE(z->ui.config_protect_cb->isChecked());
+    EXPECT_TRUE(fake->sent.empty());
+}

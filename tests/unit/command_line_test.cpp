@@ -1,0 +1,129 @@
+// The panel's command line: help, version, the MIDI system chosen by option and by
+// ZELVAR_MIDI, and what is refused.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+
+#include "app/command_line.h"
+
+using app::Backend;
+using app::parse_command_line;
+
+namespace {
+
+QStringList args(std::initializer_list<const char*> list) {
+    QStringList out{QStringLiteral("zelvar-panel")};
+    for (const char* a : list) out << QString::fromUtf8(a);
+    return out;
+}
+
+}  // namespace
+
+TEST(CommandLine, HelpAndVersionAnswerAndExitZero) {
+    for (const char* h : {"--help", "-h"}) {
+        const auto line = parse_command_line(args({h}), "jack");
+        EXPECT_FALSE(line.run);
+        EXPECT_EQ(line.exit_code, 0);
+        EXPECT_TRUE(line.out.startsWith("Usage: zelvar-panel [options]\n")) << line.out.toStdString();
+        for (const char* word : {"--backend <alsa|jack>", "ZELVAR_MIDI", "/dev/snd/seq", "\"zelvar HD\""})
+            EXPECT_TRUE(line.out.contains(word)) << word;
+        EXPECT_EQ(line.err, "");
+    }
+    for (const char* v : {"--version", "-v"}) {
+        const auto line = parse_command_line(args({v}), nullptr);
+        EXPECT_FALSE(line.run);
+        EXPECT_EQ(line.exit_code, 0);
+        EXPECT_TRUE(QRegularExpression("^zelvar-panel \\d+\\.\\d+(\\.\\d+)?\n$").match(line.out).hasMatch())
+            << line.out.toStdString();
+    }
+}
+
+TEST(CommandLine, BackendComesFromTheOptionElseTheVariable) {
+    struct Case {
+        std::initializer_list<const char*> argv;
+        const char* variable;
+        Backend backend;
+        bool warned;
+    };
+    const Case cases[] = {
+        {{}, nullptr, Backend::automatic, false},
+        {{}, "", Backend::automatic, false},
+        {{}, "jack", Backend::jack, false},
+        {{}, "alsa", Backend::alsa, false},
+        {{"--backend", "alsa"}, "jack", Backend::alsa, false},
+        {{"--backend=jack"}, "alsa", Backend::jack, false},
+        {{}, "pipewire", Backend::automatic, true},
+        {{"--backend", "jack"}, "pipewire", Backend::jack, false},
+    };
+    for (const Case& c : cases) {
+        const auto line = parse_command_line(args(c.argv), c.variable);
+        const std::string what = args(c.argv).join(' ').toStdString() + " ZELVAR_MIDI=" + (c.variable ? c.variable : "-");
+        EXPECT_TRUE(line.run) << what;
+        EXPECT_EQ(line.options.backend, c.backend) << what;
+        EXPECT_EQ(line.err.contains("ZELVAR_MIDI must be alsa or jack, not 'pipewire'"), c.warned) << what;
+        EXPECT_EQ(line.out, "") << what;
+    }
+}
+
+TEST(CommandLine, RefusesWhatItDoesNotKnowWithTheUsageAndExitTwo) {
+    const struct {
+        std::initializer_list<const char*> argv;
+        const char* message;
+    } cases[] = {
+        {{"--bogus"}, "Unknown option 'bogus'"},
+        {{"-platform"}, "Unknown option 'platform'"},
+        {{"--backend", "coremidi"}, "--backend must be alsa or jack, not 'coremidi'"},
+        {{"--backend"}, "Missing value after '--backend'"},
+        {{"stray"}, "unexpected argument 'stray'"},
+    };
+    for (const auto& c : cases) {
+        const auto line = parse_command_line(args(c.argv), nullptr);
+        EXPECT_FALSE(line.run) << c.message;
+        EXPECT_EQ(line.exit_code, 2) << c.message;
+        EXPECT_TRUE(line.err.startsWith("zelvar-panel: ")) << line.err.toStdString();
+        EXPECT_TRUE(line.err.contains(c.message)) << line.err.toStdString();
+        EXPECT_TRUE(line.err.contains("\nUsage: zelvar-panel [options]\n")) << c.message;
+        EXPECT_EQ(line.out, "");
+    }
+}
+
+// The program itself: what it prints and its exit code, with and without a display.
+TEST(CommandLine, TheProgramAnswersOnItsStreamsWithItsExitCode) {
+    const struct {
+        QStringList arguments;
+        bool display;
+        int exit_code;
+        const char* out_starts, *err_contains;
+    } cases[] = {
+        {{"--version"}, false, 0, "zelvar-panel ", ""},
+        {{"--help"}, false, 0, "Usage: zelvar-panel", ""},
+        {{"--bogus"}, false, 2, "", "Unknown option 'bogus'"},
+        {{"--bogus"}, true, 2, "", "Unknown option 'bogus'"},
+        {{"-platform", "offscreen", "--bogus"}, true, 2, "", "Unknown option 'bogus'"},
+    };
+    for (const auto& c : cases) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);
+        if (c.display) env.insert("QT_QPA_PLATFORM", "offscreen");
+        p.setProcessEnvironment(env);
+        p.start(ZELVAR_PANEL_PATH, c.arguments);
+        ASSERT_TRUE(p.waitForFinished(30000));
+        const QString what = c.arguments.join(' ');
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << what.toStdString();
+        EXPECT_EQ(p.exitCode(), c.exit_code) << what.toStdString();
+        const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
+        const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+        if (*c.out_starts) {
+            EXPECT_TRUE(out.startsWith(c.out_starts)) << out.toStdString();
+        } else {
+            EXPECT_EQ(out, "") << what.toStdString();
+        }
+        EXPECT_TRUE(err.contains(c.err_contains)) << err.toStdString();
+        if (c.exit_code == 2) {
+            EXPECT_TRUE(err.contains("Usage: zelvar-panel")) << what.toStdString();
+        }
+    }
+}
