@@ -39,6 +39,19 @@ QString installed_image_path() {
                            QStringLiteral("/../share/zelvar-panel/ZF0301.dat"));
 }
 
+// Which image the tab will write, for the engineer to see before the click: its path,
+// where the name came from, and its header as text (the maker's header names the image;
+// a test image says that it is one).
+QString image_source_text(const QString& path, bool from_command_line) {
+    QString text = QStringLiteral("Image: %1").arg(path);
+    if (from_command_line) text += QStringLiteral(" (named by --firmware-image, not the installed image)");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return text + QStringLiteral("\nNot found: no update can be made.");
+    QString header;
+    for (char c : file.read(firmware::kHeaderLength)) header += (c >= 0x20 && c < 0x7F) ? QChar(c) : QChar('.');
+    return text + QStringLiteral("\nHeader: %1").arg(header.trimmed());
+}
+
 }  // namespace
 
 void zelv::update_setup(const QString& firmware_image) {
@@ -46,10 +59,7 @@ void zelv::update_setup(const QString& firmware_image) {
     update.image_from_command_line = !firmware_image.isEmpty();
     update.image_path = update.image_from_command_line ? firmware_image : installed_image_path();
     update.expected_sha256 = ZELVAR_FIRMWARE_SHA256;
-    ui.update_image_text->setText(
-        update.image_from_command_line
-            ? QStringLiteral("Image: %1 (named by --firmware-image, not the installed image)").arg(update.image_path)
-            : QStringLiteral("Image: %1").arg(update.image_path));
+    ui.update_image_text->setText(image_source_text(update.image_path, update.image_from_command_line));
     connect(ui.update_button, &QAbstractButton::clicked, this, [this] { update_firmware(); });
 }
 

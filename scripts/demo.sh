@@ -36,4 +36,5 @@ pids+=($!)
 sleep 0.5
 
 echo "open the device list and pick \"zelvar HD\""
-ZELVAR_MIDI=jack "$build/zelvar-panel"
+# The maker's image is not part of this repository: the firmware tab gets a test image.
+ZELVAR_MIDI=jack "$build/zelvar-panel" --firmware-image "$(dirname "$0")/../tests/data/firmware-test-image.dat"

@@ -8,12 +8,16 @@
 #include <getopt.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/eventfd.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <memory>
+#include <vector>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -24,6 +28,7 @@
 #include "sim/model_stream.h"
 #include "sim/model_text.h"
 #include "sim/model_unit.h"
+#include "sim/model_update.h"
 
 namespace {
 
@@ -48,11 +53,18 @@ const char kUsage[] =
     "  --trace FILE         append one line per received message: monotonic seconds,\n"
     "                       then the bytes in hex\n"
     "  --state FILE         initial state of the unit (line format: see README)\n"
+    "  --fault NAME         spoil the first firmware update: no-ack, late-ack,\n"
+    "                       leave-while-writing, never-back, back-with-firmware,\n"
+    "                       garbled-frame\n"
+    "  --restart-seconds S  how long the unit is away when it restarts for an update\n"
+    "                       (default 1)\n"
     "  --help               show this text\n"
     "\n"
     "Prints \"ready\" when the ports are up. Control lines on stdin, answered \"ok\" or\n"
     "\"error: ...\": set ITEM VALUE, store [PROFILE], recall PROFILE, lock CODE,\n"
-    "send HEX..., mute, unmute, quit. Ends on SIGINT or SIGTERM.\n";
+    "send HEX..., mute, unmute, plug (back after never-back), quit. Prints \"left\"\n"
+    "and \"back\" when the unit leaves the MIDI set-up and comes back. Ends on SIGINT or\n"
+    "SIGTERM.\n";
 
 struct Options {
     sim::FrontOptions front;
@@ -61,13 +73,15 @@ struct Options {
     bool muted = false;
     std::string trace_path;
     std::string state_path;
+    sim::UpdateFault fault = sim::UpdateFault::kNone;
+    sim::UpdateTimes times;
 };
 
 void complain(const std::string& text) { std::fprintf(stderr, "zelvar-sim: %s\n", text.c_str()); }
 
 // Parses the command line. Returns an exit code when the program should end now.
 std::optional<int> parse_options(int argc, char** argv, Options& o) {
-    enum { kName = 256, kBackend, kServer, kOpcode, kSerial, kFirmware, kNoAnswer, kTrace, kState, kHelp };
+    enum { kName = 256, kBackend, kServer, kOpcode, kSerial, kFirmware, kNoAnswer, kTrace, kState, kFault, kRestart, kHelp };
     static const option kLong[] = {
         {"name", required_argument, nullptr, kName},
         {"backend", required_argument, nullptr, kBackend},
@@ -78,6 +92,8 @@ std::optional<int> parse_options(int argc, char** argv, Options& o) {
         {"no-answer", no_argument, nullptr, kNoAnswer},
         {"trace", required_argument, nullptr, kTrace},
         {"state", required_argument, nullptr, kState},
+        {"fault", required_argument, nullptr, kFault},
+        {"restart-seconds", required_argument, nullptr, kRestart},
         {"help", no_argument, nullptr, kHelp},
         {nullptr, 0, nullptr, 0},
     };
@@ -114,6 +130,17 @@ std::optional<int> parse_options(int argc, char** argv, Options& o) {
                 if (arg.empty()) error = "--state wants a file name";
                 o.state_path = arg;
                 break;
+            case kFault:
+                if (auto v = sim::parse_update_fault(arg, error)) o.fault = *v;
+                break;
+            case kRestart: {
+                char* end = nullptr;
+                const double v = std::strtod(arg.c_str(), &end);
+                if (arg.empty() || *end || !(v >= 0.01 && v <= 60))
+                    error = "--restart-seconds must be a number of seconds from 0.01 to 60, not '" + arg + "'";
+                o.times.restart = v;
+                break;
+            }
             case kHelp: std::fputs(kUsage, stdout); return 0;
             case ':': error = std::string("option ") + argv[optind - 1] + " wants a value"; break;
             default: error = std::string("unknown option ") + argv[optind - 1]; break;
@@ -132,23 +159,56 @@ std::optional<int> parse_options(int argc, char** argv, Options& o) {
 // The model and everything that must happen in the order the bytes arrive.
 class Session {
 public:
-    Session(sim::UnitModel model, FILE* trace) : model_(std::move(model)), trace_(trace) {}
+    Session(sim::UnitModel model, FILE* trace, const Options& options, int wake_fd)
+        : model_(std::move(model)), update_(model_, options.fault, options.times), trace_(trace), wake_fd_(wake_fd) {}
 
-    void set_front(sim::Front* front) { front_ = front; }
+    void set_front(sim::Front* front) {
+        std::lock_guard lock(mutex_);
+        front_ = front;
+    }
 
     // From the front's thread.
     void on_input(std::span<const uint8_t> bytes, double seconds) {
         std::lock_guard lock(mutex_);
         for (const sim::Bytes& message : assembler_.feed(bytes)) {
             write_trace(seconds, message);
+            sim::Messages out;
+            sim::UpdateModel::Notes notes;
+            if (!update_.receive(message, seconds, out, notes)) out = model_.receive(message);
+            write_notes(seconds, notes);
             std::string error;
-            if (!send_all(model_.receive(message), error)) complain(error);
+            if (!send_all(out, error)) complain(error);
         }
+        // The main thread looks at the unit's timers and presence again.
+        const uint64_t one = 1;
+        [[maybe_unused]] ssize_t n = write(wake_fd_, &one, sizeof one);
+    }
+
+    // From the main thread: what has come due by now; when to look again (seconds).
+    double tick(double now) {
+        std::lock_guard lock(mutex_);
+        sim::Messages out;
+        sim::UpdateModel::Notes notes;
+        update_.tick(now, out, notes);
+        write_notes(now, notes);
+        std::string error;
+        if (!send_all(out, error)) complain(error);
+        return update_.next_due() - now;
+    }
+    bool present() {
+        std::lock_guard lock(mutex_);
+        return update_.present();
     }
 
     // From the main thread.
     sim::ControlResult control(std::string_view line) {
         std::lock_guard lock(mutex_);
+        if (sim::split_words(line) == std::vector<std::string_view>{"plug"}) {
+            sim::UpdateModel::Notes notes;
+            update_.plug(notes);
+            write_notes(sim::monotonic_seconds(), notes);
+            return {"ok", {}, false};
+        }
         sim::ControlResult r = sim::run_control_line(model_, line);
         std::string error;
         if (!send_all(r.messages, error)) r.reply = "error: " + error;
@@ -156,15 +216,20 @@ public:
     }
 
 private:
+    void write_notes(double seconds, const sim::UpdateModel::Notes& notes) {
+        for (const std::string& note : notes) write_line(sim::trace_note(seconds, note));
+    }
+
     bool send_all(const sim::Messages& messages, std::string& error) {
         for (const sim::Bytes& m : messages)
             if (!front_ || !front_->send(m, error)) return false;
         return true;
     }
 
-    void write_trace(double seconds, const sim::Bytes& message) {
+    void write_trace(double seconds, const sim::Bytes& message) { write_line(sim::trace_line(seconds, message)); }
+    void write_line(const std::string& text) {
         if (!trace_) return;
-        const std::string line = sim::trace_line(seconds, message) + "\n";
+        const std::string line = text + "\n";
         if ((std::fputs(line.c_str(), trace_) < 0 || std::fflush(trace_) != 0) && !trace_failed_) {
             complain(std::string("cannot write the trace file: ") + std::strerror(errno));
             trace_failed_ = true;
@@ -173,8 +238,10 @@ private:
 
     std::mutex mutex_;
     sim::UnitModel model_;
+    sim::UpdateModel update_;
     sim::MessageAssembler assembler_;
     FILE* trace_;
+    int wake_fd_;
     bool trace_failed_ = false;
     sim::Front* front_ = nullptr;
 };
@@ -191,18 +258,75 @@ bool alsa_sequencer_present() {
     return true;
 }
 
-// Reads control lines until quit, a signal, or a front failure. Returns the exit code.
-int run(Session& session, int signal_fd, int failure_fd) {
+// The MIDI front, which goes when the unit leaves the MIDI set-up and comes back (under
+// the same name) with it. Main thread only.
+class FrontKeeper {
+public:
+    using Make = std::function<std::unique_ptr<sim::Front>()>;
+    FrontKeeper(Session& session, Make make) : session_(session), make_(std::move(make)) {}
+    ~FrontKeeper() { leave(); }
+
+    bool start(std::string& error) {
+        front_ = make_();
+        if (!front_->start(error)) {
+            front_.reset();
+            return false;
+        }
+        session_.set_front(front_.get());
+        return true;
+    }
+    // Follows the unit: the front goes or comes back. False when it cannot come back.
+    bool follow(bool present, std::string& error) {
+        if (present == bool(front_)) return true;
+        if (!present) {
+            leave();
+            say("left");
+            return true;
+        }
+        if (!start(error)) return false;
+        say("back");
+        return true;
+    }
+
+private:
+    void leave() {
+        if (!front_) return;
+        session_.set_front(nullptr);  // no send reaches the front from here on
+        front_->stop();
+        front_.reset();
+    }
+    Session& session_;
+    Make make_;
+    std::unique_ptr<sim::Front> front_;
+};
+
+// Reads control lines until quit, a signal, or a front failure, and runs the unit's
+// timers. Returns the exit code.
+int run(Session& session, FrontKeeper& front, int signal_fd, int failure_fd, int wake_fd) {
     bool stdin_open = true;
     std::string pending;
     bool overlong = false;  // the line being read is past the limit; its rest is skipped
     for (;;) {
-        pollfd fds[3] = {{signal_fd, POLLIN, 0}, {failure_fd, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
-        const nfds_t n = stdin_open ? 3 : 2;
-        if (poll(fds, n, -1) < 0) {
+        // The unit's own timers (firmware update), and its presence on the MIDI set-up.
+        const double wait = session.tick(sim::monotonic_seconds());
+        std::string error;
+        if (!front.follow(session.present(), error)) {
+            complain(error);
+            return kExitRuntime;
+        }
+        const int timeout_ms = wait > 3600 ? -1 : int(std::max(0.0, wait) * 1000.0) + 1;
+
+        pollfd fds[4] = {{signal_fd, POLLIN, 0}, {failure_fd, POLLIN, 0}, {wake_fd, POLLIN, 0},
+                         {STDIN_FILENO, POLLIN, 0}};
+        const nfds_t n = stdin_open ? 4 : 3;
+        if (poll(fds, n, timeout_ms) < 0) {
             if (errno == EINTR) continue;
             complain(std::string("poll failed: ") + std::strerror(errno));
             return kExitRuntime;
+        }
+        if (fds[2].revents & POLLIN) {
+            uint64_t count = 0;
+            [[maybe_unused]] ssize_t got = read(wake_fd, &count, sizeof count);
         }
         if (fds[0].revents & POLLIN) {
             signalfd_siginfo info{};
@@ -213,10 +337,10 @@ int run(Session& session, int signal_fd, int failure_fd) {
             complain("the MIDI system went away");
             return kExitRuntime;
         }
-        if (!stdin_open || fds[2].revents == 0) continue;
+        if (!stdin_open || fds[3].revents == 0) continue;
 
         char buf[4096];
-        const ssize_t got = (fds[2].revents & POLLNVAL) ? 0 : read(STDIN_FILENO, buf, sizeof buf);
+        const ssize_t got = (fds[3].revents & POLLNVAL) ? 0 : read(STDIN_FILENO, buf, sizeof buf);
         if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (got <= 0) {
             // End of the control input: not an error, keep running until a signal.
@@ -293,26 +417,32 @@ int main(int argc, char** argv) {
     }
     options.front.failure_fd = failure_pipe[1];
 
-    Session session(std::move(model), trace);
+    const int wake_fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (wake_fd < 0) {
+        complain(std::string("eventfd failed: ") + std::strerror(errno));
+        return kExitRuntime;
+    }
+    Session session(std::move(model), trace, options, wake_fd);
     const auto input = [&session](std::span<const uint8_t> bytes, double seconds) {
         session.on_input(bytes, seconds);
     };
     std::string backend = options.backend;
     if (backend.empty()) backend = alsa_sequencer_present() ? "alsa" : "jack";
-    std::unique_ptr<sim::Front> front =
-        backend == "alsa" ? sim::make_alsa_front(options.front, input) : sim::make_jack_front(options.front, input);
-    session.set_front(front.get());
-
-    std::string error;
     int code = 0;
-    if (!front->start(error)) {
-        complain(error);
-        code = kExitRuntime;
-    } else {
-        say("ready");
-        code = run(session, signal_fd, failure_pipe[0]);
+    {
+        FrontKeeper front(session, [&]() {
+            return backend == "alsa" ? sim::make_alsa_front(options.front, input)
+                                     : sim::make_jack_front(options.front, input);
+        });
+        std::string error;
+        if (!front.start(error)) {
+            complain(error);
+            code = kExitRuntime;
+        } else {
+            say("ready");
+            code = run(session, front, signal_fd, failure_pipe[0], wake_fd);
+        }
     }
-    front->stop();
     if (trace) std::fclose(trace);
     return code;
 }

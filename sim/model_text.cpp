@@ -142,4 +142,10 @@ std::string trace_line(double seconds, std::span<const uint8_t> message) {
     return line;
 }
 
+std::string trace_note(double seconds, std::string_view note) {
+    char stamp[40];
+    std::snprintf(stamp, sizeof stamp, "%.6f # ", seconds);
+    return stamp + std::string(note);
+}
+
 }  // namespace sim
