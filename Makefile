@@ -8,7 +8,7 @@ DEB_PACKAGES := cmake make g++ pkg-config qt6-base-dev libjack-jackd2-dev jackd2
                 libasound2-dev libgtest-dev googletest libbenchmark-dev \
                 desktop-file-utils appstream dpkg-dev file man-db
 
-.PHONY: all deps configure build test demo run bench package install clean
+.PHONY: all deps configure build test tsan demo run bench package install clean
 
 all: build
 
@@ -32,6 +32,17 @@ build: configure
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS) --timeout 300
+	$(MAKE) --no-print-directory tsan
+
+# The hand-off of MIDI time code between the MIDI input thread and the main thread, and
+# the send path they share, under ThreadSanitizer (its own build directory).
+TSAN_BUILD ?= build-tsan
+tsan: deps
+	@[ -f $(TSAN_BUILD)/CMakeCache.txt ] || cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_FLAGS=-fsanitize=thread -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread
+	cmake --build $(TSAN_BUILD) -j$(JOBS) --target zelvar-unit-tests
+	cd $(TSAN_BUILD) && QT_QPA_PLATFORM=offscreen TSAN_OPTIONS="halt_on_error=1" \
+	  ./zelvar-unit-tests --gtest_filter='MtcHandOff.*:SendPath.*:SendRequestAim.*'
 
 demo: build
 	scripts/demo.sh $(BUILD)

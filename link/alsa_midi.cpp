@@ -382,6 +382,7 @@ midi::Status AlsaService::send_sysex(midi::SysexSendRequest* request) {
                                    std::to_string(request->bytesToSend) + " bytes");
     send_buffer_.assign(request->data, request->data + request->bytesToSend);
     const uint64_t ticket = request->ticket();
+    const auto completion = request->completionProc;
 
     Address a;
     if (!decode_destination(request->destination, &a))
@@ -400,7 +401,7 @@ midi::Status AlsaService::send_sysex(midi::SysexSendRequest* request) {
         return fail(err, "cannot send SysEx to ALSA port " + address_text(a) + ": " +
                              alsa_error(err));
     lock.unlock();  // the completion procedure may send again
-    request->complete_ticket(ticket);
+    request->complete_ticket(ticket, completion);
     return 0;
 }
 

@@ -67,12 +67,16 @@ void zelv::device_select() {
     }
     // 5.
     const midi::EndpointRef destination = midi_->destination(selected_device_index);
-    // 6.
+    // 6. The request is aimed at the destination under the send lock (a send from the
+    // MIDI input thread may be in flight); only then may sends go out.
+    {
+        std::lock_guard<std::mutex> request(send_mutex_);
+        my_send_sysex.destination = destination;
+        my_send_sysex.completionProc = myCompletionProc;
+        my_send_sysex.completionRefCon = nullptr;
+        my_send_sysex.set_complete(true);
+    }
     zelv_connected_flag = 1;
-    my_send_sysex.destination = destination;
-    my_send_sysex.completionProc = myCompletionProc;
-    my_send_sysex.completionRefCon = nullptr;
-    my_send_sysex.set_complete(true);
     // 7.
     send_template(cmd.cmd_zelv_sn_sense);
     // 8.
@@ -80,7 +84,7 @@ void zelv::device_select() {
     ui.status_text_2->setText(QString());
     // 9.
     stop_timer(timer_read_setup);
-    stop_timer(timer_mtc_time_out);
+    stop_timer(tc.timer_mtc_time_out);
     stop_timer(timer_update);
 }
 
@@ -110,7 +114,10 @@ bool zelv::midi_reconnect() {
         return false;
     }
     // 2. The request's other fields stay as the last selection set them.
-    my_send_sysex.destination = midi_->destination(selected_device_index);
+    {
+        std::lock_guard<std::mutex> request(send_mutex_);
+        my_send_sysex.destination = midi_->destination(selected_device_index);
+    }
     // 3.
     zelv_connected_flag = 1;
     // 4.

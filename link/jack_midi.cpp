@@ -42,6 +42,7 @@ struct InputEventHeader {
 struct SendHeader {
     SysexSendRequest* request;
     uint64_t ticket;
+    void (*completion)(SysexSendRequest*);  // copied at send time
     uint32_t length;
     uint32_t generation;  // the output connection the message was queued for
 };
@@ -227,7 +228,7 @@ public:
 
         if (jack_ringbuffer_write_space(send_ring_) < sizeof(SendHeader) + n)
             return fail("the send queue is full");
-        SendHeader h{req, req->ticket(), n, generation_};
+        SendHeader h{req, req->ticket(), req->completionProc, n, generation_};
         jack_ringbuffer_write(send_ring_, reinterpret_cast<const char*>(&h), sizeof h);
         jack_ringbuffer_write(send_ring_, reinterpret_cast<const char*>(req->data), n);
         return 0;
@@ -432,7 +433,7 @@ private:
                 if (!dst) break;
                 jack_ringbuffer_read_advance(send_ring_, sizeof h);
                 jack_ringbuffer_read(send_ring_, reinterpret_cast<char*>(dst), h.length);
-                h.request->complete_ticket(h.ticket);
+                h.request->complete_ticket(h.ticket, h.completion);
             }
         }
     }

@@ -68,12 +68,14 @@ struct SysexSendRequest {
     // For back ends: the ticket of the send being handed over now.
     uint64_t ticket() const { return state_.load(std::memory_order_acquire) >> 1; }
     // For back ends: mark ticket t complete, if it is still the current one; then call
-    // the completion procedure. Lock-free; safe on a real-time thread.
-    void complete_ticket(uint64_t t) {
+    // the completion procedure. On the thread that handed the request over.
+    void complete_ticket(uint64_t t) { complete_ticket(t, completionProc); }
+    // The same from another thread (a real-time one): with the completion procedure
+    // copied at send time, as the owner may aim the request anew meanwhile. Lock-free.
+    void complete_ticket(uint64_t t, void (*proc)(SysexSendRequest*)) {
         uint64_t expected = t << 1;
-        if (state_.compare_exchange_strong(expected, (t << 1) | 1u, std::memory_order_acq_rel) &&
-            completionProc)
-            completionProc(this);
+        if (state_.compare_exchange_strong(expected, (t << 1) | 1u, std::memory_order_acq_rel) && proc)
+            proc(this);
     }
 
 private:

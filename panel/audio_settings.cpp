@@ -42,13 +42,18 @@ void zelv::set_vari() {
     // 4, 5. The period word, one nibble per byte.
     protocol::put_varispeed_word(&cmd.cmd_zelv_word_vari_set[5], protocol::varispeed_word(uint64_t(*f)));
     // 6.
-    ui.label_vari_1->setText(QStringLiteral("word clock is running"));
-    ui.label_vari_2->setText(QString::asprintf("at %lld mHz", static_cast<long long>(*f)));
+    settings.vari_milli_hz = *f;
+    show_vari_running();
     // 7.
     send_template(cmd.cmd_zelv_word_vari_set);
     ask_for_status();
     // 8.
     end_editing();
+}
+
+void zelv::show_vari_running() {
+    ui.label_vari_1->setText(QStringLiteral("word clock is running"));
+    ui.label_vari_2->setText(QString::asprintf("at %lld mHz", static_cast<long long>(settings.vari_milli_hz)));
 }
 
 void zelv::release_vari() {

@@ -1,6 +1,7 @@
 // Main-thread timers: one-shot or repeating, each a handle that can be stopped.
 // The panel gets its timers from a TimerService, so tests can run them on a clock
-// of their own.
+// of their own. Qt's timers here are precise ones (to the millisecond), as the jam
+// places its play command by the system-time timer alone.
 #pragma once
 
 #include <functional>

@@ -11,6 +11,7 @@
 #include <chrono>
 
 #include "log/system_log.h"
+#include "panel/accessibility.h"
 
 zelv* global_zelv = nullptr;
 
@@ -23,7 +24,9 @@ zelv::zelv(Platform platform, QWidget* parent)
           return int64_t(std::chrono::duration_cast<std::chrono::microseconds>(
                              std::chrono::steady_clock::now().time_since_epoch())
                              .count());
-      }) {
+      }),
+      clock_(platform.clock ? std::move(platform.clock) : timecode::system_time_of_day) {
+    a11y::install();
     ui.setupUi(this);
     build_groups();
 
@@ -36,7 +39,8 @@ zelv::zelv(Platform platform, QWidget* parent)
 
     // Setting controls and their actions (panel/settings.cpp).
     wire_settings();
-    wire_radio_group(groups.mmc_format, nullptr);
+    // The time code tab's controls and their actions (timecode/mmc.cpp).
+    connect_timecode_controls();
 
     update_setup(platform.firmware_image);
 
@@ -44,6 +48,8 @@ zelv::zelv(Platform platform, QWidget* parent)
     // The log keeps its newest 10,000 lines (one block a line, and the empty block after
     // the last line feed): a long session cannot grow it without limit.
     ui.myTextView->setMaximumBlockCount(10000 + 1);
+    // Names for assistive technology, and a tab order that follows the layout.
+    a11y::prepare_window(this);
     awakeFromNib();
 }
 
@@ -95,6 +101,8 @@ void zelv::switch_on_alone(const ButtonGroup& group, QAbstractButton* button) {
 
 void zelv::wire_radio_group(const ButtonGroup& group, std::function<void()> action) {
     for (QAbstractButton* b : group) {
+        // Not auto-exclusive, so that the program can switch the whole group off; screen
+        // readers still hear a radio button (panel/accessibility.cpp).
         b->setAutoExclusive(false);
         connect(b, &QAbstractButton::clicked, this, [&group, b, action] {
             switch_on_alone(group, b);
@@ -116,7 +124,7 @@ void zelv::end_editing() {
 }
 
 void zelv::end_editing(QWidget* field) {
-    if (field->hasFocus()) field->clearFocus();
+    if (focusWidget() == field) field->clearFocus();
 }
 
 TimerRef zelv::schedule(double seconds, bool repeats, void (zelv::*action)()) {
@@ -145,16 +153,16 @@ void zelv::awakeFromNib() {
     ui.mtc_status_text_1->setText(QString());
     ui.mtc_status_text_2->setText(QString());
     // 7.
-    st_jam_state = 0;
+    tc.st_jam_state = 0;
     zelv_connected_flag = 0;
     // 8.
     reset_all_views();
     // 9.
     ui.update_bar->setValue(0);
     // 10.
-    timer_systime = schedule(0.1, false, &zelv::timer_systime_callback);
+    tc.timer_systime = schedule(0.1, false, &zelv::timer_systime_callback);
     // 11.
-    auto_jam_flag = 0;
+    tc.auto_jam_flag = 0;
     // The tabs start gated for a unit with the current firmware.
     select_tab(0);
 }

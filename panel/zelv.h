@@ -22,6 +22,8 @@
 #include "panel/timers.h"
 #include "protocol/commands.h"
 #include "protocol/settings.h"
+#include "timecode/mtc_handoff.h"
+#include "timecode/timecode_math.h"
 #include "ui_zelv.h"
 
 class QAbstractButton;
@@ -40,6 +42,8 @@ public:
         std::unique_ptr<TimerService> timers;
         std::function<void(unsigned microseconds)> sleep_us;
         std::function<int64_t()> monotonic_us;
+        // The local time of day, read on the main thread and on the MIDI input thread.
+        std::function<timecode::TimeOfDay()> clock;
         // The firmware image named on the command line; empty: the installed one.
         QString firmware_image;
     };
@@ -122,6 +126,8 @@ public:
     void spdif_select();
     void set_vari();
     void release_vari();
+    // "word clock is running" / "at %d mHz" with the frequency last started.
+    void show_vari_running();
     // Trims and protection.
     void edit_user_cal();
     void save_user_cal();
@@ -138,11 +144,31 @@ public:
     void save_profile();
 
     // --- time code (timecode/)
-    void mtc_quarter_frame(uint8_t b);  // MIDI input thread
+    // MTC (timecode/mtc.cpp). On the MIDI input thread: the quarter-frame assembly, and
+    // the hand-off of each complete sequence to the main thread.
+    void mtc_quarter_frame(uint8_t b);
+    void mtcInterpreter();
+    // Main thread: shows the sequences handed over; the time-out tick.
+    void mtc_display_refresh();
+    void timer_mtc_time_out_callback();
+    // MMC transport and the unit's time code reports (timecode/mmc.cpp).
+    void mmc_play_button();
+    void mmc_stop_button();
+    void mmc_locate_button();
+    void mmc_jam_ltc_button();
+    void edit_hours(int value);
+    void edit_minutes(int value);
+    void edit_seconds(int value);
+    void mmc_format();
     void mmc_response_check();
     void mtc_full_frame_check();
-    void timer_mtc_time_out_callback();
+    // System clock and jam (timecode/system_clock.cpp). The sample and the measurement
+    // run on the MIDI input thread.
     void timer_systime_callback();
+    void jam_systime_button();
+    void auto_jam_checkbox();
+    void systime_sample();
+    void systime_measurement(uint8_t f);
 
     // --- firmware update (firmware/update.cpp)
     void update_firmware();
@@ -220,18 +246,46 @@ public:
     int8_t subcarrier = 0;
 
     // Settings handlers: the edited profile name waiting for Save (12 characters, one
-    // byte each, zero after a shorter name and in byte 12).
+    // byte each, zero after a shorter name and in byte 12), and the word clock frequency
+    // the varispeed was last started at (0: not started yet).
     struct Settings {
         char edit_profile_chars[13] = {};
+        int64_t vari_milli_hz = 0;
     } settings;
 
-    // Time code and jam (shared with the MIDI input thread).
-    uint8_t midiQuarterTime[4] = {};
-    std::atomic<uint8_t> mtc_time_out{0};
-    std::atomic<uint8_t> st_jam_state{0};
-    std::atomic<uint8_t> auto_jam_flag{0};
-    TimerRef timer_mtc_time_out;
-    TimerRef timer_systime;
+    // Time code, transport and jam.
+    struct Timecode {
+        // Shared by the MIDI input thread and the main thread; each is read and written
+        // whole. The rate label is one of the fixed label strings.
+        std::atomic<uint8_t> mtc_time_out{0};  // ticks since the last piece 7; 5: MTC absent
+        std::atomic<uint8_t> mtc_from_reader{0};
+        std::atomic<uint8_t> generator_pd{0};
+        std::atomic<uint8_t> st_jam_state{0};  // 0 idle, 1 requested, 2 located, 3 done
+        std::atomic<uint8_t> st_jam_error_count{0};
+        std::atomic<uint8_t> auto_jam_flag{0};
+        std::atomic<const char*> format_string{nullptr};
+
+        // MIDI input thread only: the time code being assembled, the system time taken
+        // at the last piece 0, and the last measurement with its display request.
+        uint8_t midiQuarterTime[4] = {};
+        uint16_t milli = 0;
+        uint8_t seconds = 0, minutes = 0, hours = 0;
+        uint8_t midi_quarter_phase = 0;
+        timecode::Measurement systime_status;
+        uint8_t display_systime_flag = 0;
+
+        // Main thread only.
+        uint8_t mmc_format = timecode::kFo25;
+        uint8_t edit_locate[3] = {};
+        uint8_t mmc_jam_flag = 0;
+        uint8_t full_from_generator = 0;
+        uint8_t daily_jam[2] = {3, 0};
+        TimerRef timer_mtc_time_out;
+        TimerRef timer_systime;
+
+        // Each complete sequence, by value, from the MIDI input thread to the main thread.
+        timecode::MtcHandOff handoff;
+    } tc;
 
     // Firmware update: the step (read by the jam sync on both threads), the one update
     // timer, and the sequence's own state.
@@ -286,7 +340,7 @@ public:
     // "End editing": no control of the window keeps the keyboard focus.
     void end_editing();
     // Ends editing in this field alone: it gives up the keyboard focus if it has it.
-    static void end_editing(QWidget* field);
+    void end_editing(QWidget* field);
 
 protected:
     // Closing the window while an update runs asks first.
@@ -294,6 +348,8 @@ protected:
 
 private:
     void build_groups();
+    // The time code tab's buttons, locate fields, format group and check box.
+    void connect_timecode_controls();
     // The firmware update's own steps (firmware/update.cpp).
     void update_setup(const QString& firmware_image);
     bool load_update_image();
@@ -324,6 +380,7 @@ private:
     std::unique_ptr<TimerService> timers_;
     std::function<void(unsigned)> sleep_us_;
     std::function<int64_t()> monotonic_us_;
+    std::function<timecode::TimeOfDay()> clock_;
     // One send in flight at a time: held across a send and its completion wait.
     std::mutex send_mutex_;
 

@@ -86,10 +86,10 @@ void zelv::identity_reply() {
         select_tab(kSettingsTab);
         ui.mtc_status_text_1->setText(QString());
         ui.mtc_status_text_2->setText(QString());
-        stop_timer(timer_mtc_time_out);
-        timer_mtc_time_out = schedule(0.05, true, &zelv::timer_mtc_time_out_callback);
-        mtc_time_out = 0;
-        st_jam_state = 0;
+        stop_timer(tc.timer_mtc_time_out);
+        tc.timer_mtc_time_out = schedule(0.05, true, &zelv::timer_mtc_time_out_callback);
+        tc.mtc_time_out = 0;
+        tc.st_jam_state = 0;
         send_template(cmd.cmd_mmc_tc_source_sense);
         stop_timer(timer_read_setup);
         timer_read_setup = schedule(0.01, true, &zelv::timer_read_setup_callback);

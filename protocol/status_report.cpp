@@ -58,9 +58,13 @@ void zelv::status_report() {
         word_varispeed = 0;
         ui.label_vari_1->setText(QStringLiteral("Enter word clock frequency"));
         ui.label_vari_2->setText(QStringLiteral("in milli Hertz i.e. 48000533"));
-        ui.edit_vari_text->setText(QString());
+        // A frequency that the user is typing stays.
+        if (focusWidget() != ui.edit_vari_text) ui.edit_vari_text->setText(QString());
     } else {
+        // The running texts again: a report that answered an earlier request may have
+        // put the prompt back after the varispeed was started.
         word_varispeed = 1;
+        if (settings.vari_milli_hz != 0) show_vari_running();
     }
     // 7. Video reference (video_follow_audio is step 11's).
     switch_on_alone(groups.video_reference, (p[6] >= 1 && p[6] <= 4) ? groups.video_reference[p[6] - 1] : nullptr);

@@ -62,9 +62,9 @@ const char kUsage[] =
     "\n"
     "Prints \"ready\" when the ports are up. Control lines on stdin, answered \"ok\" or\n"
     "\"error: ...\": set ITEM VALUE, store [PROFILE], recall PROFILE, lock CODE,\n"
-    "send HEX..., mute, unmute, plug (back after never-back), quit. Prints \"left\"\n"
-    "and \"back\" when the unit leaves the MIDI set-up and comes back. Ends on SIGINT or\n"
-    "SIGTERM.\n";
+    "send HEX..., get WHAT, mute, unmute, plug (back after never-back), quit. Prints\n"
+    "\"left\" and \"back\" when the unit leaves the MIDI set-up and comes back. Ends on\n"
+    "SIGINT or SIGTERM.\n";
 
 struct Options {
     sim::FrontOptions front;

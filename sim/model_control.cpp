@@ -70,6 +70,35 @@ ControlResult run_control_line(UnitModel& model, std::string_view line) {
         out.push_back(std::move(*bytes));
         return done(std::move(out));
     }
+    if (cmd == "get") {
+        // What the unit holds now, after the word "ok".
+        auto answer = [](const std::string& what) { return ControlResult{"ok " + what, {}, false}; };
+        const UnitState& st = model.state();
+        if (w.size() == 2 && w[1] == "profile") return answer(std::to_string(st.current_profile + 1));
+        if (w.size() == 2 && w[1] == "modified") return answer(st.modified ? "1" : "0");
+        if (w.size() == 2 && w[1] == "protect") return answer(st.protection() ? "1" : "0");
+        if (w.size() == 2 && w[1] == "varispeed") return answer(st.varispeed ? "1" : "0");
+        if ((w.size() == 2 || w.size() == 3) && w[1] == "name") {
+            int profile = st.current_profile;
+            if (w.size() == 3) {
+                const auto p = profile_number(w[2]);
+                if (!p) return error("profile must be 1 to 4, not " + quote_input(w[2]));
+                profile = *p;
+            }
+            std::string name;
+            for (size_t k = 0; k < kNameLength; ++k) {
+                const uint8_t b = st.stored[kNameAddress[size_t(profile)] + k];
+                if (b == 0) break;
+                name.push_back(static_cast<char>(b));
+            }
+            return answer(quote_input(name));
+        }
+        if (w.size() == 2) {
+            const auto item = parse_integer(w[1]);
+            if (item && item_range(*item)) return answer(std::to_string(st.current.item[size_t(*item)]));
+        }
+        return error("usage: get ITEM|profile|name [PROFILE]|modified|protect|varispeed");
+    }
     if (cmd == "mute" || cmd == "unmute") {
         if (w.size() != 1) return error("usage: " + std::string(cmd));
         model.set_muted(cmd == "mute");
@@ -81,7 +110,7 @@ ControlResult run_control_line(UnitModel& model, std::string_view line) {
         r.quit = true;
         return r;
     }
-    return error("unknown command " + quote_input(cmd) + " (set, store, recall, lock, send, mute, unmute, quit)");
+    return error("unknown command " + quote_input(cmd) + " (set, store, recall, lock, send, get, mute, unmute, quit)");
 }
 
 }  // namespace sim

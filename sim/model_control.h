@@ -6,6 +6,9 @@
 //   recall P         recall profile 1–4 on the front panel (sync-state 7)
 //   lock CODE        a lock event: sync-state CODE, 2–6
 //   send HEX...      send any bytes, as given, to the panel (also while muted)
+//   get WHAT         what the unit holds now, answered "ok VALUE": an item's value
+//                    (get 9), the current profile 1–4, a profile's stored name
+//                    (get name [P], quoted), modified, protect or varispeed (0 or 1)
 //   mute / unmute    stop / resume answering
 //   quit             end the program
 //

@@ -186,7 +186,9 @@ bool UnitModel::apply_item(int item, int value) {
     const auto range = item_range(item);
     if (!range || value < range->min || value > range->max) return false;
     state_.current.item[item] = static_cast<uint8_t>(value);
-    state_.modified = true;
+    // Modified while the settings in use differ from the current profile's: a change
+    // back to the stored value clears it again.
+    state_.modified = state_.current != state_.profiles[state_.current_profile];
     return true;
 }
 

@@ -45,7 +45,15 @@ TEST(ControlLines, CommandsActAndReply) {
         {"lock 7", "error: lock code must be 2 to 6, not '7'", {}},
         {"send", "error: no bytes given", {}},
         {"send F0 123 F7", "error: '123' is not a hex byte (00 to FF)", {}},
-        {"jump", "error: unknown command 'jump' (set, store, recall, lock, send, mute, unmute, quit)", {}},
+        {"jump", "error: unknown command 'jump' (set, store, recall, lock, send, get, mute, unmute, quit)", {}},
+        {"get 3", "ok 5", {}},  // set above
+        {"get profile", "ok 1", {}},
+        {"get name", "ok 'Studio A'", {}},
+        {"get name 3", "ok 'Studio C'", {}},
+        {"get modified", "ok 0", {}},
+        {"get protect", "ok 0", {}},
+        {"get 20", "error: usage: get ITEM|profile|name [PROFILE]|modified|protect|varispeed", {}},
+        {"get name 5", "error: profile must be 1 to 4, not '5'", {}},
     };
     for (const Case& c : cases) {
         const sim::ControlResult r = sim::run_control_line(model, c.line);

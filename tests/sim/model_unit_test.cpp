@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 
 #include "sim/model_unit.h"
 
@@ -178,6 +179,51 @@ TEST(UnitSettings, SaveAndRecallProfiles) {
 
     quiet(model, device({0x46, 1}));
     EXPECT_EQ(model.status_report()[6], 3);
+}
+
+TEST(UnitSettings, ModifiedFollowsTheDifferenceFromTheCurrentProfile) {
+    UnitModel model;
+    const uint8_t stored = model.state().current.item[2];
+    quiet(model, device({0x44, 2, 4}));
+    EXPECT_EQ(model.status_report()[25], 1);
+    quiet(model, device({0x44, 2, stored}));  // back to the stored value
+    EXPECT_EQ(model.status_report()[25], 0);
+    quiet(model, device({0x42, 26, 1}));
+    quiet(model, device({0x46, 2}));  // a recall
+    EXPECT_EQ(model.status_report()[25], 0);
+    quiet(model, device({0x42, 26, 1}));
+    quiet(model, device({0x54}));  // a store
+    EXPECT_EQ(model.status_report()[25], 0);
+    quiet(model, device({0x42, 26, 0}));  // differs from the profile just stored
+    EXPECT_EQ(model.status_report()[25], 1);
+}
+
+TEST(UnitSettings, ThePanelsOwnCommandsCauseNoSyncStateReport) {
+    UnitModel model;
+    quiet(model, device({0x60, 1}));
+    // Settings, a recall, a name, a store, trims, protection, varispeed: no 7, no 8.
+    for (const Bytes& m : {device({0x42, 4, 3}), device({0x44, 3, 5}), device({0x46, 3}), device({0x54}),
+                           device({0x58, 81, 0x0F, 0x0D}), device({0x5A, 81, 0x0F, 0x0D}), device({0x58, 80, 0, 1}),
+                           device({0x5A, 80, 0, 1}), device({0x5C, 2, 0xB, 0xF, 1, 0xE, 0, 0, 5}), device({0x5E})})
+        quiet(model, m);
+    EXPECT_EQ(model.status_report()[5] & 0x20, 0x20);  // protection on, live and stored
+    EXPECT_EQ(model.state().stored[80], 1);
+}
+
+TEST(UnitSettings, ANameOfExactlyTwelveCharactersIsKeptWhole) {
+    UnitModel model;
+    Bytes name = device({0x52});
+    name.pop_back();
+    for (char ch : std::string("Twelve chars")) {
+        name.push_back(static_cast<uint8_t>(ch) >> 4);
+        name.push_back(static_cast<uint8_t>(ch) & 0x0F);
+    }
+    name.push_back(0xF7);
+    quiet(model, name);
+    const Bytes reply = model.block_reply(10);
+    std::string read;
+    for (size_t k = 0; k < 12; ++k) read.push_back(char((reply[6 + 2 * k] << 4) | reply[7 + 2 * k]));
+    EXPECT_EQ(read, "Twelve chars");
 }
 
 TEST(UnitSettings, NameGoesToTheCurrentProfile) {

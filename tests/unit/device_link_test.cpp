@@ -223,14 +223,14 @@ TEST_F(ReceiveLoop, RealTimeBytesInsideAMessageLeaveItWhole) {
     EXPECT_EQ(log_count("locked to internal reference"), 1);
     // Nor do they end the running status of quarter frames.
     receive(hex("F1 25 F8 31"));
-    EXPECT_EQ(z->midiQuarterTime[2], 0x15);
+    EXPECT_EQ(z->tc.midiQuarterTime[2], 0x15);
 }
 
 TEST_F(ReceiveLoop, QuarterFrameDataBytesAreHandedOnUnderRunningStatus) {
     receive(hex("F1 25"));  // piece 2: seconds low nibble
-    EXPECT_EQ(z->midiQuarterTime[2], 5);
+    EXPECT_EQ(z->tc.midiQuarterTime[2], 5);
     receive(hex("31"));  // running status: piece 3 adds seconds bits 4 and 5
-    EXPECT_EQ(z->midiQuarterTime[2], 0x15);
+    EXPECT_EQ(z->tc.midiQuarterTime[2], 0x15);
     // The status byte itself is not handed over, and nothing lands in rx_buffer.
     EXPECT_EQ(z->rx_buffer[0], 0);
 }
@@ -253,4 +253,32 @@ TEST_F(DeviceLink, KeysOpenTheListInsteadOfPickingAnotherDevice) {
     EXPECT_EQ(log_count("zelvar HD connection released"), 1);
     EXPECT_EQ(z->ui.device_select->currentIndex(), -1);
     EXPECT_EQ(fake->connected.size(), 1u);
+}
+
+TEST_F(DeviceLink, OtherKeysOnTheListArePassedOnAndReleaseNothing) {
+    connect_unit();
+    z->ui.device_select->setFocus();
+    const struct {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        const char* text;
+    } keys[] = {
+        {Qt::Key_Shift, Qt::ShiftModifier, ""}, {Qt::Key_Control, Qt::ControlModifier, ""},
+        {Qt::Key_Alt, Qt::AltModifier, ""},     {Qt::Key_F5, Qt::NoModifier, ""},
+        {Qt::Key_Space, Qt::NoModifier, " "},   {Qt::Key_C, Qt::ControlModifier, "\x03"},
+        {Qt::Key_Escape, Qt::NoModifier, ""},
+    };
+    for (const auto& k : keys) {
+        QKeyEvent press(QEvent::KeyPress, k.key, k.modifiers, QString::fromLatin1(k.text));
+        QApplication::sendEvent(z->ui.device_select, &press);
+        EXPECT_FALSE(press.isAccepted()) << k.key;
+    }
+    EXPECT_EQ(z->zelv_connected_flag, 1);
+    EXPECT_EQ(log_count("zelvar HD connection released"), 0);
+    EXPECT_TRUE(fake->sent.empty());
+    // A letter would pick an entry by its name: it opens the list.
+    QKeyEvent letter(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, "z");
+    QApplication::sendEvent(z->ui.device_select, &letter);
+    z->ui.device_select->hidePopup();
+    EXPECT_EQ(z->zelv_connected_flag, 0);
 }

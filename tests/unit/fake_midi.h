@@ -49,6 +49,8 @@ public:
     midi::Status connect_result = 0;
     Completion completion = Completion::AtOnce;
     int pauses_before_completion = 0;
+    // The delivery thread pauses this long after each packet list (a unit's pace).
+    std::atomic<int> pause_between_calls_us{0};
 
     // --- what happened
     std::vector<Bytes> sent;                     // every message handed to send_sysex
@@ -168,6 +170,8 @@ private:
             std::vector<midi::Packet> packets;
             for (const Bytes& b : call) packets.push_back({0, uint32_t(b.size()), b.data()});
             if (read_) read_({int32_t(packets.size()), packets.data()});
+            if (const int pause = pause_between_calls_us.load(); pause > 0)
+                std::this_thread::sleep_for(std::chrono::microseconds(pause));
             std::lock_guard<std::mutex> lk(mutex_);
             --busy_;
             idle_.notify_all();

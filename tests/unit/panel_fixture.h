@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,7 +65,8 @@ public:
         }));
     }
 
-    int64_t now_us = 0;
+    // Also read by the test clock on the MIDI input thread.
+    std::atomic<int64_t> now_us{0};
 
 private:
     std::vector<std::weak_ptr<Entry>> entries_;
@@ -88,6 +90,7 @@ protected:
             fake->on_pause();
         };
         platform.monotonic_us = [this] { return clock_us.load(); };
+        platform.clock = [this] { return clock(); };
         z = std::make_unique<zelv>(std::move(platform));
         fake->settled = [this] { return !z->messages_waiting(); };
     }
@@ -135,8 +138,20 @@ protected:
         return names;
     }
 
+    // The test clock: a local time of day that runs with the timers' clock.
+    timecode::TimeOfDay clock() const {
+        constexpr int64_t kDayMs = 86400000;
+        const int64_t ms = ((clock_base_ms + timers->now_us / 1000) % kDayMs + kDayMs) % kDayMs;
+        return {int(ms / 3600000), int(ms / 60000 % 60), int(ms / 1000 % 60), int(ms % 1000)};
+    }
+    // Sets the test clock to h:m:s.ms now.
+    void set_clock(int h, int m, int s, int ms) {
+        clock_base_ms = ((h * 60 + m) * 60 + s) * 1000 + ms - timers->now_us / 1000;
+    }
+
     FakeMidi* fake = nullptr;
     ManualTimers* timers = nullptr;
+    std::atomic<int64_t> clock_base_ms{0};
     std::unique_ptr<zelv> z;
     int pauses = 0;
     // The send wait's clock: each pause moves it on by pause_takes_us.

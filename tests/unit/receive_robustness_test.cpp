@@ -47,7 +47,8 @@ protected:
     std::string state() const {
         std::string out;
         for (const QWidget* w : z->findChildren<QWidget*>()) {
-            if (w->objectName().isEmpty()) continue;
+            // The clock display runs on its own, message or not.
+            if (w->objectName().isEmpty() || w == z->ui.system_time_label) continue;
             QString line = w->objectName() + (w->isEnabled() ? " on" : " off");
             if (auto* b = qobject_cast<const QAbstractButton*>(w)) line += QStringLiteral(" %1 %2").arg(b->isChecked()).arg(b->text());
             if (auto* l = qobject_cast<const QLabel*>(w)) line += " " + l->text();

@@ -238,6 +238,18 @@ TEST_F(Varispeed, RefusedRequestsSayWhyAndSendNothing) {
     }
 }
 
+TEST_F(Varispeed, AReportThatAnsweredAnEarlierRequestDoesNoLastingHarm) {
+    z->ui.edit_vari_text->setText("48000533");
+    z->ui.set_vari_button->click();
+    receive(baseline_report());  // sent before the varispeed started
+    EXPECT_EQ(z->ui.label_vari_1->text(), "Enter word clock frequency");
+    Bytes running = baseline_report();
+    running[5] = 0x40;
+    receive(running);  // the answer to the request after the start
+    EXPECT_EQ(z->ui.label_vari_1->text(), "word clock is running");
+    EXPECT_EQ(z->ui.label_vari_2->text(), "at 48000533 mHz");
+}
+
 TEST_F(Varispeed, ReleaseRestoresThePromptAndKeepsTheField) {
     z->ui.edit_vari_text->setText("48000533");
     z->ui.label_vari_1->setText("word clock is running");

@@ -234,3 +234,25 @@ TEST_F(StatusReport, AProfileNameWithAnAmpersandShowsAsWritten) {
     EXPECT_EQ(zelv::title_of(z->ui.user_profile_3), "3: R&B Suite");
     EXPECT_EQ(z->ui.edit_profile_name->text(), "R&B Suite");
 }
+
+TEST_F(StatusReport, EditingEndsInTheProfileNameFieldAlone) {
+    // The user types in a trim, then in the varispeed field, while the unit reports.
+    z->ui.stepper_hphase->setFocus();
+    z->ui.stepper_hphase->field()->setText("4");
+    receive(report({{5, 0x01}}));  // a new profile: the profile step ends editing
+    EXPECT_EQ(z->focusWidget(), z->ui.stepper_hphase);
+    EXPECT_EQ(z->ui.stepper_hphase->field()->text(), "4");
+    z->ui.edit_vari_text->setFocus();
+    z->ui.edit_vari_text->setText("4800");
+    receive(report({{5, 0x02}}));
+    EXPECT_EQ(z->focusWidget(), z->ui.edit_vari_text);
+    EXPECT_EQ(z->ui.edit_vari_text->text(), "4800");
+    // The name field gives the keyboard up; the name the report put there is not taken
+    // as the user's edit.
+    z->ui.edit_profile_name->setFocus();
+    receive(report({{5, 0x00}}));
+    EXPECT_NE(z->focusWidget(), z->ui.edit_profile_name);
+    EXPECT_EQ(z->ui.edit_profile_name->text(), "Studio A");
+    EXPECT_EQ(z->save_profile_name, 0);
+    EXPECT_TRUE(fake->sent.empty());
+}

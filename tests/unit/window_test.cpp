@@ -126,3 +126,26 @@ TEST_F(Window, HelpAlertsShowTheirTitleAndText) {
     EXPECT_EQ(fw[6], "-- zelvar HD 3.0 update documentation --");
     EXPECT_TRUE(fw[9].startsWith("-- ") && fw[9].endsWith(" --") && fw[9].size() > 6) << fw[9].toStdString();
 }
+
+TEST_F(Window, AfterAReleaseTheNextUnitStartsFromTheNeutralWindow) {
+    auto controls = [this] {
+        QStringList s;
+        for (QRadioButton* b : z->findChildren<QRadioButton*>())
+            s << QString("%1 %2 %3 '%4'").arg(b->objectName()).arg(b->isChecked()).arg(b->isEnabled()).arg(b->text());
+        return s;
+    };
+    const QStringList neutral = controls();
+    pick(0);
+    // An external word clock (video reference follows it, sample rates disabled), then
+    // a running varispeed (output titles), with every other item at 1.
+    Bytes m = {0xF0, 0x2C, 0x5A, 0x56, 0x41, 0x40};
+    for (int pos = 6; pos <= 24; ++pos) m.push_back(1);
+    m.insert(m.end(), {0x00, 0xF7});
+    m[14] = 2;
+    receive(m);
+    ASSERT_FALSE(z->ui.video_internal->isEnabled());
+    ASSERT_FALSE(z->ui.sr_48->isEnabled());
+    ASSERT_EQ(zelv::title_of(z->ui.wc_16_x1), "x1: varispeed");
+    z->comboBoxWillPopUp();
+    EXPECT_EQ(controls(), neutral);
+}

@@ -1,0 +1,397 @@
+// Accessible interfaces for buttons, tabs and status lines; names and the tab order.
+#include "panel/accessibility.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QWindow>
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+namespace a11y {
+
+namespace {
+
+// The read-only lines that report what the unit and the panel are doing, with what each
+// reports. (The running time code and the system time change many times a second and
+// are not status lines: a screen reader would read nothing else.)
+const std::map<QString, QString>& status_lines() {
+    static const std::map<QString, QString> lines = {
+        {QStringLiteral("status_text_1"), QStringLiteral("Connection")},
+        {QStringLiteral("status_text_2"), QStringLiteral("Unit")},
+        {QStringLiteral("mtc_status_text_1"), QStringLiteral("Time code source")},
+        {QStringLiteral("mtc_status_text_2"), QStringLiteral("Time code source")},
+        {QStringLiteral("system_time_status"), QStringLiteral("Jam sync")},
+        {QStringLiteral("label_vari_1"), QStringLiteral("Varispeed")},
+        {QStringLiteral("label_vari_2"), QStringLiteral("Varispeed")},
+        {QStringLiteral("update_text_01"), QStringLiteral("Firmware update")},
+    };
+    return lines;
+}
+
+bool is_status_line(const QObject* o) { return status_lines().count(o->objectName()) != 0; }
+
+// A caption as a listener hears it: no shortcut marks, no colon at the end.
+QString spoken(QString text) {
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    text.remove(QLatin1Char('&'));
+    text.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+    text = text.simplified();
+    while (text.endsWith(QLatin1Char(':'))) text.chop(1);
+    return text;
+}
+
+// The caption of the part of the window that holds w: its group box, else its tab.
+QString group_caption_of(const QWidget* w) {
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
+        if (auto* box = qobject_cast<const QGroupBox*>(p)) return spoken(box->title());
+        // A tab's page sits in the tab widget's stack, inside the tab widget.
+        if (p->parentWidget())
+            if (auto* tabs = qobject_cast<const QTabWidget*>(p->parentWidget()->parentWidget()))
+                if (const int index = tabs->indexOf(const_cast<QWidget*>(p)); index >= 0)
+                    return spoken(tabs->tabText(index));
+    }
+    return {};
+}
+
+// The layout that holds w itself, searched from the layout of w's parent down.
+QLayout* layout_holding(QLayout* layout, const QWidget* w) {
+    if (!layout) return nullptr;
+    if (layout->indexOf(const_cast<QWidget*>(w)) >= 0) return layout;
+    for (int i = 0; i < layout->count(); ++i)
+        if (QLayout* found = layout_holding(layout->itemAt(i)->layout(), w)) return found;
+    return nullptr;
+}
+
+bool is_caption(const QWidget* w) {
+    auto* label = qobject_cast<const QLabel*>(w);
+    return label && !is_status_line(label) && !spoken(label->text()).isEmpty();
+}
+
+// The caption of w's row: a label whose buddy is w, the label before it in its grid row
+// or form row, or the label before it in a row of controls.
+QString row_caption_of(const QWidget* w) {
+    QWidget* parent = w->parentWidget();
+    if (!parent) return {};
+    for (const QLabel* label : parent->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        if (label->buddy() == w) return spoken(label->text());
+    QLayout* layout = layout_holding(parent->layout(), w);
+    if (!layout) return {};
+    const int index = layout->indexOf(const_cast<QWidget*>(w));
+    if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+        int row, column, rows, columns;
+        grid->getItemPosition(index, &row, &column, &rows, &columns);
+        for (int c = column - 1; c >= 0; --c)
+            if (QLayoutItem* item = grid->itemAtPosition(row, c); item && is_caption(item->widget()))
+                return spoken(static_cast<QLabel*>(item->widget())->text());
+        return {};
+    }
+    if (auto* form = qobject_cast<QFormLayout*>(layout)) {
+        if (QWidget* label = form->labelForField(const_cast<QWidget*>(w)); label && is_caption(label))
+            return spoken(static_cast<QLabel*>(label)->text());
+        return {};
+    }
+    if (auto* box = qobject_cast<QBoxLayout*>(layout);
+        box && (box->direction() == QBoxLayout::LeftToRight || box->direction() == QBoxLayout::RightToLeft))
+        for (int i = index - 1; i >= 0; --i)
+            if (QWidget* before = layout->itemAt(i)->widget(); before && is_caption(before))
+                return spoken(static_cast<QLabel*>(before)->text());
+    return {};
+}
+
+// A control's own title: a button's text, else its tool tip's first sentence, else the
+// hint shown in an empty field.
+QString title_of(const QWidget* w) {
+    if (auto* b = qobject_cast<const QAbstractButton*>(w)) {
+        const QString text = spoken(b->text());
+        return text == QLatin1String("?") ? QStringLiteral("help") : text;
+    }
+    return {};
+}
+
+QString join_once(const QStringList& parts) {
+    QStringList kept;
+    for (const QString& p : parts) {
+        if (p.isEmpty()) continue;
+        // A part that the one before already says, or that says it again, is said once.
+        if (!kept.isEmpty() && p.startsWith(kept.last(), Qt::CaseInsensitive)) {
+            kept.last() = p;
+            continue;
+        }
+        if (!kept.isEmpty() && kept.last().contains(p, Qt::CaseInsensitive)) continue;
+        kept << p;
+    }
+    return kept.join(QStringLiteral(", "));
+}
+
+// --- Buttons: the role the control is, its state, its name in context, press/toggle.
+class ButtonInterface : public QAccessibleWidget {
+public:
+    ButtonInterface(QWidget* w, QAccessible::Role role) : QAccessibleWidget(w, role) {}
+
+    QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) {
+            const QString own = button()->accessibleName();
+            return own.isEmpty() ? name_in_context(button()) : own;
+        }
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (button()->isCheckable()) {
+            s.checkable = true;
+            s.checked = button()->isChecked();
+        }
+        s.pressed = button()->isDown();
+        return s;
+    }
+    QStringList actionNames() const override {
+        QStringList names;
+        if (button()->isEnabled()) names << (button()->isCheckable() && role() != QAccessible::RadioButton
+                                                 ? toggleAction()
+                                                 : pressAction());
+        return names + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override {
+        if (!button()->isEnabled()) return;
+        if (action == pressAction() || action == toggleAction())
+            button()->click();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+};
+
+// --- Tabs: one child per tab, unavailable while the gate closes it.
+class TabInterface : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    TabInterface(QTabBar* bar, int index) : bar_(bar), index_(index) {}
+
+    bool isValid() const override { return bar_ && index_ < bar_->count(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return bar_ ? bar_->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(bar_.data()); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+    QString text(QAccessible::Text t) const override {
+        if (!isValid()) return {};
+        if (t == QAccessible::Name) return spoken(bar_->tabText(index_));
+        if (t == QAccessible::Description) return bar_->tabToolTip(index_);
+        return {};
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override {
+        if (!isValid()) return {};
+        const QRect r = bar_->tabRect(index_);
+        return QRect(bar_->mapToGlobal(r.topLeft()), r.size());
+    }
+    QAccessible::Role role() const override { return QAccessible::PageTab; }
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        if (!isValid()) {
+            s.invalid = true;
+            return s;
+        }
+        s.selectable = true;
+        s.selected = bar_->currentIndex() == index_;
+        s.focusable = true;
+        s.focused = s.selected && bar_->hasFocus();
+        s.disabled = !bar_->isTabEnabled(index_);
+        s.invisible = !bar_->isVisible() || !bar_->isTabVisible(index_);
+        return s;
+    }
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+    QStringList actionNames() const override {
+        return isValid() && bar_->isTabEnabled(index_) ? QStringList{pressAction()} : QStringList{};
+    }
+    void doAction(const QString& action) override {
+        // The tab bar takes the choice as a click does; a closed tab takes none.
+        if (action == pressAction() && isValid() && bar_->isTabEnabled(index_)) bar_->setCurrentIndex(index_);
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QPointer<QTabBar> bar_;
+    int index_;
+};
+
+class TabBarInterface : public QAccessibleWidget {
+public:
+    explicit TabBarInterface(QWidget* w) : QAccessibleWidget(w, QAccessible::PageTabList) {}
+    ~TabBarInterface() override {
+        for (QAccessible::Id id : tabs_) QAccessible::deleteAccessibleInterface(id);
+    }
+    QTabBar* bar() const { return static_cast<QTabBar*>(widget()); }
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && bar()->accessibleName().isEmpty()) return QStringLiteral("Tabs");
+        return QAccessibleWidget::text(t);
+    }
+    int childCount() const override { return bar()->count(); }
+    QAccessibleInterface* child(int index) const override {
+        if (index < 0 || index >= bar()->count()) return nullptr;
+        while (int(tabs_.size()) <= index)
+            tabs_.push_back(QAccessible::registerAccessibleInterface(new TabInterface(bar(), int(tabs_.size()))));
+        return QAccessible::accessibleInterface(tabs_[size_t(index)]);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        for (size_t i = 0; i < tabs_.size(); ++i)
+            if (QAccessible::accessibleInterface(tabs_[i]) == child) return int(i);
+        return -1;
+    }
+    QAccessibleInterface* focusChild() const override {
+        return bar()->hasFocus() ? child(bar()->currentIndex()) : nullptr;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        const QPoint p = bar()->mapFromGlobal(QPoint(x, y));
+        const int index = bar()->tabAt(p);
+        return index >= 0 ? child(index) : nullptr;
+    }
+
+private:
+    mutable std::vector<QAccessible::Id> tabs_;
+};
+
+// --- Status lines: a status bar whose name is its text; what it reports is its
+// description.
+class StatusLineInterface : public QAccessibleWidget {
+public:
+    explicit StatusLineInterface(QWidget* w) : QAccessibleWidget(w, QAccessible::StatusBar) {}
+    QString text(QAccessible::Text t) const override {
+        auto* label = static_cast<QLabel*>(widget());
+        if (t == QAccessible::Name) return label->accessibleName().isEmpty() ? label->text() : label->accessibleName();
+        if (t == QAccessible::Description) return status_lines().at(label->objectName());
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface* factory(const QString& class_name, QObject* object) {
+    if (!object || !object->isWidgetType()) return nullptr;
+    auto* w = static_cast<QWidget*>(object);
+    if (class_name == QLatin1String("QRadioButton")) return new ButtonInterface(w, QAccessible::RadioButton);
+    if (class_name == QLatin1String("QCheckBox")) return new ButtonInterface(w, QAccessible::CheckBox);
+    if (class_name == QLatin1String("QPushButton") && !static_cast<QPushButton*>(w)->menu())
+        return new ButtonInterface(w, QAccessible::Button);
+    if (class_name == QLatin1String("QTabBar")) return new TabBarInterface(w);
+    if (class_name == QLatin1String("QLabel") && is_status_line(w)) return new StatusLineInterface(w);
+    return nullptr;
+}
+
+// --- Tab order: the controls in the order of the layout, row by row.
+void collect_in_layout_order(QLayout* layout, std::vector<QWidget*>& out);
+
+void collect_widget(QWidget* w, std::vector<QWidget*>& out) {
+    if (!w) return;
+    if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
+        out.push_back(tabs->tabBar());
+        for (int i = 0; i < tabs->count(); ++i) collect_widget(tabs->widget(i), out);
+        return;
+    }
+    if (w->focusPolicy() & Qt::TabFocus) {
+        out.push_back(w);
+        return;
+    }
+    collect_in_layout_order(w->layout(), out);
+}
+
+void collect_in_layout_order(QLayout* layout, std::vector<QWidget*>& out) {
+    if (!layout) return;
+    std::vector<int> order(size_t(layout->count()));
+    for (int i = 0; i < layout->count(); ++i) order[size_t(i)] = i;
+    if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+        auto position = [grid](int i) {
+            int row, column, rows, columns;
+            grid->getItemPosition(i, &row, &column, &rows, &columns);
+            return std::pair(row, column);
+        };
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return position(a) < position(b); });
+    } else if (auto* box = qobject_cast<QBoxLayout*>(layout);
+               box && (box->direction() == QBoxLayout::RightToLeft || box->direction() == QBoxLayout::BottomToTop)) {
+        std::reverse(order.begin(), order.end());
+    }
+    for (int i : order) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget())
+            collect_widget(item->widget(), out);
+        else
+            collect_in_layout_order(item->layout(), out);
+    }
+}
+
+}  // namespace
+
+void install() {
+    static const bool installed = [] {
+        QAccessible::installFactory(factory);
+        return true;
+    }();
+    (void)installed;
+}
+
+QString name_in_context(const QWidget* control) {
+    QString title = title_of(control);
+    QString row = row_caption_of(control);
+    if (title.isEmpty() && row.isEmpty()) {
+        // A field without a caption of its own: its tool tip, or the hint it shows.
+        title = control->toolTip().section(QLatin1Char('.'), 0, 0);
+        if (title.isEmpty())
+            if (auto* edit = qobject_cast<const QLineEdit*>(control)) title = edit->placeholderText();
+    }
+    QString name = join_once({group_caption_of(control), row, title});
+    return name;
+}
+
+void prepare_window(QWidget* window) {
+    // Names for the controls that Qt's own interfaces describe (fields, lists, steppers):
+    // their captions do not change. Buttons name themselves as their titles change.
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->accessibleName().isEmpty() || qobject_cast<QAbstractButton*>(w)) continue;
+        const bool field = qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
+                           qobject_cast<QComboBox*>(w) || qobject_cast<QPlainTextEdit*>(w) ||
+                           qobject_cast<QProgressBar*>(w);
+        // The line edit inside a spin box or combo box is named by its owner.
+        if (field && !(qobject_cast<QLineEdit*>(w) && (qobject_cast<QAbstractSpinBox*>(w->parentWidget()) ||
+                                                        qobject_cast<QComboBox*>(w->parentWidget()))))
+            w->setAccessibleName(name_in_context(w));
+    }
+    // A spin box that steps the value of a field with the same caption beside it.
+    for (QAbstractSpinBox* spin : window->findChildren<QAbstractSpinBox*>())
+        for (QLineEdit* edit : spin->parentWidget()->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly))
+            if (edit->accessibleName() == spin->accessibleName()) spin->setAccessibleName(spin->accessibleName() + QStringLiteral(", stepper"));
+    // The log pane is read-only: Tab leaves it instead of being typed into it.
+    for (QPlainTextEdit* text : window->findChildren<QPlainTextEdit*>()) text->setTabChangesFocus(true);
+
+    QWidget* root = window;
+    if (auto* main = qobject_cast<QMainWindow*>(window); main && main->centralWidget()) root = main->centralWidget();
+    std::vector<QWidget*> order;
+    collect_in_layout_order(root->layout(), order);
+    for (size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+    // Tab after the last control comes back to the first.
+    if (order.size() > 1) QWidget::setTabOrder(order.back(), order.front());
+}
+
+}  // namespace a11y

@@ -1,0 +1,146 @@
+// Changing the simulated unit's settings from the window: a click in every group, the
+// protection, the varispeed, a recall, and a profile renamed and stored.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <cstring>
+
+#include "tests/e2e/panel_fixture.h"
+
+namespace {
+
+QStringList on(const ButtonGroup& g) {
+    QStringList names;
+    for (QAbstractButton* b : g)
+        if (b->isChecked()) names << b->objectName();
+    return names;
+}
+
+}  // namespace
+
+class PanelSettingsOverJack : public PanelOverJack {
+protected:
+    // Starts the simulator and the panel, connects, and waits for the read-out's end.
+    void connect_unit() {
+        start_sim();
+        start_panel();
+        open_list();
+        pick(0);
+        ASSERT_TRUE(pump_until([&] { return !panel->ui.label_user_cal_1->text().isEmpty(); }));
+        ASSERT_TRUE(pump_until([&] { return trace().size() >= 13; }));  // the whole read-out
+        pump_for(50);
+    }
+    // What the simulator holds now ("get WHAT", answered "ok VALUE").
+    std::string unit(const std::string& what) {
+        if (!sim->write_line("get " + what)) return "no answer";
+        std::string line;
+        while (sim->read_line(line, 5000))
+            if (line.rfind("ok ", 0) == 0) return line.substr(3);
+            else if (line.rfind("error", 0) == 0) return line;
+        return "no answer";
+    }
+    // The report that follows the click shows the button on again, alone in its group.
+    bool shows(const ButtonGroup& group, QAbstractButton* button) {
+        return pump_until([&] { return on(group) == QStringList{button->objectName()}; });
+    }
+};
+
+TEST_F(PanelSettingsOverJack, AClickInEveryGroupChangesTheUnitAndShowsAgain) {
+    connect_unit();
+    zelv& z = *panel;
+    // Each differs from the simulator's defaults.
+    const struct {
+        const ButtonGroup& group;
+        QAbstractButton* button;
+        std::vector<std::pair<const char*, const char*>> unit;  // item, value
+    } clicks[] = {
+        {z.groups.video_reference, z.ui.video_ext_pal, {{"1", "2"}}},
+        {z.groups.lock_mode, z.ui.lock_subcarrier, {{"26", "1"}}},
+        {z.groups.sd_std, z.ui.sd_std_bw_30, {{"2", "5"}}},
+        {z.groups.black_burst, z.ui.black_japan, {{"25", "0"}}},
+        {z.groups.hd_std, z.ui.hd_720p_59, {{"3", "5"}, {"4", "4"}}},
+        {z.groups.vo_13, z.ui.vo_13_sd, {{"5", "1"}}},
+        {z.groups.vo_4, z.ui.vo_4_sd, {{"6", "1"}}},
+        {z.groups.vo_5, z.ui.vo_5_hd, {{"7", "2"}}},
+        {z.groups.vo_6, z.ui.vo_6_black, {{"8", "2"}, {"24", "1"}}},
+        {z.groups.sample_rate, z.ui.sr_44_pd_4, {{"14", "2"}, {"15", "5"}}},
+        {z.groups.wc_16, z.ui.wc_16_x2, {{"16", "2"}}},
+        {z.groups.wc_78, z.ui.wc_78_aes_x1, {{"17", "5"}}},
+        {z.groups.aes, z.ui.aes_x2, {{"18", "2"}}},
+        {z.groups.spdif, z.ui.spdif_x2, {{"19", "2"}}},
+        {z.groups.audio_reference, z.ui.ar_ext_word_88_pd, {{"9", "2"}, {"10", "1"}, {"11", "2"}, {"12", "2"}}},
+    };
+    for (const auto& c : clicks) {
+        SCOPED_TRACE(c.button->objectName().toStdString());
+        c.button->click();
+        EXPECT_TRUE(shows(c.group, c.button)) << on(c.group).join(' ').toStdString();
+        for (const auto& [item, value] : c.unit)
+            EXPECT_TRUE(pump_until([&] { return unit(item) == value; })) << "item " << item << " is " << unit(item);
+    }
+    // The external word clock takes the video reference with it.
+    EXPECT_EQ(on(z.groups.video_reference), QStringList{"video_follow_audio"});
+    EXPECT_FALSE(z.ui.video_ext_pal->isEnabled());
+    EXPECT_EQ(unit("modified"), "1");
+    EXPECT_TRUE(z.ui.save_profile_button->isEnabled());
+    // None of this was a change on the unit's own controls.
+    EXPECT_EQ(log_count("settings changed with hardware interface"), 0);
+}
+
+TEST_F(PanelSettingsOverJack, ProtectionAndVarispeedShowWhatTheUnitHolds) {
+    connect_unit();
+    zelv& z = *panel;
+    z.ui.config_protect_cb->click();
+    EXPECT_TRUE(pump_until([&] { return unit("protect") == "1"; }));
+    z.ui.edit_vari_text->setText("48000533");
+    z.ui.set_vari_button->click();
+    ASSERT_TRUE(pump_until([&] { return zelv::title_of(z.ui.wc_16_x1) == "x1: varispeed"; }));
+    EXPECT_EQ(unit("varispeed"), "1");
+    EXPECT_FALSE(z.ui.sr_48->isEnabled());
+    EXPECT_EQ(z.ui.label_vari_2->text(), "at 48000533 mHz");
+    EXPECT_TRUE(z.ui.config_protect_cb->isChecked());
+
+    z.ui.release_vari_button->click();
+    ASSERT_TRUE(pump_until([&] { return zelv::title_of(z.ui.wc_16_x1) == "x1: 48 kHz"; }));
+    EXPECT_EQ(unit("varispeed"), "0");
+    EXPECT_TRUE(z.ui.sr_48->isEnabled());
+    EXPECT_EQ(z.ui.edit_vari_text->text(), "");
+}
+
+TEST_F(PanelSettingsOverJack, ARenamedProfileIsTheNameTheUnitReportsNextTime) {
+    connect_unit();
+    zelv& z = *panel;
+    // A recall first: the window shows the recalled profile after the report.
+    z.ui.user_profile_3->click();
+    ASSERT_TRUE(shows(z.groups.user_profiles, z.ui.user_profile_3));
+    EXPECT_EQ(unit("profile"), "3");
+    EXPECT_EQ(z.ui.edit_profile_name->text(), "Studio C");
+
+    // Renamed in the field (twelve characters, the most a name holds) and stored.
+    QLineEdit* field = z.ui.edit_profile_name;
+    field->setFocus();
+    field->selectAll();
+    for (QChar c : QStringLiteral("Edit Bay 12!")) {
+        QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(field, &key);
+    }
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(field, &enter);
+    ASSERT_TRUE(z.ui.save_profile_button->isEnabled());
+    z.ui.save_profile_button->click();
+    EXPECT_EQ(log_count("Saved Profile 3: Edit Bay 12!"), 1);
+    ASSERT_TRUE(pump_until([&] { return z.current_profile == 2; }));  // the report after Save
+    EXPECT_EQ(unit("name 3"), "'Edit Bay 12!'");
+
+    // A new connection reads the name back from the unit.
+    open_list();
+    std::strcpy(z.setup_names[2], "");
+    pick(0);
+    ASSERT_TRUE(pump_until([&] { return zelv::title_of(z.ui.user_profile_3) == "3: Edit Bay 12!"; }));
+    EXPECT_EQ(z.ui.edit_profile_name->text(), "Edit Bay 12!");
+    EXPECT_EQ(on(z.groups.user_profiles), QStringList{"user_profile_3"});
+}

@@ -1,0 +1,249 @@
+// What a screen reader learns from the real window, through Qt's accessibility
+// interface, and what the keyboard alone reaches.
+#include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QSet>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include <functional>
+
+#include "panel/stepper.h"
+#include "tests/unit/panel_fixture.h"
+
+using Accessibility = PanelTest;
+using Role = QAccessible::Role;
+
+namespace {
+
+QAccessibleInterface* ax(QObject* o) { return QAccessible::queryAccessibleInterface(o); }
+QString name_of(QObject* o) { return ax(o)->text(QAccessible::Name); }
+
+// Controls the user works with: they take the keyboard focus by Tab. The field inside
+// a spin box or a combo box belongs to its owner.
+QList<QWidget*> controls(QWidget* window) {
+    QList<QWidget*> out;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!(w->focusPolicy() & Qt::TabFocus)) continue;
+        if (qobject_cast<QLineEdit*>(w) && (qobject_cast<QAbstractSpinBox*>(w->parentWidget()) ||
+                                            qobject_cast<QComboBox*>(w->parentWidget())))
+            continue;
+        if (w->objectName().startsWith("Scroll") || qobject_cast<QTabWidget*>(w)) continue;  // tab bar parts
+        out << w;
+    }
+    return out;
+}
+
+void press(QWidget* w, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QKeyEvent down(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(w, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, modifiers);
+    QApplication::sendEvent(w, &up);
+}
+
+}  // namespace
+
+TEST_F(Accessibility, EachControlTellsItsRoleAndItsNameInContext) {
+    const struct {
+        QWidget* control;
+        Role role;
+        const char* name;
+    } rows[] = {
+        {z->ui.device_select, Role::ComboBox, "MIDI device"},
+        {z->ui.user_profile_1, Role::RadioButton, "User profiles, 1"},
+        {z->ui.edit_profile_name, Role::EditableText, "User profiles, Name"},
+        {z->ui.save_profile_button, Role::Button, "User profiles, Save profile"},
+        {z->ui.video_ext_tri, Role::RadioButton, "Video reference, External tri-level"},
+        {z->ui.hd_1080i_50, Role::RadioButton, "HD standard, 1080i 50"},
+        {z->ui.sd_std_bw_30, Role::RadioButton, "SD standard, B&W 30"},
+        {z->ui.vo_13_sd, Role::RadioButton, "Video outputs, Outputs 1–3, SD"},
+        {z->ui.vo_4_hd, Role::RadioButton, "Video outputs, Output 4, HD"},
+        {z->ui.ar_ext_word_48_pd, Role::RadioButton, "Audio reference, Word clock 48 kHz pull-down"},
+        {z->ui.wc_78_pilot, Role::RadioButton, "Word clock outputs 7–8, Pilot"},
+        {z->ui.spdif_x2, Role::RadioButton, "S/PDIF output, x2"},
+        {z->ui.btnHelp20, Role::Button, "Word clock varispeed, help"},
+        {z->ui.btnHelp10, Role::Button, "Firmware, help"},
+        {z->ui.update_button, Role::Button, "Firmware, Update firmware"},
+        {z->ui.stepper_hphase, Role::SpinBox, "Phase offsets, H-phase offset"},
+        {z->ui.config_protect_cb, Role::CheckBox, "Configuration protection, Protect the unit's configuration"},
+        {z->ui.status_text_1, Role::StatusBar, "zelvar HD not connected"},
+        {z->ui.myTextView, Role::EditableText, "Event log"},
+        {z->ui.clear_log_button, Role::Button, "Event log, Clear log"},
+        {z->ui.my_tab_view->tabBar(), Role::PageTabList, "Tabs"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.control->objectName().toStdString());
+        ASSERT_NE(ax(r.control), nullptr);
+        EXPECT_EQ(ax(r.control)->role(), r.role);
+        EXPECT_EQ(name_of(r.control), QString::fromUtf8(r.name));
+    }
+}
+
+// Every control, the ones still to come included: a name a listener can tell apart
+// from every other, and each radio button a radio button that says whether it is on.
+TEST_F(Accessibility, EveryControlHasANameOfItsOwnAndEveryRadioButtonIsOne) {
+    QSet<QString> seen;
+    for (QWidget* w : controls(z.get())) {
+        const QString name = name_of(w);
+        EXPECT_FALSE(name.isEmpty()) << w->objectName().toStdString() << " has no accessible name";
+        EXPECT_FALSE(seen.contains(name)) << w->objectName().toStdString() << ": '" << name.toStdString()
+                                          << "' is another control's name too";
+        seen.insert(name);
+    }
+    z->ui.hd_1080p_25->setChecked(true);
+    for (QRadioButton* b : z->findChildren<QRadioButton*>()) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        EXPECT_EQ(ax(b)->role(), Role::RadioButton);
+        EXPECT_TRUE(ax(b)->state().checkable);
+        EXPECT_EQ(ax(b)->state().checked, b->isChecked());
+    }
+    EXPECT_TRUE(ax(z->ui.hd_1080p_25)->state().checked);
+}
+
+TEST_F(Accessibility, ButtonNamesFollowTheTitlesTheProgramGivesThem) {
+    zelv::set_title(z->ui.vo_4_hd, "1080i 50");
+    zelv::set_title(z->ui.user_profile_2, "2: Foley & ADR");
+    EXPECT_EQ(name_of(z->ui.vo_4_hd), "Video outputs, Output 4, 1080i 50");
+    EXPECT_EQ(name_of(z->ui.user_profile_2), "User profiles, 2: Foley & ADR");
+    z->reset_all_views();
+    EXPECT_EQ(name_of(z->ui.vo_4_hd), "Video outputs, Output 4, HD");
+    EXPECT_EQ(name_of(z->ui.user_profile_2), "User profiles, 2");
+}
+
+// Pressing a radio button from a screen reader is a click: the group's behaviour holds.
+TEST_F(Accessibility, PressingARadioButtonIsAClick) {
+    connect_unit();
+    identify();
+    timers->advance(1.0);
+    auto sent_by = [&](const std::function<void()>& act) {
+        z->ui.hd_1080i_48->setChecked(true);
+        fake->sent.clear();
+        act();
+        return std::pair(fake->sent, on(z->groups.hd_std));
+    };
+    QAccessibleActionInterface* action = ax(z->ui.hd_720p_60)->actionInterface();
+    ASSERT_NE(action, nullptr);
+    ASSERT_TRUE(action->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    const auto pressed = sent_by([&] { action->doAction(QAccessibleActionInterface::pressAction()); });
+    const auto clicked = sent_by([&] { z->ui.hd_720p_60->click(); });
+    EXPECT_FALSE(clicked.first.empty());
+    EXPECT_EQ(pressed, clicked);
+    // A control that is switched off takes no press.
+    z->ui.hd_720p_60->setEnabled(false);
+    EXPECT_TRUE(sent_by([&] { action->doAction(QAccessibleActionInterface::pressAction()); }).first.empty());
+    EXPECT_FALSE(action->actionNames().contains(QAccessibleActionInterface::pressAction()));
+}
+
+TEST_F(Accessibility, ATabTheGateClosesIsUnavailable) {
+    QAccessibleInterface* bar = ax(z->ui.my_tab_view->tabBar());
+    ASSERT_EQ(bar->childCount(), z->ui.my_tab_view->count());
+    auto tab = [&](int i) { return bar->child(i); };
+    auto unavailable = [&] {
+        QList<int> out;
+        for (int i = 0; i < bar->childCount(); ++i)
+            if (tab(i)->state().disabled) out << i;
+        return out;
+    };
+    EXPECT_EQ(tab(3)->role(), Role::PageTab);
+    EXPECT_EQ(tab(3)->text(QAccessible::Name), z->ui.my_tab_view->tabText(3));
+    EXPECT_EQ(bar->indexOfChild(tab(3)), 3);
+    EXPECT_EQ(unavailable(), QList<int>{3});  // current firmware: all but the firmware tab
+    EXPECT_TRUE(tab(0)->state().selected);
+    // A closed tab cannot be chosen through it either.
+    EXPECT_TRUE(tab(3)->actionInterface()->actionNames().isEmpty());
+    tab(3)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(z->ui.my_tab_view->currentIndex(), 0);
+    tab(1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(z->ui.my_tab_view->currentIndex(), 1);
+    EXPECT_TRUE(tab(1)->state().selected);
+
+    // A unit that answers from its boot loader: the firmware tab alone.
+    pick();
+    identify(712, 0x02);
+    QList<int> others;
+    for (int i = 0; i < bar->childCount(); ++i)
+        if (i != 3) others << i;
+    EXPECT_EQ(unavailable(), others);
+    EXPECT_TRUE(tab(3)->state().selected);
+}
+
+TEST_F(Accessibility, StatusLinesAreStatusBarsThatSayTheirText) {
+    EXPECT_EQ(ax(z->ui.status_text_1)->text(QAccessible::Description), "Connection");
+    pick();
+    EXPECT_EQ(name_of(z->ui.status_text_1), z->ui.status_text_1->text());
+    EXPECT_EQ(name_of(z->ui.status_text_1), "zelvar HD not found 03");
+    identify(712);
+    EXPECT_EQ(name_of(z->ui.status_text_1), "zelvar HD connected");
+    EXPECT_EQ(ax(z->ui.status_text_2)->role(), Role::StatusBar);
+    EXPECT_EQ(name_of(z->ui.status_text_2).trimmed(), "Serial: 0712 Firmware: 0301");
+    for (QLabel* line : {z->ui.mtc_status_text_1, z->ui.update_text_01, z->ui.label_vari_1})
+        EXPECT_EQ(ax(line)->role(), Role::StatusBar) << line->objectName().toStdString();
+}
+
+// Tab walks the controls of the open tab in the order of the layout, row by row, and
+// comes back to the start: no control is left out and none keeps the keyboard.
+TEST_F(Accessibility, TabWalksTheWindowInTheOrderOfTheLayout) {
+    z->show();
+    z->activateWindow();
+    QApplication::setActiveWindow(z.get());
+    z->ui.device_select->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), z->ui.device_select) << "no keyboard focus on the offscreen platform";
+    QStringList walked;
+    for (int i = 0; i < 200; ++i) {
+        press(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* f = QApplication::focusWidget();
+        ASSERT_NE(f, nullptr);
+        if (f == z->ui.device_select) break;
+        walked << f->objectName();
+    }
+    ASSERT_EQ(walked.last(), "clear_log_button") << walked.join(' ').toStdString();
+    auto follows = [&](const char* a, const char* b) {
+        const qsizetype i = walked.indexOf(a);
+        return i >= 0 && i + 1 < walked.size() && walked[i + 1] == b;
+    };
+    EXPECT_TRUE(follows("qt_tabwidget_tabbar", "user_profile_1"));
+    EXPECT_TRUE(follows("user_profile_4", "edit_profile_name"));
+    EXPECT_TRUE(follows("hd_1080i_47", "hd_1080i_48"));  // along a row of the grid ...
+    EXPECT_TRUE(follows("hd_1080i_60", "hd_1080p_23"));  // ... then the next row
+    EXPECT_TRUE(follows("vo_13_hd", "vo_4_sd"));
+    EXPECT_TRUE(follows("myTextView", "clear_log_button"));  // Tab leaves the log
+    // Every control of the open tab and around the tabs, once.
+    QStringList expected;
+    for (QWidget* w : controls(z.get()))
+        if (w->isVisible() && w->isEnabled()) expected << w->objectName();
+    expected.removeAll("device_select");
+    QStringList sorted_walk = walked, sorted_expected = expected;
+    sorted_walk.sort();
+    sorted_expected.sort();
+    EXPECT_EQ(sorted_walk, sorted_expected);
+
+}
+
+// Ctrl+Tab moves to the next tab that the gate leaves open; a stepper's keys change its
+// value and send it, as its arrows do.
+TEST_F(Accessibility, KeysChangeTabsAndStepValues) {
+    connect_unit();
+    identify();
+    timers->advance(1.0);
+    z->show();
+    QApplication::setActiveWindow(z.get());
+    press(z->ui.my_tab_view->tabBar(), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(z->ui.my_tab_view->currentIndex(), 1);
+    z->ui.my_tab_view->setCurrentIndex(2);
+    press(z->ui.my_tab_view->tabBar(), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(z->ui.my_tab_view->currentIndex(), 4);  // past the closed firmware tab
+
+    z->ui.stepper_hphase->setFocus();
+    fake->sent.clear();
+    press(z->ui.stepper_hphase, Qt::Key_Up);
+    EXPECT_EQ(z->ui.stepper_hphase->value(), 1);
+    press(z->ui.stepper_hphase, Qt::Key_PageDown);
+    EXPECT_LT(z->ui.stepper_hphase->value(), 0);
+    EXPECT_EQ(fake->sent.size(), 2u);  // each step goes out as a live value
+}

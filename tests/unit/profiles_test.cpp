@@ -1,0 +1,163 @@
+// The user profiles: recall, a new name for the current profile, and Save.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <cstring>
+
+#include "tests/unit/panel_fixture.h"
+
+namespace {
+
+const Bytes kStatusRequest = hex("F0 2C 5A 56 40 F7");
+const Bytes kSaveSetup = hex("F0 2C 5A 56 54 F7");
+
+// A status report naming the current profile (0-3), with the modified flag.
+Bytes report(int profile, bool modified = false) {
+    Bytes m = {0xF0, 0x2C, 0x5A, 0x56, 0x41, uint8_t(profile)};
+    for (int pos = 6; pos <= 24; ++pos) m.push_back(1);
+    m.insert(m.end(), {uint8_t(modified ? 1 : 0), 0xF7});
+    return m;
+}
+
+// The name command for up to 12 Latin-1 bytes.
+Bytes name_command(const std::string& name) {
+    Bytes m = {0xF0, 0x2C, 0x5A, 0x56, 0x52};
+    for (size_t k = 0; k < 12; ++k) {
+        const uint8_t c = k < name.size() ? uint8_t(name[k]) : 0;
+        m.push_back(c >> 4);
+        m.push_back(c & 0x0F);
+    }
+    m.push_back(0xF7);
+    return m;
+}
+
+// Replaces the field's text by typing, and takes it with Enter, as the user does.
+void type_name(QLineEdit* field, const QString& text) {
+    field->setFocus();
+    field->selectAll();
+    for (QChar c : text) {
+        QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(field, &key);
+    }
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(field, &enter);
+}
+
+}  // namespace
+
+class Profiles : public PanelTest {
+protected:
+    void SetUp() override {
+        PanelTest::SetUp();
+        connect_unit();
+        std::strcpy(z->setup_names[0], "Live Room");
+        std::strcpy(z->setup_names[1], "Studio");
+        std::strcpy(z->setup_names[2], "Dub Stage");
+        std::strcpy(z->setup_names[3], "Truck");
+        receive(report(1));  // profile 2 is current
+        fake->sent.clear();
+    }
+    QLineEdit* field() { return z->ui.edit_profile_name; }
+};
+
+TEST_F(Profiles, ARenamedProfileIsStoredWithItsNameAndLogged) {
+    type_name(field(), "Studio");  // the stored name again: nothing happens
+    EXPECT_FALSE(z->ui.save_profile_button->isEnabled());
+    EXPECT_EQ(z->save_profile_name, 0);
+
+    type_name(field(), "Studio B");
+    EXPECT_EQ(zelv::title_of(z->ui.user_profile_2), "2: Studio B");
+    EXPECT_TRUE(z->ui.save_profile_button->isEnabled());
+    EXPECT_STREQ(z->setup_names[1], "Studio");  // the unit learns the name at Save
+    EXPECT_TRUE(fake->sent.empty());
+
+    z->ui.save_profile_button->click();
+    EXPECT_EQ(fake->sent, (std::vector<Bytes>{name_command("Studio B"), kSaveSetup, kStatusRequest}));
+    EXPECT_EQ(log_count("Saved Profile 2: Studio B"), 1);
+    EXPECT_STREQ(z->setup_names[1], "Studio B");
+    EXPECT_EQ(z->current_profile, 255);
+    EXPECT_EQ(z->save_profile_name, 0);
+    EXPECT_FALSE(z->ui.save_profile_button->isEnabled());
+    EXPECT_NE(z->focusWidget(), field());
+}
+
+TEST_F(Profiles, NamesAreCutToTwelveCharactersAndTravelInLatin1) {
+    type_name(field(), "Control Room 7");
+    EXPECT_EQ(field()->text(), "Control Room");
+    EXPECT_EQ(zelv::title_of(z->ui.user_profile_2), "2: Control Room");
+
+    type_name(field(), QString::fromUtf8("Régie"));
+    z->ui.save_profile_button->click();
+    EXPECT_EQ(fake->sent.front(), name_command("R\xE9gie"));
+    EXPECT_EQ(log_count(QString::fromUtf8("Saved Profile 2: Régie")), 1);
+}
+
+TEST_F(Profiles, ANameLatin1CannotHoldIsRefusedAndTheStoredNameRestored) {
+    type_name(field(), QString::fromUtf8("Studio €"));
+    EXPECT_EQ(field()->text(), "Studio");
+    EXPECT_EQ(zelv::title_of(z->ui.user_profile_2), "2: Studio");
+    EXPECT_FALSE(z->ui.save_profile_button->isEnabled());
+    EXPECT_EQ(z->save_profile_name, 0);
+    EXPECT_EQ(log_count(QString::fromUtf8(
+                  "Profile 2 name not changed: \"Studio €\" has a character the unit cannot store")),
+              1);
+}
+
+TEST_F(Profiles, SaveWithoutAWaitingNameSendsTheSaveAlone) {
+    receive(report(1, true));  // the unit's settings are modified
+    ASSERT_TRUE(z->ui.save_profile_button->isEnabled());
+    fake->sent.clear();
+    z->ui.save_profile_button->click();
+    EXPECT_EQ(fake->sent, (std::vector<Bytes>{kSaveSetup, kStatusRequest}));
+    EXPECT_EQ(log_count("Saved Profile 2: Studio"), 1);
+}
+
+TEST_F(Profiles, RecallSendsTheProfileAndLeavesAllFourOff) {
+    type_name(field(), "Waiting");
+    fake->sent.clear();
+    z->ui.user_profile_3->click();
+    EXPECT_EQ(fake->sent, (std::vector<Bytes>{hex("F0 2C 5A 56 46 03 F7"), kStatusRequest}));
+    EXPECT_TRUE(on(z->groups.user_profiles).isEmpty());
+    EXPECT_EQ(z->current_profile, 255);
+    EXPECT_EQ(z->save_profile_name, 0);  // the waiting name is dropped
+    EXPECT_FALSE(z->ui.save_profile_button->isEnabled());
+
+    // The report that answers shows the recalled profile.
+    receive(report(2));
+    EXPECT_EQ(on(z->groups.user_profiles), QStringList{"user_profile_3"});
+    EXPECT_EQ(field()->text(), "Dub Stage");
+}
+
+TEST_F(Profiles, WhileNoProfileIsKnownNothingLandsAnywhere) {
+    char names[4][13];
+    std::memcpy(names, z->setup_names, sizeof names);
+    z->ui.user_profile_1->click();  // current_profile 255 until the next report
+    fake->sent.clear();
+
+    type_name(field(), "Nowhere");
+    EXPECT_EQ(z->save_profile_name, 0);
+    EXPECT_FALSE(z->ui.save_profile_button->isEnabled());
+
+    // Genlock mode enables Save before the report has named the profile.
+    z->ui.lock_subcarrier->click();
+    fake->sent.clear();
+    z->ui.save_profile_button->click();
+    EXPECT_EQ(fake->sent, std::vector<Bytes>{kStatusRequest});  // no name, no save
+    EXPECT_EQ(log_count("Profile not saved: the unit's current profile is not known yet"), 1);
+    EXPECT_EQ(std::memcmp(names, z->setup_names, sizeof names), 0);
+}
+
+TEST_F(Profiles, WithoutAUnitSaveSavesNothingAndSaysSo) {
+    type_name(field(), "Later");
+    z->midi_object_removed();  // the unit is lost; the waiting name survives
+    fake->sent.clear();
+    z->ui.lock_subcarrier->click();
+    z->ui.save_profile_button->click();
+    EXPECT_TRUE(fake->sent.empty());
+    EXPECT_EQ(log_count("Profile not saved: no unit connected"), 1);
+    EXPECT_EQ(log_count("Saved Profile 2: Later"), 0);
+    EXPECT_STREQ(z->setup_names[1], "Studio");
+    EXPECT_EQ(z->save_profile_name, 1);
+}

@@ -1,0 +1,533 @@
+// The time code tab: the arithmetic as tables, then quarter frames, the time-out, MMC
+// transport and reports, and the system-time timer with its jam, all on a set clock.
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include "panel/stepper.h"
+
+#include "tests/unit/panel_fixture.h"
+#include "timecode/timecode_math.h"
+
+using timecode::Hms;
+using timecode::Measurement;
+using timecode::TimeOfDay;
+
+// --- the arithmetic
+
+TEST(TimecodeMath, RateLabels) {
+    const struct {
+        int r;
+        const char *reader, *generator, *pull_down;
+    } rows[] = {
+        {0, "fo 24", "24 fps", "23.98 fps"},
+        {1, "fo 25", "25 fps", "25 fps"},
+        {2, "fo DF", "29.97 DF", "29.97 DF"},
+        {3, "fo 30", "30 fps", "29.97 fps"},
+    };
+    for (const auto& row : rows) {
+        EXPECT_STREQ(timecode::rate_label(row.r, true, false), row.reader);
+        EXPECT_STREQ(timecode::rate_label(row.r, true, true), row.reader);
+        EXPECT_STREQ(timecode::rate_label(row.r, false, false), row.generator);
+        EXPECT_STREQ(timecode::rate_label(row.r, false, true), row.pull_down);
+    }
+}
+
+TEST(TimecodeMath, SystemTimeRoundingAndInterval) {
+    const struct {
+        TimeOfDay now;
+        bool jam_requested;
+        Hms shown;
+        int interval_ms;
+    } rows[] = {
+        {{10, 0, 1, 80}, false, {10, 0, 1}, 1000},
+        {{10, 0, 1, 80}, true, {10, 0, 1}, 900},
+        {{10, 0, 1, 980}, false, {10, 0, 2}, 1100},  // the play firing of a jam (state 2)
+        {{12, 34, 56, 500}, false, {12, 34, 56}, 580},
+        {{12, 34, 56, 501}, false, {12, 34, 57}, 1579},
+        {{23, 59, 59, 600}, false, {0, 0, 0}, 1480},
+        {{8, 59, 59, 999}, true, {9, 0, 0}, 981},
+        {{8, 0, 0, 0}, false, {8, 0, 0}, 1080},
+    };
+    for (const auto& row : rows) {
+        const auto f = timecode::systime_firing(row.now, row.jam_requested);
+        EXPECT_EQ(f.shown, row.shown) << row.now.milli;
+        EXPECT_EQ(f.interval_ms, row.interval_ms) << row.now.milli;
+    }
+}
+
+TEST(TimecodeMath, NextSecondCarriesAcrossMidnight) {
+    EXPECT_EQ(timecode::next_second({23, 59, 59}), (Hms{0, 0, 0}));
+    EXPECT_EQ(timecode::next_second({9, 59, 59}), (Hms{10, 0, 0}));
+    EXPECT_EQ(timecode::next_second({9, 5, 59}), (Hms{9, 6, 0}));
+    EXPECT_EQ(timecode::next_second({9, 5, 8}), (Hms{9, 5, 9}));
+}
+
+TEST(TimecodeMath, JamRateByHdFamilyAndLocateHourByteByFormat) {
+    // HD codes: 0 1080i 47.95, 2 1080i 50, 8 1080p 29.97, 14 1080p 60, 22 720p 50, 5 1080p 23.98.
+    const struct {
+        uint8_t hd;
+        std::optional<uint8_t> bits;
+    } jam[] = {{0, std::nullopt}, {5, std::nullopt}, {1, 0x00}, {2, 0x20}, {22, 0x20}, {8, 0x40}, {14, 0x60}};
+    for (const auto& row : jam) EXPECT_EQ(timecode::jam_rate_bits(row.hd), row.bits) << int(row.hd);
+
+    const uint8_t hour_byte[6] = {0x0A, 0x2A, 0x4A, 0x6A, 0x0A, 0x6A};
+    for (int format = 0; format < 6; ++format) {
+        EXPECT_EQ(timecode::locate_hour_byte(10, format), hour_byte[format]) << format;
+        EXPECT_EQ(timecode::pull_flags_value(format), format > 3 ? 3 : 2) << format;
+    }
+    EXPECT_EQ(timecode::locate_hour_byte(0x2A, timecode::kFo25), 0x2A);  // hours masked to 5 bits
+}
+
+TEST(TimecodeMath, MeasurementOfTheMtcSecondAgainstTheSystemSecond) {
+    const struct {
+        Hms previous;
+        TimeOfDay sample;
+        int f;
+        const char* text;
+    } rows[] = {
+        {{12, 0, 10}, {12, 0, 11, 250}, 0, "MTC frame 00 error - 250 ms"},
+        {{12, 0, 10}, {12, 0, 10, 900}, 0, "MTC frame 00 error + 100 ms"},
+        {{12, 0, 10}, {12, 0, 12, 100}, 0, "MTC frame 00 error > 1 second"},
+        {{12, 0, 10}, {12, 0, 10, 0}, 1, "MTC frame 01 error + 1000 ms"},
+        // Around the minute's end the minutes are not compared; elsewhere they are.
+        {{12, 0, 59}, {12, 1, 0, 40}, 0, "MTC frame 00 error - 040 ms"},
+        {{12, 5, 20}, {12, 4, 21, 100}, 0, "MTC frame 00 error > 1 second"},
+        {{12, 5, 20}, {11, 5, 20, 100}, 0, "MTC frame 00 error > 1 second"},
+        {{12, 5, 0}, {12, 6, 1, 7}, 1, "MTC frame 01 error - 007 ms"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(timecode::measurement_text(timecode::measure(row.f, row.previous, row.sample)), row.text);
+}
+
+// --- the panel
+
+namespace {
+
+// Types a value into a stepper's field and takes it with Enter, as the user does.
+void type(Stepper* s, int value) {
+    s->setFocus();
+    s->field()->setText(QString::number(value));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(s, &enter);
+}
+
+// The eight quarter frames of h:m:s:f at rate code r, each with its F1.
+Bytes quarter_frames(int h, int m, int s, int f, int r) {
+    const int nibbles[8] = {f & 0x0F, f >> 4, s & 0x0F, s >> 4, m & 0x0F, m >> 4, h & 0x0F, (h >> 4) | (r << 1)};
+    Bytes out;
+    for (int piece = 0; piece < 8; ++piece) out.insert(out.end(), {0xF1, uint8_t(piece << 4 | nibbles[piece])});
+    return out;
+}
+
+}  // namespace
+
+class Timecode : public PanelTest {
+protected:
+    // Bytes from the unit, then the main thread's queued work.
+    void mtc(const Bytes& bytes) {
+        receive(bytes);
+        QApplication::processEvents();
+    }
+    // A unit with the current firmware, its read-out done, its messages forgotten.
+    void connect_current_unit() {
+        connect_unit();
+        identify();
+        timers->advance(0.12);
+        fake->sent.clear();
+    }
+    QString reader() const { return z->ui.mtc_reader_label->text(); }
+    QString status() const { return z->ui.system_time_status->text(); }
+    // The log's lines that came after the start and the connection.
+    int jam_logs() const { return log_count("Jam Sync to Systemtime"); }
+};
+
+TEST_F(Timecode, QuarterFramesShowTheTimeWithItsRateOncePerSequence) {
+    connect_unit();
+    mtc(hex("F1 04 F1 10 F1 23 F1 30 F1 42 F1 50 F1 61 F1 72"));
+    EXPECT_EQ(reader(), "01:02:03:04   25 fps");
+
+    const struct {
+        uint8_t from_reader, pd;
+        Bytes bytes;
+        const char* shown;
+    } rows[] = {
+        {0, 0, hex("F1 00 F1 10 F1 2B F1 33 F1 4B F1 53 F1 67 F1 77"), "23:59:59:00   30 fps"},
+        {0, 1, hex("F1 00 F1 10 F1 2B F1 33 F1 4B F1 53 F1 67 F1 77"), "23:59:59:00   29.97 fps"},
+        {1, 0, hex("F1 00 F1 10 F1 2B F1 33 F1 4B F1 53 F1 67 F1 77"), "23:59:59:00   fo 30"},
+        {0, 1, quarter_frames(10, 20, 30, 28, 2), "10:20:30:28   29.97 DF"},
+        {0, 0, quarter_frames(10, 20, 30, 28, 2), "10:20:30:28   29.97 DF"},
+        {0, 1, quarter_frames(1, 2, 3, 4, 0), "01:02:03:04   23.98 fps"},
+        // A piece 1 without its piece 0 adds its bits to the frames held: 4 + 16.
+        {0, 0, hex("F1 11 F1 23 F1 30 F1 42 F1 50 F1 61 F1 72"), "01:02:03:20   25 fps"},
+    };
+    for (const auto& row : rows) {
+        mtc(quarter_frames(1, 2, 3, 4, 1));
+        z->tc.mtc_from_reader = row.from_reader;
+        z->tc.generator_pd = row.pd;
+        mtc(row.bytes);
+        EXPECT_EQ(reader(), row.shown);
+    }
+}
+
+TEST_F(Timecode, WhileNotConnectedSequencesAreAssembledButNotShown) {
+    const QString before = reader();
+    z->tc.mtc_time_out = 3;
+    mtc(quarter_frames(1, 2, 3, 4, 3));
+    EXPECT_EQ(reader(), before);
+    EXPECT_STREQ(z->tc.format_string.load(), "30 fps");
+    EXPECT_EQ(z->tc.mtc_time_out, 0);
+    EXPECT_TRUE(fake->sent.empty());
+}
+
+TEST_F(Timecode, MtcAbsentOnTheFifthTickAndTheSourceAskedForWhenItReturns) {
+    connect_current_unit();
+    receive(hex("F0 7F 00 07 46 01 1A F7"));
+    ASSERT_EQ(z->ui.mtc_status_text_1->text(), "MMC controlled");
+    mtc(quarter_frames(1, 2, 3, 4, 1));
+    timers->advance(0.05 * 4);
+    EXPECT_EQ(z->ui.mtc_status_text_1->text(), "MMC controlled");
+    EXPECT_EQ(z->tc.generator_pd, 1);
+    timers->advance(0.05);
+    EXPECT_EQ(z->ui.mtc_status_text_1->text(), "");
+    EXPECT_EQ(z->ui.mtc_status_text_2->text(), "");
+    EXPECT_EQ(status(), "MTC not present");
+    EXPECT_EQ(z->tc.generator_pd, 0);
+    EXPECT_EQ(z->tc.mtc_time_out, 5);
+    // Further ticks change nothing; the last time stays.
+    z->ui.system_time_status->setText("x");
+    timers->advance(0.5);
+    EXPECT_EQ(status(), "x");
+    EXPECT_EQ(reader(), "01:02:03:04   25 fps");
+    EXPECT_TRUE(fake->sent.empty());
+    // The next sequence asks for the source once and starts the count again.
+    mtc(quarter_frames(1, 2, 3, 6, 1));
+    mtc(quarter_frames(1, 2, 3, 8, 1));
+    EXPECT_EQ(fake->sent, std::vector<Bytes>{hex("F0 7F 7F 06 42 02 46 01 F7")});
+    EXPECT_EQ(z->tc.mtc_time_out, 0);
+    timers->advance(0.05);
+    EXPECT_EQ(z->tc.mtc_time_out, 1);
+}
+
+TEST_F(Timecode, TransportCommands) {
+    connect_unit();
+    type(z->ui.stepper_hours, 10);
+    type(z->ui.stepper_minutes, 20);
+    z->ui.stepper_seconds->stepBy(30);
+    const struct {
+        QAbstractButton* format;
+        const char* locate;
+        uint8_t pd_after;
+        const char* pull_flags;
+    } rows[] = {
+        {z->ui.mmc_fo_23, "F0 7F 7F 06 44 06 01 0A 14 1E 00 00 F7", 1, "F0 2C 5A 56 3E 03 F7"},
+        {z->ui.mmc_fo_29, "F0 7F 7F 06 44 06 01 6A 14 1E 00 00 F7", 1, "F0 2C 5A 56 3E 03 F7"},
+        {z->ui.mmc_fo_DF, "F0 7F 7F 06 44 06 01 4A 14 1E 00 00 F7", 0, "F0 2C 5A 56 3E 02 F7"},
+        {z->ui.mmc_fo_24, "F0 7F 7F 06 44 06 01 0A 14 1E 00 00 F7", 0, "F0 2C 5A 56 3E 02 F7"},
+        {z->ui.mmc_fo_30, "F0 7F 7F 06 44 06 01 6A 14 1E 00 00 F7", 0, "F0 2C 5A 56 3E 02 F7"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.locate);
+        row.format->click();
+        z->tc.generator_pd = 0;
+        z->ui.mmc_locate_button->click();
+        z->ui.mmc_play_button->click();
+        EXPECT_EQ(fake->sent, (std::vector<Bytes>{hex(row.locate), hex(row.pull_flags), hex("F0 7F 7F 06 02 F7")}));
+        EXPECT_EQ(z->tc.generator_pd, row.pd_after);
+        EXPECT_EQ(z->tc.full_from_generator, 1);
+        fake->sent.clear();
+    }
+    // Stop, and jam to the LTC reader.
+    z->ui.mmc_stop_button->click();
+    z->ui.mmc_jam_ltc_button->click();
+    EXPECT_EQ(fake->sent, (std::vector<Bytes>{hex("F0 7F 7F 06 01 F7"), hex("F0 7F 7F 06 4A 01 02 F7")}));
+    EXPECT_EQ(z->tc.mmc_jam_flag, 1);
+}
+
+TEST_F(Timecode, FullFramesAreLabelledByWhoSentThem) {
+    connect_unit();
+    receive(hex("F0 7F 7F 01 01 21 02 03 04 F7"));
+    EXPECT_EQ(reader(), "01:02:03:04   fo 25");
+    // After a locate in 23.98 the generator answers.
+    z->ui.mmc_fo_23->click();
+    z->ui.mmc_locate_button->click();
+    receive(hex("F0 7F 7F 01 01 0A 14 1E 00 F7"));
+    EXPECT_EQ(reader(), "10:20:30:00   23.98 fps");
+    EXPECT_EQ(z->tc.generator_pd, 0);
+    EXPECT_EQ(z->tc.full_from_generator, 0);
+    // Stop while MTC is present labels the next full frame with the generator's rate;
+    // while it is absent it does not.
+    z->ui.mmc_stop_button->click();
+    receive(hex("F0 7F 7F 01 01 6A 14 1E 00 F7"));
+    EXPECT_EQ(reader(), "10:20:30:00   30 fps");
+    z->tc.mtc_time_out = 5;
+    z->ui.mmc_stop_button->click();
+    EXPECT_EQ(z->tc.full_from_generator, 0);
+    receive(hex("F0 7F 7F 01 01 6A 14 1E 00 F7"));
+    EXPECT_EQ(reader(), "10:20:30:00   fo 30");
+    // A locate while the reader is the source is not the generator's.
+    z->tc.mtc_from_reader = 1;
+    z->ui.mmc_locate_button->click();
+    EXPECT_EQ(z->tc.full_from_generator, 0);
+}
+
+TEST_F(Timecode, SourceResponses) {
+    connect_unit();
+    const struct {
+        const char* message;
+        const char *text_1, *text_2;
+        uint8_t from_reader, pd;
+    } rows[] = {
+        {"F0 7F 00 07 46 01 1A F7", "MMC controlled", "MTC and LTC Generator", 0, 1},
+        {"F0 7F 00 07 46 01 00 F7", "LTC Reader to", "MTC conversion", 1, 0},
+        {"F0 7F 00 07 46 01 15 F7", "LTC Reader to", "MTC conversion", 1, 1},  // only the pull-down
+        {"F0 7F 00 07 46 01 05 F7", "LTC Reader to", "MTC conversion", 1, 0},
+        {"F0 7F 01 07 46 01 0A F7", "LTC Reader to", "MTC conversion", 1, 0},  // another device
+        {"F0 7F 00 07 46 02 0A F7", "LTC Reader to", "MTC conversion", 1, 0},  // not one data byte
+    };
+    for (const auto& row : rows) {
+        receive(hex(row.message));
+        EXPECT_EQ(z->ui.mtc_status_text_1->text(), row.text_1) << row.message;
+        EXPECT_EQ(z->ui.mtc_status_text_2->text(), row.text_2) << row.message;
+        EXPECT_EQ(z->tc.mtc_from_reader, row.from_reader) << row.message;
+        EXPECT_EQ(z->tc.generator_pd, row.pd) << row.message;
+    }
+    // A jam to the LTC reader is confirmed once by the generator's response; one
+    // naming the reader clears it silently.
+    z->ui.mmc_jam_ltc_button->click();
+    receive(hex("F0 7F 00 07 46 01 0A F7"));
+    receive(hex("F0 7F 00 07 46 01 0A F7"));
+    EXPECT_EQ(log_count("Jam Sync to LTC Reader"), 1);
+    z->ui.mmc_jam_ltc_button->click();
+    receive(hex("F0 7F 00 07 46 01 00 F7"));
+    receive(hex("F0 7F 00 07 46 01 0A F7"));
+    EXPECT_EQ(log_count("Jam Sync to LTC Reader"), 1);
+}
+
+TEST_F(Timecode, LocateStepperAndFieldAlwaysAgreeAndTheFormatStartsAt25) {
+    EXPECT_EQ(on(z->groups.mmc_format), QStringList{"mmc_fo_25"});
+    EXPECT_EQ(z->tc.mmc_format, timecode::kFo25);
+    z->ui.mmc_fo_DF->click();
+    EXPECT_EQ(on(z->groups.mmc_format), QStringList{"mmc_fo_DF"});
+    EXPECT_EQ(z->tc.mmc_format, timecode::kFoDF);
+
+    // The field is the stepper's own; the arrows and typing both give the locate time.
+    EXPECT_EQ(z->findChild<QLineEdit*>("text_minutes"), z->ui.stepper_minutes->field());
+    z->ui.stepper_minutes->stepBy(42);
+    EXPECT_EQ(z->ui.stepper_minutes->field()->text(), "42");
+    EXPECT_EQ(z->tc.edit_locate[1], 42);
+    type(z->ui.stepper_minutes, 7);
+    EXPECT_EQ(z->tc.edit_locate[1], 7);
+    // An hour out of range is not taken: field and value stay as they were.
+    type(z->ui.stepper_hours, 5);
+    type(z->ui.stepper_hours, 30);
+    EXPECT_EQ(z->ui.stepper_hours->field()->text(), "5");
+    EXPECT_EQ(z->tc.edit_locate[0], 5);
+}
+
+// --- the system-time timer and the jam
+
+class SystemTime : public Timecode {
+protected:
+    // Sets the test clock so that the pending firing of the system-time timer comes at
+    // h:m:s.ms, and runs the timers up to it.
+    void next_firing_at(int h, int m, int s, int ms) {
+        auto pending = std::static_pointer_cast<ManualTimers::Entry>(z->tc.timer_systime);
+        const int64_t wait_us = pending->due_us - timers->now_us;
+        set_clock(h, m, s, ms);
+        clock_base_ms = clock_base_ms - wait_us / 1000;
+        timers->advance(double(wait_us) / 1e6);
+    }
+    std::string hms() const { return z->ui.system_time_label->text().toStdString(); }
+};
+
+TEST_F(SystemTime, JamLocatesToTheNextSecondAndPlaysTwentyMillisecondsBeforeIt) {
+    connect_unit();
+    z->selected_hd_std = 2;  // 1080i 50
+    next_firing_at(10, 0, 0, 500);
+    EXPECT_EQ(hms(), "10:00:00");
+    z->ui.jam_systime_button->click();
+    // The firing at 10:00:01.080 locates.
+    timers->advance(0.579);
+    EXPECT_TRUE(fake->sent.empty());
+    timers->advance(0.001);
+    EXPECT_EQ(clock().milli, 80);
+    EXPECT_EQ(fake->sent, std::vector<Bytes>{hex("F0 7F 7F 06 44 06 01 2A 00 02 00 00 F7")});
+    EXPECT_EQ(z->tc.full_from_generator, 1);
+    // The firing at 10:00:01.980 plays.
+    timers->advance(0.899);
+    EXPECT_EQ(fake->sent.size(), 1u);
+    timers->advance(0.001);
+    EXPECT_EQ(clock().milli, 980);
+    EXPECT_EQ(fake->sent, (std::vector<Bytes>{hex("F0 7F 7F 06 44 06 01 2A 00 02 00 00 F7"),
+                                              hex("F0 2C 5A 56 3E 02 F7"), hex("F0 7F 7F 06 02 F7")}));
+    EXPECT_EQ(jam_logs(), 1);
+    EXPECT_EQ(hms(), "10:00:02");
+    EXPECT_EQ(z->tc.st_jam_state, 3);
+    // Back to 80 ms after the second; nothing more is sent.
+    timers->advance(1.1);
+    EXPECT_EQ(clock().milli, 80);
+    EXPECT_EQ(hms(), "10:00:03");
+    timers->advance(5);
+    EXPECT_EQ(fake->sent.size(), 3u);
+}
+
+TEST_F(SystemTime, TheLocateTargetCrossesMidnight) {
+    connect_unit();
+    z->selected_hd_std = 14;  // 1080p 60: 30 fps
+    next_firing_at(23, 59, 58, 80);
+    z->ui.jam_systime_button->click();
+    timers->advance(1.0);
+    EXPECT_EQ(hms(), "23:59:59");
+    EXPECT_EQ(fake->sent, std::vector<Bytes>{hex("F0 7F 7F 06 44 06 01 60 00 00 00 00 F7")});
+}
+
+TEST_F(SystemTime, AJamIsAbandonedWithoutTimeCodeOrWithTheReader) {
+    connect_unit();
+    next_firing_at(10, 0, 0, 80);
+    // 1080p 23.98 (and no status report yet: 0) has no time code to jam to.
+    for (uint8_t hd : {uint8_t(5), uint8_t(0)}) {
+        z->selected_hd_std = hd;
+        z->ui.jam_systime_button->click();
+        EXPECT_EQ(z->tc.st_jam_state, 1);
+        timers->advance(1.0);
+        EXPECT_EQ(z->tc.st_jam_state, 0);
+    }
+    // The reader as source: the button does nothing, and a pending request is dropped.
+    z->selected_hd_std = 2;
+    z->tc.mtc_from_reader = 1;
+    z->ui.jam_systime_button->click();
+    EXPECT_EQ(z->tc.st_jam_state, 0);
+    z->tc.st_jam_state = 1;
+    timers->advance(1.0);
+    EXPECT_EQ(z->tc.st_jam_state, 0);
+    EXPECT_TRUE(fake->sent.empty());
+}
+
+TEST_F(SystemTime, NotConnectedTheClockRunsAndNoJamStepIsTaken) {
+    z->selected_hd_std = 2;
+    next_firing_at(7, 59, 59, 900);
+    EXPECT_EQ(hms(), "08:00:00");
+    z->ui.jam_systime_button->click();
+    timers->advance(3.0);
+    EXPECT_EQ(hms(), "08:00:02");
+    EXPECT_EQ(z->tc.st_jam_state, 1);
+    EXPECT_TRUE(fake->sent.empty());
+}
+
+TEST_F(SystemTime, AutomaticJamWhenMtcIsAbsent) {
+    connect_current_unit();
+    z->selected_hd_std = 2;
+    next_firing_at(10, 0, 0, 80);
+    z->tc.mtc_time_out = 5;
+    timers->advance(1.0);
+    EXPECT_EQ(z->tc.st_jam_state, 0);  // automatic jam off
+    z->ui.system_time_auto_jam->click();
+    EXPECT_EQ(z->tc.auto_jam_flag, 1);
+    timers->advance(1.0);
+    EXPECT_EQ(z->tc.st_jam_state, 1);
+    timers->advance(1.0);  // locate
+    timers->advance(1.0);  // play
+    EXPECT_EQ(jam_logs(), 1);
+    // Not during a firmware update.
+    z->tc.mtc_time_out = 5;
+    z->update_state = 3;
+    timers->advance(5.0);
+    EXPECT_EQ(jam_logs(), 1);
+    EXPECT_EQ(z->tc.st_jam_state, 3);
+}
+
+TEST_F(SystemTime, DailyJamAtThreeInTheMorning) {
+    connect_current_unit();
+    z->selected_hd_std = 2;
+    z->ui.system_time_daily_jam->setChecked(true);
+    const struct {
+        uint8_t from_reader, update_state;
+        int jams;
+    } rows[] = {{0, 0, 1}, {1, 0, 0}, {0, 6, 0}};
+    for (const auto& row : rows) {
+        z->tc.st_jam_state = 0;
+        next_firing_at(2, 59, 58, 80);
+        z->tc.mtc_from_reader = row.from_reader;
+        z->update_state = row.update_state;
+        const int before = jam_logs();
+        timers->advance(2.0);
+        EXPECT_EQ(hms(), "03:00:00");
+        EXPECT_EQ(z->tc.st_jam_state, row.jams ? 1 : 0);
+        z->tc.mtc_from_reader = 0;
+        timers->advance(4.0);
+        EXPECT_EQ(jam_logs() - before, row.jams);
+    }
+    // Off, nothing.
+    z->ui.system_time_daily_jam->setChecked(false);
+    z->tc.st_jam_state = 0;
+    next_firing_at(2, 59, 59, 80);
+    timers->advance(3.0);
+    EXPECT_EQ(z->tc.st_jam_state, 0);
+}
+
+// --- the measurement, fed through the quarter frames
+
+class Measuring : public SystemTime {
+protected:
+    // One sequence of h:m:s:f at 25 fps, its piece 0 handled at the sample time.
+    void sequence_at(Hms t, int f, TimeOfDay sample) {
+        const Bytes all = quarter_frames(t.hours, t.minutes, t.seconds, f, 1);
+        set_clock(sample.hours, sample.minutes, sample.seconds, sample.milli);
+        mtc(all);
+    }
+};
+
+TEST_F(Measuring, ResultsAtFrameZeroAreShownAndCountTowardsTheAutomaticJam) {
+    connect_current_unit();
+    sequence_at({12, 0, 10}, 22, {12, 0, 10, 880});
+    // The sequence that begins second 11 on frame 0, the system clock 250 ms ahead.
+    sequence_at({12, 0, 11}, 0, {12, 0, 11, 250});
+    EXPECT_EQ(status(), "MTC frame 00 error - 250 ms");
+    sequence_at({12, 0, 12}, 0, {12, 0, 11, 900});
+    EXPECT_EQ(status(), "MTC frame 00 error + 100 ms");
+    sequence_at({12, 0, 13}, 0, {12, 0, 20, 0});
+    EXPECT_EQ(status(), "MTC frame 00 error > 1 second");
+    EXPECT_EQ(z->tc.st_jam_error_count, 1);
+
+    // Automatic jam off: the count stops at 4.
+    for (int i = 0; i < 5; ++i) sequence_at({12, 0, 14}, 0, {12, 0, 30, 0});
+    EXPECT_EQ(z->tc.st_jam_error_count, 4);
+    EXPECT_EQ(z->tc.st_jam_state, 0);
+    // Switched on, the next "> 1 second" requests the jam.
+    z->ui.system_time_auto_jam->click();
+    sequence_at({12, 0, 14}, 0, {12, 0, 30, 0});
+    EXPECT_EQ(z->tc.st_jam_state, 1);
+    EXPECT_EQ(z->tc.st_jam_error_count, 0);
+
+    // Four in a row request a jam; a good result in between starts the count again.
+    z->tc.st_jam_state = 0;
+    for (int i = 0; i < 3; ++i) sequence_at({12, 0, 14}, 0, {12, 0, 30, 0});
+    sequence_at({12, 0, 15}, 0, {12, 0, 15, 10});
+    EXPECT_EQ(z->tc.st_jam_error_count, 0);
+    for (int i = 0; i < 3; ++i) sequence_at({12, 0, 15}, 0, {12, 0, 30, 0});
+    EXPECT_EQ(z->tc.st_jam_state, 0);
+    sequence_at({12, 0, 15}, 0, {12, 0, 30, 0});
+    EXPECT_EQ(z->tc.st_jam_state, 1);
+    EXPECT_EQ(z->tc.st_jam_error_count, 0);
+}
+
+TEST_F(Measuring, AtTwentyFiveFramesOnlyFrameZeroResultsShowARunOfFrameOneFromItsSecond) {
+    connect_current_unit();
+    // Alternating: frame 0 in even seconds, frame 1 in odd ones.
+    sequence_at({9, 0, 9}, 23, {9, 0, 9, 900});
+    sequence_at({9, 0, 10}, 0, {9, 0, 10, 5});
+    EXPECT_EQ(status(), "MTC frame 00 error - 005 ms");
+    sequence_at({9, 0, 11}, 1, {9, 0, 11, 45});
+    EXPECT_EQ(status(), "MTC frame 00 error - 005 ms");
+    sequence_at({9, 0, 12}, 0, {9, 0, 12, 6});
+    EXPECT_EQ(status(), "MTC frame 00 error - 006 ms");
+    // A run of frame-1 sequences: shown from the second one on.
+    sequence_at({9, 0, 13}, 1, {9, 0, 13, 41});
+    EXPECT_EQ(status(), "MTC frame 00 error - 006 ms");
+    sequence_at({9, 0, 14}, 1, {9, 0, 14, 42});
+    EXPECT_EQ(status(), "MTC frame 01 error - 042 ms");
+}

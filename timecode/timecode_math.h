@@ -1,0 +1,159 @@
+// The arithmetic of the time code tab, as pure functions fed a time: rate labels, the
+// system-time timer's rounding and interval, the jam's locate target and rate, the
+// locate command's hour byte, and the measurement of MTC against the system clock.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+namespace timecode {
+
+// A local time of day: hours 0-23, minutes and seconds 0-59, milliseconds 0-999 (the
+// fraction of the current second, truncated).
+struct TimeOfDay {
+    int hours = 0, minutes = 0, seconds = 0, milli = 0;
+};
+
+struct Hms {
+    int hours = 0, minutes = 0, seconds = 0;
+    bool operator==(const Hms&) const = default;
+};
+
+// One second later: 60 seconds carry into the minutes, 60 minutes into the hours, and
+// hour 24 is hour 0.
+inline Hms next_second(Hms t) {
+    if (++t.seconds == 60) {
+        t.seconds = 0;
+        if (++t.minutes == 60) {
+            t.minutes = 0;
+            if (++t.hours == 24) t.hours = 0;
+        }
+    }
+    return t;
+}
+
+// The rate label for rate code r (0-3, as in quarter-frame piece 7 and the hour byte of
+// full-frame and locate messages). Time code from the LTC reader gets the "fo" labels;
+// the generator's pull-down flag tells 23.98 from 24 and 29.97 non-drop from 30.
+inline const char* rate_label(int r, bool from_reader, bool pull_down) {
+    static const char* const kReader[4] = {"fo 24", "fo 25", "fo DF", "fo 30"};
+    static const char* const kGenerator[4] = {"24 fps", "25 fps", "29.97 DF", "30 fps"};
+    static const char* const kPullDown[4] = {"23.98 fps", "25 fps", "29.97 DF", "29.97 fps"};
+    r &= 3;
+    return from_reader ? kReader[r] : pull_down ? kPullDown[r] : kGenerator[r];
+}
+
+// The read-out of a time code: "hh:mm:ss:ff", three blanks, the rate label.
+inline std::string mtc_reader_text(int hours, int minutes, int seconds, int frames, const char* label) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d:%02d   %s", hours, minutes, seconds, frames, label ? label : "");
+    return text;
+}
+
+// One firing of the system-time timer: the time it shows and when it fires next.
+struct SystimeFiring {
+    Hms shown;
+    int interval_ms = 0;
+};
+
+// Rounds the time to the nearest second (up from 501 ms on) and schedules the next
+// firing about 80 ms after the next full second; 100 ms earlier while a jam is
+// requested, so that the firing after the locate comes 20 ms before its second.
+inline SystimeFiring systime_firing(TimeOfDay now, bool jam_requested) {
+    SystimeFiring f;
+    f.shown = {now.hours, now.minutes, now.seconds};
+    int base = 1080;
+    if (now.milli >= 501) {
+        f.shown = next_second(f.shown);
+        base = 2080;
+    }
+    f.interval_ms = base - now.milli - (jam_requested ? 100 : 0);
+    return f;
+}
+
+// The rate bits of the jam's locate for the unit's HD standard (the family is the code
+// modulo 5): 24, 25, 29.97 drop frame or 30 fps. Nothing for the 23.98 family, which
+// has no time code to jam to.
+inline std::optional<uint8_t> jam_rate_bits(uint8_t selected_hd_std) {
+    static const uint8_t kBits[5] = {0, 0x00, 0x20, 0x40, 0x60};
+    const int family = selected_hd_std % 5;
+    if (family == 0) return std::nullopt;
+    return kBits[family];
+}
+
+// Frame formats of the format group, in the group's order.
+enum MmcFormat : uint8_t { kFo24 = 0, kFo25 = 1, kFoDF = 2, kFo30 = 3, kFo23 = 4, kFo29 = 5 };
+
+// True for the pull-down formats (23.98 and 29.97 non-drop), which share the 24 and
+// 30 fps codes.
+inline bool is_pull_down_format(int mmc_format) { return mmc_format > 3; }
+
+// The hour byte of a locate: the hours (5 bits) and the format's rate code.
+inline uint8_t locate_hour_byte(int hours, int mmc_format) {
+    const uint8_t h = uint8_t(hours & 0x1F);
+    switch (mmc_format) {
+        case kFo23: return h;
+        case kFo29: return uint8_t(h | 0x60);
+        default: return uint8_t(h | ((mmc_format << 5) & 0x60));
+    }
+}
+
+// The value of the pull flags sent before play: 3 at a pull-down rate, else 2.
+inline uint8_t pull_flags_value(int mmc_format) { return is_pull_down_format(mmc_format) ? 3 : 2; }
+
+// The measurement of the start of an MTC second against the start of the system
+// clock's second, taken at piece 1 of a sequence that starts on frame f (0 or 1).
+struct Measurement {
+    enum Kind : uint8_t { kBehind, kAhead, kOff };  // "-", "+", "> 1 second"
+    Kind kind = kOff;
+    int frame = 0;
+    int milli = 0;  // behind or ahead by this much
+    bool operator==(const Measurement&) const = default;
+};
+
+// previous: hours, minutes and seconds of the sequence before (H, M, S); sample: the
+// system time taken at this sequence's piece 0.
+inline Measurement measure(int f, Hms previous, TimeOfDay sample) {
+    Measurement r;
+    r.frame = f;
+    const int d = sample.seconds - previous.seconds;
+    const bool same_minute = sample.minutes == previous.minutes && sample.hours == previous.hours;
+    if (d == 1 || d == -59) {
+        // The system clock entered its next second first. Around a minute's end the
+        // minutes and hours may differ and are not compared.
+        const bool compare = sample.seconds >= 2 && sample.seconds <= 58;
+        if (!compare || same_minute) {
+            r.kind = Measurement::kBehind;
+            r.milli = sample.milli;
+            return r;
+        }
+    } else if (d == 0 && same_minute) {
+        // The MTC entered its next second while the system clock was still in its own.
+        r.kind = Measurement::kAhead;
+        r.milli = 1000 - sample.milli;
+        return r;
+    }
+    r.kind = Measurement::kOff;
+    return r;
+}
+
+inline std::string measurement_text(const Measurement& m) {
+    char text[48];
+    switch (m.kind) {
+        case Measurement::kBehind:
+            std::snprintf(text, sizeof text, "MTC frame %02d error - %03d ms", m.frame, m.milli);
+            break;
+        case Measurement::kAhead:
+            std::snprintf(text, sizeof text, "MTC frame %02d error + %03d ms", m.frame, m.milli);
+            break;
+        default: std::snprintf(text, sizeof text, "MTC frame %02d error > 1 second", m.frame); break;
+    }
+    return text;
+}
+
+// The real clock: the local time of day now, in the user's time zone.
+TimeOfDay system_time_of_day();
+
+}  // namespace timecode
