@@ -173,6 +173,8 @@ protected:
         fake->connect_result = -1;
     }
     QString status() const { return z->ui.update_text_01->text(); }
+    // Timers running besides the system clock's.
+    int update_timers() const { return timers->running() - int(z->tc.timer_systime && z->tc.timer_systime->is_valid()); }
     // Enabled by the sequence (the firmware tab itself may be gated off).
     bool controls_enabled() const {
         return !z->ui.update_button->testAttribute(Qt::WA_ForceDisabled) && z->ui.device_select->isEnabled();
@@ -252,7 +254,7 @@ TEST_F(FirmwareUpdate, AnAcknowledgedUpdateRunsThroughEveryStep) {
     EXPECT_EQ(z->ui.my_tab_view->currentIndex(), 0);
     EXPECT_TRUE(controls_enabled());
     EXPECT_EQ(z->zelv_connected_flag, 0);
-    EXPECT_EQ(timers->running(), 0);
+    EXPECT_EQ(update_timers(), 0);
 }
 
 TEST_F(FirmwareUpdate, WithoutAcknowledgementTheCodeFlashEraseFollowsAtOnce) {
@@ -293,10 +295,10 @@ TEST_F(FirmwareUpdate, ALateAcknowledgementRestartsNothing) {
     click_update();
     timers->advance(0.25);
     ASSERT_EQ(z->update_state, 51);
-    const int running = timers->running();
+    const int running = update_timers();
     receive(kAcknowledgement);
     EXPECT_EQ(z->update_state, 51);
-    EXPECT_EQ(timers->running(), running);
+    EXPECT_EQ(update_timers(), running);
     EXPECT_EQ(log_count("late update acknowledgement from zelvar HD: ignored"), 1);
     // And one while no update runs.
     PanelTest::TearDown();
@@ -366,7 +368,7 @@ TEST_F(FirmwareUpdate, ARestartedUnitThatKeepsItsFirmwareTimesOut) {
     EXPECT_TRUE(status().startsWith("Update stopped: zelvar HD answered with firmware 0300 instead of restarting "
                                     "without firmware."))
         << status().toStdString();
-    EXPECT_EQ(timers->running(), 0);
+    EXPECT_EQ(update_timers(), 0);
 }
 
 TEST_F(FirmwareUpdate, AUnitThatDoesNotComeBackIsLookedForUntilTheTimeOut) {
@@ -426,7 +428,7 @@ TEST_F(FirmwareUpdate, AFrameThatDoesNotGoStopsTheWriting) {
     EXPECT_EQ(z->update.firmware_done, 4u);  // the frame of line 5 is not counted
     EXPECT_TRUE(status().startsWith("Update stopped: line 5 of 21 did not reach zelvar HD.")) << status().toStdString();
     EXPECT_TRUE(controls_enabled());
-    EXPECT_EQ(timers->running(), 0);
+    EXPECT_EQ(update_timers(), 0);
     // The unit still takes a fresh update: the request goes out again.
     fake->completion = FakeMidi::Completion::AtOnce;
     fake->sent.clear();
@@ -436,13 +438,12 @@ TEST_F(FirmwareUpdate, AFrameThatDoesNotGoStopsTheWriting) {
 
 TEST_F(FirmwareUpdate, ExactlyOneUpdateTimerAtEveryStep) {
     connect_old_unit();
-    timers->advance(0.2);  // the start-up's own one-shot has passed
-    ASSERT_EQ(timers->running(), 0);
+    ASSERT_EQ(update_timers(), 0);
     click_update();
     receive(kAcknowledgement);
     for (int i = 0; i < 80; ++i) {
         timers->advance(0.1);
-        EXPECT_EQ(timers->running(), 1) << "state " << int(z->update_state);
+        EXPECT_EQ(update_timers(), 1) << "state " << int(z->update_state);
     }
 }
 
