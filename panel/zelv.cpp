@@ -3,7 +3,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGroupBox>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTabBar>
 
 #include <unistd.h>
@@ -201,8 +203,14 @@ void zelv::reset_all_views() {
         b->setEnabled(true);
     ui.video_follow_audio->setEnabled(false);
     for (QAbstractButton* b : groups.sample_rate) b->setEnabled(true);
+    ui.group_sample_rate->setTitle(QStringLiteral("Sample rate"));
     for (const ButtonGroup* g : {&groups.wc_16, &groups.wc_78, &groups.aes, &groups.spdif}) {
         const char* multiples[3] = {"x1", "x2", "x4"};
         for (size_t i = 0; i < g->size() && i < 3; ++i) set_title((*g)[i], QString::fromLatin1(multiples[i]));
     }
+    // The trims wait for the next unit's values: until its read-out has reported them,
+    // there is nothing for them to change.
+    for (QWidget* w : std::initializer_list<QWidget*>{ui.stepper_subcarrier, ui.save_subcarrier_button, ui.stepper_hphase,
+                                                      ui.save_hphase_button, ui.stepper_user_cal, ui.save_user_cal_button})
+        w->setEnabled(false);
 }

@@ -1,5 +1,7 @@
 // Block replies (profile names, tuning block), byte replies (the three trims) and
 // sync-state reports.
+#include <QPushButton>
+
 #include "panel/zelv.h"
 #include "protocol/tables.h"
 
@@ -34,19 +36,25 @@ void zelv::block_reply() {
 
 void zelv::byte_reply() {
     const int8_t value = protocol::signed_nibble_pair(rx_message.data[6], rx_message.data[7]);
-    // Each trim's stepper is its own field; setting it runs no action.
+    // Each trim's stepper is its own field; setting it runs no action. With the unit's
+    // value known, the trim and its Save button can be used.
+    auto take = [value](Stepper* stepper, QPushButton* save) {
+        stepper->setValue(value);
+        stepper->setEnabled(true);
+        save->setEnabled(true);
+    };
     switch (rx_message.data[5]) {
         case protocol::kAddrHPhase:
-            ui.stepper_hphase->setValue(value);
+            take(ui.stepper_hphase, ui.save_hphase_button);
             hphase = value;
             break;
         case protocol::kAddrUserCal:
-            ui.stepper_user_cal->setValue(value);
+            take(ui.stepper_user_cal, ui.save_user_cal_button);
             user_calibration = value;
             show_user_offset();
             break;
         case protocol::kAddrSubcarrier:
-            ui.stepper_subcarrier->setValue(value);
+            take(ui.stepper_subcarrier, ui.save_subcarrier_button);
             subcarrier = value;
             break;
         default: break;

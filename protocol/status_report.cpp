@@ -9,6 +9,7 @@
 // report (a change on the unit's front panel, say) never takes the keyboard from
 // another field while the user types.
 #include <QAbstractButton>
+#include <QGroupBox>
 
 #include "panel/zelv.h"
 #include "protocol/tables.h"
@@ -104,7 +105,11 @@ void zelv::status_report() {
         titles = word_varispeed == 1 ? protocol::kVarispeedTitles : protocol::kExtWordTitles;
         switch_group_off(groups.sample_rate);
         for (QAbstractButton* b : groups.sample_rate) b->setEnabled(false);
+        // Says why the sample rates cannot be chosen now.
+        ui.group_sample_rate->setTitle(word_varispeed == 1 ? QStringLiteral("Sample rate: set by the varispeed")
+                                                           : QStringLiteral("Sample rate: follows word clock 1:1"));
     } else {
+        ui.group_sample_rate->setTitle(QStringLiteral("Sample rate"));
         const int k = protocol::sample_rate_index(p[19], p[20]);
         if (k >= 0) titles = protocol::kSampleRateTitles[size_t(k)];
         switch_on_alone(groups.sample_rate, button_at(groups.sample_rate, k));

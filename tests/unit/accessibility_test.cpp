@@ -239,6 +239,7 @@ TEST_F(Accessibility, KeysChangeTabsAndStepValues) {
     press(z->ui.my_tab_view->tabBar(), Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_EQ(z->ui.my_tab_view->currentIndex(), 4);  // past the closed firmware tab
 
+    receive(hex("F0 2C 5A 56 57 79 00 00 F7"));  // the unit's H-phase value makes the trim usable
     z->ui.stepper_hphase->setFocus();
     fake->sent.clear();
     press(z->ui.stepper_hphase, Qt::Key_Up);

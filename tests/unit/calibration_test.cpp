@@ -36,8 +36,24 @@ protected:
     void SetUp() override {
         PanelTest::SetUp();
         connect_unit();
+        // The read-out's values make the trims usable.
+        for (uint8_t address : {72, 121, 81}) receive(byte_reply(address, 0));
     }
 };
+
+TEST_F(PanelTest, TheTrimsWaitForTheUnitsValues) {
+    const std::vector<QWidget*> trims = {z->ui.stepper_subcarrier, z->ui.save_subcarrier_button, z->ui.stepper_hphase,
+                                         z->ui.save_hphase_button,  z->ui.stepper_user_cal,   z->ui.save_user_cal_button};
+    for (QWidget* w : trims) EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    connect_unit();
+    receive(byte_reply(121, 5));
+    EXPECT_TRUE(z->ui.stepper_hphase->isEnabled());
+    EXPECT_TRUE(z->ui.save_hphase_button->isEnabled());
+    EXPECT_FALSE(z->ui.stepper_user_cal->isEnabled());
+    z->comboBoxWillPopUp();  // released: the next unit's values are awaited again
+    for (QWidget* w : trims) EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    EXPECT_EQ(z->ui.stepper_hphase->value(), 5);  // the last values stay in view
+}
 
 TEST_F(Calibration, ATypedTrimGoesLiveAtOnce) {
     const struct {
@@ -114,10 +130,12 @@ TEST_F(Calibration, WithoutAUnitNothingMovesAndNothingIsLogged) {
     z->comboBoxWillPopUp();  // releases the unit
     fake->sent.clear();
     const int lines = int(log_messages().size());
-    type(z->ui.stepper_user_cal, 7);
-    z->ui.stepper_hphase->setFocus();
-    press(z->ui.stepper_hphase, Qt::Key_Up);
-    z->ui.save_user_cal_button->click();
+    // The actions themselves, as if the controls could still be used.
+    z->ui.stepper_user_cal->setValue(7);
+    z->edit_user_cal();
+    z->ui.stepper_hphase->setValue(1);
+    z->edit_hphase();
+    z->save_user_cal();
     EXPECT_TRUE(fake->sent.empty());
     EXPECT_EQ(z->ui.stepper_user_cal->value(), 0);
     EXPECT_EQ(z->ui.stepper_hphase->value(), 0);

@@ -1,6 +1,7 @@
 // The video and audio settings groups and the word clock varispeed: what a click sends,
 // in order, what the group shows right after it, and that the unit's next report shows
 // the clicked choice again.
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -269,4 +270,22 @@ TEST_F(Varispeed, WithoutAUnitNothingChanges) {
     z->ui.release_vari_button->click();
     EXPECT_TRUE(fake->sent.empty());
     EXPECT_EQ(z->ui.label_vari_1->text(), "unchanged");
+}
+
+TEST_F(Settings, TheSampleRateGroupSaysWhyItCannotBeChosen) {
+    const struct {
+        uint8_t flags, audio_reference;
+        const char* title;
+    } cases[] = {
+        {0x00, 3, "Sample rate: follows word clock 1:1"},
+        {0x40, 1, "Sample rate: set by the varispeed"},
+        {0x00, 1, "Sample rate"},
+    };
+    for (const auto& c : cases) {
+        Bytes m = baseline_report();
+        m[5] = c.flags;
+        m[14] = c.audio_reference;
+        receive(m);
+        EXPECT_EQ(z->ui.group_sample_rate->title(), c.title);
+    }
 }

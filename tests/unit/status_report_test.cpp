@@ -237,6 +237,7 @@ TEST_F(StatusReport, AProfileNameWithAnAmpersandShowsAsWritten) {
 
 TEST_F(StatusReport, EditingEndsInTheProfileNameFieldAlone) {
     // The user types in a trim, then in the varispeed field, while the unit reports.
+    z->ui.stepper_hphase->setEnabled(true);  // as after the read-out
     z->ui.stepper_hphase->setFocus();
     z->ui.stepper_hphase->field()->setText("4");
     receive(report({{5, 0x01}}));  // a new profile: the profile step ends editing
