@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "app/command_line.h"
 #include "link/alsa_midi.h"
@@ -30,10 +31,13 @@ int finish(const app::CommandLine& line) {
     return line.exit_code;
 }
 
-// Whether a window system may be there: without one, Qt's start-up gives up.
-bool display_named() {
+// Whether a window system may be there, named by the environment or by Qt's own
+// -platform option: without one, Qt's start-up gives up.
+bool display_named(int argc, char** argv) {
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         if (const char* v = std::getenv(name); v && *v) return true;
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0) return true;
     return false;
 }
 
@@ -47,7 +51,7 @@ int main(int argc, char** argv) {
     // of Qt's own (-platform, -style, ...): it is read again once Qt has taken its own.
     const char* midi_variable = std::getenv("ZELVAR_MIDI");
     app::CommandLine line = app::parse_command_line(arguments_of(argc, argv), midi_variable);
-    if (!line.run && (line.exit_code == 0 || !display_named())) return finish(line);
+    if (!line.run && (line.exit_code == 0 || !display_named(argc, argv))) return finish(line);
 
     QApplication application(argc, argv);
     // The menu entry and its icon: the desktop shows them for the window.

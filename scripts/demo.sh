@@ -30,11 +30,30 @@ else
     echo "started a private JACK server: $JACK_DEFAULT_SERVER"
 fi
 
-# The simulated unit, in its default state.
-"$build/zelvar-sim" --backend jack ${JACK_DEFAULT_SERVER:+--server "$JACK_DEFAULT_SERVER"} </dev/null &
-pids+=($!)
-sleep 0.5
+# The panel, in the background: closing its window ends the demo.
+log=$(mktemp -t zelvar-demo-panel.XXXXXX.log)
+# The maker's firmware image is not part of this repository: the firmware tab gets a test
+# image, and says so.
+"$build/zelvar-panel" --backend jack --firmware-image "$(dirname "$0")/../tests/data/firmware-test-image.dat" \
+    2>"$log" &
+panel=$!
+pids+=($panel)
 
-echo "open the device list and pick \"zelvar HD\""
-# The maker's image is not part of this repository: the firmware tab gets a test image.
-ZELVAR_MIDI=jack "$build/zelvar-panel" --firmware-image "$(dirname "$0")/../tests/data/firmware-test-image.dat"
+cat <<EOT
+
+The window shows the panel; this terminal is the simulated unit's front panel.
+In the window, open the device list and pick "zelvar HD". Then type a control line
+here and watch the window follow, for example:
+    set 3 2      the HD standard group 2 (1080p) on the unit's own panel
+    recall 3     recall profile 3
+    lock 6       the unit reports that it lost the audio reference
+help lists the control lines; quit switches the unit off. Close the window to end the
+demo. (The panel's messages go to $log.)
+
+EOT
+
+# The simulated unit, in its default state, reading this terminal. The demo ends when
+# the window closes (or when the unit is switched off with quit).
+"$build/zelvar-sim" --backend jack ${JACK_DEFAULT_SERVER:+--server "$JACK_DEFAULT_SERVER"} <&0 &
+pids+=($!)
+wait -n "$panel" "${pids[-1]}" || true

@@ -8,6 +8,24 @@ namespace sim {
 
 namespace {
 
+// The control lines, as `help` lists them: the unit's front panel in a terminal.
+constexpr const char* kFrontPanelHelp =
+    "set ITEM VALUE   change a setting on the unit's front panel; items:\n"
+    "                   1 video reference 1-4   2 SD standard 1-5   3 HD group 1-5\n"
+    "                   4 HD position 1-5   5/6/7/8 video outputs 1-3/4/5/6: 1 SD, 2 HD\n"
+    "                   9 audio reference 1-4   14 sample rate base 1 48k, 2 44.1k\n"
+    "                   15 sample rate offset 1-5   16/17 word clock outputs 1-6/7-8\n"
+    "                   18 AES 1-2   19 S/PDIF 1-2   (all items: 1-19, 24-26)\n"
+    "store [PROFILE]  store the settings into the current or given profile 1-4\n"
+    "recall PROFILE   recall profile 1-4\n"
+    "lock CODE        a lock event, 2-6\n"
+    "send HEX...      send bytes to the panel as given\n"
+    "get WHAT         what the unit holds: ITEM, profile, name [P], modified, protect,\n"
+    "                 varispeed\n"
+    "mute             stop answering the panel\n"
+    "unmute           answer again\n"
+    "quit             switch the unit off (end the program)\n";
+
 ControlResult error(std::string why) { return ControlResult{"error: " + why, {}, false}; }
 
 ControlResult done(Messages messages = {}) { return ControlResult{"ok", std::move(messages), false}; }
@@ -110,7 +128,9 @@ ControlResult run_control_line(UnitModel& model, std::string_view line) {
         r.quit = true;
         return r;
     }
-    return error("unknown command " + quote_input(cmd) + " (set, store, recall, lock, send, get, mute, unmute, quit)");
+    if (cmd == "help") return ControlResult{std::string(kFrontPanelHelp) + "ok", {}, false};
+    return error("unknown command " + quote_input(cmd) +
+                 " (set, store, recall, lock, send, get, mute, unmute, quit; help lists them)");
 }
 
 }  // namespace sim

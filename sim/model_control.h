@@ -11,6 +11,7 @@
 //                    (get name [P], quoted), modified, protect or varispeed (0 or 1)
 //   mute / unmute    stop / resume answering
 //   quit             end the program
+//   help             list the control lines (answered with the list, then "ok")
 //
 // A sync-state report goes out only while the panel has switched reporting on and the
 // unit is not muted. Each command is answered "ok" or "error: ..."; blank lines and

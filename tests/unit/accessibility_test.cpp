@@ -223,6 +223,14 @@ TEST_F(Accessibility, TabWalksTheWindowInTheOrderOfTheLayout) {
     sorted_expected.sort();
     EXPECT_EQ(sorted_walk, sorted_expected);
 
+    // The arrow keys move from button to button as well, choosing nothing.
+    z->ui.hd_1080i_47->setFocus();
+    press(z->ui.hd_1080i_47, Qt::Key_Right);
+    EXPECT_EQ(QApplication::focusWidget(), z->ui.hd_1080i_48);
+    press(z->ui.hd_1080i_48, Qt::Key_Left);
+    EXPECT_EQ(QApplication::focusWidget(), z->ui.hd_1080i_47);
+    EXPECT_EQ(on(z->groups.hd_std), QStringList{});
+
 }
 
 // Ctrl+Tab moves to the next tab that the gate leaves open; a stepper's keys change its

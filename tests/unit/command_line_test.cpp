@@ -113,6 +113,9 @@ TEST(CommandLine, TheProgramAnswersOnItsStreamsWithItsExitCode) {
         {{"--bogus"}, false, 2, "", "Unknown option 'bogus'"},
         {{"--bogus"}, true, 2, "", "Unknown option 'bogus'"},
         {{"-platform", "offscreen", "--bogus"}, true, 2, "", "Unknown option 'bogus'"},
+        // Qt's own option names the window system where the environment does not.
+        {{"-platform", "offscreen", "--bogus"}, false, 2, "", "Unknown option 'bogus'"},
+        {{"-platform", "offscreen", "--version"}, false, 0, "zelvar-panel ", ""},
     };
     for (const auto& c : cases) {
         QProcess p;
