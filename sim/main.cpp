@@ -13,10 +13,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 #include <mutex>
 #include <optional>
@@ -283,7 +285,12 @@ public:
             say("left");
             return true;
         }
-        if (!start(error)) return false;
+        // A busy JACK server now and then refuses a client for a moment: the unit tries
+        // again for a second before it gives up.
+        for (int attempt = 0; !start(error); ++attempt) {
+            if (attempt == 20) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
         say("back");
         return true;
     }
