@@ -2,13 +2,24 @@
 # JACK server; `make test` runs the whole test suite. Each installs what is missing
 # (Debian 12), configures and builds first.
 
+# Sanitizer builds (make test SANITIZE=address,undefined, or SANITIZE=thread) live in a
+# build directory of their own, and their tests run with the suppression files of
+# tests/sanitizers (each entry says why it is there).
+SANITIZE ?=
+ifneq ($(SANITIZE),)
+comma := ,
+BUILD ?= build-sanitize-$(subst $(comma),-,$(SANITIZE))
+export LSAN_OPTIONS := suppressions=$(CURDIR)/tests/sanitizers/lsan.supp
+export TSAN_OPTIONS := suppressions=$(CURDIR)/tests/sanitizers/tsan.supp halt_on_error=1 second_deadlock_stack=1
+export UBSAN_OPTIONS := print_stacktrace=1
+endif
 BUILD ?= build
 JOBS ?= $(shell nproc)
 DEB_PACKAGES := cmake make g++ pkg-config qt6-base-dev libjack-jackd2-dev jackd2 \
                 libasound2-dev libgtest-dev googletest libbenchmark-dev \
                 desktop-file-utils appstream dpkg-dev file man-db
 
-.PHONY: all deps configure build test tsan demo run bench package install clean
+.PHONY: all deps configure build test tsan demo run bench package install clean fuzz
 
 all: build
 
@@ -25,23 +36,28 @@ deps:
 	fi
 
 configure: deps
-	@[ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	@[ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  $(if $(SANITIZE),-DZELVAR_SANITIZE=$(SANITIZE))
 
 build: configure
 	cmake --build $(BUILD) -j$(JOBS)
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS) --timeout 300
+ifeq ($(SANITIZE),)
 	$(MAKE) --no-print-directory tsan
+endif
 
 # The hand-off of MIDI time code between the MIDI input thread and the main thread, and
-# the send path they share, under ThreadSanitizer (its own build directory).
-TSAN_BUILD ?= build-tsan
+# the send path they share, under ThreadSanitizer: the unit tests of the
+# SANITIZE=thread build, these alone.
+TSAN_BUILD ?= build-sanitize-thread
 tsan: deps
 	@[ -f $(TSAN_BUILD)/CMakeCache.txt ] || cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DCMAKE_CXX_FLAGS=-fsanitize=thread -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread
+	  -DZELVAR_SANITIZE=thread
 	cmake --build $(TSAN_BUILD) -j$(JOBS) --target zelvar-unit-tests
-	cd $(TSAN_BUILD) && QT_QPA_PLATFORM=offscreen TSAN_OPTIONS="halt_on_error=1" \
+	cd $(TSAN_BUILD) && QT_QPA_PLATFORM=offscreen \
+	  TSAN_OPTIONS="suppressions=$(CURDIR)/tests/sanitizers/tsan.supp halt_on_error=1" \
 	  ./zelvar-unit-tests --gtest_filter='MtcHandOff.*:SendPath.*:SendRequestAim.*'
 
 demo: build
@@ -62,6 +78,19 @@ install: build
 bench: configure
 	cmake --build $(BUILD) -j$(JOBS) --target zelvar-bench
 	$(BUILD)/zelvar-bench
+
+# --- Fuzzing: libFuzzer targets built with clang in their own directory; each runs
+# FUZZ_SECONDS (FUZZ_JOBS jobs, or FUZZ_RUNS executions a job: see scripts/fuzz.sh).
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_PACKAGES := clang-14 libfuzzer-14-dev
+FUZZ_TARGETS := receive sim-model sim-state-file sim-control
+fuzz: deps
+	@$(MAKE) --no-print-directory deps DEB_PACKAGES="$(FUZZ_PACKAGES)"
+	@[ -f $(FUZZ_BUILD)/CMakeCache.txt ] || cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++-14 \
+	  -DZELVAR_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target zelvar-fuzz-seeds $(addprefix fuzz-,$(FUZZ_TARGETS))
+	FUZZ_SECONDS=$(FUZZ_SECONDS) scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_TARGETS)
 
 clean:
 	rm -rf $(BUILD)

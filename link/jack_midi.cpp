@@ -91,6 +91,7 @@ public:
     Status client_create(const std::string& name, NotifyProc notify) {
         std::lock_guard<std::mutex> lock(api_mutex_);
         if (state_ != State::kNoClient) return fail("the JACK client was already created");
+        client_name_ = name;
         notify_ = std::move(notify);
 
         in_ring_ = jack_ringbuffer_create(kInputRingBytes);
@@ -101,68 +102,35 @@ public:
         }
         jack_ringbuffer_mlock(in_ring_);
         jack_ringbuffer_mlock(send_ring_);
-
-        jack_status_t status{};
-        if (server_name_.empty()) {
-            client_ = jack_client_open(name.c_str(), JackNoStartServer, &status);
-        } else {
-            client_ = jack_client_open(
-                name.c_str(), static_cast<jack_options_t>(JackNoStartServer | JackServerName),
-                &status, server_name_.c_str());
-        }
-        if (!client_) {
-            state_ = State::kFailed;
-            return fail(describe_open_failure(status, server_name_));
-        }
-        if (jack_set_process_callback(client_, &JackCore::process_cb, this) != 0 ||
-            jack_set_port_registration_callback(client_, &JackCore::port_registration_cb,
-                                                this) != 0 ||
-            jack_set_client_registration_callback(client_, &JackCore::client_registration_cb,
-                                                  this) != 0 ||
-            jack_set_port_rename_callback(client_, &JackCore::port_rename_cb, this) != 0) {
-            jack_client_close(client_);
-            client_ = nullptr;
-            state_ = State::kFailed;
-            return fail("cannot set the JACK client's callbacks");
-        }
-        jack_on_info_shutdown(client_, &JackCore::info_shutdown_cb, this);
-        if (jack_activate(client_) != 0) {
-            jack_client_close(client_);
-            client_ = nullptr;
-            state_ = State::kFailed;
-            return fail("cannot activate the JACK client");
-        }
-        state_ = State::kOpen;
-        return 0;
+        state_ = State::kFailed;  // until the client is open
+        return open_client_locked();
     }
 
     Status input_port_create(const std::string& name, ReadProc read) {
         std::lock_guard<std::mutex> lock(api_mutex_);
-        if (!open_locked()) return not_open();
-        if (in_port_.load()) return fail("the input port was already created");
-
-        jack_port_t* in = jack_port_register(client_, name.c_str(), JACK_DEFAULT_MIDI_TYPE,
-                                             JackPortIsInput, 0);
-        if (!in) return fail("cannot register the MIDI input port \"" + name + "\"");
-        jack_port_t* out = jack_port_register(client_, kOutputPortName, JACK_DEFAULT_MIDI_TYPE,
-                                              JackPortIsOutput, 0);
-        if (!out) {
-            jack_port_unregister(client_, in);
-            return fail(std::string("cannot register the MIDI output port \"") +
-                        kOutputPortName + "\"");
-        }
-        in_port_name_ = jack_port_name(in);
-        out_port_name_ = jack_port_name(out);
-
+        if (state_ == State::kNoClient) return fail("no JACK client has been created");
+        if (read_) return fail("the input port was already created");
+        // Kept: when no server is there yet, or the server goes and comes back, the port
+        // is made (again) as soon as the client opens.
+        in_port_request_ = name;
         read_ = std::move(read);
         input_thread_ = std::thread([this] { input_loop(); });
-        out_port_.store(out, std::memory_order_release);
-        in_port_.store(in, std::memory_order_release);
-        return 0;
+        if (!open_locked()) return not_open();
+        return register_ports_locked();
+    }
+
+    // Sets where the back end says what it did on its own (connections it undid).
+    void set_diagnostics(DiagnosticProc diagnostics) {
+        std::lock_guard<std::mutex> lock(api_mutex_);
+        diagnostics_ = std::move(diagnostics);
     }
 
     uint32_t number_of_destinations() {
         std::lock_guard<std::mutex> lock(api_mutex_);
+        // The list is asked for when the user opens it: the moment to take up a server
+        // that has started since the client failed to open, or come back since it shut
+        // down.
+        reopen_if_closed_locked();
         rescan_locked();
         return static_cast<uint32_t>(devices_.size());
     }
@@ -189,8 +157,14 @@ public:
         if (in_port_name_.empty()) return fail("no input port to connect a source to");
         const Endpoint* e = find_endpoint(ref, true);
         if (!e) return fail("unknown MIDI source " + std::to_string(ref));
+        // The one source the input port may be connected to; any other connection is
+        // undone (undo_foreign_connections_locked).
+        allowed_source_ = e->port;
         int r = jack_connect(client_, e->port.c_str(), in_port_name_.c_str());
-        if (r != 0 && r != EEXIST) return fail("cannot connect " + e->port + " to " + in_port_name_, r);
+        if (r != 0 && r != EEXIST) {
+            allowed_source_.clear();
+            return fail("cannot connect " + e->port + " to " + in_port_name_, r);
+        }
         // Back once the process cycles run with the connection: the unit's answer to the
         // first message sent after this cannot be lost to a late graph change.
         jack_port_t* in = in_port_.load();
@@ -204,6 +178,7 @@ public:
         if (!open_locked() || !in) return 0;
         const Endpoint* e = find_endpoint(ref, true);
         if (!e) return 0;
+        if (allowed_source_ == e->port) allowed_source_.clear();
         if (jack_port_connected_to(in, e->port.c_str()) &&
             jack_disconnect(client_, e->port.c_str(), in_port_name_.c_str()) == 0)
             settle([&] { return jack_port_connected_to(in, e->port.c_str()) == 0; });
@@ -251,6 +226,116 @@ private:
         EndpointRef destination;
         EndpointRef source;
     };
+
+    // ---- the client ----------------------------------------------------------------------
+
+    // Opens the client on the server, with its callbacks, and the ports asked for so far.
+    Status open_client_locked() {
+        jack_status_t status{};
+        if (server_name_.empty()) {
+            client_ = jack_client_open(client_name_.c_str(), JackNoStartServer, &status);
+        } else {
+            client_ = jack_client_open(
+                client_name_.c_str(), static_cast<jack_options_t>(JackNoStartServer | JackServerName),
+                &status, server_name_.c_str());
+        }
+        if (!client_) {
+            state_ = state_ == State::kShutDown ? State::kShutDown : State::kFailed;
+            return fail(describe_open_failure(status, server_name_) + shutdown_reason_);
+        }
+        if (jack_set_process_callback(client_, &JackCore::process_cb, this) != 0 ||
+            jack_set_port_registration_callback(client_, &JackCore::port_registration_cb,
+                                                this) != 0 ||
+            jack_set_client_registration_callback(client_, &JackCore::client_registration_cb,
+                                                  this) != 0 ||
+            jack_set_port_rename_callback(client_, &JackCore::port_rename_cb, this) != 0 ||
+            jack_set_port_connect_callback(client_, &JackCore::port_connect_cb, this) != 0) {
+            jack_client_close(client_);
+            client_ = nullptr;
+            state_ = State::kFailed;
+            return fail("cannot set the JACK client's callbacks");
+        }
+        jack_on_info_shutdown(client_, &JackCore::info_shutdown_cb, this);
+        server_gone_.store(false);
+        if (jack_activate(client_) != 0) {
+            jack_client_close(client_);
+            client_ = nullptr;
+            state_ = State::kFailed;
+            return fail("cannot activate the JACK client");
+        }
+        state_ = State::kOpen;
+        shutdown_reason_.clear();
+        if (read_) return register_ports_locked();
+        return 0;
+    }
+
+    Status register_ports_locked() {
+        jack_port_t* in = jack_port_register(client_, in_port_request_.c_str(), JACK_DEFAULT_MIDI_TYPE,
+                                             JackPortIsInput, 0);
+        if (!in) return fail("cannot register the MIDI input port \"" + in_port_request_ + "\"");
+        jack_port_t* out = jack_port_register(client_, kOutputPortName, JACK_DEFAULT_MIDI_TYPE,
+                                              JackPortIsOutput, 0);
+        if (!out) {
+            jack_port_unregister(client_, in);
+            return fail(std::string("cannot register the MIDI output port \"") +
+                        kOutputPortName + "\"");
+        }
+        in_port_name_ = jack_port_name(in);
+        out_port_name_ = jack_port_name(out);
+        out_port_.store(out, std::memory_order_release);
+        in_port_.store(in, std::memory_order_release);
+        return 0;
+    }
+
+    // A client that failed to open, or whose server shut down, is opened again if a
+    // server is there now.
+    void reopen_if_closed_locked() {
+        if (state_ == State::kOpen && server_gone_.load()) shut_down_locked();  // not yet taken up
+        if ((state_ == State::kFailed || state_ == State::kShutDown) && in_ring_ && send_ring_)
+            open_client_locked();
+    }
+
+    // The server is gone: every listed endpoint is reported removed, the client closed.
+    void shut_down_locked() {
+        for (auto& [ref, e] : endpoints_) {
+            if (e.listed) post_removed(ref);
+            e.listed = false;
+        }
+        devices_.clear();
+        close_client_locked();
+        connected_port_.clear();
+        allowed_source_.clear();
+        in_port_name_.clear();
+        out_port_name_.clear();
+        state_ = State::kShutDown;
+        shutdown_reason_ = " (after " + last_error() + ")";
+    }
+
+    // Main thread: undoes every connection to the panel's ports but its own: the input
+    // from the unit's source, the output to the unit's destination. Only the unit picked
+    // in the list talks to the panel, and the panel talks only to it.
+    void undo_foreign_connections_locked() {
+        if (!open_locked()) return;
+        auto undo = [&](jack_port_t* port, const std::string& allowed, bool is_input) {
+            if (!port) return;
+            const char** connections = jack_port_get_all_connections(client_, port);
+            if (!connections) return;
+            for (const char** c = connections; *c; ++c) {
+                if (allowed == *c) continue;
+                const std::string other = *c;
+                const int r = is_input ? jack_disconnect(client_, other.c_str(), in_port_name_.c_str())
+                                       : jack_disconnect(client_, out_port_name_.c_str(), other.c_str());
+                if (r != 0 || !diagnostics_) continue;
+                diagnostics_(is_input ? "JACK: undid the connection from " + other + " to " + in_port_name_ +
+                                            ": only the unit picked in the device list may talk to the panel"
+                                      : "JACK: undid the connection from " + out_port_name_ + " to " + other +
+                                            ": the panel talks only to the unit picked in the device list");
+            }
+            jack_free(connections);
+        };
+        undo(in_port_.load(), allowed_source_, true);
+        undo(out_port_.load(), connected_port_, false);
+    }
 
     // ---- errors -----------------------------------------------------------------------
 
@@ -494,6 +579,9 @@ private:
     static void port_rename_cb(jack_port_id_t, const char*, const char*, void* arg) {
         static_cast<JackCore*>(arg)->request_rescan();
     }
+    static void port_connect_cb(jack_port_id_t, jack_port_id_t, int connect, void* arg) {
+        if (connect) static_cast<JackCore*>(arg)->request_connection_check();
+    }
     static void info_shutdown_cb(jack_status_t, const char* reason, void* arg) {
         auto* self = static_cast<JackCore*>(arg);
         self->fail(std::string("the JACK server shut down") +
@@ -520,17 +608,26 @@ private:
         });
     }
 
-    // Main thread: every listed endpoint is gone with the server.
+    // A new connection somewhere: the panel's ports are checked on the main thread.
+    void request_connection_check() {
+        if (!post_ || server_gone_.load()) return;
+        if (check_posted_.exchange(true)) return;
+        std::weak_ptr<JackCore> weak = weak_from_this();
+        post_([weak] {
+            if (auto self = weak.lock()) {
+                self->check_posted_.store(false);
+                std::lock_guard<std::mutex> lock(self->api_mutex_);
+                self->undo_foreign_connections_locked();
+            }
+        });
+    }
+
+    // Main thread: every listed endpoint is gone with the server. (A client opened again
+    // since then is left alone.)
     void on_server_shutdown() {
         std::lock_guard<std::mutex> lock(api_mutex_);
-        if (state_ != State::kOpen) return;
-        for (auto& [ref, e] : endpoints_) {
-            if (e.listed) post_removed(ref);
-            e.listed = false;
-        }
-        devices_.clear();
-        close_client_locked();
-        state_ = State::kShutDown;
+        if (state_ != State::kOpen || !server_gone_.load()) return;
+        shut_down_locked();
     }
 
     void close_client_locked() {
@@ -552,7 +649,11 @@ private:
     State state_ = State::kNoClient;
     jack_client_t* client_ = nullptr;
     NotifyProc notify_;
+    DiagnosticProc diagnostics_;
+    std::string client_name_, in_port_request_;  // as the panel asked for them
     std::string in_port_name_, out_port_name_;
+    std::string allowed_source_;   // the source port connect_source connected
+    std::string shutdown_reason_;  // why the last client closed, for a failed reopening
     std::map<std::string, EndpointRef> ref_by_port_;
     std::map<EndpointRef, Endpoint> endpoints_;
     EndpointRef next_ref_ = 1;
@@ -568,6 +669,7 @@ private:
     std::atomic<jack_port_t*> out_port_{nullptr};
     std::atomic<uint32_t> active_generation_{0};
     std::atomic<bool> rescan_posted_{false};
+    std::atomic<bool> check_posted_{false};
     std::atomic<bool> server_gone_{false};
     std::atomic<uint64_t> input_dropped_{0};
     jack_ringbuffer_t* in_ring_ = nullptr;
@@ -604,6 +706,7 @@ public:
     std::string backend_name() const override { return "JACK"; }
     std::string last_error() const override { return core_->last_error(); }
     uint64_t input_events_dropped() const override { return core_->input_events_dropped(); }
+    void set_diagnostics(DiagnosticProc d) override { core_->set_diagnostics(std::move(d)); }
 
 private:
     std::shared_ptr<JackCore> core_;

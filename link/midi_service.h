@@ -89,13 +89,18 @@ using ReadProc = std::function<void(const PacketList&)>;
 using NotifyProc = std::function<void(const Notification&)>;
 // How a back end runs a piece of work on the main thread (queued, never blocking).
 using MainThreadPoster = std::function<void(std::function<void()>)>;
+// Where a back end says what it did on its own, for the system log.
+using DiagnosticProc = std::function<void(const std::string&)>;
 
 class Service {
 public:
     virtual ~Service() = default;
 
     // The client and its removal notification. The notification is delivered through
-    // the poster given to the back end, on the main thread.
+    // the poster given to the back end, on the main thread. A client that could not be
+    // opened (no server yet) or whose server went away is opened again, when a server is
+    // there, the next time the destinations are counted; the input port asked for
+    // (even while no client was open) comes with it.
     virtual Status client_create(const std::string& name, NotifyProc notify) = 0;
     // The input port; read is called on the back end's own thread.
     virtual Status input_port_create(const std::string& name, ReadProc read) = 0;
@@ -116,6 +121,10 @@ public:
     // flag (complete_ticket with the ticket read at this call) once the message has
     // really gone.
     virtual Status send_sysex(SysexSendRequest* request) = 0;
+
+    // Where the back end says what it did on its own (a connection to the panel's ports
+    // that it undid, ...). Called on the main thread; empty: nothing is said.
+    virtual void set_diagnostics(DiagnosticProc) {}
 
     // Incoming events the back end had to throw away since the start (at least so many:
     // an overrun that does not say how many counts as one). Any thread.

@@ -142,10 +142,12 @@ void zelv::awakeFromNib() {
     global_zelv = this;
     // 3. The MIDI client and input port.
     auto* service = midi_.get();
+    service->set_diagnostics([](const std::string& message) { system_log(message); });
     if (service->client_create("my_midi_client", [this](const midi::Notification& m) { myMIDINotifyProc(m); }) != 0)
         system_log("no MIDI devices: " + service->backend_name() + ": " + service->last_error());
-    else
-        service->input_port_create("my_midi_in", [this](const midi::PacketList& l) { myMIDICallback(l); });
+    // Asked for also when the client failed: a MIDI system that comes up later (a JACK
+    // server started after the panel) brings the input port with it.
+    service->input_port_create("my_midi_in", [this](const midi::PacketList& l) { myMIDICallback(l); });
     // 4. The time stamp format lives in writeLog; the calendar is the system's.
     // 5.
     log_line(QStringLiteral("Application started"));

@@ -126,8 +126,10 @@ public:
     void spdif_select();
     void set_vari();
     void release_vari();
-    // "word clock is running" / "at %d mHz" with the frequency last started.
+    // "word clock is running" / "at %d mHz" with the frequency last started, and the
+    // prompt "Enter word clock frequency" / "in milli Hertz i.e. 48000533".
     void show_vari_running();
+    void show_vari_prompt();
     // Trims and protection.
     void edit_user_cal();
     void save_user_cal();

@@ -32,6 +32,10 @@ constexpr ReplyLayout kReplyLayouts[] = {
     {0x41, 27, "status report"},  {0x51, 31, "block reply"},    {0x57, 9, "byte reply"},
     {0x61, 7, "sync-state report"},
 };
+// The universal messages the panel reads, from F0 to F7.
+constexpr size_t kMmcSourceResponseLength = 8;
+constexpr size_t kMtcFullFrameLength = 10;
+
 // The layout of a reply by its opcode, or null for one without a layout to check.
 constexpr const ReplyLayout* reply_layout(uint8_t opcode) {
     for (const ReplyLayout& r : kReplyLayouts)

@@ -33,9 +33,11 @@ void zelv::interpret_message() {
             default: break;
         }
     }
-    // 2. Every message, whatever its header.
-    mmc_response_check();
-    mtc_full_frame_check();
+    // 2. Every message, whatever its header, that is long enough to be the MMC timecode
+    // source response (F0 7F 00 07 46 01 vv F7) or the MTC full-frame message
+    // (F0 7F 7F 01 01 hh mm ss ff F7): a shorter one would be read past its F7.
+    if (rx_message.length >= protocol::kMmcSourceResponseLength) mmc_response_check();
+    if (rx_message.length >= protocol::kMtcFullFrameLength) mtc_full_frame_check();
 }
 
 void zelv::short_reply_ignored(const protocol::ReplyLayout& layout) {

@@ -21,12 +21,27 @@ else
     # One fixed name: a server that died uncleanly keeps its slot in JACK's registry until a
     # server of the same name starts again.
     export JACK_DEFAULT_SERVER="zelvar-demo"
-    jackd -n "$JACK_DEFAULT_SERVER" --no-realtime -d dummy -r 48000 -p 256 >/dev/null 2>&1 &
+    jack_log=$(mktemp -t zelvar-demo-jackd.XXXXXX)
+    jackd -n "$JACK_DEFAULT_SERVER" --no-realtime -d dummy -r 48000 -p 256 >"$jack_log" 2>&1 &
     pids+=($!)
+    up=""
     for _ in $(seq 50); do
-        JACK_NO_START_SERVER=1 jack_lsp >/dev/null 2>&1 && break
+        JACK_NO_START_SERVER=1 jack_lsp >/dev/null 2>&1 && { up=1; break; }
+        kill -0 "${pids[-1]}" 2>/dev/null || break
         sleep 0.1
     done
+    if [ -z "$up" ]; then
+        echo "the JACK server $JACK_DEFAULT_SERVER did not start; jackd said:" >&2
+        cat "$jack_log" >&2
+        if grep -q "Too many servers" "$jack_log"; then
+            echo "JACK's registry of running servers is full (8 a machine): stop jackd processes you do" >&2
+            echo "not need; a registry left full by killed servers is freed by 'rm -f /dev/shm/jack*'" >&2
+            echo "while no JACK server runs." >&2
+        fi
+        rm -f "$jack_log"
+        exit 1
+    fi
+    rm -f "$jack_log"
     echo "started a private JACK server: $JACK_DEFAULT_SERVER"
 fi
 

@@ -97,6 +97,23 @@ protected:
             << service_->last_error();
     }
 
+    // With no server: the client and the port fail, and are kept for later.
+    void open_service_expecting_failure() {
+        service_ = make_jack_service(posted_.poster(), server_->name());
+        EXPECT_NE(service_->client_create("my_midi_client", [this](const midi::Notification& n) { notes_.push_back(n); }),
+                  0);
+        EXPECT_NE(service_->input_port_create("my_midi_in",
+                                              [this](const midi::PacketList& list) {
+                                                  std::lock_guard<std::mutex> lock(rx_mutex_);
+                                                  const midi::Packet* p = list.first();
+                                                  for (int32_t i = 0; i < list.numPackets; ++i) {
+                                                      rx_.emplace_back(p->data, p->data + p->length);
+                                                      p = midi::PacketList::next(p);
+                                                  }
+                                              }),
+                  0);
+    }
+
     std::vector<Bytes> wait_read(size_t count, int timeout_ms) {
         const auto deadline =
             std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
@@ -335,6 +352,11 @@ TEST_F(JackBackendTest, ServerShutdownRemovesEveryEndpointAndLeavesNothingListed
                                [&](midi::EndpointRef r) { return removals_of(r) == 1; });
         },
         5000));
+    // The devices' clients of the dead server go before anything here opens a client
+    // again (listing does): libjack tears down what a process's clients of a dead server
+    // share when the process opens a new client.
+    unit.close();
+    other.close();
     EXPECT_EQ(notes_.size(), 4u);
     EXPECT_EQ(service_->number_of_destinations(), 0u);
     EXPECT_EQ(service_->number_of_sources(), 0u);
@@ -349,6 +371,117 @@ TEST_F(JackBackendTest, ServerShutdownRemovesEveryEndpointAndLeavesNothingListed
     EXPECT_EQ(service_->disconnect_source(refs[1]), 0);
     EXPECT_NE(service_->last_error().find("shut down"), std::string::npos)
         << service_->last_error();
+}
+
+TEST_F(JackBackendTest, UndoesConnectionsToItsPortsThatItDidNotMake) {
+    JackMidiPeer unit(server_->name());
+    open_service();
+    ASSERT_FALSE(HasFatalFailure());
+    std::vector<std::string> said;
+    service_->set_diagnostics([&](const std::string& m) { said.push_back(m); });
+    ASSERT_EQ(service_->number_of_sources(), 1u);
+    ASSERT_EQ(service_->connect_source(service_->source(0)), 0) << service_->last_error();
+    request_.destination = service_->destination(0);
+    send_and_wait({0xF0, 0x2C, 0x5A, 0x56, 0x01, 0xF7});
+
+    // Another client wires itself to both of our ports.
+    JackMidiPeer rogue(server_->name(), "rogue");
+    const std::string our_in = "my_midi_client:my_midi_in", our_out = "my_midi_client:my_midi_out";
+    ASSERT_EQ(jack_connect(rogue.client(), rogue.output_port().c_str(), our_in.c_str()), 0);
+    ASSERT_EQ(jack_connect(rogue.client(), our_out.c_str(), rogue.input_port().c_str()), 0);
+    EXPECT_TRUE(posted_.run_until(
+        [&] {
+            return connections_of(unit.client(), our_in) == std::vector<std::string>{unit.output_port()} &&
+                   connections_of(unit.client(), our_out) == std::vector<std::string>{unit.input_port()};
+        },
+        5000));
+    ASSERT_EQ(said.size(), 2u);
+    EXPECT_NE(said[0].find("undid the connection from rogue:midi_out to " + our_in), std::string::npos) << said[0];
+    EXPECT_NE(said[1].find("undid the connection from " + our_out + " to rogue:midi_in"), std::string::npos)
+        << said[1];
+
+    // What the rogue sends now does not arrive; the unit's bytes do.
+    ASSERT_TRUE(rogue.send({0xF0, 0x2C, 0x5A, 0x56, 0x61, 0x07, 0xF7}));
+    ASSERT_TRUE(rogue.wait_sent(1, 1000));
+    ASSERT_TRUE(unit.send({0xF0, 0x2C, 0x5A, 0x56, 0x61, 0x02, 0xF7}));
+    EXPECT_EQ(wait_read(1, 2000), (std::vector<Bytes>{{0xF0, 0x2C, 0x5A, 0x56, 0x61, 0x02, 0xF7}}));
+
+    // Released, the panel's input takes no connection at all.
+    EXPECT_EQ(service_->disconnect_source(service_->source(0)), 0);
+    ASSERT_EQ(jack_connect(rogue.client(), unit.output_port().c_str(), our_in.c_str()), 0);
+    EXPECT_TRUE(posted_.run_until([&] { return connections_of(unit.client(), our_in).empty(); }, 5000));
+}
+
+// A server that goes away (stopped, or killed as in a crash) and starts again is taken up
+// again when the devices are next listed; so is one that starts after the client.
+TEST_F(JackBackendTest, AServerThatStopsAndStartsAgainIsTakenUpWhenTheDevicesAreListed) {
+    for (const bool killed : {false, true}) {
+        SCOPED_TRACE(killed ? "killed" : "stopped");
+        auto unit = std::make_unique<JackMidiPeer>(server_->name());
+        if (!service_) open_service();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_EQ(service_->number_of_sources(), 1u);
+        const midi::EndpointRef src = service_->source(0);
+        ASSERT_EQ(service_->connect_source(src), 0) << service_->last_error();
+
+        if (killed)
+            server_->kill();
+        else
+            server_->stop();
+        EXPECT_TRUE(posted_.run_until([&] { return removals_of(src) > 0; }, 5000));
+        unit.reset();  // a dead server's clients go before any new one opens
+        EXPECT_EQ(service_->number_of_destinations(), 0u);
+
+        server_->start();
+        unit = std::make_unique<JackMidiPeer>(server_->name());
+        ASSERT_EQ(service_->number_of_destinations(), 1u) << service_->last_error();
+        EXPECT_EQ(service_->endpoint_name(service_->destination(0)), "zelvar HD");
+        ASSERT_EQ(service_->connect_source(service_->source(0)), 0) << service_->last_error();
+        request_.destination = service_->destination(0);
+        const Bytes m = {0xF0, 0x2C, 0x5A, 0x56, 0x01, 0xF7};
+        send_and_wait(m);
+        EXPECT_EQ(unit->received(1, 2000), std::vector<Bytes>{m});
+        ASSERT_TRUE(unit->send({0xF0, 0x2C, 0x5A, 0x56, 0x61, 0x03, 0xF7}));
+        EXPECT_FALSE(wait_read(rx_.size() + 1, 2000).empty());
+        EXPECT_EQ(rx_.back(), (Bytes{0xF0, 0x2C, 0x5A, 0x56, 0x61, 0x03, 0xF7}));
+        service_->disconnect_source(service_->source(0));
+        unit.reset();
+        posted_.run_pending();
+    }
+}
+
+TEST_F(JackBackendTest, AClientOpenedBeforeTheServerRunsFindsItOnceItRuns) {
+    server_->stop();
+    open_service_expecting_failure();
+    EXPECT_EQ(service_->number_of_destinations(), 0u);
+    EXPECT_NE(service_->last_error().find("cannot connect to JACK server"), std::string::npos);
+
+    server_->start();
+    JackMidiPeer unit(server_->name());
+    ASSERT_EQ(service_->number_of_destinations(), 1u) << service_->last_error();
+    ASSERT_EQ(service_->connect_source(service_->source(0)), 0) << service_->last_error();
+    ASSERT_TRUE(unit.send({0xF0, 0x2C, 0x5A, 0x56, 0x61, 0x02, 0xF7}));
+    EXPECT_EQ(wait_read(1, 2000), (std::vector<Bytes>{{0xF0, 0x2C, 0x5A, 0x56, 0x61, 0x02, 0xF7}}));
+}
+
+// Private servers take the same few names run after run: a server killed with SIGKILL
+// (which leaves its slot in JACK's registry of at most 8) does not keep the next one from
+// starting, however often it happens.
+TEST(PrivateJackServerNames, ServersKilledWithSigkillDoNotKeepTheNextOneFromStarting) {
+    std::string name;
+    for (int run = 0; run < 3; ++run) {
+        PrivateJackServer server;
+        if (run == 0) name = server.name();
+        ASSERT_EQ(server.name(), name);  // before the kill: a fresh name would leak a slot
+        server.kill();
+    }
+    std::unique_ptr<PrivateJackServer> next;
+    ASSERT_NO_THROW(next = std::make_unique<PrivateJackServer>());
+    EXPECT_EQ(next->name(), name);
+    EXPECT_NO_THROW(JackMidiPeer(next->name(), "after the crashes"));
+    // Two at once take two names.
+    PrivateJackServer second;
+    EXPECT_NE(second.name(), next->name());
 }
 
 TEST(JackBackendWithoutServer, FailsCleanlyAndListsNothing) {

@@ -134,7 +134,8 @@ public:
         while (std::getline(in, line)) {
             const auto space = line.find(' ');
             if (space == std::string::npos || line.compare(space, 3, " # ") == 0) continue;  // a note
-            Bytes m = hex(line.substr(space + 1));
+            // An MMC command's line ends with its arrival on the system clock.
+            Bytes m = hex(line.substr(space + 1, line.find(" |") - space - 1));
             if (out.empty() || out.back() != m) out.push_back(std::move(m));
         }
         return out;

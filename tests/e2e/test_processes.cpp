@@ -15,6 +15,8 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <mutex>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -275,23 +277,48 @@ int ChildProcess::terminate(int timeout_ms) {
 
 // ---- PrivateJackServer ------------------------------------------------------------------
 
-PrivateJackServer::PrivateJackServer(int period_frames, int sample_rate, bool synchronous)
-    : period_(period_frames), rate_(sample_rate) {
-    // Names come from a small fixed set: JACK keeps a slot in its registry of running
-    // servers for a server that died without cleaning up, until a server of the same name
-    // starts again. Fresh names per run would leak a slot at every such death, and after
-    // eight none would start. ctest runs these tests one at a time; ZELVAR_TEST_SLOT tells
-    // concurrent runs (two checkouts on one machine) apart.
-    static std::atomic<int> counter{0};
-    const char* slot = std::getenv("ZELVAR_TEST_SLOT");
-    name_ = std::string("zelvar-test-") + (slot && *slot ? slot : "0") + "-" + std::to_string(++counter % 4);
-    log_path_ = "/tmp/" + name_ + ".jackd.log";
+namespace {
 
+// The name numbers held by this process's servers.
+std::mutex server_slots_mutex;
+std::set<int> server_slots_in_use;
+
+}  // namespace
+
+PrivateJackServer::PrivateJackServer(int period_frames, int sample_rate, bool synchronous)
+    : period_(period_frames), rate_(sample_rate), synchronous_(synchronous) {
+    {
+        std::lock_guard<std::mutex> lock(server_slots_mutex);
+        slot_ = 0;
+        while (server_slots_in_use.count(slot_)) ++slot_;
+        server_slots_in_use.insert(slot_);
+    }
+    const char* slot = std::getenv("ZELVAR_TEST_SLOT");
+    name_ = std::string("zelvar-test-") + (slot && *slot ? slot : "0") + "-" + std::to_string(slot_);
+    log_path_ = "/tmp/" + name_ + ".jackd.log";
+    try {
+        start();
+    } catch (...) {
+        std::lock_guard<std::mutex> lock(server_slots_mutex);
+        server_slots_in_use.erase(slot_);
+        throw;
+    }
+}
+
+PrivateJackServer::~PrivateJackServer() {
+    stop();
+    unlink(log_path_.c_str());
+    std::lock_guard<std::mutex> lock(server_slots_mutex);
+    server_slots_in_use.erase(slot_);
+}
+
+void PrivateJackServer::start() {
+    if (process_) return;
     ChildOptions options;
     options.output_file = log_path_;
     options.parent_death_signal = SIGTERM;  // lets jackd remove its sockets and shared memory
     std::vector<std::string> argv = {"jackd", "-n", name_, "--no-realtime"};
-    if (synchronous) argv.push_back("-S");
+    if (synchronous_) argv.push_back("-S");
     for (const char* a : {"-d", "dummy", "-r"}) argv.push_back(a);
     argv.push_back(std::to_string(rate_));
     argv.push_back("-p");
@@ -308,11 +335,17 @@ PrivateJackServer::PrivateJackServer(int period_frames, int sample_rate, bool sy
     std::string failure;
     for (;;) {
         if (!process_->running()) {
-            failure = "jackd exited";
-            if (read_file_tail(log_path_).find("Too many servers") != std::string::npos)
-                failure += " (JACK's registry of running servers is full: stop the other jackd "
-                           "processes, or remove the stale registry with `rm -f /dev/shm/jack*` "
-                           "while no JACK server runs)";
+            const int status = process_->wait_exit(0);
+            failure = "jackd exited" + (WIFEXITED(status) ? " with status " + std::to_string(WEXITSTATUS(status))
+                                                          : std::string(" on a signal"));
+            const std::string log = read_file_tail(log_path_);
+            if (log.find("Too many servers") != std::string::npos)
+                failure += ": JACK's registry of running servers is full (8 a machine). Stop the jackd "
+                           "processes you do not need; a registry left full by killed servers is freed by "
+                           "`rm -f /dev/shm/jack*` while no JACK server runs";
+            else if (log.find("already active") != std::string::npos)
+                failure += ": a server named " + name_ + " runs already; give concurrent test runs their "
+                           "own ZELVAR_TEST_SLOT";
             break;
         }
         jack_status_t status{};
@@ -332,26 +365,32 @@ PrivateJackServer::PrivateJackServer(int period_frames, int sample_rate, bool sy
     jack_set_error_function(saved_error);
     jack_set_info_function(saved_info);
     if (!failure.empty()) {
-        stop();
         std::string log = read_file_tail(log_path_);
-        unlink(log_path_.c_str());
+        stop();
         throw std::runtime_error("private JACK server " + name_ + ": " + failure +
                                  "; its output:\n" + log);
     }
 }
 
-PrivateJackServer::~PrivateJackServer() {
-    stop();
-    unlink(log_path_.c_str());
+void PrivateJackServer::stop() {
+    if (process_) {
+        process_->terminate(5000);
+        process_.reset();
+    }
+    remove_leftovers();
 }
 
-void PrivateJackServer::stop() {
+void PrivateJackServer::kill() {
     if (!process_) return;
-    process_->terminate(5000);
+    ::kill(process_->pid(), SIGKILL);
+    process_->wait_exit(5000);
     process_.reset();
+}
+
+void PrivateJackServer::remove_leftovers() {
     // A server stopped while clients were attached leaves their semaphores behind, one that
     // had to be killed also its socket ("jack_sem.0_<name>_<client>", "jack_<name>_0_0"); the
-    // names hold our unique server name.
+    // names hold our server name.
     const std::string infix = "_" + name_ + "_";
     if (DIR* dir = opendir("/dev/shm")) {
         while (dirent* e = readdir(dir)) {

@@ -126,8 +126,14 @@ private:
     std::deque<std::function<void()>> queue_;
 };
 
-// A jackd of our own: `jackd -n zelvar-test-<pid>-<n> --no-realtime [-S] -d dummy -r R -p P`,
-// ready for clients when the constructor returns (throws otherwise).
+// A jackd of our own: `jackd -n NAME --no-realtime [-S] -d dummy -r R -p P`, ready for
+// clients when the constructor returns (throws otherwise).
+//
+// NAME is zelvar-test-<ZELVAR_TEST_SLOT, or 0>-<k>, k the lowest number that no other
+// server of this process holds: a run's servers take the same few names every time. JACK
+// keeps a slot in its registry (at most 8 servers a machine) for a server that died
+// without cleaning up, until a server of the same name starts again; fixed names let the
+// next run reclaim it, where fresh names would leak a slot at every such death.
 //
 // synchronous (-S, the default here): a cycle waits for every client to finish. Without
 // it (jackd's own default), a client that runs late on a loaded machine reads its input
@@ -145,15 +151,25 @@ public:
     int period_frames() const { return period_; }
     int sample_rate() const { return rate_; }
     double period_us() const { return 1e6 * period_ / rate_; }
+    bool running() const { return process_ != nullptr; }
 
     // Stops the server now (SIGTERM, then SIGKILL) and waits for it.
     void stop();
+    // Kills the server with SIGKILL, as a crash would: it cleans nothing up.
+    void kill();
+    // Starts the server (again) under the same name; ready when it returns (throws
+    // otherwise).
+    void start();
 
 private:
+    void remove_leftovers();
+
     std::string name_;
+    int slot_;
     std::string log_path_;
     int period_;
     int rate_;
+    bool synchronous_;
     std::unique_ptr<ChildProcess> process_;
 };
 

@@ -1,5 +1,6 @@
 // What a screen reader learns from the real window, through Qt's accessibility
 // interface, and what the keyboard alone reaches.
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
@@ -255,4 +256,21 @@ TEST_F(Accessibility, KeysChangeTabsAndStepValues) {
     press(z->ui.stepper_hphase, Qt::Key_PageDown);
     EXPECT_LT(z->ui.stepper_hphase->value(), 0);
     EXPECT_EQ(fake->sent.size(), 2u);  // each step goes out as a live value
+}
+
+// The device list opens on the keyboard, and Enter in it picks the unit.
+TEST_F(Accessibility, TheUnitIsPickedWithTheKeyboardAlone) {
+    z->show();
+    QApplication::setActiveWindow(z.get());
+    z->ui.device_select->setFocus();
+    press(z->ui.device_select, Qt::Key_Down);
+    QAbstractItemView* list = z->ui.device_select->view();
+    ASSERT_TRUE(list->isVisible()) << "Down does not open the device list";
+    ASSERT_EQ(z->ui.device_select->count(), 1);
+    list->setCurrentIndex(list->model()->index(0, 0));
+    fake->sent.clear();
+    press(list, Qt::Key_Return);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(z->ui.status_text_1->text(), "zelvar HD not found 03");
+    EXPECT_FALSE(fake->sent.empty());  // the identity request
 }

@@ -41,6 +41,11 @@ public:
     // Runs every timer that comes due within the next seconds, in time order.
     void advance(double seconds) {
         const int64_t end = now_us + int64_t(seconds * 1e6 + 0.5);
+        // Timers that can never fire again are forgotten, so a long run stays fast.
+        std::erase_if(entries_, [](const std::weak_ptr<Entry>& w) {
+            auto e = w.lock();
+            return !e || !e->valid;
+        });
         for (;;) {
             std::shared_ptr<Entry> next;
             for (auto& w : entries_)

@@ -65,6 +65,7 @@ protected:
         out += "trims " + std::to_string(z->user_calibration) + " " + std::to_string(z->hphase) + " " +
                std::to_string(z->subcarrier) + "\n";
         out += "timers " + std::to_string(timers->running()) + "\n";
+        out += "time code " + std::to_string(z->tc.generator_pd) + " " + std::to_string(z->tc.mtc_from_reader) + "\n";
         return out;
     }
 };
@@ -102,6 +103,8 @@ TEST_F(ReceiveRobustness, MisframedAndShortMessagesChangeNothing) {
         {"identity without firmware digits", identity, hex("F0 2C 5A 56 0A 30 39 39 39 F7")},
         {"identity without any digits", identity, hex("F0 2C 5A 56 08 F7")},
         {"sync-state report without its code", sync_locked, hex("F0 2C 5A 56 61 F7")},
+        {"MMC source response without its byte", hex("F0 7F 00 07 46 01 0A F7"), hex("F0 7F 00 07 46 01 F7")},
+        {"MTC full frame without its frames", hex("F0 7F 7F 01 01 21 02 03 04 F7"), hex("F0 7F 7F 01 01 21 F7")},
     };
     for (const Case& c : cases) {
         if (!c.before.empty()) receive(c.before);
