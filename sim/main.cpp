@@ -8,15 +8,21 @@
 #include <getopt.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/eventfd.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "sim/front_midi.h"
 #include "sim/model_control.h"
@@ -25,6 +31,7 @@
 #include "sim/model_text.h"
 #include "sim/model_timecode.h"
 #include "sim/model_unit.h"
+#include "sim/model_update.h"
 
 namespace {
 
@@ -55,13 +62,19 @@ const char kUsage[] =
     "  --tc-reader-rate R   LTC reader rate: 24, 25 (default), 29.97df, 30\n"
     "  --tc-offset MS       the LTC reader's time against the system clock, in ms\n"
     "  --tc-run             MTC runs from the start (the generator on the time of day)\n"
+    "  --fault NAME         spoil the first firmware update: no-ack, late-ack,\n"
+    "                       leave-while-writing, never-back, back-with-firmware,\n"
+    "                       garbled-frame\n"
+    "  --restart-seconds S  how long the unit is away when it restarts for an update\n"
+    "                       (default 1)\n"
     "  --help               show this text\n"
     "\n"
     "Prints \"ready\" when the ports are up. Control lines on stdin, answered \"ok\" or\n"
     "\"error: ...\": set ITEM VALUE, store [PROFILE], recall PROFILE, lock CODE,\n"
-    "send HEX..., get WHAT, mute, unmute, quit, and the time code lines tc source\n"
-    "generator|reader, tc rate R, tc reader-rate R, tc offset MS, tc start, tc stop.\n"
-    "Ends on SIGINT or SIGTERM.\n";
+    "send HEX..., get WHAT, mute, unmute, plug (back after never-back), quit, and the\n"
+    "time code lines tc source generator|reader, tc rate R, tc reader-rate R, tc offset MS,\n"
+    "tc start, tc stop. Prints \"left\" and \"back\" when the unit leaves the MIDI set-up\n"
+    "and comes back. Ends on SIGINT or SIGTERM.\n";
 
 struct Options {
     sim::FrontOptions front;
@@ -71,6 +84,8 @@ struct Options {
     std::string trace_path;
     std::string state_path;
     sim::TimecodeOptions timecode;
+    sim::UpdateFault fault = sim::UpdateFault::kNone;
+    sim::UpdateTimes times;
 };
 
 void complain(const std::string& text) { std::fprintf(stderr, "zelvar-sim: %s\n", text.c_str()); }
@@ -79,7 +94,7 @@ void complain(const std::string& text) { std::fprintf(stderr, "zelvar-sim: %s\n"
 std::optional<int> parse_options(int argc, char** argv, Options& o) {
     enum {
         kName = 256, kBackend, kServer, kOpcode, kSerial, kFirmware, kNoAnswer, kTrace, kState, kHelp,
-        kTcSource, kTcRate, kTcReaderRate, kTcOffset, kTcRun
+        kTcSource, kTcRate, kTcReaderRate, kTcOffset, kTcRun, kFault, kRestart
     };
     static const option kLong[] = {
         {"name", required_argument, nullptr, kName},
@@ -97,6 +112,8 @@ std::optional<int> parse_options(int argc, char** argv, Options& o) {
         {"tc-reader-rate", required_argument, nullptr, kTcReaderRate},
         {"tc-offset", required_argument, nullptr, kTcOffset},
         {"tc-run", no_argument, nullptr, kTcRun},
+        {"fault", required_argument, nullptr, kFault},
+        {"restart-seconds", required_argument, nullptr, kRestart},
         {nullptr, 0, nullptr, 0},
     };
     opterr = 0;
@@ -162,6 +179,17 @@ std::optional<int> parse_options(int argc, char** argv, Options& o) {
                 break;
             }
             case kTcRun: o.timecode.running = true; break;
+            case kFault:
+                if (auto v = sim::parse_update_fault(arg, error)) o.fault = *v;
+                break;
+            case kRestart: {
+                char* end = nullptr;
+                const double v = std::strtod(arg.c_str(), &end);
+                if (arg.empty() || *end || !(v >= 0.01 && v <= 60))
+                    error = "--restart-seconds must be a number of seconds from 0.01 to 60, not " + sim::quote_input(arg);
+                o.times.restart = v;
+                break;
+            }
             case kHelp: std::fputs(kUsage, stdout); return 0;
             case ':': error = std::string("option ") + argv[optind - 1] + " wants a value"; break;
             default: error = std::string("unknown option ") + argv[optind - 1]; break;
@@ -180,10 +208,20 @@ std::optional<int> parse_options(int argc, char** argv, Options& o) {
 // The model and everything that must happen in the order the bytes arrive.
 class Session {
 public:
-    Session(sim::UnitModel model, sim::TimecodeModel timecode, FILE* trace)
-        : model_(std::move(model)), timecode_(std::move(timecode)), trace_(trace) {}
+    Session(sim::UnitModel model, sim::TimecodeModel timecode, FILE* trace, const Options& options, int wake_fd)
+        : model_(std::move(model)),
+          update_(model_, options.fault, options.times),
+          timecode_(std::move(timecode)),
+          trace_(trace),
+          wake_fd_(wake_fd) {}
 
-    void set_front(sim::Front* front) { front_ = front; }
+    // The front, or none while the unit is away; a front that comes back hears the time
+    // code's plan again.
+    void set_front(sim::Front* front) {
+        std::lock_guard lock(mutex_);
+        front_ = front;
+        published_ = false;
+    }
     // Once the front has started: the time code runs from here.
     void start_timecode() {
         std::lock_guard lock(mutex_);
@@ -196,17 +234,51 @@ public:
         for (const sim::Bytes& message : assembler_.feed(bytes)) {
             write_trace(seconds, realtime_ns, message);
             std::string error;
+            // The firmware update first: a boot loader takes nothing else.
+            sim::Messages out;
+            sim::UpdateModel::Notes notes;
+            const bool taken = update_.receive(message, seconds, out, notes);
+            write_notes(seconds, notes);
+            if (!send_all(out, error)) complain(error);
+            if (taken) continue;
             if (!send_all(model_.receive(message), error)) complain(error);
             const sim::Messages answers = timecode_.receive(message, realtime_ns);
             publish_timecode();
             if (!model_.muted() && !send_all(answers, error)) complain(error);
         }
+        // The main thread looks at the update's timers and the unit's presence again.
+        const uint64_t one = 1;
+        [[maybe_unused]] ssize_t n = write(wake_fd_, &one, sizeof one);
+    }
+
+    // From the main thread: what has come due in the firmware update by now; how long
+    // until the next look (seconds).
+    double tick(double now) {
+        std::lock_guard lock(mutex_);
+        sim::Messages out;
+        sim::UpdateModel::Notes notes;
+        update_.tick(now, out, notes);
+        write_notes(now, notes);
+        std::string error;
+        if (!send_all(out, error)) complain(error);
+        return update_.next_due() - now;
+    }
+    // Whether the unit is on the MIDI set-up.
+    bool present() {
+        std::lock_guard lock(mutex_);
+        return update_.present();
     }
 
     // From the main thread.
     sim::ControlResult control(std::string_view line) {
         std::lock_guard lock(mutex_);
         const std::vector<std::string_view> words = sim::split_words(line);
+        if (words == std::vector<std::string_view>{"plug"}) {
+            sim::UpdateModel::Notes notes;
+            update_.plug(notes);
+            write_notes(sim::monotonic_seconds(), notes);
+            return {"ok", {}, false};
+        }
         if (!words.empty() && words[0] == "tc") {
             sim::ControlResult r;
             r.reply = timecode_.control(line, sim::realtime_ns());
@@ -236,8 +308,14 @@ private:
     }
 
     void write_trace(double seconds, int64_t realtime_ns, const sim::Bytes& message) {
+        write_line(sim::trace_line(seconds, realtime_ns, message));
+    }
+    void write_notes(double seconds, const sim::UpdateModel::Notes& notes) {
+        for (const std::string& note : notes) write_line(sim::trace_note(seconds, note));
+    }
+    void write_line(const std::string& text) {
         if (!trace_) return;
-        const std::string line = sim::trace_line(seconds, realtime_ns, message) + "\n";
+        const std::string line = text + "\n";
         if ((std::fputs(line.c_str(), trace_) < 0 || std::fflush(trace_) != 0) && !trace_failed_) {
             complain(std::string("cannot write the trace file: ") + std::strerror(errno));
             trace_failed_ = true;
@@ -246,11 +324,13 @@ private:
 
     std::mutex mutex_;
     sim::UnitModel model_;
+    sim::UpdateModel update_;
     sim::TimecodeModel timecode_;
     sim::TimecodePlan last_plan_;
     bool published_ = false;
     sim::MessageAssembler assembler_;
     FILE* trace_;
+    int wake_fd_;
     bool trace_failed_ = false;
     sim::Front* front_ = nullptr;
 };
@@ -267,18 +347,81 @@ bool alsa_sequencer_present() {
     return true;
 }
 
-// Reads control lines until quit, a signal, or a front failure. Returns the exit code.
-int run(Session& session, int signal_fd, int failure_fd) {
+// The MIDI front, which goes when the unit leaves the MIDI set-up and comes back (under
+// the same name) with it. Main thread only.
+class FrontKeeper {
+public:
+    using Make = std::function<std::unique_ptr<sim::Front>()>;
+    FrontKeeper(Session& session, Make make) : session_(session), make_(std::move(make)) {}
+    ~FrontKeeper() { leave(); }
+
+    bool start(std::string& error) {
+        front_ = make_();
+        if (!front_->start(error)) {
+            front_.reset();
+            return false;
+        }
+        session_.set_front(front_.get());
+        session_.start_timecode();
+        return true;
+    }
+    // Follows the unit: the front goes or comes back. False when it cannot come back.
+    bool follow(bool present, std::string& error) {
+        if (present == bool(front_)) return true;
+        if (!present) {
+            leave();
+            say("left");
+            return true;
+        }
+        // A busy JACK server now and then refuses a client for a moment: the unit tries
+        // again for a second before it gives up.
+        for (int attempt = 0; !start(error); ++attempt) {
+            if (attempt == 20) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        say("back");
+        return true;
+    }
+
+private:
+    void leave() {
+        if (!front_) return;
+        session_.set_front(nullptr);  // no send reaches the front from here on
+        front_->stop();
+        front_.reset();
+    }
+    Session& session_;
+    Make make_;
+    std::unique_ptr<sim::Front> front_;
+};
+
+// Reads control lines until quit, a signal, or a front failure, and runs the firmware
+// update's timers. Returns the exit code.
+int run(Session& session, FrontKeeper& front, int signal_fd, int failure_fd, int wake_fd) {
     bool stdin_open = true;
     std::string pending;
     bool overlong = false;  // the line being read is past the limit; its rest is skipped
     for (;;) {
-        pollfd fds[3] = {{signal_fd, POLLIN, 0}, {failure_fd, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
-        const nfds_t n = stdin_open ? 3 : 2;
-        if (poll(fds, n, -1) < 0) {
+        // The firmware update's timers, and the unit's presence on the MIDI set-up.
+        const double wait = session.tick(sim::monotonic_seconds());
+        std::string error;
+        if (!front.follow(session.present(), error)) {
+            complain(error);
+            return kExitRuntime;
+        }
+        const int timeout_ms = wait > 3600 ? -1 : int(std::max(0.0, wait) * 1000.0) + 1;
+
+        pollfd fds[4] = {{signal_fd, POLLIN, 0}, {failure_fd, POLLIN, 0}, {wake_fd, POLLIN, 0},
+                         {STDIN_FILENO, POLLIN, 0}};
+        const nfds_t n = stdin_open ? 4 : 3;
+        if (poll(fds, n, timeout_ms) < 0) {
             if (errno == EINTR) continue;
             complain(std::string("poll failed: ") + std::strerror(errno));
             return kExitRuntime;
+        }
+        if (fds[2].revents & POLLIN) {
+            uint64_t count = 0;
+            [[maybe_unused]] ssize_t got = read(wake_fd, &count, sizeof count);
         }
         if (fds[0].revents & POLLIN) {
             signalfd_siginfo info{};
@@ -289,10 +432,10 @@ int run(Session& session, int signal_fd, int failure_fd) {
             complain("the MIDI system went away");
             return kExitRuntime;
         }
-        if (!stdin_open || fds[2].revents == 0) continue;
+        if (!stdin_open || fds[3].revents == 0) continue;
 
         char buf[4096];
-        const ssize_t got = (fds[2].revents & POLLNVAL) ? 0 : read(STDIN_FILENO, buf, sizeof buf);
+        const ssize_t got = (fds[3].revents & POLLNVAL) ? 0 : read(STDIN_FILENO, buf, sizeof buf);
         if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (got <= 0) {
             // End of the control input: not an error, keep running until a signal.
@@ -375,27 +518,32 @@ int main(int argc, char** argv) {
     tm local{};
     localtime_r(&now_s, &local);
     options.timecode.utc_offset_s = local.tm_gmtoff;
-    Session session(std::move(model), sim::TimecodeModel(options.timecode, now), trace);
+    const int wake_fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (wake_fd < 0) {
+        complain(std::string("eventfd failed: ") + std::strerror(errno));
+        return kExitRuntime;
+    }
+    Session session(std::move(model), sim::TimecodeModel(options.timecode, now), trace, options, wake_fd);
     const auto input = [&session](std::span<const uint8_t> bytes, double seconds, int64_t realtime_ns) {
         session.on_input(bytes, seconds, realtime_ns);
     };
     std::string backend = options.backend;
     if (backend.empty()) backend = alsa_sequencer_present() ? "alsa" : "jack";
-    std::unique_ptr<sim::Front> front =
-        backend == "alsa" ? sim::make_alsa_front(options.front, input) : sim::make_jack_front(options.front, input);
-    session.set_front(front.get());
-
-    std::string error;
     int code = 0;
-    if (!front->start(error)) {
-        complain(error);
-        code = kExitRuntime;
-    } else {
-        session.start_timecode();
-        say("ready");
-        code = run(session, signal_fd, failure_pipe[0]);
+    {
+        FrontKeeper front(session, [&]() {
+            return backend == "alsa" ? sim::make_alsa_front(options.front, input)
+                                     : sim::make_jack_front(options.front, input);
+        });
+        std::string error;
+        if (!front.start(error)) {
+            complain(error);
+            code = kExitRuntime;
+        } else {
+            say("ready");
+            code = run(session, front, signal_fd, failure_pipe[0], wake_fd);
+        }
     }
-    front->stop();
     if (trace) std::fclose(trace);
     return code;
 }

@@ -153,4 +153,10 @@ std::string trace_line(double seconds, int64_t realtime_ns, std::span<const uint
     return line + stamp;
 }
 
+std::string trace_note(double seconds, std::string_view note) {
+    char stamp[40];
+    std::snprintf(stamp, sizeof stamp, "%.6f # ", seconds);
+    return stamp + std::string(note);
+}
+
 }  // namespace sim
