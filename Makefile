@@ -44,16 +44,20 @@ build: configure
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS) --timeout 300
+ifeq ($(SANITIZE),)
 	$(MAKE) --no-print-directory tsan
+endif
 
 # The hand-off of MIDI time code between the MIDI input thread and the main thread, and
-# the send path they share, under ThreadSanitizer (its own build directory).
-TSAN_BUILD ?= build-tsan
+# the send path they share, under ThreadSanitizer: the unit tests of the
+# SANITIZE=thread build, these alone.
+TSAN_BUILD ?= build-sanitize-thread
 tsan: deps
 	@[ -f $(TSAN_BUILD)/CMakeCache.txt ] || cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DCMAKE_CXX_FLAGS=-fsanitize=thread -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread
+	  -DZELVAR_SANITIZE=thread
 	cmake --build $(TSAN_BUILD) -j$(JOBS) --target zelvar-unit-tests
-	cd $(TSAN_BUILD) && QT_QPA_PLATFORM=offscreen TSAN_OPTIONS="halt_on_error=1" \
+	cd $(TSAN_BUILD) && QT_QPA_PLATFORM=offscreen \
+	  TSAN_OPTIONS="suppressions=$(CURDIR)/tests/sanitizers/tsan.supp halt_on_error=1" \
 	  ./zelvar-unit-tests --gtest_filter='MtcHandOff.*:SendPath.*:SendRequestAim.*'
 
 demo: build

@@ -4,6 +4,8 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 
 #include <functional>
 #include <vector>
@@ -73,6 +75,14 @@ CommandLine parse_command_line(const QStringList& arguments, const char* midi_va
              return backend_from(value, o.backend)
                         ? QString()
                         : QStringLiteral("--backend must be alsa or jack, not '%1'").arg(value);
+         }},
+        {QCommandLineOption(QStringLiteral("firmware-image"),
+                            QStringLiteral("Firmware image for the update, instead of the installed ZF0301.dat."),
+                            QStringLiteral("FILE")),
+         [](const QString& value, Options& o) {
+             if (value.isEmpty()) return QStringLiteral("--firmware-image wants a file name");
+             o.firmware_image = QDir::cleanPath(QFileInfo(value).absoluteFilePath());
+             return QString();
          }},
     };
     for (const auto& [option, apply] : options) parser.addOption(option);

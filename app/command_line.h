@@ -1,4 +1,4 @@
-// The panel's command line: --help, --version, --backend alsa|jack.
+// The panel's command line: --help, --version, --backend alsa|jack, --firmware-image FILE.
 //
 // Read before the window system is reached, so that --help and --version answer on a
 // machine without a display. The program's entry point prints what comes back and
@@ -15,6 +15,8 @@ enum class Backend { automatic, alsa, jack };
 struct Options {
     // The MIDI system: automatic = the ALSA sequencer where it can be opened, else JACK.
     Backend backend = Backend::automatic;
+    // The firmware image for the update, as an absolute path; empty: the installed one.
+    QString firmware_image;
 };
 
 struct CommandLine {

@@ -72,6 +72,7 @@ int main(int argc, char** argv) {
     };
     // The sequencer is used where it exists, else JACK; --backend or ZELVAR_MIDI picks one.
     zelv::Platform platform;
+    platform.firmware_image = line.options.firmware_image;
     switch (line.options.backend) {
         case app::Backend::jack: platform.midi = midi::make_jack_service(post); break;
         case app::Backend::alsa: platform.midi = make_alsa_service(post); break;

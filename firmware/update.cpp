@@ -1,4 +1,339 @@
-// The firmware update sequence.
+// The firmware update sequence: the image read and checked, the firmware ID erased, the
+// restarted unit taken up again, the code flash erased, the image written line by line.
+//
+// Every way out of the sequence ends in state 0 with the controls enabled and a unit that
+// a fresh update can reach: a refused image sends nothing; a unit that does not come
+// back without firmware within 15 s, that leaves while it is being written, or that does
+// not take a frame stops the sequence with a message that says what to do next.
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+
+#include <cstring>
+
+#include "firmware/image.h"
 #include "panel/zelv.h"
 
-void zelv::timer_update_callback() {}
+#ifndef ZELVAR_FIRMWARE_SHA256
+#define ZELVAR_FIRMWARE_SHA256 ""
+#endif
+
+namespace {
+
+constexpr double kAcknowledgeWait = 0.2;  // state 1
+constexpr double kEraseTick = 0.1;        // states 21 and 51, and the pause of state 5
+constexpr double kWriteTick = 0.001;      // state 6
+constexpr double kFinalPause = 3.0;       // state 7
+constexpr double kLoaderTick = 1.0;       // state 3: one look a second ...
+constexpr int kLoaderTimeout = 15;        // ... for 15 s
+constexpr int32_t kEraseDone = 110;       // the waiting phases' progress counter at the end
+
+const QString kTryAgain = QStringLiteral("Pick the unit in the device list and click Update firmware to try again.");
+
+// Where an installed panel keeps the maker's image: share/zelvar-panel beside the bin
+// directory that holds the program, so that a relocated installation finds it too.
+QString installed_image_path() {
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                           QStringLiteral("/../share/zelvar-panel/ZF0301.dat"));
+}
+
+// Which image the tab will write, for the engineer to see before the click: its path,
+// where the name came from, and its header as text (the maker's header names the image;
+// a test image says that it is one).
+QString image_source_text(const QString& path, bool from_command_line) {
+    QString text = QStringLiteral("Image: %1").arg(path);
+    if (from_command_line) text += QStringLiteral(" (named by --firmware-image, not the installed image)");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return text + QStringLiteral("\nNot found: no update can be made.");
+    QString header;
+    for (char c : file.read(firmware::kHeaderLength)) header += (c >= 0x20 && c < 0x7F) ? QChar(c) : QChar('.');
+    return text + QStringLiteral("\nHeader: %1").arg(header.trimmed());
+}
+
+}  // namespace
+
+void zelv::update_setup(const QString& firmware_image) {
+    update.update_data.assign(firmware::kImageLimit, 0);
+    update.image_from_command_line = !firmware_image.isEmpty();
+    update.image_path = update.image_from_command_line ? firmware_image : installed_image_path();
+    update.expected_sha256 = ZELVAR_FIRMWARE_SHA256;
+    ui.update_image_text->setText(image_source_text(update.image_path, update.image_from_command_line));
+    connect(ui.update_button, &QAbstractButton::clicked, this, [this] { update_firmware(); });
+}
+
+void zelv::start_update_timer(double seconds, bool repeats) {
+    // Exactly one update timer at any time: the old one stops before the new one runs.
+    stop_timer(timer_update);
+    timer_update = schedule(seconds, repeats, &zelv::timer_update_callback);
+}
+
+void zelv::update_stopped(const QString& why) {
+    stop_timer(timer_update);
+    update_state = 0;
+    update.loader_wait = 0;
+    ui.update_text_01->setText(why);
+    ui.update_bar->setValue(0);
+    log_line(why);
+    ui.device_select->setEnabled(true);
+    ui.update_button->setEnabled(true);
+}
+
+bool zelv::load_update_image() {
+    auto refuse = [this](const QString& why) {
+        const QString text = QStringLiteral("Firmware image refused, nothing was sent: %1").arg(why);
+        ui.update_text_01->setText(text);
+        log_line(text);
+        return false;
+    };
+    QFile file(update.image_path);
+    if (!file.exists())
+        return refuse(QStringLiteral("%1 does not exist. The maker's image ZF0301.dat belongs in the "
+                                     "installation's share/zelvar-panel folder, or name an image with "
+                                     "--firmware-image FILE.")
+                          .arg(update.image_path));
+    if (!file.open(QIODevice::ReadOnly))
+        return refuse(QStringLiteral("%1 cannot be read: %2.").arg(update.image_path, file.errorString()));
+    // One byte more than an image may have: a larger file is refused, not cut.
+    const QByteArray bytes = file.read(qint64(firmware::kImageLimit) + 1);
+    if (bytes.isEmpty() && file.error() != QFileDevice::NoError)
+        return refuse(QStringLiteral("%1 cannot be read: %2.").arg(update.image_path, file.errorString()));
+    const uint64_t file_size = std::max<uint64_t>(uint64_t(file.size()), uint64_t(bytes.size()));
+    file.close();
+
+    const std::span<const uint8_t> image(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
+    const firmware::ImageCheck check = firmware::check_image(image, file_size, update.expected_sha256);
+    if (!check.ok())
+        return refuse(QStringLiteral("%1 in %2.")
+                          .arg(QString::fromStdString(firmware::describe(check, update.expected_sha256)),
+                               update.image_path));
+    std::memcpy(update.update_data.data(), image.data(), image.size());
+    update.update_end = int32_t(image.size());
+    return true;
+}
+
+void zelv::update_firmware() {
+    if (update_state != 0) return;
+    // 1. Read the image once, and check it before anything is sent.
+    if (!load_update_image()) return;
+    if (zelv_connected_flag == 0) {
+        const QString text = QStringLiteral("No unit connected, nothing was sent. %1").arg(kTryAgain);
+        ui.update_text_01->setText(text);
+        log_line(text);
+        return;
+    }
+    // 2. The lines: one per carriage return.
+    update.update_read = 0;
+    update.firmware_lines =
+        firmware::count_lines({update.update_data.data(), size_t(update.update_end)});
+    // 3. The sequence runs; the controls wait for its end.
+    update_state = 1;
+    update.loader_wait = 0;
+    ui.device_select->setEnabled(false);
+    ui.update_button->setEnabled(false);
+    ui.update_bar->setValue(0);
+    // 4. The update request.
+    if (!send_template(cmd.cmd_zelv_update)) {
+        update_stopped(QStringLiteral("Update stopped: the update request did not reach zelvar HD. %1").arg(kTryAgain));
+        return;
+    }
+    // 5. The unit has 0.2 s to acknowledge it.
+    start_update_timer(kAcknowledgeWait, false);
+}
+
+void zelv::update_acknowledged() {
+    if (update_state == 1) {
+        update_state = 2;  // the pending one-shot of state 1 moves on to the erase
+        return;
+    }
+    // Too late, or no update asked for: nothing restarts.
+    log_line(update_state == 0 ? QStringLiteral("update acknowledgement from zelvar HD while no update runs: ignored")
+                               : QStringLiteral("late update acknowledgement from zelvar HD: ignored"));
+}
+
+void zelv::update_loader_identified() {
+    update_state = 5;
+    update.loader_wait = 0;
+    start_update_timer(kEraseTick, false);
+}
+
+void zelv::update_identity_while_waiting(int32_t firmware) { update.answered_firmware = firmware; }
+
+void zelv::update_unit_lost() {
+    // While the firmware ID is erased the unit restarts and leaves: that is expected, and
+    // state 3 takes it up again. In the other steps the unit must stay.
+    switch (update_state) {
+        case 1:
+            update_stopped(QStringLiteral("Update stopped: zelvar HD left the MIDI set-up before it acknowledged "
+                                          "the update request. %1").arg(kTryAgain));
+            break;
+        case 5:
+        case 51:
+            update_stopped(QStringLiteral("Update stopped: zelvar HD left the MIDI set-up while its code flash was "
+                                          "being erased. %1").arg(kTryAgain));
+            break;
+        case 6:
+            update_stopped(QStringLiteral("Update stopped: zelvar HD left the MIDI set-up while line %1 of %2 was "
+                                          "being written. %3")
+                               .arg(update.firmware_done + 1)
+                               .arg(update.firmware_lines)
+                               .arg(kTryAgain));
+            break;
+        default: break;
+    }
+}
+
+void zelv::timer_update_callback() {
+    switch (update_state) {
+        case 1:  // no acknowledgement within 0.2 s: the unit has no firmware already
+        case 5: {
+            // Start of the code-flash erase: the header frame.
+            stop_timer(timer_update);
+            ui.update_text_01->setText(QStringLiteral("Erasing code flash"));
+            uint8_t* frame = update.cmd_zelv_program;
+            frame[0] = 0xF0;
+            frame[1] = 0x2C;
+            std::memcpy(frame + 2, update.update_data.data(), firmware::kHeaderLength);
+            frame[2 + firmware::kHeaderLength] = 0xF7;
+            if (!send_midi(frame, int32_t(firmware::kHeaderLength + 3))) {
+                update_stopped(QStringLiteral("Update stopped: the image's header did not reach zelvar HD. %1")
+                                   .arg(kTryAgain));
+                return;
+            }
+            update_state = 51;
+            update.progress = 0;
+            start_update_timer(kEraseTick, true);
+            break;
+        }
+        case 2:
+            // Start of the firmware-ID erase.
+            ui.update_text_01->setText(QStringLiteral("Erasing firmware ID"));
+            update_state = 21;
+            update.progress = 0;
+            ui.update_bar->setValue(0);
+            start_update_timer(kEraseTick, true);
+            break;
+        case 21:
+        case 51:
+            // Waiting: the bar climbs by 2 a tick up to 110.
+            if (update.progress <= kEraseDone - 1) {
+                update.progress += 2;
+                ui.update_bar->setValue(update.progress);
+            } else if (update_state == 21) {
+                update_state = 3;  // the timer runs on: its next tick takes the unit up again
+                update.loader_wait = 0;
+                update.answered_firmware = -1;
+            } else {
+                // Start of the writing phase.
+                update_state = 6;
+                ui.update_text_01->setText(QStringLiteral("Writing firmware 3.01 to flash"));
+                update.progress = 0;
+                ui.update_bar->setValue(0);
+                update.update_read = firmware::kFirstDataLine;
+                update.firmware_done = 1;
+                update.cmd_zelv_program[2] = 0x7F;
+                start_update_timer(kWriteTick, true);
+            }
+            break;
+        case 3:
+            if (update.loader_wait == 0) {
+                // The restarted unit is taken up again and asked who it is; its answer
+                // without firmware moves on to state 5.
+                stop_timer(timer_update);
+                midi_reconnect();
+                start_update_timer(kLoaderTick, true);
+            } else if (update.loader_wait >= kLoaderTimeout) {
+                QString why;
+                if (update.answered_firmware >= 0)
+                    why = QString::asprintf("zelvar HD answered with firmware %04d instead of restarting without "
+                                            "firmware.",
+                                            update.answered_firmware);
+                else if (zelv_connected_flag == 0)
+                    why = QStringLiteral("zelvar HD did not come back on the MIDI set-up after erasing its firmware ID.");
+                else
+                    why = QStringLiteral("zelvar HD did not answer after erasing its firmware ID.");
+                update_stopped(QStringLiteral("Update stopped: %1 %2").arg(why, kTryAgain));
+                return;
+            } else if (zelv_connected_flag == 0) {
+                midi_reconnect();  // not back yet, or gone again: look again
+            } else if (update.answered_firmware < 0) {
+                send_template(cmd.cmd_zelv_sn_sense);  // no answer yet: ask again
+            }
+            ++update.loader_wait;
+            break;
+        case 6: {
+            // 1. One line into the frame, after F0 2C 7F.
+            const std::span<const uint8_t> image(update.update_data.data(), size_t(update.update_end));
+            const firmware::Line line = firmware::next_line(image, update.update_read);
+            if (!line.ended_by_cr) {
+                // A checked image always ends its lines; never read or send past it.
+                update_stopped(QStringLiteral("Update stopped: the image ends inside line %1. %2")
+                                   .arg(update.firmware_done + 1)
+                                   .arg(kTryAgain));
+                return;
+            }
+            uint8_t* frame = update.cmd_zelv_program;
+            std::memcpy(frame + 3, image.data() + update.update_read, line.length);
+            // 2. The frame goes out; a frame the unit did not get is not counted.
+            frame[line.length + 3] = 0xF7;
+            if (!send_midi(frame, int32_t(line.length + 4))) {
+                update_stopped(QStringLiteral("Update stopped: line %1 of %2 did not reach zelvar HD. %3")
+                                   .arg(update.firmware_done + 1)
+                                   .arg(update.firmware_lines)
+                                   .arg(kTryAgain));
+                return;
+            }
+            update.update_read += uint32_t(line.length + 1);
+            // 3. The bar shows the percentage of handled lines, plus one.
+            const uint32_t percent = firmware::percentage(update.firmware_done, update.firmware_lines);
+            if (int32_t(percent) != update.progress) {
+                update.progress = int32_t(percent);
+                ui.update_bar->setValue(int(percent) + 1);
+            }
+            // 4. After the last line: the final pause.
+            ++update.firmware_done;
+            if (update.firmware_done == update.firmware_lines) {
+                ui.update_text_01->setText(QStringLiteral("Firmware update done"));
+                update_state = 7;
+                start_update_timer(kFinalPause, false);
+            }
+            break;
+        }
+        case 7:
+            // 1.
+            log_line(QString::asprintf("zelvar HD #%04d updated to firmware 3.01", serial_number));
+            // 2. The tab gate admits tab 0 once the flag is 0.
+            update_state = 0;
+            bios_or_old_response = 0;
+            select_tab(0);
+            // 3.
+            reset_all_views();
+            ui.device_select->setEnabled(true);
+            ui.update_button->setEnabled(true);
+            // 4. The user picks the updated unit again.
+            midi_object_removed();
+            break;
+        default: break;
+    }
+}
+
+void zelv::closeEvent(QCloseEvent* event) {
+    if (update_state != 0) {
+        QMessageBox ask(QMessageBox::Warning, QStringLiteral("Firmware update running"),
+                        QStringLiteral("A firmware update is running. Closing the window stops it, and the unit "
+                                       "may be left without firmware until it is updated again."),
+                        QMessageBox::NoButton, this);
+        ask.setInformativeText(QStringLiteral("Close the window anyway?"));
+        QPushButton* close = ask.addButton(QStringLiteral("Close and stop the update"), QMessageBox::DestructiveRole);
+        ask.addButton(QStringLiteral("Keep updating"), QMessageBox::RejectRole);
+        ask.setDefaultButton(qobject_cast<QPushButton*>(ask.buttons().last()));
+        ask.exec();
+        if (ask.clickedButton() != close) {
+            event->ignore();
+            return;
+        }
+        stop_timer(timer_update);
+    }
+    QMainWindow::closeEvent(event);
+}

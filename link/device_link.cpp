@@ -102,14 +102,16 @@ void zelv::midi_object_removed() {
     ui.status_text_1->setText(QStringLiteral("zelvar HD not connected"));
     ui.status_text_2->setText(QString());
     log_line(QStringLiteral("zelvar HD connection lost"));
+    // A firmware update that needs the unit now stops.
+    update_unit_lost();
 }
 
-void zelv::midi_reconnect() {
-    // 1.
+bool zelv::midi_reconnect() {
+    // 1. The source at the position picked last.
     midi_source = midi_->source(selected_device_index);
     if (midi_->connect_source(midi_source) != 0) {
         system_log("error MIDIPortConnectSource");
-        return;
+        return false;
     }
     // 2. The request's other fields stay as the last selection set them.
     {
@@ -121,6 +123,7 @@ void zelv::midi_reconnect() {
     // 4.
     ui.status_text_1->setText(QStringLiteral("zelvar HD not found 03"));
     ui.status_text_2->setText(QString());
-    // 5.
+    // 5. The identity request.
     send_template(cmd.cmd_zelv_sn_sense);
+    return true;
 }

@@ -14,9 +14,9 @@ constexpr int kMessagesPerTurn = 32;
 constexpr int64_t kLostReportIntervalUs = 1000000;
 }  // namespace
 
-void zelv::send_midi(const uint8_t* bytes, int32_t bytesToSend) {
+bool zelv::send_midi(const uint8_t* bytes, int32_t bytesToSend) {
     // 1. Nothing goes out while no unit is connected.
-    if (zelv_connected_flag == 0) return;
+    if (zelv_connected_flag == 0) return false;
 
     // The request belongs to this send from here until the wait ends; a send from the
     // other thread waits its turn.
@@ -32,13 +32,14 @@ void zelv::send_midi(const uint8_t* bytes, int32_t bytesToSend) {
     // flag is tested once more after the last pause.
     const int64_t deadline = monotonic_us_() + kSendWaitUs;
     for (;;) {
-        if (my_send_sysex.complete()) return;
+        if (my_send_sysex.complete()) return true;
         if (monotonic_us_() >= deadline) break;
         sleep_us_(100);
     }
     // 5. A later completion of this send cannot mark the next one complete: the
     // request's ticket moves on with the next send.
     log_line_from_any_thread(QStringLiteral("error - my_send_sysex not completed after 100ms"));
+    return false;
 }
 
 void zelv::myMIDICallback(const midi::PacketList& list) {

@@ -24,7 +24,7 @@ void zelv::aes_select() { send_settings(protocol::numbered_commands(18, take_cho
 void zelv::spdif_select() { send_settings(protocol::numbered_commands(19, take_choice(groups.spdif))); }
 
 void zelv::set_vari() {
-    // 1.
+    // 1. Nothing at all without a unit.
     if (zelv_connected_flag == 0) return;
     // 2. The varispeed runs locked to the video reference.
     if (!ui.ar_follow_video->isChecked()) {
@@ -41,13 +41,13 @@ void zelv::set_vari() {
     }
     // 4, 5. The period word, one nibble per byte.
     protocol::put_varispeed_word(&cmd.cmd_zelv_word_vari_set[5], protocol::varispeed_word(uint64_t(*f)));
-    // 6.
+    // 6. The running texts.
     settings.vari_milli_hz = *f;
     show_vari_running();
-    // 7.
+    // 7. The word goes out, then the request for the report that shows it running.
     send_template(cmd.cmd_zelv_word_vari_set);
     ask_for_status();
-    // 8.
+    // 8. The field gives up the keyboard.
     end_editing();
 }
 
@@ -56,15 +56,20 @@ void zelv::show_vari_running() {
     ui.label_vari_2->setText(QString::asprintf("at %lld mHz", static_cast<long long>(settings.vari_milli_hz)));
 }
 
-void zelv::release_vari() {
-    // 1.
-    if (zelv_connected_flag == 0) return;
-    // 2.
+void zelv::show_vari_prompt() {
     ui.label_vari_1->setText(QStringLiteral("Enter word clock frequency"));
     ui.label_vari_2->setText(QStringLiteral("in milli Hertz i.e. 48000533"));
-    // 3. The field keeps its text until a report says that no varispeed runs.
+}
+
+void zelv::release_vari() {
+    // 1. Nothing at all without a unit.
+    if (zelv_connected_flag == 0) return;
+    // 2. The prompt again.
+    show_vari_prompt();
+    // 3. The release, then the request for the report; the field keeps its text until a
+    // report says that no varispeed runs.
     send_template(cmd.cmd_zelv_word_vari_release);
     ask_for_status();
-    // 4.
+    // 4. The field gives up the keyboard.
     end_editing();
 }

@@ -23,11 +23,11 @@ bool zelv::edit_trim(Stepper* stepper, uint8_t address, int8_t& value) {
 }
 
 void zelv::save_trim(uint8_t address, int8_t value, const QString& saved) {
-    // 1.
+    // 1. Nothing without a unit.
     if (zelv_connected_flag == 0) return;
     // 2. The value the stepper shows, stored.
     send_memory_byte(cmd.cmd_zelv_write_1_ee, address, uint8_t(value));
-    // 3.
+    // 3. The trim's log line.
     log_line(saved);
 }
 
@@ -56,11 +56,11 @@ void zelv::save_subcarrier() {
 }
 
 void zelv::config_protect() {
-    // 1.
+    // 1. The box's state is the value.
     const uint8_t value = ui.config_protect_cb->isChecked() ? 1 : 0;
     // 2, 3. The live value, then the stored one: both always agree.
     send_memory_byte(cmd.cmd_zelv_simulate_ee, protocol::kAddrProtection, value);
     send_memory_byte(cmd.cmd_zelv_write_1_ee, protocol::kAddrProtection, value);
-    // The box shows what the unit now holds once its report is in.
+    // 4. No log line; the box shows what the unit now holds once its report is in.
     ask_for_status();
 }

@@ -31,7 +31,7 @@ bool name_bytes(const QString& text, char (&out)[13]) {
 void zelv::profile_select() {
     // 1. The last button on wins; with none on, profile 1.
     const int index = take_choice(groups.user_profiles);
-    // 2.
+    // 2. The recall.
     cmd.cmd_zelv_load_setup[5] = uint8_t(index < 0 ? 1 : index + 1);
     send_template(cmd.cmd_zelv_load_setup);
     // 3. A waiting name is dropped; the report names the profile again.
@@ -59,9 +59,9 @@ void zelv::edit_profile_name() {
     // 4. A longer entry is visibly cut to 12 characters.
     const QString name = QString::fromLatin1(settings.edit_profile_chars);
     ui.edit_profile_name->setText(name);
-    // 5.
+    // 5. The profile's button shows the new name.
     set_title(groups.user_profiles[size_t(current_profile)], QStringLiteral("%1: %2").arg(current_profile + 1).arg(name));
-    // 6.
+    // 6. The name waits for Save.
     ui.save_profile_button->setEnabled(true);
     save_profile_name = 1;
 }
@@ -85,9 +85,9 @@ void zelv::save_profile() {
         send_template(cmd.cmd_zelv_setup_name_set);
         std::memcpy(setup_names[current_profile], settings.edit_profile_chars, sizeof settings.edit_profile_chars);
     }
-    // 2.
+    // 2. The save.
     send_template(cmd.cmd_zelv_save_setup);
-    // 3.
+    // 3. The log names the profile and its name.
     log_line(QStringLiteral("Saved Profile %1: %2").arg(current_profile + 1).arg(profile_name(current_profile)));
     // 4. The next report refreshes the profile controls.
     current_profile = 255;

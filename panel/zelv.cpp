@@ -44,6 +44,8 @@ zelv::zelv(Platform platform, QWidget* parent)
     // The time code tab's controls and their actions (timecode/mmc.cpp).
     connect_timecode_controls();
 
+    update_setup(platform.firmware_image);
+
     ui.device_select->setPlaceholderText(tr("Choose the unit"));
     // The log keeps its newest 10,000 lines (one block a line, and the empty block after
     // the last line feed): a long session cannot grow it without limit.

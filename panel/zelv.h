@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <atomic>
+#include <string>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -26,6 +27,7 @@
 #include "ui_zelv.h"
 
 class QAbstractButton;
+class QCloseEvent;
 class QMessageBox;
 
 using ButtonGroup = std::vector<QAbstractButton*>;
@@ -42,6 +44,8 @@ public:
         std::function<int64_t()> monotonic_us;
         // The local time of day, read on the main thread and on the MIDI input thread.
         std::function<timecode::TimeOfDay()> clock;
+        // The firmware image named on the command line; empty: the installed one.
+        QString firmware_image;
     };
 
     explicit zelv(Platform platform, QWidget* parent = nullptr);
@@ -59,15 +63,16 @@ public:
     void myMIDINotifyProc(const midi::Notification& message);
     void midi_object_removed();
     // Takes up the unit at the last selected position again after it restarted
-    // during a firmware update.
-    void midi_reconnect();
+    // during a firmware update. False when its source could not be connected.
+    bool midi_reconnect();
 
     // --- byte pump (link/sysex_io.cpp)
-    // The one send path: every message to the unit goes through here.
-    void send_midi(const uint8_t* bytes, int32_t bytesToSend);
+    // The one send path: every message to the unit goes through here. True when the
+    // message has gone; false when no unit is connected or the send did not complete.
+    bool send_midi(const uint8_t* bytes, int32_t bytesToSend);
     template <size_t N>
-    void send_template(const uint8_t (&message)[N]) {
-        send_midi(message, int32_t(N));
+    bool send_template(const uint8_t (&message)[N]) {
+        return send_midi(message, int32_t(N));
     }
     // The read procedure, on the MIDI input thread.
     void myMIDICallback(const midi::PacketList& list);
@@ -121,8 +126,10 @@ public:
     void spdif_select();
     void set_vari();
     void release_vari();
-    // "word clock is running" / "at %d mHz" with the frequency last started.
+    // "word clock is running" / "at %d mHz" with the frequency last started, and the
+    // prompt "Enter word clock frequency" / "in milli Hertz i.e. 48000533".
     void show_vari_running();
+    void show_vari_prompt();
     // Trims and protection.
     void edit_user_cal();
     void save_user_cal();
@@ -165,8 +172,14 @@ public:
     void systime_sample();
     void systime_measurement(uint8_t f);
 
-    // --- firmware update (firmware/)
+    // --- firmware update (firmware/update.cpp)
+    void update_firmware();
     void timer_update_callback();
+    // Hand-offs from the interpretation and the device link.
+    void update_acknowledged();                       // response 0x0C
+    void update_loader_identified();                  // identity without firmware in state 3
+    void update_identity_while_waiting(int32_t firmware);  // identity with firmware in state 3
+    void update_unit_lost();                          // the unit left the MIDI set-up
 
     // --- event log (log/event_log.cpp)
     void writeLog();
@@ -276,9 +289,28 @@ public:
         timecode::MtcHandOff handoff;
     } tc;
 
-    // Firmware update.
+    // Firmware update: the step (read by the jam sync on both threads), the one update
+    // timer, and the sequence's own state.
     std::atomic<uint8_t> update_state{0};
     TimerRef timer_update;
+    struct Update {
+        // The image, read once at the start, and where the writing stands.
+        std::vector<uint8_t> update_data;
+        int32_t update_end = 0;
+        uint32_t firmware_lines = 0;
+        uint32_t update_read = 0;
+        uint32_t firmware_done = 0;
+        int32_t progress = 0;
+        uint8_t cmd_zelv_program[1024] = {};
+        // Where the image comes from; the digest the build expects (empty: none).
+        QString image_path;
+        bool image_from_command_line = false;
+        std::string expected_sha256;
+        // Waiting for the restarted unit: seconds waited, and the firmware it answered
+        // with meanwhile (-1: no answer yet).
+        int loader_wait = 0;
+        int32_t answered_firmware = -1;
+    } update;
 
     QString log_string;
     QMessageBox* alert = nullptr;
@@ -312,10 +344,19 @@ public:
     // Ends editing in this field alone: it gives up the keyboard focus if it has it.
     void end_editing(QWidget* field);
 
+protected:
+    // Closing the window while an update runs asks first.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void build_groups();
     // The time code tab's buttons, locate fields, format group and check box.
     void connect_timecode_controls();
+    // The firmware update's own steps (firmware/update.cpp).
+    void update_setup(const QString& firmware_image);
+    bool load_update_image();
+    void start_update_timer(double seconds, bool repeats);
+    void update_stopped(const QString& why);
     // A click on a radio button switches the other buttons of its group off, leaves
     // the clicked one on, and then runs the group's action (if it has one yet).
     void wire_radio_group(const ButtonGroup& group, std::function<void()> action);

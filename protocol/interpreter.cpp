@@ -25,7 +25,7 @@ void zelv::interpret_message() {
             case 0x02:
             case 0x08:
             case 0x0A: identity_reply(); break;
-            case 0x0C: update_state = 2; break;
+            case 0x0C: update_acknowledged(); break;
             case 0x41: status_report(); break;
             case 0x51: block_reply(); break;
             case 0x57: byte_reply(); break;
@@ -69,9 +69,7 @@ void zelv::identity_reply() {
         log_line(connected);
         if (update_state == 3) {
             // The firmware update waits for exactly this unit; it goes on from here.
-            update_state = 5;
-            stop_timer(timer_update);
-            timer_update = schedule(0.1, false, &zelv::timer_update_callback);
+            update_loader_identified();
         } else {
             bios_or_old_response = 1;
             select_tab(kFirmwareTab);
@@ -82,6 +80,8 @@ void zelv::identity_reply() {
     ui.status_text_2->setText(
         QString::asprintf("Serial: %04d Firmware: %04d\n", serial_number, firmware_version));
     log_line(connected);
+    // A firmware update waiting for the restarted unit keeps waiting; it notes the answer.
+    if (update_state == 3) update_identity_while_waiting(firmware_version);
     if (rx_message.data[4] == 0x0A && firmware_version == protocol::kCarriedFirmware) {
         // Full operation.
         bios_or_old_response = 0;

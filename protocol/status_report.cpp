@@ -57,8 +57,7 @@ void zelv::status_report() {
     // 6. Varispeed.
     if ((flags & 0x40) == 0) {
         word_varispeed = 0;
-        ui.label_vari_1->setText(QStringLiteral("Enter word clock frequency"));
-        ui.label_vari_2->setText(QStringLiteral("in milli Hertz i.e. 48000533"));
+        show_vari_prompt();
         // A frequency that the user is typing stays.
         if (focusWidget() != ui.edit_vari_text) ui.edit_vari_text->setText(QString());
     } else {

@@ -29,13 +29,11 @@ inline int hd_index(int pos8, int pos9) {
 // The HD code kept for the jam sync: (5 * group + position - 6) modulo 256.
 inline uint8_t selected_hd_std_of(int pos8, int pos9) { return uint8_t(5 * pos8 + pos9 - 6); }
 
-// HD button k (catalogue order) to the code n = 5 * (group - 1) + (position - 1).
-inline int hd_code_of_button(int k) {
-    if (k <= 9) return k;
-    if (k <= 17) return k + 2;
-    if (k <= 19) return k + 4;
-    return 24;
-}
+// HD button k (catalogue order) to the code n = 5 * (group - 1) + (position - 1): groups
+// 3 (1080p 50-60) and 5 (720p 50-60) hold positions 3-5 only.
+constexpr std::array<uint8_t, 21> kHdCodes = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  12,
+                                              13, 14, 15, 16, 17, 18, 19, 22, 23, 24};
+inline int hd_code_of_button(int k) { return kHdCodes[size_t(k)]; }
 
 // Audio reference button (0 = ar_follow_video ... 14 = ar_ltc_30_fps) for report
 // positions 14..18, or -1.

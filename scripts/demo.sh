@@ -47,7 +47,10 @@ fi
 
 # The panel, in the background: closing its window ends the demo.
 log=$(mktemp -t zelvar-demo-panel.XXXXXX.log)
-"$build/zelvar-panel" --backend jack 2>"$log" &
+# The maker's firmware image is not part of this repository: the firmware tab gets a test
+# image, and says so.
+"$build/zelvar-panel" --backend jack --firmware-image "$(dirname "$0")/../tests/data/firmware-test-image.dat" \
+    2>"$log" &
 panel=$!
 pids+=($panel)
 

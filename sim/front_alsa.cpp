@@ -3,7 +3,8 @@
 //
 // An input thread waits on the sequencer's poll descriptors and a stop pipe, takes the
 // events, turns them back into MIDI bytes (SysEx arrives in chunks; the message
-// assembler joins them) and hands them to the input function. The sequencer handle
+// assembler joins them) and hands them to the input function. A time code thread sleeps
+// until each quarter frame of the plan is due and sends it then, direct. The sequencer handle
 // is shared with send(), so every call on it holds one mutex; the input function is
 // called without it.
 #include <alsa/asoundlib.h>
@@ -13,6 +14,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <mutex>
 #include <thread>
@@ -98,7 +100,23 @@ public:
         return true;
     }
 
+    void set_timecode(const TimecodePlan& plan) override {
+        {
+            std::lock_guard lock(tc_mutex_);
+            tc_plan_ = plan;
+            ++tc_generation_;
+            if (!tc_thread_.joinable()) tc_thread_ = std::thread([this] { timecode_loop(); });
+        }
+        tc_wake_.notify_all();
+    }
+
     void stop() override {
+        {
+            std::lock_guard lock(tc_mutex_);
+            tc_stop_ = true;
+        }
+        tc_wake_.notify_all();
+        if (tc_thread_.joinable()) tc_thread_.join();
         if (reader_.joinable()) {
             const char byte = 'q';
             [[maybe_unused]] ssize_t n = write(stop_pipe_[1], &byte, 1);
@@ -159,7 +177,39 @@ private:
                 std::lock_guard lock(mutex_);
                 take_events(bytes);
             }
-            if (!bytes.empty()) input_(bytes, monotonic_seconds());
+            if (!bytes.empty()) input_(bytes, monotonic_seconds(), realtime_ns());
+        }
+    }
+
+    void timecode_loop() {
+        std::unique_lock lock(tc_mutex_);
+        uint64_t generation = 0;
+        int64_t q = 0;
+        while (!tc_stop_) {
+            if (!tc_plan_.running) {
+                tc_wake_.wait(lock);
+                continue;
+            }
+            const int64_t now = realtime_ns();
+            if (generation != tc_generation_) {
+                generation = tc_generation_;
+                q = first_quarter_frame_at(tc_plan_, now);
+            }
+            // Quarter frames more than 50 ms late are skipped, not sent in a burst.
+            if (quarter_frame_time(tc_plan_, q) < now - 50000000) q = first_quarter_frame_at(tc_plan_, now);
+            const int64_t due = quarter_frame_time(tc_plan_, q);
+            if (due > now) {
+                tc_wake_.wait_until(lock, std::chrono::system_clock::time_point(std::chrono::duration_cast<
+                                                                                   std::chrono::system_clock::duration>(
+                                                  std::chrono::nanoseconds(due))));
+                continue;
+            }
+            const uint8_t qf[2] = {0xF1, quarter_frame_byte(tc_plan_, q)};
+            ++q;
+            lock.unlock();
+            std::string error;
+            send(qf, error);
+            lock.lock();
         }
     }
 
@@ -194,6 +244,14 @@ private:
     snd_midi_event_t* encoder_ = nullptr;
     int stop_pipe_[2] = {-1, -1};
     std::thread reader_;
+
+    // The time code thread and its plan.
+    std::mutex tc_mutex_;
+    std::condition_variable tc_wake_;
+    TimecodePlan tc_plan_;
+    uint64_t tc_generation_ = 0;
+    bool tc_stop_ = false;
+    std::thread tc_thread_;
 };
 
 }  // namespace

@@ -8,6 +8,10 @@
 // length, bytes); the callback copies each into its own fixed buffer and writes it to
 // the port. A message larger than what the port buffer can take in one cycle is
 // written in pieces over several events (the panel joins SysEx pieces).
+//
+// Time code: plans come through a third ring; the callback maps its cycle onto the system
+// clock and writes each quarter frame that falls in the cycle at its own frame offset,
+// after the cycle's other messages (never inside an unfinished SysEx message).
 #include <jack/jack.h>
 #include <jack/midiport.h>
 #include <jack/ringbuffer.h>
@@ -33,8 +37,13 @@ constexpr size_t kInputRing = 1 << 18;
 constexpr size_t kOutputRing = 1 << 18;
 constexpr size_t kMaxOutMessage = 1 << 16;
 
+constexpr size_t kPlanRing = 64 * sizeof(TimecodePlan);
+// Quarter frames more than this late (a stalled server) are skipped, not sent in a burst.
+constexpr int64_t kMaxLateNs = 50000000;
+
 struct InputHeader {
     uint64_t nanoseconds;
+    int64_t realtime_ns;
     uint32_t length;
 };
 
@@ -55,13 +64,15 @@ public:
         stop();
         if (in_ring_) jack_ringbuffer_free(in_ring_);
         if (out_ring_) jack_ringbuffer_free(out_ring_);
+        if (plan_ring_) jack_ringbuffer_free(plan_ring_);
         sem_destroy(&wake_);
     }
 
     bool start(std::string& error) override {
         in_ring_ = jack_ringbuffer_create(kInputRing);
         out_ring_ = jack_ringbuffer_create(kOutputRing);
-        if (!in_ring_ || !out_ring_) {
+        plan_ring_ = jack_ringbuffer_create(kPlanRing);
+        if (!in_ring_ || !out_ring_ || !plan_ring_) {
             error = "cannot create the JACK ring buffers";
             return false;
         }
@@ -128,6 +139,15 @@ public:
         return true;
     }
 
+    void set_timecode(const TimecodePlan& plan) override {
+        // The callback takes the newest plan; a full ring (a stalled server) waits a little.
+        for (int tries = 0; jack_ringbuffer_write_space(plan_ring_) < sizeof plan; ++tries) {
+            if (tries >= 200 || server_gone_.load()) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        jack_ringbuffer_write(plan_ring_, reinterpret_cast<const char*>(&plan), sizeof plan);
+    }
+
     void stop() override {
         if (client_) {
             jack_deactivate(client_);
@@ -161,8 +181,32 @@ private:
         }
     }
 
+    // The cycle on the system clock: when its first frame and the next cycle's first
+    // frame fall, in nanoseconds of CLOCK_REALTIME.
+    struct Cycle {
+        int64_t start_ns, end_ns;
+        jack_nframes_t frames;
+        int64_t time_of(jack_nframes_t offset) const {
+            return start_ns + (end_ns - start_ns) * int64_t(offset) / int64_t(frames);
+        }
+        jack_nframes_t offset_of(int64_t t) const {
+            if (t <= start_ns) return 0;
+            const int64_t o = (t - start_ns) * int64_t(frames) / (end_ns - start_ns);
+            return jack_nframes_t(o >= int64_t(frames) ? frames - 1 : o);
+        }
+    };
+    // The cycle starts when its callback runs (the same instant the arrival stamps
+    // take), and lasts one period. JACK's own estimate of the cycle's start
+    // (jack_get_cycle_times) follows a filter that can be tens of milliseconds off on a
+    // server without real-time scheduling.
+    Cycle cycle(jack_nframes_t frames) const {
+        const int64_t now = realtime_ns();
+        return {now, now + int64_t(frames) * 1000000000 / int64_t(jack_get_sample_rate(client_)), frames};
+    }
+
     // Real-time: no locks, no allocation, no waiting.
     void process(jack_nframes_t frames) {
+        const Cycle c = cycle(frames);
         void* in = jack_port_get_buffer(in_port_, frames);
         const uint32_t count = jack_midi_get_event_count(in);
         if (count > 0) {
@@ -171,7 +215,7 @@ private:
             for (uint32_t i = 0; i < count; ++i) {
                 jack_midi_event_t ev;
                 if (jack_midi_event_get(&ev, in, i) != 0) continue;
-                const InputHeader header{now, static_cast<uint32_t>(ev.size)};
+                const InputHeader header{now, c.time_of(ev.time), static_cast<uint32_t>(ev.size)};
                 if (jack_ringbuffer_write_space(in_ring_) < sizeof header + ev.size) {
                     dropped_in_.fetch_add(1, std::memory_order_relaxed);
                     continue;
@@ -200,6 +244,34 @@ private:
             wrote_any = true;
             pending_offset_ += n;
             if (pending_offset_ == pending_length_) pending_length_ = pending_offset_ = 0;
+        }
+        const bool sysex_unfinished = pending_length_ != 0 && pending_offset_ != 0;
+        if (!sysex_unfinished) write_quarter_frames(out, c);
+    }
+
+    // The quarter frames of the plan that fall in this cycle, each at its own offset.
+    void write_quarter_frames(void* out, const Cycle& c) {
+        TimecodePlan newest;
+        bool fresh = false;
+        while (jack_ringbuffer_read_space(plan_ring_) >= sizeof newest) {
+            jack_ringbuffer_read(plan_ring_, reinterpret_cast<char*>(&newest), sizeof newest);
+            fresh = true;
+        }
+        if (fresh) {
+            plan_ = newest;
+            next_q_ = first_quarter_frame_at(plan_, c.start_ns);
+        }
+        if (!plan_.running) return;
+        if (quarter_frame_time(plan_, next_q_) < c.start_ns - kMaxLateNs)
+            next_q_ = first_quarter_frame_at(plan_, c.start_ns);
+        for (;;) {
+            const int64_t t = quarter_frame_time(plan_, next_q_);
+            if (t >= c.end_ns) break;
+            jack_midi_data_t* dst = jack_midi_event_reserve(out, c.offset_of(t), 2);
+            if (!dst) break;  // the rest in the next cycle
+            dst[0] = 0xF1;
+            dst[1] = quarter_frame_byte(plan_, next_q_);
+            ++next_q_;
         }
     }
 
@@ -230,7 +302,7 @@ private:
                 jack_ringbuffer_read_advance(in_ring_, sizeof header);
                 bytes.resize(header.length);
                 jack_ringbuffer_read(in_ring_, reinterpret_cast<char*>(bytes.data()), header.length);
-                if (!bytes.empty()) input_(bytes, static_cast<double>(header.nanoseconds) / 1e9);
+                if (!bytes.empty()) input_(bytes, static_cast<double>(header.nanoseconds) / 1e9, header.realtime_ns);
             }
             const size_t drops = dropped_in_.load(std::memory_order_relaxed);
             if (drops != reported_drops) {
@@ -248,6 +320,7 @@ private:
     jack_port_t* out_port_ = nullptr;
     jack_ringbuffer_t* in_ring_ = nullptr;
     jack_ringbuffer_t* out_ring_ = nullptr;
+    jack_ringbuffer_t* plan_ring_ = nullptr;
     sem_t wake_{};
     std::thread worker_;
     std::atomic<bool> stopping_{false};
@@ -258,6 +331,8 @@ private:
     std::vector<uint8_t> pending_;
     size_t pending_length_ = 0;
     size_t pending_offset_ = 0;
+    TimecodePlan plan_;
+    int64_t next_q_ = 0;
 };
 
 }  // namespace
@@ -267,5 +342,11 @@ std::unique_ptr<Front> make_jack_front(const FrontOptions& options, InputFunctio
 }
 
 double monotonic_seconds() { return static_cast<double>(monotonic_ns()) / 1e9; }
+
+int64_t realtime_ns() {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
 
 }  // namespace sim

@@ -2,8 +2,12 @@
 //
 // A front calls its input function with the bytes of each incoming MIDI event, on its
 // own (non-real-time) thread, one call at a time, with the time of arrival in seconds
-// of CLOCK_MONOTONIC. send() may be called from any thread, but by one thread at a
-// time; it queues the message and returns.
+// of CLOCK_MONOTONIC and in nanoseconds of CLOCK_REALTIME. send() may be called from any
+// thread, but by one thread at a time; it queues the message and returns.
+//
+// The unit's time code: set_timecode() gives the front the plan of the quarter frames,
+// and the front sends each (F1 and its data byte) at its own time, placed within its
+// MIDI cycle, until the next plan replaces it. From the thread that calls send().
 #pragma once
 
 #include <cstddef>
@@ -13,6 +17,8 @@
 #include <span>
 #include <string>
 
+#include "sim/model_timecode.h"
+
 namespace sim {
 
 struct FrontOptions {
@@ -21,7 +27,7 @@ struct FrontOptions {
     int failure_fd = -1;             // a byte is written here if the front dies (server gone)
 };
 
-using InputFunction = std::function<void(std::span<const uint8_t> bytes, double seconds)>;
+using InputFunction = std::function<void(std::span<const uint8_t> bytes, double seconds, int64_t realtime_ns)>;
 
 class Front {
 public:
@@ -30,6 +36,8 @@ public:
     virtual bool start(std::string& error) = 0;
     // Queues one message for the panel. False (and a reason) if it cannot go.
     virtual bool send(std::span<const uint8_t> message, std::string& error) = 0;
+    // The quarter frames to send from now on.
+    virtual void set_timecode(const TimecodePlan& plan) = 0;
     // Closes the client. Called once; no input calls after it returns.
     virtual void stop() = 0;
 };
@@ -37,7 +45,8 @@ public:
 std::unique_ptr<Front> make_jack_front(const FrontOptions& options, InputFunction input);
 std::unique_ptr<Front> make_alsa_front(const FrontOptions& options, InputFunction input);
 
-// Seconds of CLOCK_MONOTONIC.
+// Seconds of CLOCK_MONOTONIC; nanoseconds of CLOCK_REALTIME.
 double monotonic_seconds();
+int64_t realtime_ns();
 
 }  // namespace sim

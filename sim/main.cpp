@@ -8,22 +8,30 @@
 #include <getopt.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/eventfd.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "sim/front_midi.h"
 #include "sim/model_control.h"
 #include "sim/model_state_file.h"
 #include "sim/model_stream.h"
 #include "sim/model_text.h"
+#include "sim/model_timecode.h"
 #include "sim/model_unit.h"
+#include "sim/model_update.h"
 
 namespace {
 
@@ -48,11 +56,25 @@ const char kUsage[] =
     "  --trace FILE         append one line per received message: monotonic seconds,\n"
     "                       then the bytes in hex\n"
     "  --state FILE         initial state of the unit (line format: see README)\n"
+    "  --tc-source generator|reader  time code from the generator (default) or the\n"
+    "                       LTC reader\n"
+    "  --tc-rate R          generator rate: 24, 25 (default), 29.97df, 30, 23.976, 29.97\n"
+    "  --tc-reader-rate R   LTC reader rate: 24, 25 (default), 29.97df, 30\n"
+    "  --tc-offset MS       the LTC reader's time against the system clock, in ms\n"
+    "  --tc-run             MTC runs from the start (the generator on the time of day)\n"
+    "  --fault NAME         spoil the first firmware update: no-ack, late-ack,\n"
+    "                       leave-while-writing, never-back, back-with-firmware,\n"
+    "                       garbled-frame\n"
+    "  --restart-seconds S  how long the unit is away when it restarts for an update\n"
+    "                       (default 1)\n"
     "  --help               show this text\n"
     "\n"
     "Prints \"ready\" when the ports are up. Control lines on stdin, answered \"ok\" or\n"
     "\"error: ...\": set ITEM VALUE, store [PROFILE], recall PROFILE, lock CODE,\n"
-    "send HEX..., get WHAT, mute, unmute, quit. Ends on SIGINT or SIGTERM.\n";
+    "send HEX..., get WHAT, mute, unmute, plug (back after never-back), quit, and the\n"
+    "time code lines tc source generator|reader, tc rate R, tc reader-rate R, tc offset MS,\n"
+    "tc start, tc stop. Prints \"left\" and \"back\" when the unit leaves the MIDI set-up\n"
+    "and comes back. Ends on SIGINT or SIGTERM.\n";
 
 struct Options {
     sim::FrontOptions front;
@@ -61,13 +83,19 @@ struct Options {
     bool muted = false;
     std::string trace_path;
     std::string state_path;
+    sim::TimecodeOptions timecode;
+    sim::UpdateFault fault = sim::UpdateFault::kNone;
+    sim::UpdateTimes times;
 };
 
 void complain(const std::string& text) { std::fprintf(stderr, "zelvar-sim: %s\n", text.c_str()); }
 
 // Parses the command line. Returns an exit code when the program should end now.
 std::optional<int> parse_options(int argc, char** argv, Options& o) {
-    enum { kName = 256, kBackend, kServer, kOpcode, kSerial, kFirmware, kNoAnswer, kTrace, kState, kHelp };
+    enum {
+        kName = 256, kBackend, kServer, kOpcode, kSerial, kFirmware, kNoAnswer, kTrace, kState, kHelp,
+        kTcSource, kTcRate, kTcReaderRate, kTcOffset, kTcRun, kFault, kRestart
+    };
     static const option kLong[] = {
         {"name", required_argument, nullptr, kName},
         {"backend", required_argument, nullptr, kBackend},
@@ -79,6 +107,13 @@ std::optional<int> parse_options(int argc, char** argv, Options& o) {
         {"trace", required_argument, nullptr, kTrace},
         {"state", required_argument, nullptr, kState},
         {"help", no_argument, nullptr, kHelp},
+        {"tc-source", required_argument, nullptr, kTcSource},
+        {"tc-rate", required_argument, nullptr, kTcRate},
+        {"tc-reader-rate", required_argument, nullptr, kTcReaderRate},
+        {"tc-offset", required_argument, nullptr, kTcOffset},
+        {"tc-run", no_argument, nullptr, kTcRun},
+        {"fault", required_argument, nullptr, kFault},
+        {"restart-seconds", required_argument, nullptr, kRestart},
         {nullptr, 0, nullptr, 0},
     };
     opterr = 0;
@@ -114,6 +149,47 @@ std::optional<int> parse_options(int argc, char** argv, Options& o) {
                 if (arg.empty()) error = "--state wants a file name";
                 o.state_path = arg;
                 break;
+            case kTcSource:
+                if (arg == "generator")
+                    o.timecode.source = sim::TcSource::kGenerator;
+                else if (arg == "reader")
+                    o.timecode.source = sim::TcSource::kReader;
+                else
+                    error = "--tc-source must be generator or reader, not " + sim::quote_input(arg);
+                break;
+            case kTcRate:
+            case kTcReaderRate: {
+                const auto rate = sim::parse_rate(arg);
+                if (!rate || (c == kTcReaderRate && sim::rate_info(*rate).pull_down))
+                    error = std::string(c == kTcRate ? "--tc-rate must be 24, 25, 29.97df, 30, 23.976 or 29.97"
+                                                     : "--tc-reader-rate must be 24, 25, 29.97df or 30") +
+                            ", not " + sim::quote_input(arg);
+                else if (c == kTcRate)
+                    o.timecode.generator_rate = *rate;
+                else
+                    o.timecode.reader_rate = *rate;
+                break;
+            }
+            case kTcOffset: {
+                const auto ms = sim::parse_integer(arg);
+                if (!ms || *ms < -86400000 || *ms > 86400000)
+                    error = "--tc-offset wants milliseconds, not " + sim::quote_input(arg);
+                else
+                    o.timecode.reader_offset_ms = *ms;
+                break;
+            }
+            case kTcRun: o.timecode.running = true; break;
+            case kFault:
+                if (auto v = sim::parse_update_fault(arg, error)) o.fault = *v;
+                break;
+            case kRestart: {
+                char* end = nullptr;
+                const double v = std::strtod(arg.c_str(), &end);
+                if (arg.empty() || *end || !(v >= 0.01 && v <= 60))
+                    error = "--restart-seconds must be a number of seconds from 0.01 to 60, not " + sim::quote_input(arg);
+                o.times.restart = v;
+                break;
+            }
             case kHelp: std::fputs(kUsage, stdout); return 0;
             case ':': error = std::string("option ") + argv[optind - 1] + " wants a value"; break;
             default: error = std::string("unknown option ") + argv[optind - 1]; break;
@@ -132,23 +208,83 @@ std::optional<int> parse_options(int argc, char** argv, Options& o) {
 // The model and everything that must happen in the order the bytes arrive.
 class Session {
 public:
-    Session(sim::UnitModel model, FILE* trace) : model_(std::move(model)), trace_(trace) {}
+    Session(sim::UnitModel model, sim::TimecodeModel timecode, FILE* trace, const Options& options, int wake_fd)
+        : model_(std::move(model)),
+          update_(model_, options.fault, options.times),
+          timecode_(std::move(timecode)),
+          trace_(trace),
+          wake_fd_(wake_fd) {}
 
-    void set_front(sim::Front* front) { front_ = front; }
+    // The front, or none while the unit is away; a front that comes back hears the time
+    // code's plan again.
+    void set_front(sim::Front* front) {
+        std::lock_guard lock(mutex_);
+        front_ = front;
+        published_ = false;
+    }
+    // Once the front has started: the time code runs from here.
+    void start_timecode() {
+        std::lock_guard lock(mutex_);
+        publish_timecode();
+    }
 
     // From the front's thread.
-    void on_input(std::span<const uint8_t> bytes, double seconds) {
+    void on_input(std::span<const uint8_t> bytes, double seconds, int64_t realtime_ns) {
         std::lock_guard lock(mutex_);
         for (const sim::Bytes& message : assembler_.feed(bytes)) {
-            write_trace(seconds, message);
+            write_trace(seconds, realtime_ns, message);
             std::string error;
+            // The firmware update first: a boot loader takes nothing else.
+            sim::Messages out;
+            sim::UpdateModel::Notes notes;
+            const bool taken = update_.receive(message, seconds, out, notes);
+            write_notes(seconds, notes);
+            if (!send_all(out, error)) complain(error);
+            if (taken) continue;
             if (!send_all(model_.receive(message), error)) complain(error);
+            const sim::Messages answers = timecode_.receive(message, realtime_ns);
+            publish_timecode();
+            if (!model_.muted() && !send_all(answers, error)) complain(error);
         }
+        // The main thread looks at the update's timers and the unit's presence again.
+        const uint64_t one = 1;
+        [[maybe_unused]] ssize_t n = write(wake_fd_, &one, sizeof one);
+    }
+
+    // From the main thread: what has come due in the firmware update by now; how long
+    // until the next look (seconds).
+    double tick(double now) {
+        std::lock_guard lock(mutex_);
+        sim::Messages out;
+        sim::UpdateModel::Notes notes;
+        update_.tick(now, out, notes);
+        write_notes(now, notes);
+        std::string error;
+        if (!send_all(out, error)) complain(error);
+        return update_.next_due() - now;
+    }
+    // Whether the unit is on the MIDI set-up.
+    bool present() {
+        std::lock_guard lock(mutex_);
+        return update_.present();
     }
 
     // From the main thread.
     sim::ControlResult control(std::string_view line) {
         std::lock_guard lock(mutex_);
+        const std::vector<std::string_view> words = sim::split_words(line);
+        if (words == std::vector<std::string_view>{"plug"}) {
+            sim::UpdateModel::Notes notes;
+            update_.plug(notes);
+            write_notes(sim::monotonic_seconds(), notes);
+            return {"ok", {}, false};
+        }
+        if (!words.empty() && words[0] == "tc") {
+            sim::ControlResult r;
+            r.reply = timecode_.control(line, sim::realtime_ns());
+            publish_timecode();
+            return r;
+        }
         sim::ControlResult r = sim::run_control_line(model_, line);
         std::string error;
         if (!send_all(r.messages, error)) r.reply = "error: " + error;
@@ -162,9 +298,24 @@ private:
         return true;
     }
 
-    void write_trace(double seconds, const sim::Bytes& message) {
+    // The front sends the quarter frames; it hears of a change of plan only.
+    void publish_timecode() {
+        const sim::TimecodePlan plan = timecode_.plan();
+        if (!front_ || (published_ && plan == last_plan_)) return;
+        front_->set_timecode(plan);
+        last_plan_ = plan;
+        published_ = true;
+    }
+
+    void write_trace(double seconds, int64_t realtime_ns, const sim::Bytes& message) {
+        write_line(sim::trace_line(seconds, realtime_ns, message));
+    }
+    void write_notes(double seconds, const sim::UpdateModel::Notes& notes) {
+        for (const std::string& note : notes) write_line(sim::trace_note(seconds, note));
+    }
+    void write_line(const std::string& text) {
         if (!trace_) return;
-        const std::string line = sim::trace_line(seconds, message) + "\n";
+        const std::string line = text + "\n";
         if ((std::fputs(line.c_str(), trace_) < 0 || std::fflush(trace_) != 0) && !trace_failed_) {
             complain(std::string("cannot write the trace file: ") + std::strerror(errno));
             trace_failed_ = true;
@@ -173,8 +324,13 @@ private:
 
     std::mutex mutex_;
     sim::UnitModel model_;
+    sim::UpdateModel update_;
+    sim::TimecodeModel timecode_;
+    sim::TimecodePlan last_plan_;
+    bool published_ = false;
     sim::MessageAssembler assembler_;
     FILE* trace_;
+    int wake_fd_;
     bool trace_failed_ = false;
     sim::Front* front_ = nullptr;
 };
@@ -191,18 +347,81 @@ bool alsa_sequencer_present() {
     return true;
 }
 
-// Reads control lines until quit, a signal, or a front failure. Returns the exit code.
-int run(Session& session, int signal_fd, int failure_fd) {
+// The MIDI front, which goes when the unit leaves the MIDI set-up and comes back (under
+// the same name) with it. Main thread only.
+class FrontKeeper {
+public:
+    using Make = std::function<std::unique_ptr<sim::Front>()>;
+    FrontKeeper(Session& session, Make make) : session_(session), make_(std::move(make)) {}
+    ~FrontKeeper() { leave(); }
+
+    bool start(std::string& error) {
+        front_ = make_();
+        if (!front_->start(error)) {
+            front_.reset();
+            return false;
+        }
+        session_.set_front(front_.get());
+        session_.start_timecode();
+        return true;
+    }
+    // Follows the unit: the front goes or comes back. False when it cannot come back.
+    bool follow(bool present, std::string& error) {
+        if (present == bool(front_)) return true;
+        if (!present) {
+            leave();
+            say("left");
+            return true;
+        }
+        // A busy JACK server now and then refuses a client for a moment: the unit tries
+        // again for a second before it gives up.
+        for (int attempt = 0; !start(error); ++attempt) {
+            if (attempt == 20) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        say("back");
+        return true;
+    }
+
+private:
+    void leave() {
+        if (!front_) return;
+        session_.set_front(nullptr);  // no send reaches the front from here on
+        front_->stop();
+        front_.reset();
+    }
+    Session& session_;
+    Make make_;
+    std::unique_ptr<sim::Front> front_;
+};
+
+// Reads control lines until quit, a signal, or a front failure, and runs the firmware
+// update's timers. Returns the exit code.
+int run(Session& session, FrontKeeper& front, int signal_fd, int failure_fd, int wake_fd) {
     bool stdin_open = true;
     std::string pending;
     bool overlong = false;  // the line being read is past the limit; its rest is skipped
     for (;;) {
-        pollfd fds[3] = {{signal_fd, POLLIN, 0}, {failure_fd, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
-        const nfds_t n = stdin_open ? 3 : 2;
-        if (poll(fds, n, -1) < 0) {
+        // The firmware update's timers, and the unit's presence on the MIDI set-up.
+        const double wait = session.tick(sim::monotonic_seconds());
+        std::string error;
+        if (!front.follow(session.present(), error)) {
+            complain(error);
+            return kExitRuntime;
+        }
+        const int timeout_ms = wait > 3600 ? -1 : int(std::max(0.0, wait) * 1000.0) + 1;
+
+        pollfd fds[4] = {{signal_fd, POLLIN, 0}, {failure_fd, POLLIN, 0}, {wake_fd, POLLIN, 0},
+                         {STDIN_FILENO, POLLIN, 0}};
+        const nfds_t n = stdin_open ? 4 : 3;
+        if (poll(fds, n, timeout_ms) < 0) {
             if (errno == EINTR) continue;
             complain(std::string("poll failed: ") + std::strerror(errno));
             return kExitRuntime;
+        }
+        if (fds[2].revents & POLLIN) {
+            uint64_t count = 0;
+            [[maybe_unused]] ssize_t got = read(wake_fd, &count, sizeof count);
         }
         if (fds[0].revents & POLLIN) {
             signalfd_siginfo info{};
@@ -213,10 +432,10 @@ int run(Session& session, int signal_fd, int failure_fd) {
             complain("the MIDI system went away");
             return kExitRuntime;
         }
-        if (!stdin_open || fds[2].revents == 0) continue;
+        if (!stdin_open || fds[3].revents == 0) continue;
 
         char buf[4096];
-        const ssize_t got = (fds[2].revents & POLLNVAL) ? 0 : read(STDIN_FILENO, buf, sizeof buf);
+        const ssize_t got = (fds[3].revents & POLLNVAL) ? 0 : read(STDIN_FILENO, buf, sizeof buf);
         if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (got <= 0) {
             // End of the control input: not an error, keep running until a signal.
@@ -293,26 +512,38 @@ int main(int argc, char** argv) {
     }
     options.front.failure_fd = failure_pipe[1];
 
-    Session session(std::move(model), trace);
-    const auto input = [&session](std::span<const uint8_t> bytes, double seconds) {
-        session.on_input(bytes, seconds);
+    // The time code runs on the local time of day.
+    const int64_t now = sim::realtime_ns();
+    const time_t now_s = time_t(now / 1000000000);
+    tm local{};
+    localtime_r(&now_s, &local);
+    options.timecode.utc_offset_s = local.tm_gmtoff;
+    const int wake_fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (wake_fd < 0) {
+        complain(std::string("eventfd failed: ") + std::strerror(errno));
+        return kExitRuntime;
+    }
+    Session session(std::move(model), sim::TimecodeModel(options.timecode, now), trace, options, wake_fd);
+    const auto input = [&session](std::span<const uint8_t> bytes, double seconds, int64_t realtime_ns) {
+        session.on_input(bytes, seconds, realtime_ns);
     };
     std::string backend = options.backend;
     if (backend.empty()) backend = alsa_sequencer_present() ? "alsa" : "jack";
-    std::unique_ptr<sim::Front> front =
-        backend == "alsa" ? sim::make_alsa_front(options.front, input) : sim::make_jack_front(options.front, input);
-    session.set_front(front.get());
-
-    std::string error;
     int code = 0;
-    if (!front->start(error)) {
-        complain(error);
-        code = kExitRuntime;
-    } else {
-        say("ready");
-        code = run(session, signal_fd, failure_pipe[0]);
+    {
+        FrontKeeper front(session, [&]() {
+            return backend == "alsa" ? sim::make_alsa_front(options.front, input)
+                                     : sim::make_jack_front(options.front, input);
+        });
+        std::string error;
+        if (!front.start(error)) {
+            complain(error);
+            code = kExitRuntime;
+        } else {
+            say("ready");
+            code = run(session, front, signal_fd, failure_pipe[0], wake_fd);
+        }
     }
-    front->stop();
     if (trace) std::fclose(trace);
     return code;
 }

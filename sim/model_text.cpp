@@ -142,4 +142,21 @@ std::string trace_line(double seconds, std::span<const uint8_t> message) {
     return line;
 }
 
+std::string trace_line(double seconds, int64_t realtime_ns, std::span<const uint8_t> message) {
+    std::string line = trace_line(seconds, message);
+    const bool mmc_command = message.size() >= 5 && message[0] == 0xF0 && message[1] == 0x7F && message[3] == 0x06;
+    if (!mmc_command) return line;
+    const int64_t us = realtime_ns / 1000;
+    char stamp[48];
+    std::snprintf(stamp, sizeof stamp, " | realtime %lld.%06lld", static_cast<long long>(us / 1000000),
+                  static_cast<long long>(us % 1000000));
+    return line + stamp;
+}
+
+std::string trace_note(double seconds, std::string_view note) {
+    char stamp[40];
+    std::snprintf(stamp, sizeof stamp, "%.6f # ", seconds);
+    return stamp + std::string(note);
+}
+
 }  // namespace sim

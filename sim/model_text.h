@@ -31,8 +31,14 @@ std::optional<uint8_t> parse_identity_opcode(std::string_view text, std::string&
 std::optional<std::array<uint8_t, 4>> parse_serial(std::string_view text, std::string& error);
 std::optional<std::array<uint8_t, 4>> parse_firmware(std::string_view text, std::string& error);
 
-// One trace line, without the line feed: "12.345678 F0 2C 5A 56 01 F7".
+// One trace line, without the line feed: "12.345678 F0 2C 5A 56 01 F7". An MMC command
+// also gets its arrival on the system clock (CLOCK_REALTIME, microseconds):
+// "12.345678 F0 7F 7F 06 02 F7 | realtime 1797588001.980012".
 std::string trace_line(double seconds, std::span<const uint8_t> message);
+std::string trace_line(double seconds, int64_t realtime_ns, std::span<const uint8_t> message);
+// A note in the trace (the unit's own events during a firmware update), without the line
+// feed: "12.345678 # left the MIDI set-up to restart".
+std::string trace_note(double seconds, std::string_view note);
 
 // Input quoted back in a message: 'text', cut to its first 40 characters ("..." marks
 // the cut) and with every byte that is not printable ASCII shown as \xNN. A long or

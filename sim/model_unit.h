@@ -157,6 +157,8 @@ public:
 
     const UnitState& state() const { return state_; }
     const Identity& identity() const { return identity_; }
+    // The firmware update changes what the unit reports (sim/model_update.h).
+    void set_identity(const Identity& identity) { identity_ = identity; }
 
     // The unit's messages, built from the present state.
     Bytes identity_reply() const;

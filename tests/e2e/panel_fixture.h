@@ -40,8 +40,10 @@ public:
         } else {
             server = std::make_unique<zelvar_test::PrivateJackServer>(64);
         }
-        trace_path = ::testing::TempDir() + "zelvar-trace-" + std::to_string(getpid()) + "-" +
-                     ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
+        std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        for (char& c : test)
+            if (c == '/') c = '_';  // parameterised tests: "Name/param"
+        trace_path = ::testing::TempDir() + "zelvar-trace-" + std::to_string(getpid()) + "-" + test + ".txt";
         std::remove(trace_path.c_str());
     }
     void TearDown() override {
@@ -86,6 +88,8 @@ public:
         };
         zelv::Platform p;
         p.midi = alsa_ ? make_alsa_service(post) : midi::make_jack_service(post, server->name());
+        p.timers = std::move(panel_timers);
+        p.firmware_image = panel_firmware_image;
         panel = std::make_unique<zelv>(std::move(p));
     }
 
@@ -129,10 +133,20 @@ public:
         std::string line;
         while (std::getline(in, line)) {
             const auto space = line.find(' ');
-            if (space == std::string::npos) continue;
-            Bytes m = hex(line.substr(space + 1));
+            if (space == std::string::npos || line.compare(space, 3, " # ") == 0) continue;  // a note
+            // An MMC command's line ends with its arrival on the system clock.
+            Bytes m = hex(line.substr(space + 1, line.find(" |") - space - 1));
             if (out.empty() || out.back() != m) out.push_back(std::move(m));
         }
+        return out;
+    }
+    // The simulator's notes in its trace (its own events), without their time stamps.
+    std::vector<std::string> trace_notes() const {
+        std::vector<std::string> out;
+        std::ifstream in(trace_path);
+        std::string line;
+        while (std::getline(in, line))
+            if (const auto at = line.find(" # "); at != std::string::npos) out.push_back(line.substr(at + 3));
         return out;
     }
     bool trace_has(size_t count, int timeout_ms = 5000) {
@@ -151,6 +165,9 @@ public:
     std::unique_ptr<zelvar_test::PrivateJackServer> server;
     std::unique_ptr<zelvar_test::ChildProcess> sim;
     std::unique_ptr<zelv> panel;
+    // For start_panel: timers other than Qt's own, and the firmware image to name.
+    std::unique_ptr<TimerService> panel_timers;
+    QString panel_firmware_image;
     std::string trace_path, state_path;
 };
 

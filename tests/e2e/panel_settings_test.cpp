@@ -51,7 +51,7 @@ protected:
 };
 
 TEST_F(PanelSettingsOverJack, AClickInEveryGroupChangesTheUnitAndShowsAgain) {
-    connect_unit();
+    ASSERT_NO_FATAL_FAILURE(connect_unit());
     zelv& z = *panel;
     // Each differs from the simulator's defaults.
     const struct {
@@ -92,7 +92,7 @@ TEST_F(PanelSettingsOverJack, AClickInEveryGroupChangesTheUnitAndShowsAgain) {
 }
 
 TEST_F(PanelSettingsOverJack, ProtectionAndVarispeedShowWhatTheUnitHolds) {
-    connect_unit();
+    ASSERT_NO_FATAL_FAILURE(connect_unit());
     zelv& z = *panel;
     z.ui.config_protect_cb->click();
     EXPECT_TRUE(pump_until([&] { return unit("protect") == "1"; }));
@@ -112,7 +112,7 @@ TEST_F(PanelSettingsOverJack, ProtectionAndVarispeedShowWhatTheUnitHolds) {
 }
 
 TEST_F(PanelSettingsOverJack, ARenamedProfileIsTheNameTheUnitReportsNextTime) {
-    connect_unit();
+    ASSERT_NO_FATAL_FAILURE(connect_unit());
     zelv& z = *panel;
     // A recall first: the window shows the recalled profile after the report.
     z.ui.user_profile_3->click();

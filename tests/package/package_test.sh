@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The installed application, as the desktop, man and the software centre find it.
-#   package_test.sh deb BUILD_DIR VERSION   builds the .deb, unpacks it and checks it
+#   package_test.sh deb BUILD_DIR VERSION SOURCE_DIR   builds the .deb, unpacks it and checks it
 #   package_test.sh desktop FILE            desktop-file-validate
 #   package_test.sh metainfo FILE           appstreamcli validate --no-net
 # Exit code 77: skipped, with the reason on stdout.
@@ -26,7 +26,7 @@ deb) ;;
 *) echo "usage: $0 deb|desktop|metainfo ..."; exit 2 ;;
 esac
 
-build=$2 version=$3
+build=$2 version=$3 source=$4
 need dpkg-deb dpkg
 need dpkg-shlibdeps dpkg-dev
 need file file
@@ -65,6 +65,10 @@ if [ -f "$metainfo" ]; then
     grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" || fail "metainfo does not launch $id.desktop"
     grep -q "<release version=\"$version\"" "$metainfo" || fail "metainfo has no release $version"
     grep -q '<screenshot type="default">' "$metainfo" || fail "metainfo has no default screenshot"
+    # The screenshots it names are the ones scripts/screenshots.sh makes.
+    for image in $(sed -n 's|.*<image[^>]*>[^<]*/\([^/<]*\)</image>.*|\1|p' "$metainfo"); do
+        [ -f "$source/docs/screenshots/$image" ] || fail "metainfo names $image, which is not in docs/screenshots"
+    done
 else
     fail "no metainfo at usr/share/metainfo/$id.metainfo.xml"
 fi

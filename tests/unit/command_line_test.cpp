@@ -2,6 +2,7 @@
 // ZELVAR_MIDI, and what is refused.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -27,7 +28,8 @@ TEST(CommandLine, HelpAndVersionAnswerAndExitZero) {
         EXPECT_FALSE(line.run);
         EXPECT_EQ(line.exit_code, 0);
         EXPECT_TRUE(line.out.startsWith("Usage: zelvar-panel [options]\n")) << line.out.toStdString();
-        for (const char* word : {"--backend <alsa|jack>", "ZELVAR_MIDI", "/dev/snd/seq", "\"zelvar HD\""})
+        for (const char* word : {"--backend <alsa|jack>", "--firmware-image <FILE>", "ZELVAR_MIDI", "/dev/snd/seq",
+                                 "\"zelvar HD\""})
             EXPECT_TRUE(line.out.contains(word)) << word;
         EXPECT_EQ(line.err, "");
     }
@@ -67,6 +69,13 @@ TEST(CommandLine, BackendComesFromTheOptionElseTheVariable) {
     }
 }
 
+TEST(CommandLine, TheFirmwareImageIsNamedByItsWholePath) {
+    EXPECT_EQ(parse_command_line(args({}), nullptr).options.firmware_image, "");
+    const auto line = parse_command_line(args({"--firmware-image", "images/test.dat"}), nullptr);
+    EXPECT_TRUE(line.run);
+    EXPECT_EQ(line.options.firmware_image, QDir::currentPath() + "/images/test.dat");
+}
+
 TEST(CommandLine, RefusesWhatItDoesNotKnowWithTheUsageAndExitTwo) {
     const struct {
         std::initializer_list<const char*> argv;
@@ -77,6 +86,8 @@ TEST(CommandLine, RefusesWhatItDoesNotKnowWithTheUsageAndExitTwo) {
         {{"--backend", "coremidi"}, "--backend must be alsa or jack, not 'coremidi'"},
         {{"--backend"}, "Missing value after '--backend'"},
         {{"stray"}, "unexpected argument 'stray'"},
+        {{"--firmware-image"}, "Missing value after '--firmware-image'"},
+        {{"--firmware-image="}, "--firmware-image wants a file name"},
     };
     for (const auto& c : cases) {
         const auto line = parse_command_line(args(c.argv), nullptr);

@@ -126,11 +126,6 @@ TEST_F(Handshake, ShowingTabZeroRefreshesTheStatusOnlyWhileAProfileIsKnown) {
     EXPECT_EQ(fake->sent, std::vector<Bytes>{hex("F0 2C 5A 56 40 F7")});
 }
 
-TEST_F(Handshake, AnUpdateAcknowledgementSetsTheUpdateStepAlways) {
-    receive(hex("F0 2C 5A 56 0C F7"));
-    EXPECT_EQ(z->update_state, 2);
-}
-
 TEST_F(Handshake, UnknownOpcodesAndOtherFamiliesChangeNothing) {
     identify();
     const QString status = z->ui.status_text_2->text();

@@ -1,0 +1,59 @@
+// The firmware image: its layout, the checks it must pass before anything is sent, and
+// the arithmetic of the writing phase. Pure functions; the update sequence applies them.
+//
+// Layout: 7-bit bytes in lines ended by a carriage return (0x0D) alone. Line 1 is the
+// 32-byte header; lines 2 onward are data lines of 1 to 1000 bytes. Bytes after the last
+// carriage return are never sent.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace firmware {
+
+constexpr size_t kImageLimit = 262144;
+constexpr size_t kHeaderLength = 32;
+constexpr size_t kFirstDataLine = kHeaderLength + 1;  // offset of line 2
+constexpr size_t kMaxLineLength = 1000;
+constexpr uint8_t kCarriageReturn = 0x0D;
+constexpr size_t kFrameBufferSize = 1024;
+
+// What is wrong with an image, and where.
+struct ImageCheck {
+    enum Problem { kNone, kTooLarge, kNot7Bit, kShortFile, kShortHeader, kNoHeaderEnd, kNoDataLine,
+                   kEmptyLine, kLongLine, kDigest };
+    Problem problem = kNone;
+    uint64_t offset = 0;  // where in the file
+    uint64_t line = 0;    // the line there, 1 = the header
+    uint64_t value = 0;   // the byte found, the line's length, or the file's size
+    std::string digest;   // the image's SHA-256 when it is not the expected one
+    bool ok() const { return problem == kNone; }
+};
+
+// Checks the bytes of an image file. `file_size` is the size of the whole file (bytes may
+// hold only its first kImageLimit + 1 bytes). `expected_sha256`: lower-case hex, or empty
+// when the build names no digest.
+ImageCheck check_image(std::span<const uint8_t> bytes, uint64_t file_size, std::string_view expected_sha256);
+
+// The check's result in words, for the status line and the log: which check, and where.
+std::string describe(const ImageCheck& check, std::string_view expected_sha256);
+
+// The number of lines: the carriage returns among the bytes.
+uint32_t count_lines(std::span<const uint8_t> bytes);
+
+// One line of the writing phase, from `offset`: its bytes up to the next carriage
+// return, at most kMaxLineLength, never past the end of the bytes. The first byte is
+// taken without being compared with a carriage return.
+struct Line {
+    size_t length = 0;
+    bool ended_by_cr = false;  // the byte after the line is its carriage return
+};
+Line next_line(std::span<const uint8_t> bytes, size_t offset);
+
+// The writing phase's progress: the whole-number percentage of handled lines.
+inline uint32_t percentage(uint32_t done, uint32_t lines) { return lines ? (done * 100u) / lines : 0; }
+
+}  // namespace firmware

@@ -1,0 +1,200 @@
+#include "sim/model_update.h"
+
+#include <algorithm>
+
+#include "firmware/sha256.h"
+
+namespace sim {
+
+namespace {
+
+constexpr size_t kHeaderFrame = 35;  // F0 2C, 32 header bytes, F7
+constexpr size_t kMaxLine = 1000;
+constexpr uint8_t kLineMark = 0x7F;
+constexpr uint8_t kCarriageReturn = 0x0D;
+constexpr std::array<uint8_t, 4> kCurrentFirmware = {'0', '3', '0', '1'};
+
+bool is_device_message(std::span<const uint8_t> m, uint8_t opcode) {
+    return m.size() == 6 && m[0] == kSysExStart && m[1] == kManufacturer && m[2] == kFamily1 &&
+           m[3] == kFamily2 && m[4] == opcode && m[5] == kSysExEnd;
+}
+
+// A programming frame: F0 2C ... F7 that is not a device message (F0 2C 5A 56). The
+// boot loader knows only 6-byte device messages, so a header that happens to begin 5A 56
+// is still its header.
+bool is_frame(std::span<const uint8_t> m, bool loader) {
+    if (m.size() < 4 || m[0] != kSysExStart || m[1] != kManufacturer || m.back() != kSysExEnd) return false;
+    const bool device_family = m[2] == kFamily1 && m[3] == kFamily2;
+    return !device_family || (loader && m.size() != 6);
+}
+
+}  // namespace
+
+std::optional<UpdateFault> parse_update_fault(std::string_view name, std::string& error) {
+    static constexpr std::pair<std::string_view, UpdateFault> kNames[] = {
+        {"no-ack", UpdateFault::kNoAcknowledgement},
+        {"late-ack", UpdateFault::kLateAcknowledgement},
+        {"leave-while-writing", UpdateFault::kLeaveWhileWriting},
+        {"never-back", UpdateFault::kNeverBack},
+        {"back-with-firmware", UpdateFault::kBackWithFirmware},
+        {"garbled-frame", UpdateFault::kGarbledFrame},
+    };
+    for (const auto& [n, f] : kNames)
+        if (n == name) return f;
+    error = "--fault must be no-ack, late-ack, leave-while-writing, never-back, back-with-firmware or "
+            "garbled-frame, not '" + std::string(name) + "'";
+    return std::nullopt;
+}
+
+UpdateModel::UpdateModel(UnitModel& unit, UpdateFault fault, UpdateTimes times)
+    : unit_(unit), fault_(fault), times_(times), firmware_identity_(unit.identity()) {
+    loader_ = unit.identity().firmware == kNoFirmware;
+}
+
+double UpdateModel::next_due() const {
+    double due = std::min({ack_due_, leave_due_, back_due_});
+    if (image_open_ && lines_ > 0) due = std::min(due, last_frame_ + times_.image_quiet);
+    return due;
+}
+
+bool UpdateModel::receive(std::span<const uint8_t> m, double now, Messages& out, Notes& notes) {
+    if (!present_) return true;
+    if (is_frame(m, loader_)) {
+        if (loader_) take_frame(m, now, notes);
+        return true;  // a unit with firmware ignores programming frames
+    }
+    // Any other message ends an image that was being written.
+    if (image_open_) finish_image(notes);
+
+    if (is_device_message(m, op::kUpdate)) {
+        if (loader_ || leave_due_ != kNever) return true;  // nothing to erase, or erasing already
+        if (fault_ == UpdateFault::kNoAcknowledgement) {
+            leave_due_ = now + times_.leave;
+        } else if (fault_ == UpdateFault::kLateAcknowledgement) {
+            ack_due_ = now + times_.late;
+            leave_due_ = ack_due_ + times_.leave;
+        } else {
+            if (!unit_.muted()) out.push_back(Bytes{kSysExStart, kManufacturer, kFamily1, kFamily2, 0x0C, kSysExEnd});
+            leave_due_ = now + times_.leave;
+        }
+        notes.push_back("update requested: the firmware ID is erased");
+        return true;
+    }
+    // The boot loader answers only the identity request.
+    return loader_ && !is_device_message(m, op::kIdentityRequest);
+}
+
+bool UpdateModel::take_frame(std::span<const uint8_t> m, double now, Notes& notes) {
+    last_frame_ = now;
+    const bool header = m.size() == kHeaderFrame && (!image_open_ || m[2] != kLineMark);
+    if (header) {
+        // A header frame starts a new image (the code flash is erased).
+        if (image_open_) finish_image(notes);
+        image_open_ = true;
+        image_.assign(m.begin() + 2, m.end() - 1);
+        image_.push_back(kCarriageReturn);
+        lines_ = 0;
+        image_fault_.clear();
+        notes.push_back("header frame: the code flash is erased");
+        return true;
+    }
+    if (!image_open_) {
+        notes.push_back("frame without a header frame before it: ignored");
+        return false;
+    }
+    ++lines_;
+    std::string fault;
+    if (m[2] != kLineMark)
+        fault = "does not begin F0 2C 7F";
+    else if (m.size() < 5 || m.size() > kMaxLine + 4)
+        fault = "carries " + std::to_string(m.size() < 4 ? 0 : m.size() - 4) + " bytes, not 1 to 1000";
+    else
+        for (size_t i = 3; i + 1 < m.size(); ++i)
+            if (m[i] == kCarriageReturn) fault = "holds a carriage return";
+    if (fault.empty() && fault_ == UpdateFault::kGarbledFrame && lines_ == times_.garbled_line)
+        fault = "arrived damaged";
+    if (!fault.empty() && image_fault_.empty()) image_fault_ = "line frame " + std::to_string(lines_) + " " + fault;
+    if (m.size() > 4) image_.insert(image_.end(), m.begin() + 3, m.end() - 1);
+    image_.push_back(kCarriageReturn);
+
+    if (fault_ == UpdateFault::kLeaveWhileWriting && lines_ == times_.leave_after_lines) {
+        fault_ = UpdateFault::kNone;
+        notes.push_back("leaves the MIDI set-up while the image is written");
+        image_open_ = false;
+        leave(now, notes);
+    }
+    return true;
+}
+
+void UpdateModel::finish_image(Notes& notes) {
+    image_open_ = false;
+    if (lines_ == 0 && image_fault_.empty()) image_fault_ = "no line frame after the header";
+    const std::string digest = firmware::sha256_hex(image_);
+    std::string note = "image " + std::to_string(lines_ + 1) + " lines, " + std::to_string(image_.size()) +
+                       " bytes, sha256 " + digest;
+    if (image_fault_.empty()) {
+        Identity id = firmware_identity_;
+        id.opcode = kIdentityCurrent;
+        id.firmware = kCurrentFirmware;
+        firmware_identity_ = id;
+        unit_.set_identity(id);
+        loader_ = false;
+        notes.push_back(note + ": accepted, firmware 0301");
+    } else {
+        notes.push_back(note + ": refused, " + image_fault_);
+    }
+    if (fault_ == UpdateFault::kGarbledFrame) fault_ = UpdateFault::kNone;
+}
+
+void UpdateModel::tick(double now, Messages& out, Notes& notes) {
+    if (ack_due_ <= now) {
+        ack_due_ = kNever;
+        if (present_ && !unit_.muted())
+            out.push_back(Bytes{kSysExStart, kManufacturer, kFamily1, kFamily2, 0x0C, kSysExEnd});
+        notes.push_back("late acknowledgement sent");
+    }
+    if (image_open_ && lines_ > 0 && last_frame_ + times_.image_quiet <= now) finish_image(notes);
+    if (leave_due_ <= now) {
+        leave_due_ = kNever;
+        leave(now, notes);
+    }
+    if (back_due_ <= now) {
+        back_due_ = kNever;
+        come_back(notes);
+    }
+}
+
+void UpdateModel::leave(double now, Notes& notes) {
+    present_ = false;
+    image_open_ = false;
+    // The restart: the unit has no firmware now, unless this restart keeps it.
+    back_with_firmware_ = fault_ == UpdateFault::kBackWithFirmware;
+    const bool never_back = fault_ == UpdateFault::kNeverBack;
+    if (fault_ != UpdateFault::kGarbledFrame && fault_ != UpdateFault::kLeaveWhileWriting) fault_ = UpdateFault::kNone;
+    back_due_ = never_back ? kNever : now + times_.restart;
+    notes.push_back(never_back ? "left the MIDI set-up; stays away until plugged in again"
+                               : "left the MIDI set-up to restart");
+}
+
+void UpdateModel::plug(Notes& notes) {
+    if (present_) return;
+    back_due_ = kNever;
+    come_back(notes);
+}
+
+void UpdateModel::come_back(Notes& notes) {
+    present_ = true;
+    if (back_with_firmware_) {
+        back_with_firmware_ = false;
+        notes.push_back("back with its old firmware");
+        return;
+    }
+    loader_ = true;
+    Identity id = firmware_identity_;
+    id.opcode = kIdentityBootLoader;
+    id.firmware = kNoFirmware;
+    unit_.set_identity(id);
+    notes.push_back("back as a boot loader without firmware");
+}
+
+}  // namespace sim

@@ -1,0 +1,101 @@
+// The unit's firmware update, as the panel sees it over MIDI: messages and a clock in,
+// messages, notes for the trace and the unit's presence out. No threads, no I/O.
+//
+// A unit with firmware acknowledges the update request 0x0B with 0x0C, leaves the MIDI
+// set-up a moment later (its firmware ID erased) and comes back as a boot loader without
+// firmware (four 0x7F version bytes) under the same name. The boot loader answers the
+// identity request, ignores the update request, and takes an image: the header frame
+// (F0 2C, 32 bytes, F7) and then one line frame per line (F0 2C 7F, 1 to 1000 bytes
+// without a carriage return, F7). When the frames stop for a moment, or another message
+// comes, the image is complete: if every frame was well formed, the unit reports firmware
+// 0301 from then on; the trace gets the image's size and SHA-256 either way.
+//
+// A fault, if one is chosen, spoils the first update only; the next one goes through.
+#pragma once
+
+#include <limits>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sim/model_unit.h"
+
+namespace sim {
+
+enum class UpdateFault {
+    kNone,
+    kNoAcknowledgement,  // the request is not acknowledged (the unit restarts all the same)
+    kLateAcknowledgement,  // acknowledged after the panel has gone on without it
+    kLeaveWhileWriting,  // the unit leaves the MIDI set-up while the image is written
+    kNeverBack,          // the restarted unit stays away until the control line "plug"
+    kBackWithFirmware,   // the unit comes back with its old firmware
+    kGarbledFrame,       // a line frame arrives damaged: the image is refused
+};
+
+// "no-ack", "late-ack", "leave-while-writing", "never-back", "back-with-firmware",
+// "garbled-frame". Nothing (and error set) for another name.
+std::optional<UpdateFault> parse_update_fault(std::string_view name, std::string& error);
+
+struct UpdateTimes {
+    double leave = 0.05;        // from the acknowledgement (or the request) to leaving
+    double restart = 1.0;       // away for so long
+    double late = 0.5;          // a late acknowledgement comes so long after the request
+    double image_quiet = 1.0;   // no frame for so long: the image is complete
+    int leave_after_lines = 5;  // kLeaveWhileWriting: after so many line frames
+    int garbled_line = 3;       // kGarbledFrame: this line frame (1 = the first) is damaged
+};
+
+class UpdateModel {
+public:
+    using Notes = std::vector<std::string>;
+
+    UpdateModel(UnitModel& unit, UpdateFault fault = UpdateFault::kNone, UpdateTimes times = {});
+
+    // A message from the panel, before the unit's own handling: true when it was taken
+    // here (the unit model then does not see it).
+    bool receive(std::span<const uint8_t> message, double now, Messages& out, Notes& notes);
+    // What has come due by now: a late acknowledgement, leaving, coming back, the end of
+    // an image.
+    void tick(double now, Messages& out, Notes& notes);
+    // When tick() has something to do next; infinity when nothing waits.
+    double next_due() const;
+
+    // Whether the unit is on the MIDI set-up.
+    bool present() const { return present_; }
+    // The unit is plugged in again (after kNeverBack).
+    void plug(Notes& notes);
+
+    bool boot_loader() const { return loader_; }
+
+private:
+    static constexpr double kNever = std::numeric_limits<double>::infinity();
+
+    void leave(double now, Notes& notes);
+    void come_back(Notes& notes);
+    void finish_image(Notes& notes);
+    bool take_frame(std::span<const uint8_t> m, double now, Notes& notes);
+
+    UnitModel& unit_;
+    UpdateFault fault_;
+    UpdateTimes times_;
+    Identity firmware_identity_;  // what the unit reports with firmware
+
+    bool present_ = true;
+    bool loader_ = false;
+    double ack_due_ = kNever;
+    double leave_due_ = kNever;
+    double back_due_ = kNever;
+    bool back_with_firmware_ = false;
+
+    // The image being taken: its bytes as stored (lines with their carriage returns),
+    // its line frames, the time of the last frame, and the first fault found.
+    bool image_open_ = false;
+    Bytes image_;
+    int lines_ = 0;
+    double last_frame_ = 0;
+    std::string image_fault_;
+};
+
+}  // namespace sim

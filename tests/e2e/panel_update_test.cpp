@@ -1,0 +1,162 @@
+// The firmware update against the simulated unit over JACK: the whole update, and every
+// fault of the unit followed by a fresh update of the same unit that goes through.
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include "firmware/sha256.h"
+#include "tests/e2e/panel_fixture.h"
+#include "tests/firmware_test_image.h"
+
+namespace {
+
+// The update's waits run ten times faster: 5.6 s of erasing become 0.56 s, the 3 s pause
+// 0.3 s, the 15 s wait for the restarted unit 1.5 s. The 0.2 s acknowledgement window
+// and the 1 ms writing tick stay as they are: they race the unit, not the clock.
+class FasterWaits : public TimerService {
+public:
+    TimerRef schedule(double seconds, bool repeats, std::function<void()> action) override {
+        const bool races = seconds == 0.2 || seconds <= 0.01;
+        return qt_->schedule(races ? seconds : seconds / 10, repeats, std::move(action));
+    }
+
+private:
+    std::unique_ptr<TimerService> qt_ = make_qt_timer_service();
+};
+
+const QString kUpdated = QStringLiteral("zelvar HD #0712 updated to firmware 3.01");
+
+class PanelUpdate : public PanelOverJack {
+protected:
+    void SetUp() override {
+        PanelOverJack::SetUp();
+        if (IsSkipped()) return;
+        std::vector<size_t> lengths = {1000, 1, 999};
+        for (int i = 0; i < 24; ++i) lengths.push_back(size_t(17 + 40 * i));
+        image = zelvar_test::make_test_image(lengths);
+        image_path = ::testing::TempDir() + "zelvar-e2e-test-image-" + std::to_string(getpid()) + ".dat";
+        zelvar_test::write_file(image_path, image);
+        panel_timers = std::make_unique<FasterWaits>();
+        panel_firmware_image = QString::fromStdString(image_path);
+    }
+    void TearDown() override {
+        PanelOverJack::TearDown();
+        if (!image_path.empty()) std::remove(image_path.c_str());
+    }
+
+    // A unit with older firmware that restarts quickly, and the panel.
+    void start(std::vector<std::string> options) {
+        options.insert(options.end(), {"--firmware", "0300", "--restart-seconds", "0.2"});
+        start_sim(options);
+        start_panel();
+        panel->update.expected_sha256.clear();
+    }
+    // Opens the list and picks the unit, as the user does; true once it has answered
+    // with an identity that needs the firmware tab.
+    bool pick_unit() {
+        if (!pump_until([&] {
+                open_list();
+                return unit_entry() >= 0;
+            }))
+            return false;
+        pick(unit_entry());
+        return pump_until([&] {
+            return panel->ui.status_text_1->text() == "zelvar HD connected" && panel->ui.my_tab_view->currentIndex() == 3;
+        });
+    }
+    // Clicks the update button; true once the sequence has ended, however it ended.
+    bool run_update() {
+        panel->ui.update_button->click();
+        return pump_until([&] { return panel->update_state == 0; }, 30000);
+    }
+    QString status() const { return panel->ui.update_text_01->text(); }
+    // The digest of the last image the unit accepted, from its trace.
+    std::string accepted_digest() const {
+        std::string digest;
+        for (const std::string& note : trace_notes())
+            if (const auto at = note.find("sha256 "); at != std::string::npos && note.find(": accepted") != std::string::npos)
+                digest = note.substr(at + 7, 64);
+        return digest;
+    }
+    // An update that went through: the log line, tab 0, the unit has taken the image.
+    void expect_updated(int times = 1) {
+        EXPECT_EQ(status(), "Firmware update done");
+        EXPECT_EQ(log_count(kUpdated), times);
+        EXPECT_EQ(panel->ui.my_tab_view->currentIndex(), 0);
+        EXPECT_TRUE(panel->ui.update_button->testAttribute(Qt::WA_ForceDisabled) == false);
+        // The unit takes the image as whole once the frames have stopped for a moment.
+        EXPECT_TRUE(pump_until([&] { return accepted_digest() == firmware::sha256_hex(image); }))
+            << "accepted: " << accepted_digest();
+    }
+
+    Bytes image;
+    std::string image_path;
+};
+
+}  // namespace
+
+TEST_F(PanelUpdate, AFullUpdateHandsTheUnitTheWholeImage) {
+    start({});
+    ASSERT_TRUE(pick_unit());
+    ASSERT_TRUE(run_update()) << status().toStdString();
+    expect_updated();
+    // Picked again, the unit answers with the new firmware and opens the whole panel.
+    ASSERT_TRUE(pump_until([&] {
+        open_list();
+        return unit_entry() >= 0;
+    }));
+    pick(unit_entry());
+    EXPECT_TRUE(pump_until([&] { return panel->ui.status_text_2->text() == "Serial: 0712 Firmware: 0301\n"; }));
+    EXPECT_EQ(panel->ui.my_tab_view->currentIndex(), 0);
+}
+
+struct Fault {
+    const char* name;
+    const char* first_status;  // how the first update ends: the status begins with one of
+                               // these, separated by '|'
+};
+
+void PrintTo(const Fault& f, std::ostream* out) { *out << f.name; }
+
+class PanelUpdateFault : public PanelUpdate, public ::testing::WithParamInterface<Fault> {};
+
+TEST_P(PanelUpdateFault, EndsWhereAFreshUpdateOfTheSameUnitGoesThrough) {
+    const Fault& f = GetParam();
+    start({"--fault", f.name});
+    ASSERT_TRUE(pick_unit());
+    ASSERT_TRUE(run_update()) << status().toStdString();
+    bool as_expected = false;
+    for (const QString& start : QString::fromUtf8(f.first_status).split('|')) as_expected |= status().startsWith(start);
+    EXPECT_TRUE(as_expected) << status().toStdString();
+    EXPECT_TRUE(panel->ui.device_select->isEnabled());
+    if (std::string(f.name) == "late-ack") {
+        EXPECT_EQ(log_count("late update acknowledgement from zelvar HD: ignored"), 1);
+    }
+    if (std::string(f.name) == "never-back") front_panel("plug");
+
+    // The same unit, picked again, takes a fresh update.
+    ASSERT_TRUE(pick_unit()) << panel->ui.status_text_2->text().toStdString();
+    ASSERT_TRUE(run_update()) << status().toStdString();
+    expect_updated(std::string(f.name) == "garbled-frame" ? 2 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, PanelUpdateFault,
+    ::testing::Values(Fault{"no-ack", "Update stopped: zelvar HD left the MIDI set-up before it acknowledged"},
+                      Fault{"late-ack", "Update stopped: zelvar HD left the MIDI set-up while its code flash was being erased"},
+                      // Frames sent to a port that is going complete until the panel hears of
+                      // the loss: the writing stops a few lines later, by the loss or by a
+                      // send to the vanished port.
+                      Fault{"leave-while-writing", "Update stopped: zelvar HD left the MIDI set-up while line |"
+                                                   "Update stopped: line "},
+                      Fault{"never-back", "Update stopped: zelvar HD did not come back on the MIDI set-up"},
+                      Fault{"back-with-firmware", "Update stopped: zelvar HD answered with firmware 0300"},
+                      // The unit refuses the image without a word: the panel cannot tell,
+                      // and the unit answers without firmware when it is picked again.
+                      Fault{"garbled-frame", "Firmware update done"}),
+    [](const ::testing::TestParamInfo<Fault>& info) {
+        std::string name = info.param.name;
+        for (char& c : name)
+            if (c == '-') c = '_';
+        return name;
+    });

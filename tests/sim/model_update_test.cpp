@@ -1,0 +1,218 @@
+// The unit's firmware update: restart, boot loader, the frames it takes, the image's
+// digest, and the faults that spoil one update.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "firmware/sha256.h"
+#include "sim/model_update.h"
+#include "tests/firmware_test_image.h"
+
+using sim::Bytes;
+using sim::Messages;
+using sim::UpdateFault;
+using sim::UpdateModel;
+
+namespace {
+
+const Bytes kUpdate = {0xF0, 0x2C, 0x5A, 0x56, 0x0B, 0xF7};
+const Bytes kIdentityRequest = {0xF0, 0x2C, 0x5A, 0x56, 0x01, 0xF7};
+const Bytes kAck = {0xF0, 0x2C, 0x5A, 0x56, 0x0C, 0xF7};
+
+// The frames the panel sends for an image: the header frame, then one frame per line.
+std::vector<Bytes> frames_of(const Bytes& image) {
+    std::vector<Bytes> frames;
+    Bytes header = {0xF0, 0x2C};
+    header.insert(header.end(), image.begin(), image.begin() + 32);
+    header.push_back(0xF7);
+    frames.push_back(header);
+    for (size_t start = 33; start < image.size();) {
+        const size_t end = size_t(std::find(image.begin() + long(start), image.end(), 0x0D) - image.begin());
+        Bytes f = {0xF0, 0x2C, 0x7F};
+        f.insert(f.end(), image.begin() + long(start), image.begin() + long(end));
+        f.push_back(0xF7);
+        frames.push_back(f);
+        start = end + 1;
+    }
+    return frames;
+}
+
+struct Unit {
+    explicit Unit(UpdateFault fault = UpdateFault::kNone, const char* firmware = "0300")
+        : model(identity(firmware)), update(model, fault) {}
+    static sim::Identity identity(const char* firmware) {
+        sim::Identity id;
+        if (std::string(firmware) == "none") {
+            id.opcode = sim::kIdentityBootLoader;
+            id.firmware = sim::kNoFirmware;
+        } else {
+            std::copy(firmware, firmware + 4, id.firmware.begin());
+        }
+        return id;
+    }
+
+    // A message at the present time, as the session hands it over.
+    Messages send(const Bytes& m) {
+        Messages out;
+        if (!update.receive(m, now, out, notes)) out = model.receive(m);
+        return out;
+    }
+    void wait(double seconds) {
+        const double end = now + seconds;
+        while (update.next_due() <= end) {
+            now = std::max(now, update.next_due());
+            Messages out;
+            update.tick(now, out, notes);
+            for (auto& m : out) late.push_back(m);
+        }
+        now = end;
+    }
+    Bytes identity_reply() {
+        const Messages out = send(kIdentityRequest);
+        return out.empty() ? Bytes{} : out[0];
+    }
+    // The panel writes the image, one frame a millisecond.
+    void write(const Bytes& image) {
+        for (const Bytes& f : frames_of(image)) {
+            if (!update.present()) return;
+            EXPECT_TRUE(send(f).empty());
+            wait(0.001);
+        }
+    }
+    bool noted(const std::string& text) const {
+        return std::any_of(notes.begin(), notes.end(), [&](const std::string& n) { return n.find(text) != std::string::npos; });
+    }
+    // A whole update as the panel runs it for a unit that acknowledges: request, restart,
+    // image; true when the unit then reports firmware 0301.
+    bool update_runs(const Bytes& image) {
+        send(kUpdate);
+        wait(5.8);
+        if (!update.present()) return false;
+        write(image);
+        wait(2.0);
+        return identity_reply() == current();
+    }
+    static Bytes current() { return {0xF0, 0x2C, 0x5A, 0x56, 0x0A, '0', '7', '1', '2', '0', '3', '0', '1', 0xF7}; }
+    static Bytes loader() {
+        return {0xF0, 0x2C, 0x5A, 0x56, 0x02, '0', '7', '1', '2', 0x7F, 0x7F, 0x7F, 0x7F, 0xF7};
+    }
+
+    sim::UnitModel model;
+    UpdateModel update;
+    double now = 100;
+    UpdateModel::Notes notes;
+    Messages late;
+};
+
+}  // namespace
+
+TEST(UnitUpdate, RestartsAsABootLoaderTakesTheImageAndReportsTheNewFirmware) {
+    Unit u;
+    EXPECT_EQ(u.send(kUpdate), Messages{kAck});
+    u.wait(0.049);
+    EXPECT_TRUE(u.update.present());
+    u.wait(0.002);
+    EXPECT_FALSE(u.update.present());  // its JACK client closes, its ALSA port goes
+    u.wait(1.0);
+    EXPECT_TRUE(u.update.present());  // back under the same name
+    EXPECT_EQ(u.identity_reply(), Unit::loader());
+    EXPECT_TRUE(u.send(kUpdate).empty());  // a boot loader has no firmware ID to erase
+    EXPECT_TRUE(u.send(Bytes{0xF0, 0x2C, 0x5A, 0x56, 0x40, 0xF7}).empty());  // nor a status
+
+    const Bytes image = zelvar_test::make_test_image({40, 10, 1000});
+    u.write(image);
+    EXPECT_EQ(u.identity_reply(), Unit::current());  // the next message ends the image
+    EXPECT_TRUE(u.noted("image 4 lines, " + std::to_string(image.size()) + " bytes, sha256 " +
+                        firmware::sha256_hex(image) + ": accepted, firmware 0301"));
+    // The unit with the new firmware answers as before.
+    EXPECT_FALSE(u.send(Bytes{0xF0, 0x2C, 0x5A, 0x56, 0x40, 0xF7}).empty());
+}
+
+TEST(UnitUpdate, AnImageEndsWhenTheFramesStop) {
+    Unit u(UpdateFault::kNone, "none");
+    ASSERT_EQ(u.identity_reply(), Unit::loader());
+    u.write(zelvar_test::make_test_image(3, 7));
+    u.wait(0.99);
+    EXPECT_FALSE(u.noted("accepted"));
+    u.wait(0.02);
+    EXPECT_TRUE(u.noted("image 4 lines, 57 bytes, sha256 "));
+    EXPECT_EQ(u.identity_reply(), Unit::current());
+}
+
+TEST(UnitUpdate, AnImageWithABadFrameIsRefused) {
+    const Bytes good = zelvar_test::make_test_image(3, 7);
+    struct Case {
+        const char* name;
+        std::vector<Bytes> frames;
+        std::string why;
+    };
+    auto with = [&](size_t index, Bytes frame) {
+        std::vector<Bytes> f = frames_of(good);
+        f[index] = std::move(frame);
+        return f;
+    };
+    std::vector<Bytes> no_header = frames_of(good);
+    no_header.erase(no_header.begin());
+    Bytes too_long = {0xF0, 0x2C, 0x7F};
+    too_long.insert(too_long.end(), 1001, 'A');
+    too_long.push_back(0xF7);
+    const Case cases[] = {
+        {"carriage return in a line", with(2, {0xF0, 0x2C, 0x7F, 'A', 0x0D, 'B', 0xF7}), "line frame 2 holds a carriage return"},
+        {"empty line", with(1, {0xF0, 0x2C, 0x7F, 0xF7}), "line frame 1 carries 0 bytes, not 1 to 1000"},
+        {"line of 1001 bytes", with(3, too_long), "line frame 3 carries 1001 bytes"},
+        {"no 7F mark", with(1, {0xF0, 0x2C, 0x41, 0x42, 0xF7}), "line frame 1 does not begin F0 2C 7F"},
+        {"header only", {frames_of(good)[0]}, "no line frame after the header"},
+    };
+    for (const Case& c : cases) {
+        Unit u(UpdateFault::kNone, "none");
+        for (const Bytes& f : c.frames) u.send(f);
+        EXPECT_EQ(u.identity_reply(), Unit::loader()) << c.name;
+        EXPECT_TRUE(u.noted(": refused, " + c.why)) << c.name << ": " << (u.notes.empty() ? "" : u.notes.back());
+    }
+    // Line frames without a header frame before them are not an image at all.
+    Unit u(UpdateFault::kNone, "none");
+    for (const Bytes& f : no_header) u.send(f);
+    EXPECT_TRUE(u.noted("frame without a header frame before it: ignored"));
+    EXPECT_EQ(u.identity_reply(), Unit::loader());
+}
+
+TEST(UnitUpdate, EachFaultSpoilsTheFirstUpdateOnlyAndTheNextOneRuns) {
+    const Bytes image = zelvar_test::make_test_image(20, 30);
+    struct Case {
+        UpdateFault fault;
+        std::string note;  // what the trace says of the fault
+        bool image_taken;  // a writer that waits for the restart still gets the image in
+    };
+    // Without an acknowledgement (or with a late one) the unit restarts all the same: it
+    // is the panel that goes on too early.
+    const Case cases[] = {
+        {UpdateFault::kNoAcknowledgement, "left the MIDI set-up to restart", true},
+        {UpdateFault::kLateAcknowledgement, "late acknowledgement sent", true},
+        {UpdateFault::kLeaveWhileWriting, "leaves the MIDI set-up while the image is written", false},
+        {UpdateFault::kNeverBack, "stays away until plugged in again", false},
+        {UpdateFault::kBackWithFirmware, "back with its old firmware", false},
+        {UpdateFault::kGarbledFrame, "refused, line frame 3 arrived damaged", false},
+    };
+    for (const Case& c : cases) {
+        Unit u(c.fault);
+        EXPECT_EQ(u.update_runs(image), c.image_taken) << c.note;
+        EXPECT_TRUE(u.noted(c.note)) << c.note;
+        if (!u.update.present()) u.update.plug(u.notes);
+        u.wait(2.0);
+        ASSERT_TRUE(u.update.present()) << c.note;
+        // A boot loader takes the image straight away; a unit with firmware restarts first.
+        if (u.identity_reply() == Unit::loader())
+            u.write(image);
+        else
+            EXPECT_TRUE(u.update_runs(image)) << c.note;
+        u.wait(2.0);
+        EXPECT_EQ(u.identity_reply(), Unit::current()) << c.note;
+    }
+    // The acknowledgement of the late unit comes after the panel's 0.2 s.
+    Unit late(UpdateFault::kLateAcknowledgement);
+    EXPECT_TRUE(late.send(kUpdate).empty());
+    late.wait(0.4);
+    EXPECT_TRUE(late.late.empty());
+    late.wait(0.2);
+    EXPECT_EQ(late.late, Messages{kAck});
+}

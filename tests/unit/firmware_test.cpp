@@ -1,0 +1,467 @@
+// The firmware update: the image checks, and the sequence on the fake MIDI service with
+// timers on the test's clock.
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <cstdio>
+#include <unistd.h>
+
+#include "firmware/image.h"
+#include "firmware/sha256.h"
+#include "tests/firmware_test_image.h"
+#include "tests/unit/panel_fixture.h"
+
+using firmware::ImageCheck;
+using zelvar_test::make_test_image;
+
+namespace {
+
+std::span<const uint8_t> span_of(const std::string& s) { return {reinterpret_cast<const uint8_t*>(s.data()), s.size()}; }
+
+}  // namespace
+
+// --- Pure parts -------------------------------------------------------------------------
+
+TEST(Sha256, KnownDigests) {
+    EXPECT_EQ(firmware::sha256_hex({}), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(firmware::sha256_hex(span_of("abc")),
+              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(firmware::sha256_hex(span_of("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq")),
+              "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
+    // Added in uneven pieces, across block edges.
+    const std::string million(1000000, 'a');
+    firmware::Sha256 s;
+    for (size_t i = 0; i < million.size(); i += 777) s.add(span_of(million.substr(i, 777)));
+    std::string hex;
+    for (uint8_t b : s.finish()) {
+        char two[3];
+        std::snprintf(two, sizeof two, "%02x", b);
+        hex += two;
+    }
+    EXPECT_EQ(hex, "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+}
+
+TEST(FirmwareImage, BadImagesAreRefusedWithWhatAndWhere) {
+    const Bytes good = make_test_image({40, 10, 1000});
+    auto with = [&](size_t offset, uint8_t b) {
+        Bytes m = good;
+        m[offset] = b;
+        return m;
+    };
+    Bytes empty_line = good;
+    empty_line.insert(empty_line.begin() + 33 + 41, 0x0D);  // after line 2
+    Bytes short_header = good;
+    short_header.erase(short_header.begin() + 5);
+    struct Case {
+        const char* name;
+        Bytes image;
+        uint64_t size;
+        ImageCheck::Problem problem;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"over 256 KiB", Bytes(262145, 'A'), 262145, ImageCheck::kTooLarge,
+         "the file has 262,145 bytes, more than the 262,144 an image may have"},
+        {"larger file, limit read", Bytes(262145, 'A'), 900000, ImageCheck::kTooLarge,
+         "the file has 900,000 bytes, more than the 262,144 an image may have"},
+        {"8-bit byte", with(33 + 41 + 3, 0x80), 0, ImageCheck::kNot7Bit,
+         "byte 0x80 at offset 77, line 3 is not a 7-bit MIDI data byte"},
+        {"too short", Bytes(good.begin(), good.begin() + 20), 0, ImageCheck::kShortFile,
+         "the file has only 20 bytes, too few for the 32-byte header and a data line"},
+        {"short header", short_header, 0, ImageCheck::kShortHeader,
+         "the header line ends after 31 bytes (offset 31, line 1); it must have 32"},
+        {"long header", with(32, 'X'), 0, ImageCheck::kNoHeaderEnd,
+         "the header's carriage return is missing at offset 32 (found 0x58)"},
+        {"no data line", Bytes(good.begin(), good.begin() + 33), 0, ImageCheck::kNoDataLine,
+         "no data line follows the header (offset 33, line 2)"},
+        {"empty line", empty_line, 0, ImageCheck::kEmptyLine, "line 3 is empty (offset 74)"},
+        {"line over 1000 bytes", make_test_image({5, 1001}), 0, ImageCheck::kLongLine,
+         "line 3 has 1,001 bytes, more than 1,000 (offset 39)"},
+    };
+    for (const Case& c : cases) {
+        const ImageCheck check = firmware::check_image(c.image, c.size ? c.size : c.image.size(), "");
+        EXPECT_EQ(check.problem, c.problem) << c.name;
+        EXPECT_EQ(firmware::describe(check, ""), c.message) << c.name;
+    }
+}
+
+TEST(FirmwareImage, GoodImagesAndWhatIsNeverSent) {
+    Bytes image = make_test_image({40, 10, 1000});
+    EXPECT_TRUE(firmware::check_image(image, image.size(), "").ok());
+    EXPECT_EQ(firmware::count_lines(image), 4u);
+    // Bytes after the last carriage return are never sent and make no image bad, not even
+    // 8-bit ones or a run longer than a line.
+    image.insert(image.end(), 1500, 0xFF);
+    EXPECT_TRUE(firmware::check_image(image, image.size(), "").ok());
+    EXPECT_TRUE(firmware::check_image(zelvar_test::make_full_size_test_image(), 262144, "").ok());
+    // The digest the build names.
+    const Bytes small = make_test_image(2, 3);
+    const std::string digest = firmware::sha256_hex(small);
+    EXPECT_TRUE(firmware::check_image(small, small.size(), digest).ok());
+    const std::string other(64, '0');
+    const ImageCheck wrong = firmware::check_image(small, small.size(), other);
+    EXPECT_EQ(wrong.problem, ImageCheck::kDigest);
+    EXPECT_EQ(firmware::describe(wrong, other), "its SHA-256 digest is " + digest + ", but this build expects " + other);
+}
+
+TEST(FirmwareImage, LinesNeverRunPastTheBytes) {
+    const Bytes image = hex("41 0D 0D 42 43");
+    EXPECT_EQ(firmware::next_line(image, 0).length, 1u);
+    EXPECT_TRUE(firmware::next_line(image, 0).ended_by_cr);
+    // The first byte is taken as data even when it is a carriage return.
+    EXPECT_EQ(firmware::next_line(image, 1).length, 1u);
+    EXPECT_FALSE(firmware::next_line(image, 3).ended_by_cr);
+    EXPECT_EQ(firmware::next_line(image, 3).length, 2u);
+    EXPECT_EQ(firmware::next_line(image, 5).length, 0u);
+}
+
+// --- The sequence -----------------------------------------------------------------------
+
+namespace {
+
+const Bytes kUpdateRequest = hex("F0 2C 5A 56 0B F7");
+const Bytes kIdentityRequest = hex("F0 2C 5A 56 01 F7");
+const Bytes kAcknowledgement = hex("F0 2C 5A 56 0C F7");
+const char kNoFirmware[] = "\x7F\x7F\x7F\x7F";
+
+class FirmwareUpdate : public PanelTest {
+protected:
+    void SetUp() override {
+        PanelTest::SetUp();
+        image_path = ::testing::TempDir() + "zelvar-test-image-" + std::to_string(getpid()) + ".dat";
+        use_image(make_test_image({40, 10, 1000}));
+        z->update.expected_sha256.clear();
+    }
+    void TearDown() override {
+        PanelTest::TearDown();
+        std::remove(image_path.c_str());
+    }
+    void use_image(const Bytes& image) {
+        zelvar_test::write_file(image_path, image);
+        z->update.image_path = QString::fromStdString(image_path);
+    }
+    // A unit with older firmware, confined to the firmware tab.
+    void connect_old_unit() {
+        connect_unit();
+        identify(712, 0x0A, "0300");
+        fake->sent.clear();
+    }
+    void click_update() { z->ui.update_button->click(); }
+    // From the click to state 51, the way a unit that acknowledges goes: it restarts and
+    // comes back without firmware.
+    void run_to_code_flash_erase() {
+        click_update();
+        receive(kAcknowledgement);
+        timers->advance(0.2);
+        fake->remove(fake->devices[0].source);  // the unit restarts ...
+        timers->advance(5.7);                   // ... the link is taken up again
+        identify(712, 0x02, kNoFirmware);
+        timers->advance(0.1);
+        ASSERT_EQ(z->update_state, 51);
+    }
+    // The unit acknowledges, restarts and is not on the MIDI set-up for now.
+    void restart_and_stay_away() {
+        click_update();
+        receive(kAcknowledgement);
+        timers->advance(0.2);
+        fake->remove(fake->devices[0].source);
+        fake->connect_result = -1;
+    }
+    QString status() const { return z->ui.update_text_01->text(); }
+    // Timers running besides the system clock's.
+    int update_timers() const { return timers->running() - int(z->tc.timer_systime && z->tc.timer_systime->is_valid()); }
+    // Enabled by the sequence (the firmware tab itself may be gated off).
+    bool controls_enabled() const {
+        return !z->ui.update_button->testAttribute(Qt::WA_ForceDisabled) && z->ui.device_select->isEnabled();
+    }
+
+    std::string image_path;
+};
+
+}  // namespace
+
+TEST_F(FirmwareUpdate, AnAcknowledgedUpdateRunsThroughEveryStep) {
+    connect_old_unit();
+    click_update();
+    EXPECT_EQ(fake->sent, std::vector<Bytes>{kUpdateRequest});
+    EXPECT_FALSE(z->ui.update_button->isEnabled());
+    EXPECT_FALSE(z->ui.device_select->isEnabled());
+    receive(kAcknowledgement);
+    EXPECT_EQ(z->update_state, 2);
+
+    // Firmware-ID erase: 0.2 s after the click, then the bar climbs by 2 a tick.
+    timers->advance(0.2);
+    EXPECT_EQ(status(), "Erasing firmware ID");
+    EXPECT_EQ(z->update_state, 21);
+    timers->advance(0.1);
+    EXPECT_EQ(z->ui.update_bar->value(), 2);
+    fake->remove(fake->devices[0].source);  // the unit restarts
+    timers->advance(5.4);                   // tick 55
+    EXPECT_EQ(z->ui.update_bar->value(), 110);
+    EXPECT_EQ(z->update_state, 21);
+    timers->advance(0.1);  // tick 56
+    EXPECT_EQ(z->update_state, 3);
+    fake->sent.clear();
+    timers->advance(0.1);  // tick 57: the link is taken up again
+    EXPECT_EQ(fake->sent, std::vector<Bytes>{kIdentityRequest});
+    EXPECT_EQ(z->ui.status_text_1->text(), "zelvar HD not found 03");
+    EXPECT_EQ(fake->connected.back(), fake->devices[0].source);
+
+    // The unit answers without firmware: the header frame 0.1 s later.
+    identify(712, 0x02, kNoFirmware);
+    EXPECT_EQ(z->update_state, 5);
+    EXPECT_EQ(z->ui.status_text_2->text(), "Serial: 0712 Firmware: deleted\n");
+    EXPECT_EQ(z->ui.my_tab_view->currentIndex(), 3);
+    fake->sent.clear();
+    timers->advance(0.1);
+    EXPECT_EQ(status(), "Erasing code flash");
+    Bytes header(35, 0xF7);
+    header[0] = 0xF0;
+    header[1] = 0x2C;
+    std::copy(zelvar_test::kTestImageHeader, zelvar_test::kTestImageHeader + 32, header.begin() + 2);
+    EXPECT_EQ(fake->sent, std::vector<Bytes>{header});
+
+    // The writing phase, one line frame per 1 ms tick.
+    timers->advance(5.6);
+    EXPECT_EQ(status(), "Writing firmware 3.01 to flash");
+    timers->advance(0.003);
+    ASSERT_EQ(fake->sent.size(), 4u);
+    const Bytes image = make_test_image({40, 10, 1000});
+    size_t offset = 33;
+    for (size_t i = 1; i < 4; ++i) {
+        const Bytes& frame = fake->sent[i];
+        const size_t length = frame.size() - 4;
+        EXPECT_EQ(Bytes(frame.begin(), frame.begin() + 3), hex("F0 2C 7F"));
+        EXPECT_EQ(Bytes(frame.begin() + 3, frame.end() - 1), Bytes(image.begin() + long(offset), image.begin() + long(offset + length)));
+        EXPECT_EQ(frame.back(), 0xF7);
+        offset += length + 1;
+    }
+    EXPECT_EQ(fake->sent[1].size(), 44u);
+    EXPECT_EQ(fake->sent[2].size(), 14u);
+    EXPECT_EQ(fake->sent[3].size(), 1004u);
+    EXPECT_EQ(status(), "Firmware update done");
+    EXPECT_EQ(log_count("zelvar HD #0712 updated to firmware 3.01"), 0);
+
+    // 3 s later: the log line, tab 0, the controls back, the connection ended.
+    timers->advance(3.0);
+    EXPECT_EQ(log_count("zelvar HD #0712 updated to firmware 3.01"), 1);
+    EXPECT_EQ(z->update_state, 0);
+    EXPECT_EQ(z->ui.my_tab_view->currentIndex(), 0);
+    EXPECT_TRUE(controls_enabled());
+    EXPECT_EQ(z->zelv_connected_flag, 0);
+    EXPECT_EQ(update_timers(), 0);
+}
+
+TEST_F(FirmwareUpdate, WithoutAcknowledgementTheCodeFlashEraseFollowsAtOnce) {
+    connect_old_unit();
+    click_update();
+    timers->advance(0.2);
+    EXPECT_EQ(status(), "Erasing code flash");
+    EXPECT_EQ(z->update_state, 51);
+    ASSERT_EQ(fake->sent.size(), 2u);
+    EXPECT_EQ(fake->sent[1].size(), 35u);
+    // No firmware-ID erase, no reconnection.
+    timers->advance(5.6);
+    EXPECT_EQ(z->update_state, 6);
+    for (const Bytes& m : fake->sent) EXPECT_NE(m, kIdentityRequest);
+}
+
+TEST_F(FirmwareUpdate, ProgressOfTwoHundredOneLines) {
+    use_image(make_test_image(200, 3));  // 201 lines with the header
+    connect_old_unit();
+    click_update();
+    timers->advance(0.2 + 5.6);
+    ASSERT_EQ(z->update_state, 6);
+    std::vector<int> bar;
+    while (z->update_state == 6) {
+        timers->advance(0.001);
+        bar.push_back(z->ui.update_bar->value());
+    }
+    ASSERT_EQ(bar.size(), 200u);
+    // The bar shows percentage + 1 when the percentage changes: 1 at firmware_done 3.
+    EXPECT_EQ(bar[0], 0);
+    EXPECT_EQ(bar[1], 0);
+    EXPECT_EQ(bar[2], 2);
+    EXPECT_EQ(bar.back(), 100);  // percentage 99 on the last tick
+}
+
+TEST_F(FirmwareUpdate, ALateAcknowledgementRestartsNothing) {
+    connect_old_unit();
+    click_update();
+    timers->advance(0.25);
+    ASSERT_EQ(z->update_state, 51);
+    const int running = update_timers();
+    receive(kAcknowledgement);
+    EXPECT_EQ(z->update_state, 51);
+    EXPECT_EQ(update_timers(), running);
+    EXPECT_EQ(log_count("late update acknowledgement from zelvar HD: ignored"), 1);
+    // And one while no update runs.
+    PanelTest::TearDown();
+    PanelTest::SetUp();
+    connect_unit();
+    receive(kAcknowledgement);
+    EXPECT_EQ(z->update_state, 0);
+    EXPECT_EQ(log_count("update acknowledgement from zelvar HD while no update runs: ignored"), 1);
+}
+
+TEST_F(FirmwareUpdate, BadImagesAndNoUnitSendNothing) {
+    struct Case {
+        const char* name;
+        Bytes image;  // empty: no file
+        QString status;
+    };
+    const Case cases[] = {
+        {"no file", {}, "does not exist"},
+        {"empty line", hex("41 42 43 44 45 46 47 48 49 4A 41 42 43 44 45 46 47 48 49 4A 41 42 43 44 45 46 47 48 49 4A 41 42 0D 41 0D 0D 42 0D"),
+         "line 3 is empty (offset 35)"},
+        {"8-bit byte", [] {
+             Bytes b = make_test_image(3, 5);
+             b[40] = 0xC1;
+             return b;
+         }(),
+         "byte 0xC1 at offset 40, line 3"},
+        {"over 256 KiB", Bytes(262200, 'A'), "the file has 262,200 bytes"},
+    };
+    connect_old_unit();
+    for (const Case& c : cases) {
+        std::remove(image_path.c_str());
+        if (!c.image.empty()) use_image(c.image);
+        click_update();
+        EXPECT_TRUE(status().startsWith("Firmware image refused, nothing was sent: ")) << c.name;
+        EXPECT_TRUE(status().contains(c.status)) << c.name << ": " << status().toStdString();
+        EXPECT_TRUE(status().contains(QString::fromStdString(image_path))) << c.name;
+        EXPECT_EQ(log_messages().back(), status()) << c.name;
+        EXPECT_TRUE(fake->sent.empty()) << c.name;
+        EXPECT_EQ(z->update_state, 0) << c.name;
+        EXPECT_TRUE(controls_enabled()) << c.name;
+    }
+    // A good image, but no unit connected.
+    use_image(make_test_image(2, 2));
+    z->ui.device_select->showPopup();  // releases the unit
+    z->ui.device_select->hidePopup();
+    fake->sent.clear();
+    click_update();
+    EXPECT_TRUE(status().startsWith("No unit connected, nothing was sent.")) << status().toStdString();
+    EXPECT_TRUE(fake->sent.empty());
+    EXPECT_EQ(z->update_state, 0);
+}
+
+TEST_F(FirmwareUpdate, ARestartedUnitThatKeepsItsFirmwareTimesOut) {
+    connect_old_unit();
+    click_update();
+    receive(kAcknowledgement);
+    timers->advance(0.2 + 5.7);
+    ASSERT_EQ(z->update_state, 3);
+    identify(712, 0x0A, "0300");
+    EXPECT_EQ(z->update_state, 3);  // handled as for any unit; the sequence waits on
+    timers->advance(14.9);
+    EXPECT_EQ(z->update_state, 3);
+    EXPECT_FALSE(controls_enabled());
+    timers->advance(0.1);
+    EXPECT_EQ(z->update_state, 0);
+    EXPECT_TRUE(controls_enabled());
+    EXPECT_TRUE(status().startsWith("Update stopped: zelvar HD answered with firmware 0300 instead of restarting "
+                                    "without firmware."))
+        << status().toStdString();
+    EXPECT_EQ(update_timers(), 0);
+}
+
+TEST_F(FirmwareUpdate, AUnitThatDoesNotComeBackIsLookedForUntilTheTimeOut) {
+    connect_old_unit();
+    restart_and_stay_away();
+    timers->advance(5.7);
+    ASSERT_EQ(z->update_state, 3);
+    fake->sent.clear();
+    timers->advance(14.9);
+    EXPECT_TRUE(fake->sent.empty());
+    EXPECT_EQ(z->update_state, 3);
+    timers->advance(0.1);
+    EXPECT_EQ(z->update_state, 0);
+    EXPECT_TRUE(status().startsWith("Update stopped: zelvar HD did not come back on the MIDI set-up"))
+        << status().toStdString();
+    EXPECT_TRUE(controls_enabled());
+}
+
+TEST_F(FirmwareUpdate, AUnitThatComesBackLateWithinTheTimeOutIsTakenUp) {
+    connect_old_unit();
+    restart_and_stay_away();
+    timers->advance(5.7 + 3.0);
+    fake->connect_result = 0;
+    fake->sent.clear();
+    timers->advance(1.0);
+    EXPECT_EQ(fake->sent, std::vector<Bytes>{kIdentityRequest});
+    identify(712, 0x02, kNoFirmware);
+    EXPECT_EQ(z->update_state, 5);
+}
+
+TEST_F(FirmwareUpdate, LosingTheUnitWhileWritingStopsAtOnce) {
+    use_image(make_test_image(20, 10));
+    connect_old_unit();
+    run_to_code_flash_erase();
+    timers->advance(5.6 + 0.005);
+    ASSERT_EQ(z->update_state, 6);
+    const size_t sent = fake->sent.size();
+    fake->remove(fake->devices[0].source);
+    EXPECT_EQ(z->update_state, 0);
+    EXPECT_TRUE(controls_enabled());
+    EXPECT_EQ(status(), "Update stopped: zelvar HD left the MIDI set-up while line 7 of 21 was being written. "
+                        "Pick the unit in the device list and click Update firmware to try again.");
+    timers->advance(1.0);
+    EXPECT_EQ(fake->sent.size(), sent);
+    EXPECT_NE(status(), "Firmware update done");
+}
+
+TEST_F(FirmwareUpdate, AFrameThatDoesNotGoStopsTheWriting) {
+    use_image(make_test_image(20, 10));
+    connect_old_unit();
+    run_to_code_flash_erase();
+    timers->advance(5.6 + 0.003);
+    ASSERT_EQ(z->update_state, 6);
+    fake->completion = FakeMidi::Completion::Never;
+    timers->advance(0.001);
+    EXPECT_EQ(z->update_state, 0);
+    EXPECT_EQ(z->update.firmware_done, 4u);  // the frame of line 5 is not counted
+    EXPECT_TRUE(status().startsWith("Update stopped: line 5 of 21 did not reach zelvar HD.")) << status().toStdString();
+    EXPECT_TRUE(controls_enabled());
+    EXPECT_EQ(update_timers(), 0);
+    // The unit still takes a fresh update: the request goes out again.
+    fake->completion = FakeMidi::Completion::AtOnce;
+    fake->sent.clear();
+    click_update();
+    EXPECT_EQ(fake->sent, std::vector<Bytes>{kUpdateRequest});
+}
+
+TEST_F(FirmwareUpdate, ExactlyOneUpdateTimerAtEveryStep) {
+    connect_old_unit();
+    ASSERT_EQ(update_timers(), 0);
+    click_update();
+    receive(kAcknowledgement);
+    for (int i = 0; i < 80; ++i) {
+        timers->advance(0.1);
+        EXPECT_EQ(update_timers(), 1) << "state " << int(z->update_state);
+    }
+}
+
+TEST_F(FirmwareUpdate, ClosingTheWindowDuringAnUpdateAsksFirst) {
+    connect_old_unit();
+    auto answer = [](const QString& button) {
+        QTimer::singleShot(0, [button] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == button) b->click();
+        });
+    };
+    z->show();
+    click_update();
+    answer("Keep updating");
+    EXPECT_FALSE(z->close());
+    EXPECT_EQ(z->update_state, 1);
+    answer("Close and stop the update");
+    EXPECT_TRUE(z->close());
+}
