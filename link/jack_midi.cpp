@@ -160,7 +160,7 @@ public:
         // The one source the input port may be connected to; any other connection is
         // undone (undo_foreign_connections_locked).
         allowed_source_ = e->port;
-        int r = jack_connect(client_, e->port.c_str(), in_port_name_.c_str());
+        const int r = connect_ports_locked(e->port, in_port_name_, e->port);
         if (r != 0 && r != EEXIST) {
             allowed_source_.clear();
             return fail("cannot connect " + e->port + " to " + in_port_name_, r);
@@ -445,12 +445,24 @@ private:
         active_generation_.store(generation_, std::memory_order_release);
         connected_port_.clear();
         jack_port_disconnect(client_, out);
-        int r = jack_connect(client_, out_port_name_.c_str(), port.c_str());
+        const int r = connect_ports_locked(out_port_name_, port, port);
         if (r != 0 && r != EEXIST) return fail("cannot connect " + out_port_name_ + " to " + port, r);
         connected_port_ = port;
 
         settle(connected_only_there);
         return 0;
+    }
+
+    // Connects port `from` to port `to`. A device that has just come up may list its ports
+    // a moment before its client is active, and JACK refuses connections to them until
+    // then: tried again meanwhile, while the device's port is there, for a bounded time.
+    int connect_ports_locked(const std::string& from, const std::string& to, const std::string& device_port) {
+        const auto deadline = std::chrono::steady_clock::now() + kConnectSettleTimeout;
+        int r;
+        while ((r = jack_connect(client_, from.c_str(), to.c_str())) != 0 && r != EEXIST &&
+               std::chrono::steady_clock::now() < deadline && jack_port_by_name(client_, device_port.c_str()))
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return r;
     }
 
     // Waits (bounded) until a connection change shows in the server's current graph: JACK
