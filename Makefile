@@ -10,7 +10,7 @@ ifneq ($(SANITIZE),)
 comma := ,
 BUILD ?= build-sanitize-$(subst $(comma),-,$(SANITIZE))
 export LSAN_OPTIONS := suppressions=$(CURDIR)/tests/sanitizers/lsan.supp
-export TSAN_OPTIONS := suppressions=$(CURDIR)/tests/sanitizers/tsan.supp halt_on_error=1 second_deadlock_stack=1
+export TSAN_OPTIONS := suppressions=$(CURDIR)/tests/sanitizers/tsan.supp halt_on_error=1 second_deadlock_stack=1 die_after_fork=0
 export UBSAN_OPTIONS := print_stacktrace=1
 endif
 BUILD ?= build

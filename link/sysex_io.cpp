@@ -1,5 +1,6 @@
 // The byte pump: one send operation with a bounded completion wait, and the read
 // procedure that reassembles the unit's SysEx messages and hands on time code bytes.
+#include <QMetaMethod>
 #include <QMetaObject>
 
 #include "panel/zelv.h"
@@ -101,7 +102,12 @@ void zelv::wake_main_thread() {
     // One wake-up in flight at a time: the main thread clears the mark before it takes
     // the queue's messages, so a message pushed after that brings a new wake-up.
     if (drain_posted_.exchange(true)) return;
-    QMetaObject::invokeMethod(this, [this] { interpret_queued_messages(); }, Qt::QueuedConnection);
+    // Posted by its name: the event that carries it is Qt's own, made and freed by Qt.
+    static const QMetaMethod interpret = [] {
+        const QMetaObject& mo = zelv::staticMetaObject;
+        return mo.method(mo.indexOfMethod("interpret_queued_messages()"));
+    }();
+    interpret.invoke(this, Qt::QueuedConnection);
 }
 
 void zelv::interpret_queued_messages() {

@@ -80,7 +80,7 @@ public:
     // (MIDI input thread).
     void sysexInterpreter();
     // Main thread: interprets the messages handed over, a few per turn of the event loop.
-    void interpret_queued_messages();
+    Q_INVOKABLE void interpret_queued_messages();
     // Main thread: one log line, at most once a second, with the count of messages lost
     // since the last such line (the hand-off queue was full, or the back end dropped
     // input).

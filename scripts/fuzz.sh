@@ -22,7 +22,9 @@ export LSAN_OPTIONS="suppressions=$src/tests/sanitizers/lsan.supp${LSAN_OPTIONS:
 status=0
 for t in "${targets[@]}"; do
     case $t in
-        receive) dict=midi.dict; extra=(-detect_leaks=0) ;;  # the controller keeps its state between inputs
+        # The controller keeps its state between inputs (no leak check); a longer input adds
+        # little but time.
+        receive) dict=midi.dict; extra=(-detect_leaks=0 -max_len=2048) ;;
         sim-model) dict=midi.dict; extra=() ;;
         sim-state-file | sim-control) dict=text.dict; extra=() ;;
         *) echo "unknown fuzz target: $t" >&2; exit 2 ;;

@@ -149,9 +149,11 @@ TimecodeModel::TimecodeModel(TimecodeOptions options, int64_t now_ns)
       reader_present_(options.source == TcSource::kReader && options.running) {
     reader_day_ns_ = now_ns - mod(local_ns(now_ns), kDayNs);
     if (options.source == TcSource::kGenerator && options.running) {
-        // Running from the time of day, as if it had been jammed to it.
-        position_ = frames_in(rate_info(generator_rate()), mod(local_ns(now_ns), kDayNs));
+        // Running on the time of day, as if it had been jammed to it: the frame that
+        // begins at the next boundary is the time of day's.
         start(now_ns);
+        position_ = mod(frames_in(rate_info(generator_rate()), mod(local_ns(anchor_ns_), kDayNs) + 1000),
+                        frames_per_day(generator_rate()));
     }
 }
 

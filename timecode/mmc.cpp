@@ -122,7 +122,8 @@ void zelv::mtc_full_frame_check() {
         label = timecode::rate_label(r, true, false);
     }
     tc.format_string = label;
-    // 4.
+    // 4. Greyed while no MTC runs (a stopped or located generator's position).
+    ui.mtc_reader_label->setEnabled(tc.mtc_time_out <= 4);
     ui.mtc_reader_label->setText(
         QString::fromStdString(timecode::mtc_reader_text(rx[5] & 0x1F, rx[6], rx[7], rx[8], label)));
 }

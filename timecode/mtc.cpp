@@ -59,7 +59,9 @@ void zelv::mtc_display_refresh() {
     if (zelv_connected_flag == 0) return;
     for (int i = 0; i < count; ++i) {
         const timecode::Sequence& s = waiting[i];
-        // 1. The time as assembled, three blanks, the rate label.
+        // 1. The time as assembled, three blanks, the rate label; running time code is
+        // shown in full colour.
+        ui.mtc_reader_label->setEnabled(true);
         ui.mtc_reader_label->setText(
             QString::fromStdString(timecode::mtc_reader_text(s.time[0], s.time[1], s.time[2], s.time[3], s.label)));
         // 2. The measurement, when one is to be shown.
@@ -81,5 +83,8 @@ void zelv::timer_mtc_time_out_callback() {
         tc.generator_pd = 0;
         tc.mtc_from_reader = 0;
         ui.system_time_status->setText(QStringLiteral("MTC not present"));
+        // The last time stays, greyed: from across the room it must not pass for
+        // running time code.
+        ui.mtc_reader_label->setEnabled(false);
     }
 }

@@ -14,7 +14,8 @@ namespace {
 void connect_to_unit(PanelOverMidi& t) {
     t.open_list();
     const int entry = t.unit_entry();
-    ASSERT_GE(entry, 0) << "the simulated unit is not listed";
+    ASSERT_GE(entry, 0) << "the simulated unit is not listed; the list holds " << t.panel->ui.device_select->count()
+                        << " entries";
     t.pick(entry);
     ASSERT_TRUE(t.pump_until([&] { return t.panel->ui.status_text_1->text() == "zelvar HD connected"; }))
         << t.panel->ui.status_text_1->text().toStdString();

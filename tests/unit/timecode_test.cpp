@@ -195,6 +195,7 @@ TEST_F(Timecode, MtcAbsentOnTheFifthTickAndTheSourceAskedForWhenItReturns) {
     EXPECT_EQ(z->ui.mtc_status_text_1->text(), "");
     EXPECT_EQ(z->ui.mtc_status_text_2->text(), "");
     EXPECT_EQ(status(), "MTC not present");
+    EXPECT_FALSE(z->ui.mtc_reader_label->isEnabled());  // the last time, greyed
     EXPECT_EQ(z->tc.generator_pd, 0);
     EXPECT_EQ(z->tc.mtc_time_out, 5);
     // Further ticks change nothing; the last time stays.
@@ -207,6 +208,7 @@ TEST_F(Timecode, MtcAbsentOnTheFifthTickAndTheSourceAskedForWhenItReturns) {
     mtc(quarter_frames(1, 2, 3, 6, 1));
     mtc(quarter_frames(1, 2, 3, 8, 1));
     EXPECT_EQ(fake->sent, std::vector<Bytes>{hex("F0 7F 7F 06 42 02 46 01 F7")});
+    EXPECT_TRUE(z->ui.mtc_reader_label->isEnabled());
     EXPECT_EQ(z->tc.mtc_time_out, 0);
     timers->advance(0.05);
     EXPECT_EQ(z->tc.mtc_time_out, 1);

@@ -1,0 +1,246 @@
+// The time code tab's timing, with the real panel over a private JACK server (dummy
+// driver, 64 frames at 48 kHz: one period is 1.33 ms):
+//
+// 1. Jam timing: over 50 jams to the system time, when the play command reaches the
+//    simulated unit (its trace's CLOCK_REALTIME stamp) against its target, 20 ms before
+//    the second. Aim: p99 within 2 ms.
+// 2. Measurement accuracy: the simulated unit's LTC reader at known offsets to the system
+//    clock; the panel's "error" figures against those offsets. Aim: within 1 ms plus one
+//    JACK period.
+// 3. Quarter frame to label: from the moment a device's process cycle writes the last
+//    quarter frame of a sequence to the moment the label shows that sequence. Aim: p99
+//    under one frame at 30 fps (33 ms).
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "link/jack_midi.h"
+#include "panel/zelv.h"
+#include "tests/e2e/test_processes.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Stats {
+    double median, p99, worst;
+};
+Stats stats(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const auto at = [&](double q) { return v[std::min(v.size() - 1, size_t(q * double(v.size())))]; };
+    return {at(0.5), at(0.99), v.back()};
+}
+
+template <class Pred>
+bool pump_until(Pred done, int timeout_ms) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > timeout_ms) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        usleep(500);
+    }
+    return true;
+}
+
+std::unique_ptr<zelv> connected_panel(const std::string& server) {
+    zelv::Platform p;
+    p.midi = midi::make_jack_service(
+        [](std::function<void()> work) { QMetaObject::invokeMethod(qApp, std::move(work), Qt::QueuedConnection); },
+        server);
+    auto panel = std::make_unique<zelv>(std::move(p));
+    panel->ui.device_select->showPopup();
+    panel->ui.device_select->hidePopup();
+    panel->ui.device_select->setCurrentIndex(0);
+    emit panel->ui.device_select->activated(0);
+    return panel;
+}
+
+std::unique_ptr<zelvar_test::ChildProcess> start_sim(const std::string& server, std::vector<std::string> options) {
+    std::vector<std::string> argv = {ZELVAR_SIM_PATH, "--backend", "jack", "--server", server};
+    argv.insert(argv.end(), options.begin(), options.end());
+    zelvar_test::ChildOptions o;
+    o.pipe_stdin = true;
+    o.pipe_stdout = true;
+    auto sim = std::make_unique<zelvar_test::ChildProcess>(argv, o);
+    if (!sim->wait_for_line("ready", 10000)) return nullptr;
+    return sim;
+}
+
+// The CLOCK_REALTIME stamps (seconds) of the trace lines that hold this message.
+std::vector<double> realtime_stamps(const std::string& trace, const std::string& message) {
+    std::vector<double> out;
+    std::ifstream in(trace);
+    std::string line;
+    while (std::getline(in, line)) {
+        const auto at = line.find(" | realtime ");
+        if (at != std::string::npos && line.find(" " + message + " |") != std::string::npos)
+            out.push_back(std::stod(line.substr(at + 12)));
+    }
+    return out;
+}
+
+// --- 1. jam timing
+
+void BM_JamPlayAgainstItsTarget(benchmark::State& state) {
+    zelvar_test::PrivateJackServer server(64, 48000);
+    const std::string trace = "/tmp/zelvar-bench-jam-" + std::to_string(getpid()) + ".txt";
+    std::remove(trace.c_str());
+    auto sim = start_sim(server.name(), {"--trace", trace});
+    if (!sim) {
+        state.SkipWithError("the simulator did not come up");
+        return;
+    }
+    auto panel = connected_panel(server.name());
+    // The status report names the HD standard (1080i 50: the jam runs at 25 fps).
+    if (!pump_until([&] { return panel->selected_hd_std != 0; }, 5000)) {
+        state.SkipWithError("no status report");
+        return;
+    }
+    std::vector<double> error_ms;
+    for (auto _ : state) {
+        const size_t before = realtime_stamps(trace, "F0 7F 7F 06 02 F7").size();
+        const auto start = Clock::now();
+        panel->ui.jam_systime_button->click();
+        pump_until([&] { return realtime_stamps(trace, "F0 7F 7F 06 02 F7").size() > before; }, 5000);
+        const std::vector<double> plays = realtime_stamps(trace, "F0 7F 7F 06 02 F7");
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        if (plays.size() <= before) continue;
+        // The target: 20 ms before the next second.
+        const double play = plays.back();
+        const double target = std::round(play + 0.02) - 0.02;
+        error_ms.push_back((play - target) * 1000.0);
+    }
+    std::remove(trace.c_str());
+    if (error_ms.empty()) return;
+    std::vector<double> late;
+    for (double e : error_ms) late.push_back(std::abs(e));
+    const Stats s = stats(error_ms), a = stats(late);
+    std::printf("jam: play at the unit against 20 ms before the second, %zu jams: median %+.2f ms, "
+                "|error| median %.2f ms, p99 %.2f ms, worst %.2f ms (aim: p99 within 2 ms)\n",
+                error_ms.size(), s.median, a.median, a.p99, a.worst);
+}
+BENCHMARK(BM_JamPlayAgainstItsTarget)->Iterations(50)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// --- 2. measurement accuracy
+
+void BM_MeasurementAgainstAKnownOffset(benchmark::State& state) {
+    zelvar_test::PrivateJackServer server(64, 48000);
+    // The LTC reader at 30 fps: every sequence that begins a second starts on frame 0.
+    auto sim = start_sim(server.name(), {"--tc-source", "reader", "--tc-reader-rate", "30", "--tc-run"});
+    if (!sim) {
+        state.SkipWithError("the simulator did not come up");
+        return;
+    }
+    auto panel = connected_panel(server.name());
+    QLabel* status = panel->ui.system_time_status;
+    const QRegularExpression result(QStringLiteral("^MTC frame 00 error ([+-]) (\\d+) ms$"));
+    const int offsets_ms[] = {-400, -120, -35, -4, 6, 45, 250, 600};
+    std::vector<double> error_ms;
+    for (auto _ : state) {
+        for (int offset : offsets_ms) {
+            sim->write_line("tc offset " + std::to_string(offset));
+            sim->wait_for_line("ok", 5000);
+            // The first result after the change may straddle it.
+            for (int n = -1; n < 4; ++n) {
+                status->clear();
+                QRegularExpressionMatch m;
+                if (!pump_until([&] { return (m = result.match(status->text())).hasMatch(); }, 3000)) break;
+                if (n < 0) continue;
+                // "+": the MTC second began that much before the system's ("ahead").
+                const double measured = (m.captured(1) == "+" ? 1 : -1) * m.captured(2).toDouble();
+                error_ms.push_back(measured - offset);
+            }
+        }
+    }
+    if (error_ms.empty()) return;
+    std::vector<double> magnitude;
+    for (double e : error_ms) magnitude.push_back(std::abs(e));
+    const Stats s = stats(error_ms), a = stats(magnitude);
+    std::printf("measurement: \"error\" against the reader's offset, %zu results at 8 offsets from -400 to "
+                "+600 ms: median %+.1f ms, |error| median %.1f ms, p99 %.1f ms, worst %.1f ms (aim: within "
+                "1 ms + one period, %.2f ms)\n",
+                error_ms.size(), s.median, a.median, a.p99, a.worst, 1.0 + server.period_us() / 1000.0);
+}
+BENCHMARK(BM_MeasurementAgainstAKnownOffset)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// --- 3. quarter frame to label
+
+void BM_LastQuarterFrameToLabel(benchmark::State& state) {
+    zelvar_test::PrivateJackServer server(64, 48000);
+    zelvar_test::JackMidiPeer unit(server.name());
+    auto panel = connected_panel(server.name());
+    QLabel* label = panel->ui.mtc_reader_label;
+
+    // The moment the peer's process cycle writes each event, stamped on a thread of its own.
+    std::atomic<bool> stop{false};
+    std::atomic<int64_t> written_at_ns{0};
+    std::atomic<uint64_t> written{0};
+    std::thread stamp([&] {
+        uint64_t seen = unit.sent_count();
+        while (!stop) {
+            const uint64_t now = unit.sent_count();
+            if (now != seen) {
+                written_at_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
+                                    .count();
+                written = now;
+                seen = now;
+            }
+        }
+    });
+
+    std::vector<double> ms;
+    int frame = 0;
+    for (auto _ : state) {
+        // 10:00:ss:ff at 30 fps; pieces 0-6 first, then piece 7 alone.
+        frame = (frame + 2) % 1800;
+        const int s = frame / 30, f = frame % 30;
+        const int nibbles[8] = {f & 0x0F, f >> 4, s & 0x0F, s >> 4, 0, 0, 10, 3 << 1};
+        const uint64_t base = unit.sent_count();
+        for (int piece = 0; piece < 7; ++piece) unit.send({0xF1, uint8_t(piece << 4 | nibbles[piece])});
+        unit.wait_sent(base + 7, 1000);
+        pump_until([] { return false; }, 3);
+        const uint64_t target = unit.sent_count() + 1;
+        unit.send({0xF1, uint8_t(7 << 4 | nibbles[7])});
+        const QString expected = QString::asprintf("10:00:%02d:%02d   30 fps", s, f);
+        QElapsedTimer guard;
+        guard.start();
+        while (label->text() != expected && guard.elapsed() < 1000) QApplication::processEvents();
+        const int64_t shown =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+        while (written < target && guard.elapsed() < 1000) {
+        }
+        const double latency = double(shown - written_at_ns) / 1e6;
+        state.SetIterationTime(latency / 1000.0);
+        if (label->text() == expected) ms.push_back(latency);
+    }
+    stop = true;
+    stamp.join();
+    if (ms.empty()) return;
+    const Stats s = stats(ms);
+    std::printf("quarter frame -> label, %zu sequences at 30 fps: median %.2f ms, p99 %.2f ms, worst %.2f ms "
+                "(aim: p99 under 33 ms)\n",
+                ms.size(), s.median, s.p99, s.worst);
+}
+BENCHMARK(BM_LastQuarterFrameToLabel)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
