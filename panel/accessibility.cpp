@@ -117,13 +117,13 @@ QString row_caption_of(const QWidget* w) {
     return {};
 }
 
-// A control's own title: a button's text, else its tool tip's first sentence, else the
-// hint shown in an empty field.
+// A control's own title: a button's text, or what a progress bar shows.
 QString title_of(const QWidget* w) {
     if (auto* b = qobject_cast<const QAbstractButton*>(w)) {
         const QString text = spoken(b->text());
         return text == QLatin1String("?") ? QStringLiteral("help") : text;
     }
+    if (qobject_cast<const QProgressBar*>(w)) return QStringLiteral("progress");
     return {};
 }
 

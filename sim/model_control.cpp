@@ -22,6 +22,11 @@ constexpr const char* kFrontPanelHelp =
     "send HEX...      send bytes to the panel as given\n"
     "get WHAT         what the unit holds: ITEM, profile, name [P], modified, protect,\n"
     "                 varispeed\n"
+    "tc source generator|reader   time code from the generator or the LTC reader\n"
+    "tc rate R        generator rate: 24, 25, 29.97df, 30, 23.976, 29.97\n"
+    "tc reader-rate R / tc offset MS   the LTC reader's rate, its offset to the clock\n"
+    "tc start / tc stop   run or stop the time code\n"
+    "plug             plug the unit in again after a never-back update fault\n"
     "mute             stop answering the panel\n"
     "unmute           answer again\n"
     "quit             switch the unit off (end the program)\n";
@@ -130,7 +135,7 @@ ControlResult run_control_line(UnitModel& model, std::string_view line) {
     }
     if (cmd == "help") return ControlResult{std::string(kFrontPanelHelp) + "ok", {}, false};
     return error("unknown command " + quote_input(cmd) +
-                 " (set, store, recall, lock, send, get, mute, unmute, quit; help lists them)");
+                 " (set, store, recall, lock, send, get, tc, plug, mute, unmute, quit; help lists them)");
 }
 
 }  // namespace sim

@@ -88,6 +88,15 @@ for word in --backend --firmware-image ZELVAR_MIDI /usr/share/zelvar-panel/ZF030
     [[ $panel_page == *"$word"* ]] || fail "man zelvar-panel does not mention $word"
 done
 
+# Every option a program's --help lists is in its man page.
+for page in zelvar-panel zelvar-sim; do
+    text=$(MANWIDTH=200 man -l "$root/usr/share/man/man1/$page.1.gz" 2>/dev/null)
+    for option in $(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/$page" --help |
+                        grep -o -- '--[a-z][a-z-]*' | sort -u); do
+        [[ $text == *"$option"* ]] || fail "man $page does not mention $option, which $page --help lists"
+    done
+done
+
 # 4. The data directory is there, and no firmware image ships.
 [ -d "$root/usr/share/zelvar-panel" ] || fail "no data directory usr/share/zelvar-panel"
 images=$(find "$root" -iname '*.dat' -o -iname '*.bin' -o -iname '*.hex' | sed "s|$root/||")

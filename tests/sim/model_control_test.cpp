@@ -45,7 +45,7 @@ TEST(ControlLines, CommandsActAndReply) {
         {"lock 7", "error: lock code must be 2 to 6, not '7'", {}},
         {"send", "error: no bytes given", {}},
         {"send F0 123 F7", "error: '123' is not a hex byte (00 to FF)", {}},
-        {"jump", "error: unknown command 'jump' (set, store, recall, lock, send, get, mute, unmute, quit; help lists them)", {}},
+        {"jump", "error: unknown command 'jump' (set, store, recall, lock, send, get, tc, plug, mute, unmute, quit; help lists them)", {}},
         {"get 3", "ok 5", {}},  // set above
         {"get profile", "ok 1", {}},
         {"get name", "ok 'Studio A'", {}},
@@ -80,7 +80,7 @@ TEST(ControlLines, HelpListsEveryCommand) {
     EXPECT_TRUE(help.messages.empty());
     const std::string unknown = sim::run_control_line(model, "jump").reply;
     const std::string listed = unknown.substr(unknown.find('(') + 1);
-    for (const char* word : {"set", "store", "recall", "lock", "send", "get", "mute", "unmute", "quit"}) {
+    for (const char* word : {"set", "store", "recall", "lock", "send", "get", "tc", "plug", "mute", "unmute", "quit"}) {
         EXPECT_NE(listed.find(word), std::string::npos) << word;
         EXPECT_TRUE(help.reply.rfind(std::string(word) + " ", 0) == 0 ||
                     help.reply.find("\n" + std::string(word) + " ") != std::string::npos)

@@ -71,6 +71,7 @@ TEST_F(Accessibility, EachControlTellsItsRoleAndItsNameInContext) {
         {z->ui.btnHelp20, Role::Button, "Word clock varispeed, help"},
         {z->ui.btnHelp10, Role::Button, "Firmware, help"},
         {z->ui.update_button, Role::Button, "Firmware, Update firmware"},
+        {z->ui.update_bar, Role::ProgressBar, "Firmware, progress"},
         {z->ui.stepper_hphase, Role::SpinBox, "Phase offsets, H-phase offset"},
         {z->ui.config_protect_cb, Role::CheckBox, "Configuration protection, Protect the unit's configuration"},
         {z->ui.status_text_1, Role::StatusBar, "zelvar HD not connected"},
