@@ -460,8 +460,10 @@ int JackMidiPeer::process_cb(jack_nframes_t nframes, void* arg) {
         jack_midi_event_t ev;
         if (jack_midi_event_get(&ev, in, i) != 0) continue;
         const uint32_t len = static_cast<uint32_t>(ev.size);
-        if (jack_ringbuffer_write_space(self->rx_) < sizeof len + len) continue;
+        const uint32_t offset = ev.time;
+        if (jack_ringbuffer_write_space(self->rx_) < sizeof len + sizeof offset + len) continue;
         jack_ringbuffer_write(self->rx_, reinterpret_cast<const char*>(&len), sizeof len);
+        jack_ringbuffer_write(self->rx_, reinterpret_cast<const char*>(&offset), sizeof offset);
         jack_ringbuffer_write(self->rx_, reinterpret_cast<const char*>(ev.buffer), len);
     }
 
@@ -489,11 +491,14 @@ void JackMidiPeer::drain() {
         uint32_t len = 0;
         if (avail < sizeof len) return;
         jack_ringbuffer_peek(rx_, reinterpret_cast<char*>(&len), sizeof len);
-        if (avail < sizeof len + len) return;
+        uint32_t offset = 0;
+        if (avail < sizeof len + sizeof offset + len) return;
         jack_ringbuffer_read_advance(rx_, sizeof len);
+        jack_ringbuffer_read(rx_, reinterpret_cast<char*>(&offset), sizeof offset);
         std::vector<uint8_t> bytes(len);
         jack_ringbuffer_read(rx_, reinterpret_cast<char*>(bytes.data()), len);
         received_.push_back(std::move(bytes));
+        offsets_.push_back(offset);
     }
 }
 

@@ -192,6 +192,8 @@ public:
     // Every event received so far, in order, once at least `count` have arrived or
     // timeout_ms has passed.
     std::vector<std::vector<uint8_t>> received(size_t count, int timeout_ms);
+    // The frame offset within its cycle of each event received so far, in the same order.
+    const std::vector<uint32_t>& offsets() const { return offsets_; }
     // Queues one event for the output port; false when the queue is full.
     bool send(const std::vector<uint8_t>& bytes);
     // How many queued events the process callback has written out so far.
@@ -212,6 +214,7 @@ private:
     std::atomic<uint64_t> sent_{0};
     std::atomic<uint64_t> cycles_{0};
     std::vector<std::vector<uint8_t>> received_;
+    std::vector<uint32_t> offsets_;
 };
 
 }  // namespace zelvar_test
