@@ -31,15 +31,15 @@ namespace a11y {
 namespace {
 
 // The read-only lines that report what the unit and the panel are doing, with what each
-// reports. (The running time code and the system time change many times a second and
-// are not status lines: a screen reader would read nothing else.)
+// reports. (The running time code, the system time and the measured time code error
+// change every second or faster and are not status lines: a screen reader would read
+// nothing else.)
 const std::map<QString, QString>& status_lines() {
     static const std::map<QString, QString> lines = {
         {QStringLiteral("status_text_1"), QStringLiteral("Connection")},
         {QStringLiteral("status_text_2"), QStringLiteral("Unit")},
         {QStringLiteral("mtc_status_text_1"), QStringLiteral("Time code source")},
         {QStringLiteral("mtc_status_text_2"), QStringLiteral("Time code source")},
-        {QStringLiteral("system_time_status"), QStringLiteral("Jam sync")},
         {QStringLiteral("label_vari_1"), QStringLiteral("Varispeed")},
         {QStringLiteral("label_vari_2"), QStringLiteral("Varispeed")},
         {QStringLiteral("update_text_01"), QStringLiteral("Firmware update")},
@@ -361,8 +361,7 @@ QString name_in_context(const QWidget* control) {
         if (title.isEmpty())
             if (auto* edit = qobject_cast<const QLineEdit*>(control)) title = edit->placeholderText();
     }
-    QString name = join_once({group_caption_of(control), row, title});
-    return name;
+    return join_once({group_caption_of(control), row, title});
 }
 
 void prepare_window(QWidget* window) {
@@ -378,10 +377,6 @@ void prepare_window(QWidget* window) {
                                                         qobject_cast<QComboBox*>(w->parentWidget()))))
             w->setAccessibleName(name_in_context(w));
     }
-    // A spin box that steps the value of a field with the same caption beside it.
-    for (QAbstractSpinBox* spin : window->findChildren<QAbstractSpinBox*>())
-        for (QLineEdit* edit : spin->parentWidget()->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly))
-            if (edit->accessibleName() == spin->accessibleName()) spin->setAccessibleName(spin->accessibleName() + QStringLiteral(", stepper"));
     // The log pane is read-only: Tab leaves it instead of being typed into it.
     for (QPlainTextEdit* text : window->findChildren<QPlainTextEdit*>()) text->setTabChangesFocus(true);
 

@@ -29,10 +29,19 @@ for _ in $(seq 50); do
     sleep 0.1
 done
 
-# A unit set up as in a machine room, so that the window has something to show.
-coproc SIM { exec "$build/zelvar-sim" --backend jack --server "$server" --state "$state"; }
-pids+=($SIM_PID)
-read -r -u "${SIM[0]}" line
-[ "$line" = ready ] || { echo "the simulated unit did not come up" >&2; exit 1; }
+# Grabs the tabs the unit opens, with the simulated unit started with the given options.
+shoot() {
+    coproc SIM { exec "$build/zelvar-sim" --backend jack --server "$server" "$@"; }
+    local sim=$SIM_PID
+    local line
+    read -r -u "${SIM[0]}" line
+    [ "$line" = ready ] || { echo "the simulated unit did not come up" >&2; exit 1; }
+    QT_QPA_PLATFORM=offscreen "$build/zelvar-screenshot" --server "$server" --out "$out"
+    kill "$sim" 2>/dev/null || true
+    wait "$sim" 2>/dev/null || true
+}
 
-QT_QPA_PLATFORM=offscreen "$build/zelvar-screenshot" --server "$server" --out "$out"
+# A unit set up as in a machine room, so that the window has something to show; then a
+# unit that answers from its boot loader, for the firmware tab.
+shoot --state "$state" --tc-run
+shoot --opcode 02 --firmware none

@@ -47,6 +47,8 @@ int main(int argc, char** argv) {
     };
     zelv::Platform platform;
     platform.midi = midi::make_jack_service(post, args[s + 1].toStdString());
+    // The firmware tab as an installed panel shows it, whatever this build tree holds.
+    platform.firmware_image = QStringLiteral("/usr/share/zelvar-panel/ZF0301.dat");
     zelv window(std::move(platform));
     window.show();
 
