@@ -316,6 +316,22 @@ private:
     // in the list talks to the panel, and the panel talks only to it.
     void undo_foreign_connections_locked() {
         if (!open_locked()) return;
+        // A connection JACK has told us of reaches the graph the port queries read at the
+        // start of a later cycle: wait (bounded) until each new one to our ports shows.
+        std::vector<std::pair<jack_port_id_t, jack_port_id_t>> reported;
+        {
+            std::lock_guard<std::mutex> lock(reported_mutex_);
+            reported.swap(reported_connections_);
+        }
+        for (const auto& [a, b] : reported) {
+            jack_port_t* pa = jack_port_by_id(client_, a);
+            jack_port_t* pb = jack_port_by_id(client_, b);
+            if (!pa || !pb) continue;
+            jack_port_t* ours = jack_port_is_mine(client_, pa) ? pa : jack_port_is_mine(client_, pb) ? pb : nullptr;
+            if (!ours) continue;
+            const std::string other = jack_port_name(ours == pa ? pb : pa);
+            settle([&] { return jack_port_connected_to(ours, other.c_str()) != 0; });
+        }
         auto undo = [&](jack_port_t* port, const std::string& allowed, bool is_input) {
             if (!port) return;
             const char** connections = jack_port_get_all_connections(client_, port);
@@ -591,8 +607,8 @@ private:
     static void port_rename_cb(jack_port_id_t, const char*, const char*, void* arg) {
         static_cast<JackCore*>(arg)->request_rescan();
     }
-    static void port_connect_cb(jack_port_id_t, jack_port_id_t, int connect, void* arg) {
-        if (connect) static_cast<JackCore*>(arg)->request_connection_check();
+    static void port_connect_cb(jack_port_id_t a, jack_port_id_t b, int connect, void* arg) {
+        if (connect) static_cast<JackCore*>(arg)->request_connection_check(a, b);
     }
     static void info_shutdown_cb(jack_status_t, const char* reason, void* arg) {
         auto* self = static_cast<JackCore*>(arg);
@@ -621,8 +637,12 @@ private:
     }
 
     // A new connection somewhere: the panel's ports are checked on the main thread.
-    void request_connection_check() {
+    void request_connection_check(jack_port_id_t a, jack_port_id_t b) {
         if (!post_ || server_gone_.load()) return;
+        {
+            std::lock_guard<std::mutex> lock(reported_mutex_);
+            reported_connections_.emplace_back(a, b);
+        }
         if (check_posted_.exchange(true)) return;
         std::weak_ptr<JackCore> weak = weak_from_this();
         post_([weak] {
@@ -682,6 +702,8 @@ private:
     std::atomic<uint32_t> active_generation_{0};
     std::atomic<bool> rescan_posted_{false};
     std::atomic<bool> check_posted_{false};
+    std::mutex reported_mutex_;  // connections JACK reported, not yet checked
+    std::vector<std::pair<jack_port_id_t, jack_port_id_t>> reported_connections_;
     std::atomic<bool> server_gone_{false};
     std::atomic<uint64_t> input_dropped_{0};
     jack_ringbuffer_t* in_ring_ = nullptr;
