@@ -361,8 +361,7 @@ QString name_in_context(const QWidget* control) {
         if (title.isEmpty())
             if (auto* edit = qobject_cast<const QLineEdit*>(control)) title = edit->placeholderText();
     }
-    QString name = join_once({group_caption_of(control), row, title});
-    return name;
+    return join_once({group_caption_of(control), row, title});
 }
 
 void prepare_window(QWidget* window) {
@@ -378,10 +377,6 @@ void prepare_window(QWidget* window) {
                                                         qobject_cast<QComboBox*>(w->parentWidget()))))
             w->setAccessibleName(name_in_context(w));
     }
-    // A spin box that steps the value of a field with the same caption beside it.
-    for (QAbstractSpinBox* spin : window->findChildren<QAbstractSpinBox*>())
-        for (QLineEdit* edit : spin->parentWidget()->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly))
-            if (edit->accessibleName() == spin->accessibleName()) spin->setAccessibleName(spin->accessibleName() + QStringLiteral(", stepper"));
     // The log pane is read-only: Tab leaves it instead of being typed into it.
     for (QPlainTextEdit* text : window->findChildren<QPlainTextEdit*>()) text->setTabChangesFocus(true);
 
