@@ -31,6 +31,9 @@ constexpr int32_t kMaxPacketsPerList = 256;
 
 // How long a connection change may take to reach the process cycles before we go on.
 constexpr auto kConnectSettleTimeout = std::chrono::milliseconds(100);
+// A busy server's refusal of a client is tried again so often, after this pause.
+constexpr int kOpenAttempts = 3;
+constexpr auto kOpenRetryPause = std::chrono::milliseconds(50);
 
 // One event in the input ring: this header, then `length` bytes.
 struct InputEventHeader {
@@ -232,12 +235,20 @@ private:
     // Opens the client on the server, with its callbacks, and the ports asked for so far.
     Status open_client_locked() {
         jack_status_t status{};
-        if (server_name_.empty()) {
-            client_ = jack_client_open(client_name_.c_str(), JackNoStartServer, &status);
-        } else {
-            client_ = jack_client_open(
-                client_name_.c_str(), static_cast<jack_options_t>(JackNoStartServer | JackServerName),
-                &status, server_name_.c_str());
+        // A server that is busy (starting, or taking another client) now and then refuses a
+        // client for a moment with a communication error: tried again, a few times. No
+        // server at all fails at once and is not tried again.
+        for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
+            if (attempt > 0) std::this_thread::sleep_for(kOpenRetryPause);
+            status = {};
+            if (server_name_.empty()) {
+                client_ = jack_client_open(client_name_.c_str(), JackNoStartServer, &status);
+            } else {
+                client_ = jack_client_open(
+                    client_name_.c_str(), static_cast<jack_options_t>(JackNoStartServer | JackServerName),
+                    &status, server_name_.c_str());
+            }
+            if (client_ || !(status & JackServerError) || (status & JackServerFailed)) break;
         }
         if (!client_) {
             state_ = state_ == State::kShutDown ? State::kShutDown : State::kFailed;
