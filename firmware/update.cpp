@@ -84,6 +84,7 @@ bool zelv::load_update_image() {
     auto refuse = [this](const QString& why) {
         const QString text = QStringLiteral("Firmware image refused, nothing was sent: %1").arg(why);
         ui.update_text_01->setText(text);
+        ui.update_bar->setValue(0);
         log_line(text);
         return false;
     };
@@ -105,7 +106,7 @@ bool zelv::load_update_image() {
     const std::span<const uint8_t> image(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
     const firmware::ImageCheck check = firmware::check_image(image, file_size, update.expected_sha256);
     if (!check.ok())
-        return refuse(QStringLiteral("%1 in %2.")
+        return refuse(QStringLiteral("%1 in %2. The unit is unchanged; use an intact copy of the maker's image.")
                           .arg(QString::fromStdString(firmware::describe(check, update.expected_sha256)),
                                update.image_path));
     std::memcpy(update.update_data.data(), image.data(), image.size());
@@ -120,6 +121,7 @@ void zelv::update_firmware() {
     if (zelv_connected_flag == 0) {
         const QString text = QStringLiteral("No unit connected, nothing was sent. %1").arg(kTryAgain);
         ui.update_text_01->setText(text);
+        ui.update_bar->setValue(0);
         log_line(text);
         return;
     }
@@ -295,6 +297,7 @@ void zelv::timer_update_callback() {
             ++update.firmware_done;
             if (update.firmware_done == update.firmware_lines) {
                 ui.update_text_01->setText(QStringLiteral("Firmware update done"));
+                ui.update_bar->setValue(ui.update_bar->maximum());  // a done update fills the bar
                 update_state = 7;
                 start_update_timer(kFinalPause, false);
             }
@@ -311,8 +314,9 @@ void zelv::timer_update_callback() {
             reset_all_views();
             ui.device_select->setEnabled(true);
             ui.update_button->setEnabled(true);
-            // 4. The user picks the updated unit again.
+            // 4. The user picks the updated unit again; the status line says so.
             midi_object_removed();
+            ui.status_text_2->setText(QStringLiteral("Updated to firmware 3.01: pick the unit in the list"));
             break;
         default: break;
     }

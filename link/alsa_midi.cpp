@@ -5,6 +5,7 @@
 // straight to the device without touching the input buffer; the list, name and
 // connection calls are ioctls that keep no state in the handle.
 #include "link/alsa_midi.h"
+#include "link/alsa_raw_midi.h"
 
 #include <alsa/asoundlib.h>
 #include <poll.h>
@@ -34,6 +35,10 @@ constexpr midi::EndpointRef kAddressSpan = 0x10000;  // client << 8 | port
 // Far more than any message of the unit (firmware frames are up to 1004 bytes); a
 // request beyond it is refused instead of being handed to the sequencer.
 constexpr uint32_t kMaxSysexBytes = 1u << 20;
+// The longest message sent to a hardware port through the sequencer's bridge (when its raw
+// MIDI device cannot be opened): far below the driver's output buffer, so that one message
+// in flight at a time always fits.
+constexpr size_t kSequencerToHardwareLimit = 256;
 
 constexpr unsigned kDuplexCaps = SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ |
                                  SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE;
@@ -163,6 +168,9 @@ private:
 
     std::mutex send_mutex_;
     std::vector<uint8_t> send_buffer_;  // guarded by send_mutex_
+    // Hardware ports are written through their raw MIDI devices (see alsa_raw_midi.h).
+    alsa_raw::RawSender raw_{alsa_raw::open_alsa_output()};
+    std::string raw_device_of(const Address& a);
 
     std::atomic<uint64_t> input_dropped_{0};  // overruns of the sequencer's input
 
@@ -272,6 +280,20 @@ midi::Status AlsaService::input_port_create(const std::string& name, midi::ReadP
         return fail(-EAGAIN, std::string("cannot start the MIDI input thread: ") + e.what());
     }
     return 0;
+}
+
+std::string AlsaService::raw_device_of(const Address& a) {
+    ClientInfo client;
+    PortInfo port;
+    if (!client.p || !port.p || snd_seq_get_any_client_info(seq_, a.client, client.p) < 0 ||
+        snd_seq_get_any_port_info(seq_, a.client, a.port, port.p) < 0)
+        return {};
+    alsa_raw::PortFacts facts;
+    facts.kernel_client = snd_seq_client_info_get_type(client.p) == SND_SEQ_KERNEL_CLIENT;
+    facts.card = snd_seq_client_info_get_card(client.p);
+    facts.port = a.port;
+    facts.hardware = (snd_seq_port_info_get_type(port.p) & SND_SEQ_PORT_TYPE_HARDWARE) != 0;
+    return alsa_raw::raw_device_for(facts);
 }
 
 std::vector<Device> AlsaService::devices() {
@@ -389,6 +411,17 @@ midi::Status AlsaService::send_sysex(midi::SysexSendRequest* request) {
         return fail(-EINVAL,
                     "not an ALSA sequencer destination: " + ref_text(request->destination));
     if (!seq_ || out_port_ < 0) return fail(-ENODEV, "no ALSA output port");
+
+    // A hardware port: complete once the bytes have left the device's driver.
+    if (const std::string raw = raw_device_of(a); !raw.empty()) {
+        std::string error;
+        if (raw_.send(raw, request, ticket, completion, send_buffer_.data(), send_buffer_.size(), error)) return 0;
+        // The raw device is busy (another program writes to it): a short message may still
+        // go through the sequencer; a long one would be cut or dropped unseen.
+        if (send_buffer_.size() > kSequencerToHardwareLimit)
+            return fail(-EBUSY, error + ": a message of " + std::to_string(send_buffer_.size()) +
+                                    " bytes cannot be sent to it whole");
+    }
 
     snd_seq_event_t ev;
     snd_seq_ev_clear(&ev);

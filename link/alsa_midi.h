@@ -22,8 +22,12 @@
 // the main thread (through the poster), kObjectRemoved for the source reference and
 // then for the destination reference of each port that vanished.
 //
-// send_sysex() delivers the message directly (unqueued) and blocks until the sequencer
-// has taken it; it then marks the request's ticket complete before returning.
+// send_sysex() to a program's port delivers the message directly (unqueued) and blocks
+// until the sequencer has taken it into that program's input; it then marks the request's
+// ticket complete before returning. To a hardware port (a card's port) it writes through
+// the port's raw MIDI device instead and marks the ticket complete once the bytes have
+// left the driver (alsa_raw_midi.h); only when that device cannot be opened does a message
+// of at most 256 bytes take the sequencer's bridge, and a longer one is refused.
 #pragma once
 
 #include <memory>

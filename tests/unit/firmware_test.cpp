@@ -287,7 +287,8 @@ TEST_F(FirmwareUpdate, ProgressOfTwoHundredOneLines) {
     EXPECT_EQ(bar[0], 0);
     EXPECT_EQ(bar[1], 0);
     EXPECT_EQ(bar[2], 2);
-    EXPECT_EQ(bar.back(), 100);  // percentage 99 on the last tick
+    EXPECT_EQ(bar[198], 100);  // percentage 99, and so on the last tick
+    EXPECT_EQ(bar.back(), z->ui.update_bar->maximum());  // then done: the bar is full
 }
 
 TEST_F(FirmwareUpdate, ALateAcknowledgementRestartsNothing) {

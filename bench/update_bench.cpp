@@ -1,0 +1,261 @@
+// Firmware update: the real panel writes a 256 KiB test image into zelvar-sim over a
+// private JACK server (dummy driver, 64 frames at 48 kHz), with the real timers.
+//
+// Printed:
+// - the writing phase's frames per second as a ratio to the rate the link allows, one
+//   frame per 1 ms tick or per completed send, whichever is slower, for each frame of the
+//   same run. Aim: at least 0.95. A send is complete when the panel's completion wait
+//   sees it gone; the same ratio with the back end's own completion stamps (the frame
+//   written into JACK's port buffer, before the wait's 100 us poll notices) and the frames
+//   per JACK cycle are printed beside it.
+// - the whole update, from the click to the log line, beside the sum of its fixed waits
+//   (0.2 s, 57 ticks of 0.1 s, 0.1 s, 56 ticks of 0.1 s, 3 s) and the writing.
+// - how often a 5 ms timer of the window fired while the image was written: the event
+//   loop goes on (the log scrolls, the window repaints).
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "firmware/sha256.h"
+#include "link/jack_midi.h"
+#include "panel/zelv.h"
+#include "tests/e2e/test_processes.h"
+#include "tests/firmware_test_image.h"
+
+namespace {
+
+int64_t now_ns() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+// The JACK back end with a stopwatch on every send: the time it was handed over and the
+// time the back end marked it complete. The panel's request completes as before.
+class TimedService : public midi::Service {
+public:
+    struct Send {
+        int64_t handed = 0;
+        std::atomic<int64_t> done{0};  // marked complete by the back end
+        int64_t seen = 0;              // the panel's wait saw it: its last pause ended
+        uint32_t bytes = 0;
+    };
+    // The panel's pause in its completion wait.
+    void pause(unsigned us) {
+        ::usleep(us);
+        last_wake_ = now_ns();
+    }
+
+    explicit TimedService(std::unique_ptr<midi::Service> inner) : inner_(std::move(inner)), sends_(4096) {
+        shadow_.completionProc = &TimedService::completed;
+        shadow_.completionRefCon = this;
+    }
+    std::vector<Send>& sends() { return sends_; }
+    size_t count() const { return count_.load(); }
+
+    midi::Status send_sysex(midi::SysexSendRequest* r) override {
+        const size_t i = count_.load();
+        if (i >= sends_.size()) return inner_->send_sysex(r);
+        if (i > 0) sends_[i - 1].seen = std::max(sends_[i - 1].handed, last_wake_);
+        sends_[i].bytes = r->bytesToSend;
+        sends_[i].handed = now_ns();
+        panel_request_ = r;
+        panel_ticket_ = r->ticket();
+        panel_proc_ = r->completionProc;
+        shadow_.destination = r->destination;
+        shadow_.data = r->data;
+        shadow_.bytesToSend = r->bytesToSend;
+        shadow_.set_complete(false);
+        count_.store(i + 1);
+        return inner_->send_sysex(&shadow_);
+    }
+    midi::Status client_create(const std::string& n, midi::NotifyProc p) override { return inner_->client_create(n, std::move(p)); }
+    midi::Status input_port_create(const std::string& n, midi::ReadProc p) override {
+        return inner_->input_port_create(n, std::move(p));
+    }
+    uint32_t number_of_destinations() override { return inner_->number_of_destinations(); }
+    midi::EndpointRef destination(uint32_t i) override { return inner_->destination(i); }
+    uint32_t number_of_sources() override { return inner_->number_of_sources(); }
+    midi::EndpointRef source(uint32_t i) override { return inner_->source(i); }
+    std::string endpoint_name(midi::EndpointRef e) override { return inner_->endpoint_name(e); }
+    midi::Status connect_source(midi::EndpointRef s) override { return inner_->connect_source(s); }
+    midi::Status disconnect_source(midi::EndpointRef s) override { return inner_->disconnect_source(s); }
+    void set_diagnostics(midi::DiagnosticProc p) override { inner_->set_diagnostics(std::move(p)); }
+    uint64_t input_events_dropped() const override { return inner_->input_events_dropped(); }
+    std::string backend_name() const override { return inner_->backend_name(); }
+    std::string last_error() const override { return inner_->last_error(); }
+
+private:
+    // On JACK's process thread: a time stamp, then the panel's own completion.
+    static void completed(midi::SysexSendRequest* shadow) {
+        auto* self = static_cast<TimedService*>(shadow->completionRefCon);
+        const size_t i = self->count_.load();
+        if (i > 0) self->sends_[i - 1].done.store(now_ns());
+        self->panel_request_->complete_ticket(self->panel_ticket_, self->panel_proc_);
+    }
+
+    std::unique_ptr<midi::Service> inner_;
+    std::vector<Send> sends_;
+    std::atomic<size_t> count_{0};
+    int64_t last_wake_ = 0;
+    midi::SysexSendRequest shadow_;
+    midi::SysexSendRequest* panel_request_ = nullptr;
+    uint64_t panel_ticket_ = 0;
+    void (*panel_proc_)(midi::SysexSendRequest*) = nullptr;
+};
+
+void BM_FirmwareUpdate256KiB(benchmark::State& state) {
+    const std::vector<uint8_t> image = zelvar_test::make_full_size_test_image();
+    const std::string image_path = "/tmp/zelvar-bench-test-image-" + std::to_string(getpid()) + ".dat";
+    const std::string trace_path = "/tmp/zelvar-bench-update-trace-" + std::to_string(getpid()) + ".txt";
+    zelvar_test::write_file(image_path, image);
+    std::remove(trace_path.c_str());
+
+    zelvar_test::PrivateJackServer server(64, 48000);
+    zelvar_test::ChildOptions o;
+    o.pipe_stdin = true;
+    o.pipe_stdout = true;
+    zelvar_test::ChildProcess sim({ZELVAR_SIM_PATH, "--backend", "jack", "--server", server.name(), "--firmware",
+                                   "0300", "--trace", trace_path},
+                                  o);
+    if (!sim.wait_for_line("ready", 10000)) {
+        state.SkipWithError("the simulator did not come up");
+        return;
+    }
+    auto timed = std::make_unique<TimedService>(midi::make_jack_service(
+        [](std::function<void()> work) { QMetaObject::invokeMethod(qApp, std::move(work), Qt::QueuedConnection); },
+        server.name()));
+    TimedService* service = timed.get();
+    zelv::Platform p;
+    p.midi = std::move(timed);
+    p.sleep_us = [service](unsigned us) { service->pause(us); };
+    p.firmware_image = QString::fromStdString(image_path);
+    zelv panel(std::move(p));
+    panel.update.expected_sha256.clear();
+
+    for (auto _ : state) {
+        panel.ui.device_select->showPopup();
+        panel.ui.device_select->hidePopup();
+        panel.ui.device_select->setCurrentIndex(0);
+        emit panel.ui.device_select->activated(0);
+        QElapsedTimer guard;
+        guard.start();
+        while (panel.ui.my_tab_view->currentIndex() != 3 && guard.elapsed() < 3000)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (panel.ui.my_tab_view->currentIndex() != 3) {
+            state.SkipWithError("the unit did not answer");
+            return;
+        }
+
+        // The click, then the window's own event loop until the log line.
+        int64_t writing_start = 0, writing_end = 0, done_at = 0;
+        int loop_turns_while_writing = 0;
+        QEventLoop loop;
+        QTimer watch;
+        watch.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            const uint8_t s = panel.update_state;
+            if (s == 6 && !writing_start) writing_start = now_ns();
+            if (s == 6) ++loop_turns_while_writing;
+            if (s == 7 && !writing_end) writing_end = now_ns();
+            if (panel.ui.myTextView->toPlainText().contains(QStringLiteral("updated to firmware 3.01"))) {
+                done_at = now_ns();
+                loop.quit();
+            }
+            if (s == 0 && !panel.ui.update_text_01->text().startsWith(QStringLiteral("Firmware update done")) &&
+                guard.elapsed() > 1000)
+                loop.quit();  // stopped
+        });
+        watch.start(5);
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        const size_t first_send = service->count();
+        const int64_t clicked = now_ns();
+        guard.restart();
+        panel.ui.update_button->click();
+        loop.exec();
+        watch.stop();
+        if (!done_at) {
+            state.SkipWithError(("the update did not finish: " + panel.ui.update_text_01->text().toStdString()).c_str());
+            return;
+        }
+
+        // The line frames: every send of the update after the header frame.
+        const auto& sends = service->sends();
+        size_t header = first_send;
+        while (header < service->count() && sends[header].bytes != 35) ++header;
+        const size_t first = header + 1, last = service->count();  // line frames [first, last)
+        const size_t frames = last - first;
+        // The last frame's wait ended before the final pause's timer: its send is the end.
+        double allowed_s = 0, allowed_backend_s = 0, completion_sum_s = 0, completion_max_s = 0;
+        for (size_t i = first; i + 1 < last; ++i) {
+            const double seen = double(sends[i].seen - sends[i].handed) / 1e9;
+            const double c = double(sends[i].done.load() - sends[i].handed) / 1e9;
+            completion_sum_s += seen;
+            completion_max_s = std::max(completion_max_s, seen);
+            allowed_s += std::max(0.001, seen);
+            allowed_backend_s += std::max(0.001, c);
+        }
+        const double written_s = double(sends[last - 1].handed - sends[first].handed) / 1e9;  // frames - 1 intervals
+        const double ratio = allowed_s / written_s;  // actual frames/s over allowed frames/s
+        const double ratio_backend = allowed_backend_s / written_s;
+        const double cycles = written_s / (double(server.period_frames()) / server.sample_rate());
+        const double whole_s = double(done_at - clicked) / 1e9;
+        const double fixed_s = 0.2 + 57 * 0.1 + 0.1 + 56 * 0.1 + 3.0;
+
+        std::string accepted;
+        std::ifstream trace(trace_path);
+        for (std::string line; std::getline(trace, line);)
+            if (line.find(": accepted") != std::string::npos) accepted = line;
+        const bool digest_ok = accepted.find(firmware::sha256_hex(image)) != std::string::npos;
+
+        state.SetIterationTime(whole_s);
+        state.counters["frames"] = double(frames);
+        state.counters["frames_per_s"] = double(frames - 1) / written_s;
+        state.counters["allowed_per_s"] = double(frames - 1) / allowed_s;
+        state.counters["rate_ratio"] = ratio;
+        state.counters["rate_ratio_backend"] = ratio_backend;
+        state.counters["frames_per_cycle"] = double(frames - 1) / cycles;
+        state.counters["whole_s"] = whole_s;
+        state.counters["fixed_waits_s"] = fixed_s;
+        std::printf(
+            "writing %zu line frames (%zu bytes of image): %.3f s, %.0f frames/s; the link allows %.0f frames/s "
+            "(per frame the slower of the 1 ms tick and its completed send: completion mean %.0f us, max %.0f us): "
+            "ratio %.3f (aim >= 0.95); with the back end's completion stamps %.3f; %.3f frames per JACK cycle of "
+            "%.0f us\n"
+            "whole update, click to log line: %.2f s; fixed waits %.1f s + writing %.2f s = %.2f s; "
+            "the rest (reconnection, answers, sends) %.2f s\n"
+            "a 5 ms window timer fired %d times while the image was written (%.0f%% of %d due); "
+            "the unit's digest %s the image's\n",
+            frames, image.size(), written_s, double(frames - 1) / written_s, double(frames - 1) / allowed_s,
+            1e6 * completion_sum_s / double(frames - 1), 1e6 * completion_max_s, ratio, ratio_backend,
+            double(frames - 1) / cycles, server.period_us(), whole_s, fixed_s, written_s,
+            fixed_s + written_s, whole_s - fixed_s - written_s, loop_turns_while_writing,
+            100.0 * loop_turns_while_writing / std::max(1.0, (double(writing_end - writing_start) / 1e9) / 0.005),
+            int((double(writing_end - writing_start) / 1e9) / 0.005), digest_ok ? "equals" : "DIFFERS FROM");
+    }
+    std::remove(image_path.c_str());
+    std::remove(trace_path.c_str());
+}
+
+BENCHMARK(BM_FirmwareUpdate256KiB)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+}  // namespace
