@@ -323,7 +323,8 @@ void zelv::timer_update_callback() {
 }
 
 void zelv::closeEvent(QCloseEvent* event) {
-    if (update_state != 0) {
+    // In the final pause (state 7) the image is written: closing then leaves a good unit.
+    if (update_state != 0 && update_state != 7) {
         QMessageBox ask(QMessageBox::Warning, QStringLiteral("Firmware update running"),
                         QStringLiteral("A firmware update is running. Closing the window stops it, and the unit "
                                        "may be left without firmware until it is updated again."),

@@ -26,10 +26,11 @@ private:
 
 const QString kUpdated = QStringLiteral("zelvar HD #0712 updated to firmware 3.01");
 
-class PanelUpdate : public PanelOverJack {
+class PanelUpdate : public PanelOverMidi {
 protected:
+    explicit PanelUpdate(bool alsa = false) : PanelOverMidi(alsa) {}
     void SetUp() override {
-        PanelOverJack::SetUp();
+        PanelOverMidi::SetUp();
         if (IsSkipped()) return;
         std::vector<size_t> lengths = {1000, 1, 999};
         for (int i = 0; i < 24; ++i) lengths.push_back(size_t(17 + 40 * i));
@@ -40,7 +41,7 @@ protected:
         panel_firmware_image = QString::fromStdString(image_path);
     }
     void TearDown() override {
-        PanelOverJack::TearDown();
+        PanelOverMidi::TearDown();
         if (!image_path.empty()) std::remove(image_path.c_str());
     }
 
@@ -89,26 +90,41 @@ protected:
             << "accepted: " << accepted_digest();
     }
 
+    // The whole update of a unit with older firmware, then the unit picked again.
+    void full_update() {
+        start({});
+        ASSERT_TRUE(pick_unit());
+        ASSERT_TRUE(run_update()) << status().toStdString();
+        expect_updated();
+        // Picked again, the unit answers with the new firmware and opens the whole panel.
+        ASSERT_TRUE(pump_until([&] {
+            open_list();
+            return unit_entry() >= 0;
+        }));
+        pick(unit_entry());
+        EXPECT_TRUE(pump_until([&] { return panel->ui.status_text_2->text() == "Serial: 0712 Firmware: 0301\n"; }));
+        EXPECT_EQ(panel->ui.my_tab_view->currentIndex(), 0);
+    }
+
     Bytes image;
     std::string image_path;
 };
 
 }  // namespace
 
-TEST_F(PanelUpdate, AFullUpdateHandsTheUnitTheWholeImage) {
-    start({});
-    ASSERT_TRUE(pick_unit());
-    ASSERT_TRUE(run_update()) << status().toStdString();
-    expect_updated();
-    // Picked again, the unit answers with the new firmware and opens the whole panel.
-    ASSERT_TRUE(pump_until([&] {
-        open_list();
-        return unit_entry() >= 0;
-    }));
-    pick(unit_entry());
-    EXPECT_TRUE(pump_until([&] { return panel->ui.status_text_2->text() == "Serial: 0712 Firmware: 0301\n"; }));
-    EXPECT_EQ(panel->ui.my_tab_view->currentIndex(), 0);
-}
+class PanelUpdateOverJack : public PanelUpdate {};
+
+TEST_F(PanelUpdateOverJack, AFullUpdateHandsTheUnitTheWholeImage) { full_update(); }
+
+// Over the sequencer, where this machine has one: the simulated unit is a program's port,
+// which the sequencer itself takes each frame for.
+class PanelUpdateOverAlsa : public PanelUpdate {
+protected:
+    PanelUpdateOverAlsa() : PanelUpdate(true) {}
+};
+
+TEST_F(PanelUpdateOverAlsa, AFullUpdateHandsTheUnitTheWholeImage) { full_update(); }
+
 
 struct Fault {
     const char* name;

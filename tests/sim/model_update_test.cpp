@@ -216,3 +216,13 @@ TEST(UnitUpdate, EachFaultSpoilsTheFirstUpdateOnlyAndTheNextOneRuns) {
     late.wait(0.2);
     EXPECT_EQ(late.late, Messages{kAck});
 }
+
+TEST(UnitUpdate, FaultNames) {
+    std::string error;
+    for (const char* name :
+         {"no-ack", "late-ack", "leave-while-writing", "never-back", "back-with-firmware", "garbled-frame"})
+        EXPECT_TRUE(sim::parse_update_fault(name, error).has_value()) << name;
+    EXPECT_FALSE(sim::parse_update_fault("unplug", error).has_value());
+    EXPECT_EQ(error, "--fault must be no-ack, late-ack, leave-while-writing, never-back, back-with-firmware or "
+                     "garbled-frame, not 'unplug'");
+}
