@@ -258,6 +258,10 @@ TEST_F(FirmwareUpdate, AnAcknowledgedUpdateRunsThroughEveryStep) {
 }
 
 TEST_F(FirmwareUpdate, WithoutAcknowledgementTheCodeFlashEraseFollowsAtOnce) {
+    // Bytes after the last carriage return are never sent.
+    Bytes image = make_test_image({40, 10, 1000});
+    for (uint8_t b : hex("58 59 5A")) image.push_back(b);
+    use_image(image);
     connect_old_unit();
     click_update();
     timers->advance(0.2);
@@ -268,6 +272,10 @@ TEST_F(FirmwareUpdate, WithoutAcknowledgementTheCodeFlashEraseFollowsAtOnce) {
     // No firmware-ID erase, no reconnection.
     timers->advance(5.6);
     EXPECT_EQ(z->update_state, 6);
+    timers->advance(0.01);
+    EXPECT_EQ(z->update_state, 7);
+    ASSERT_EQ(fake->sent.size(), 5u);  // request, header, three lines
+    EXPECT_EQ(fake->sent.back().size(), 1004u);
     for (const Bytes& m : fake->sent) EXPECT_NE(m, kIdentityRequest);
 }
 
