@@ -56,7 +56,13 @@ zelv::zelv(Platform platform, QWidget* parent)
 }
 
 zelv::~zelv() {
-    // Stop the MIDI service (and its threads) before the controls go.
+    // No send starts from here on, and none is in flight (a send from the MIDI input
+    // thread holds the lock); then the MIDI service (and its threads) stops, before the
+    // controls go.
+    {
+        std::lock_guard<std::mutex> lock(send_mutex_);
+        closing_ = true;
+    }
     midi_.reset();
     if (global_zelv == this) global_zelv = nullptr;
 }
