@@ -86,14 +86,15 @@ std::unique_ptr<zelvar_test::ChildProcess> start_sim(const std::string& server, 
     return sim;
 }
 
-// The CLOCK_REALTIME stamps (seconds) of the trace lines that hold this message.
+// The CLOCK_REALTIME stamps (seconds) of the trace lines of the messages that begin with
+// these bytes.
 std::vector<double> realtime_stamps(const std::string& trace, const std::string& message) {
     std::vector<double> out;
     std::ifstream in(trace);
     std::string line;
     while (std::getline(in, line)) {
         const auto at = line.find(" | realtime ");
-        if (at != std::string::npos && line.find(" " + message + " |") != std::string::npos)
+        if (at != std::string::npos && line.find(" " + message) != std::string::npos)
             out.push_back(std::stod(line.substr(at + 12)));
     }
     return out;
@@ -116,7 +117,7 @@ void BM_JamPlayAgainstItsTarget(benchmark::State& state) {
         state.SkipWithError("no status report");
         return;
     }
-    std::vector<double> error_ms;
+    std::vector<double> error_ms, locate_ms;
     for (auto _ : state) {
         const size_t before = realtime_stamps(trace, "F0 7F 7F 06 02 F7").size();
         const auto start = Clock::now();
@@ -129,6 +130,12 @@ void BM_JamPlayAgainstItsTarget(benchmark::State& state) {
         const double play = plays.back();
         const double target = std::round(play + 0.02) - 0.02;
         error_ms.push_back((play - target) * 1000.0);
+        // The locate of the same jam, sent by the firing about 80 ms into the second before.
+        const std::vector<double> locates = realtime_stamps(trace, "F0 7F 7F 06 44 06 01");
+        if (!locates.empty()) {
+            const double l = locates.back();
+            locate_ms.push_back((l - std::floor(l) - 0.080) * 1000.0);
+        }
     }
     std::remove(trace.c_str());
     if (error_ms.empty()) return;
@@ -136,8 +143,9 @@ void BM_JamPlayAgainstItsTarget(benchmark::State& state) {
     for (double e : error_ms) late.push_back(std::abs(e));
     const Stats s = stats(error_ms), a = stats(late);
     std::printf("jam: play at the unit against 20 ms before the second, %zu jams: median %+.2f ms, "
-                "|error| median %.2f ms, p99 %.2f ms, worst %.2f ms (aim: p99 within 2 ms)\n",
-                error_ms.size(), s.median, a.median, a.p99, a.worst);
+                "|error| median %.2f ms, p99 %.2f ms, worst %.2f ms (aim: p99 within 2 ms); the locate "
+                "(one message, no send before it) against 80 ms into its second: median %+.2f ms\n",
+                error_ms.size(), s.median, a.median, a.p99, a.worst, locate_ms.empty() ? 0.0 : stats(locate_ms).median);
 }
 BENCHMARK(BM_JamPlayAgainstItsTarget)->Iterations(50)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -62,13 +62,15 @@ here and watch the window follow, for example:
     set 3 2      the HD standard group 2 (1080p) on the unit's own panel
     recall 3     recall profile 3
     lock 6       the unit reports that it lost the audio reference
+    tc stop      the time code generator stops (tc start: it runs again)
 help lists the control lines; quit switches the unit off. Close the window to end the
 demo. (The panel's messages go to $log.)
 
 EOT
 
-# The simulated unit, in its default state, reading this terminal. The demo ends when
-# the window closes (or when the unit is switched off with quit).
-"$build/zelvar-sim" --backend jack ${JACK_DEFAULT_SERVER:+--server "$JACK_DEFAULT_SERVER"} <&0 &
+# The simulated unit, in its default state with its time code generator running on the
+# time of day, reading this terminal. The demo ends when the window closes (or when the
+# unit is switched off with quit).
+"$build/zelvar-sim" --backend jack ${JACK_DEFAULT_SERVER:+--server "$JACK_DEFAULT_SERVER"} --tc-run <&0 &
 pids+=($!)
 wait -n "$panel" "${pids[-1]}" || true

@@ -26,6 +26,7 @@ constexpr const char* kFrontPanelHelp =
     "tc rate R        generator rate: 24, 25, 29.97df, 30, 23.976, 29.97\n"
     "tc reader-rate R / tc offset MS   the LTC reader's rate, its offset to the clock\n"
     "tc start / tc stop   run or stop the time code\n"
+    "tc get           the generator's state, time and offset to the time of day\n"
     "plug             plug the unit in again after a never-back update fault\n"
     "mute             stop answering the panel\n"
     "unmute           answer again\n"
