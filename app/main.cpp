@@ -2,10 +2,15 @@
 #include <QApplication>
 #include <QIcon>
 #include <QMetaObject>
+#include <QSocketNotifier>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include "app/command_line.h"
 #include "link/alsa_midi.h"
@@ -41,6 +46,27 @@ bool display_named(int argc, char** argv) {
     return false;
 }
 
+// SIGINT (Ctrl+C in a terminal) and SIGTERM (the session ending) end the program as the
+// end of its main loop does: the MIDI client is closed, not left behind on the server.
+int quit_pipe[2] = {-1, -1};
+
+void on_quit_signal(int) {
+    const char byte = 1;
+    (void)!::write(quit_pipe[1], &byte, 1);
+}
+
+void quit_on_signals(QObject* parent) {
+    if (::pipe2(quit_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    auto* notifier = new QSocketNotifier(quit_pipe[0], QSocketNotifier::Read, parent);
+    QObject::connect(notifier, &QSocketNotifier::activated, [] { QCoreApplication::quit(); });
+    struct sigaction action = {};
+    action.sa_handler = on_quit_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -64,6 +90,7 @@ int main(int argc, char** argv) {
     std::fputs(line.err.toLocal8Bit().constData(), stderr);
     // Closing the window quits the program (the unit keeps its settings).
     QApplication::setQuitOnLastWindowClosed(true);
+    quit_on_signals(&application);
 
     // Back ends hand their notifications to this (main) thread.
     QObject* main_thread = &application;

@@ -82,8 +82,15 @@ public:
         int flags = JackNoStartServer | JackUseExactName;
         if (!options_.server.empty()) flags |= JackServerName;
         jack_status_t status{};
-        client_ = jack_client_open(options_.name.c_str(), static_cast<jack_options_t>(flags), &status,
-                                   options_.server.c_str());
+        // A busy server now and then refuses a client for a moment (a communication error,
+        // not a name in use): tried again, a few times.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            status = {};
+            client_ = jack_client_open(options_.name.c_str(), static_cast<jack_options_t>(flags), &status,
+                                       options_.server.c_str());
+            if (client_ || !(status & JackServerError) || (status & (JackNameNotUnique | JackServerFailed))) break;
+        }
         if (!client_) {
             if (status & (JackNameNotUnique | JackServerError))
                 error = "the JACK server refused a client named '" + options_.name +

@@ -18,7 +18,7 @@ void zelv::timer_systime_callback() {
     // 2. and 3. The shown (rounded) time and the next firing, from this firing's
     // milliseconds, so that lateness is taken out at the next firing.
     const timecode::SystimeFiring firing = timecode::systime_firing(now, state == 1);
-    tc.timer_systime = schedule(firing.interval_ms / 1000.0, false, &zelv::timer_systime_callback);
+    tc.timer_systime = schedule(firing.interval_us / 1e6, false, &zelv::timer_systime_callback);
     const timecode::Hms shown = firing.shown;
     // 4.
     ui.system_time_label->setText(QString::asprintf("%02d:%02d:%02d", shown.hours, shown.minutes, shown.seconds));

@@ -11,9 +11,11 @@
 namespace timecode {
 
 // A local time of day: hours 0-23, minutes and seconds 0-59, milliseconds 0-999 (the
-// fraction of the current second, truncated).
+// fraction of the current second, truncated), and the microseconds within that
+// millisecond (0-999), which only aim the timer.
 struct TimeOfDay {
     int hours = 0, minutes = 0, seconds = 0, milli = 0;
+    int micro = 0;
 };
 
 struct Hms {
@@ -56,6 +58,9 @@ inline std::string mtc_reader_text(int hours, int minutes, int seconds, int fram
 struct SystimeFiring {
     Hms shown;
     int interval_ms = 0;
+    // The same interval from the time to the microsecond: the next firing is aimed at
+    // the instant the interval names, not up to a millisecond after it.
+    int interval_us = 0;
 };
 
 // Rounds the time to the nearest second (up from 501 ms on) and schedules the next
@@ -70,6 +75,7 @@ inline SystimeFiring systime_firing(TimeOfDay now, bool jam_requested) {
         base = 2080;
     }
     f.interval_ms = base - now.milli - (jam_requested ? 100 : 0);
+    f.interval_us = f.interval_ms * 1000 - now.micro;
     return f;
 }
 

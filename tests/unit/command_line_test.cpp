@@ -141,3 +141,27 @@ TEST(CommandLine, TheProgramAnswersOnItsStreamsWithItsExitCode) {
         }
     }
 }
+
+// SIGTERM ends the program through its main loop, as closing the window does: a normal
+// exit, not death by the signal.
+TEST(CommandLine, TheProgramEndsNormallyOnSigterm) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    // A JACK server that is not there: the panel runs without devices and says why.
+    env.insert("JACK_DEFAULT_SERVER", "zelvar-no-such-server");
+    env.insert("JACK_NO_START_SERVER", "1");
+    p.setProcessEnvironment(env);
+    p.start(ZELVAR_PANEL_PATH, {"--backend", "jack"});
+    ASSERT_TRUE(p.waitForStarted(10000));
+    QString err;
+    for (int i = 0; i < 100 && !err.contains("no MIDI devices"); ++i) {
+        p.waitForReadyRead(100);
+        err += QString::fromLocal8Bit(p.readAllStandardError());
+    }
+    ASSERT_TRUE(err.contains("no MIDI devices")) << err.toStdString();
+    p.terminate();
+    ASSERT_TRUE(p.waitForFinished(10000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0);
+}

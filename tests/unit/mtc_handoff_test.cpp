@@ -100,3 +100,26 @@ TEST(SendRequestAim, APickWhileTheInputThreadSendsAimsTheRequestWhole) {
     std::lock_guard<std::mutex> lock(fake->sent_mutex_);
     for (midi::EndpointRef to : fake->sent_to) EXPECT_TRUE(to == 1000 || to == 1001) << to;
 }
+
+// When the window falls behind, the queue keeps its bound: the newest sequence takes the
+// last place, and a measurement waiting there is not lost.
+TEST(MtcHandOffQueue, AFullQueueKeepsTheNewestTimeAndTheMeasurementWaiting) {
+    timecode::MtcHandOff handoff;
+    for (int n = 0; n < timecode::MtcHandOff::kDepth + 2; ++n) {
+        timecode::Sequence s;
+        s.time[3] = uint8_t(n);
+        if (n == timecode::MtcHandOff::kDepth) {
+            s.has_status = true;
+            s.status = {timecode::Measurement::kBehind, 0, 12};
+        }
+        handoff.put(s);
+    }
+    timecode::Sequence waiting[timecode::MtcHandOff::kDepth];
+    ASSERT_EQ(handoff.take(waiting), timecode::MtcHandOff::kDepth);
+    EXPECT_EQ(waiting[0].time[3], 0);
+    const timecode::Sequence& last = waiting[timecode::MtcHandOff::kDepth - 1];
+    EXPECT_EQ(last.time[3], timecode::MtcHandOff::kDepth + 1);
+    ASSERT_TRUE(last.has_status);
+    EXPECT_EQ(last.status.milli, 12);
+    EXPECT_EQ(handoff.take(waiting), 0);
+}

@@ -57,6 +57,8 @@ TEST(TimecodeMath, SystemTimeRoundingAndInterval) {
         EXPECT_EQ(f.shown, row.shown) << row.now.milli;
         EXPECT_EQ(f.interval_ms, row.interval_ms) << row.now.milli;
     }
+    // The timer is aimed to the microsecond: 80.750 ms into the second, 999.250 ms.
+    EXPECT_EQ(timecode::systime_firing({10, 0, 1, 80, 750}, false).interval_us, 999250);
 }
 
 TEST(TimecodeMath, NextSecondCarriesAcrossMidnight) {
