@@ -16,8 +16,9 @@
 //
 // BM_Soak: FLOOD_S seconds of the flood at 10,000 a second, then MTC_S seconds of time
 // code (quarter frames at 25 frames a second) with a front-panel change every second;
-// memory (resident set) and CPU time of the process (the panel and the simulated device's
-// thread) at the start and the end of each phase, and the messages lost.
+// memory (resident set) and CPU time of the process (the panel, the simulated device's
+// thread and the harness, which looks at the window every 0.5 ms) at the start and the end
+// of each phase, and the messages lost.
 // ZELVAR_SOAK_FLOOD_SECONDS and ZELVAR_SOAK_MTC_SECONDS set the phases (default 10 s and
 // 20 s; the full soak is 600 and 3600).
 
@@ -60,6 +61,13 @@ const Bytes kStatusRequest = {0xF0, 0x2C, 0x5A, 0x56, 0x40, 0xF7};
 Bytes status_report(int p) {
     return {0xF0, 0x2C, 0x5A, 0x56, 0x41, uint8_t(p & 3), 1, 2, 1, 3, 2, 2, 1, 1, 1, 2, 1,
             1,    3,    1,    1,    1,    1,           1, 1, 1, 0, 0xF7};
+}
+
+// One turn of the main thread: what is pending, then a pause of 0.5 ms (so that the
+// harness, which looks at the window between turns, does not spin a core itself).
+void step() {
+    QApplication::processEvents();
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
 }
 
 double ms_since(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
@@ -125,7 +133,7 @@ struct Rig {
 
     void pump(int ms) {
         const auto end = Clock::now() + std::chrono::milliseconds(ms);
-        while (Clock::now() < end) QApplication::processEvents(QEventLoop::AllEvents, 1);
+        while (Clock::now() < end) step();
     }
     int profile_shown() const {
         for (int i = 0; i < 4; ++i)
@@ -225,11 +233,11 @@ void drive(Rig& rig, Unit& unit, double seconds, int period_ms, bool clicks, Lat
         unit.take_request_time(ignored);
         unit.change_front_panel(profile);
         while (rig.profile_shown() != profile && ms_since(t0) < period_ms / 2.0)
-            QApplication::processEvents(QEventLoop::AllEvents, 1);
+            step();
         if (rig.profile_shown() == profile) l.change_ms.push_back(ms_since(t0));
-        while (ms_since(t0) < period_ms / 2.0) QApplication::processEvents(QEventLoop::AllEvents, 1);
+        while (ms_since(t0) < period_ms / 2.0) step();
         if (!clicks) {
-            while (ms_since(t0) < period_ms) QApplication::processEvents(QEventLoop::AllEvents, 1);
+            while (ms_since(t0) < period_ms) step();
             continue;
         }
         // A click, queued behind whatever waits on the main thread; answered when its
@@ -241,13 +249,13 @@ void drive(Rig& rig, Unit& unit, double seconds, int period_ms, bool clicks, Lat
         QMetaObject::invokeMethod(panel, [panel] { panel->tabView_didSelectTabViewItem(0); }, Qt::QueuedConnection);
         Clock::time_point answered;
         while (ms_since(t1) < period_ms / 2.0) {
-            QApplication::processEvents(QEventLoop::AllEvents, 1);
+            step();
             if (unit.take_request_time(answered)) {
                 l.click_ms.push_back(std::chrono::duration<double, std::milli>(answered - t1).count());
                 break;
             }
         }
-        while (ms_since(t1) < period_ms / 2.0) QApplication::processEvents(QEventLoop::AllEvents, 1);
+        while (ms_since(t1) < period_ms / 2.0) step();
     }
 }
 

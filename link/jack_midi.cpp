@@ -633,19 +633,23 @@ private:
         });
     }
 
-    // Several notifications in a row cost one rescan.
-    void request_rescan() {
+    // Runs work (with the API lock) on the main thread; while it is on its way, further
+    // requests for it cost nothing: `posted` marks it.
+    void post_once(std::atomic<bool> JackCore::*posted, void (JackCore::*work)()) {
         if (!post_ || server_gone_.load()) return;
-        if (rescan_posted_.exchange(true)) return;
+        if ((this->*posted).exchange(true)) return;
         std::weak_ptr<JackCore> weak = weak_from_this();
-        post_([weak] {
+        post_([weak, posted, work] {
             if (auto self = weak.lock()) {
-                self->rescan_posted_.store(false);
+                ((*self).*posted).store(false);
                 std::lock_guard<std::mutex> lock(self->api_mutex_);
-                self->rescan_locked();
+                ((*self).*work)();
             }
         });
     }
+
+    // Several notifications in a row cost one rescan.
+    void request_rescan() { post_once(&JackCore::rescan_posted_, &JackCore::rescan_locked); }
 
     // A new connection somewhere: the panel's ports are checked on the main thread.
     void request_connection_check(jack_port_id_t a, jack_port_id_t b) {
@@ -654,15 +658,7 @@ private:
             std::lock_guard<std::mutex> lock(reported_mutex_);
             reported_connections_.emplace_back(a, b);
         }
-        if (check_posted_.exchange(true)) return;
-        std::weak_ptr<JackCore> weak = weak_from_this();
-        post_([weak] {
-            if (auto self = weak.lock()) {
-                self->check_posted_.store(false);
-                std::lock_guard<std::mutex> lock(self->api_mutex_);
-                self->undo_foreign_connections_locked();
-            }
-        });
+        post_once(&JackCore::check_posted_, &JackCore::undo_foreign_connections_locked);
     }
 
     // Main thread: every listed endpoint is gone with the server. (A client opened again
