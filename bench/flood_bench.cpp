@@ -1,21 +1,26 @@
-// The panel under a flood from the unit, over a private JACK server (jackd's default
-// asynchronous cycle, dummy driver, 64 frames at 48 kHz), with a plain libjack device as
-// the unit and the real panel (offscreen).
+// The panel under a flood from the unit, over a private JACK server (dummy driver, 64
+// frames at 48 kHz), with a plain libjack device as the unit and the real panel
+// (offscreen).
 //
-// BM_Flood/RATE: the unit sends well-formed sync-state reports at RATE a second for 3 s.
-// Every 200 ms it also reports a change on its front panel (sync-state 7) and answers the
-// panel's status request with a report of another profile; and every 200 ms the user
-// "clicks" (a queued event on the main thread whose action sends the status request).
-// Printed: messages sent, shown and counted as lost (sent - shown - lost must be 0:
-// nothing lost unsaid), the time from the front-panel change to the window showing it,
-// and from the click to its message reaching the unit. The aim: every message shown or
-// counted, and both times under 100 ms at every rate.
+// BM_Flood/RATE/SYNC: the unit sends well-formed sync-state reports at RATE a second for
+// 3 s, over jackd's default asynchronous cycle (SYNC 0, as users run it) or a synchronous
+// one (SYNC 1, -S). Every 200 ms it also reports a change on its front panel (sync-state
+// 7) and answers the panel's status request with a report of another profile; and every
+// 200 ms the user "clicks" (a queued event on the main thread whose action sends the
+// status request). Printed: messages sent, shown and counted as lost, the rest
+// (unaccounted: lost where the panel cannot see it, inside an asynchronous JACK cycle that
+// ran late; a negative rest means front-panel messages were among those counted lost),
+// the time from the front-panel change to the window showing it, and from the click to
+// its message reaching the unit. The aim: nothing unaccounted on a synchronous server,
+// and both times under 100 ms at every rate.
 //
 // BM_Soak: FLOOD_S seconds of the flood at 10,000 a second, then MTC_S seconds of time
 // code (quarter frames at 25 frames a second) with a front-panel change every second;
-// memory (resident set) and CPU time of the process at the start and the end of each
-// phase, and the messages lost. ZELVAR_SOAK_FLOOD_SECONDS and ZELVAR_SOAK_MTC_SECONDS set
-// the phases (default 10 s and 20 s; the full soak is 600 and 3600).
+// memory (resident set) and CPU time of the process (the panel, the simulated device's
+// thread and the harness, which looks at the window every 0.5 ms) at the start and the end
+// of each phase, and the messages lost.
+// ZELVAR_SOAK_FLOOD_SECONDS and ZELVAR_SOAK_MTC_SECONDS set the phases (default 10 s and
+// 20 s; the full soak is 600 and 3600).
 
 #include <benchmark/benchmark.h>
 
@@ -58,6 +63,13 @@ Bytes status_report(int p) {
             1,    3,    1,    1,    1,    1,           1, 1, 1, 0, 0xF7};
 }
 
+// One turn of the main thread: what is pending, then a pause of 0.5 ms (so that the
+// harness, which looks at the window between turns, does not spin a core itself).
+void step() {
+    QApplication::processEvents();
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+}
+
 double ms_since(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 
 double percentile(std::vector<double> v, double q) {
@@ -89,12 +101,12 @@ double cpu_seconds() {
 // The panel, the unit and what the log shows, counted as lines arrive (the log keeps only
 // its newest lines).
 struct Rig {
-    zelvar_test::PrivateJackServer server{64, 48000, false};
+    zelvar_test::PrivateJackServer server;
     zelvar_test::JackMidiPeer unit{server.name()};
     std::unique_ptr<zelv> panel;
     uint64_t shown = 0, lost = 0;
 
-    Rig() {
+    explicit Rig(bool synchronous) : server(64, 48000, synchronous) {
         zelv::Platform p;
         p.midi = midi::make_jack_service(
             [](std::function<void()> work) { QMetaObject::invokeMethod(qApp, std::move(work), Qt::QueuedConnection); },
@@ -121,7 +133,7 @@ struct Rig {
 
     void pump(int ms) {
         const auto end = Clock::now() + std::chrono::milliseconds(ms);
-        while (Clock::now() < end) QApplication::processEvents(QEventLoop::AllEvents, 1);
+        while (Clock::now() < end) step();
     }
     int profile_shown() const {
         for (int i = 0; i < 4; ++i)
@@ -221,11 +233,11 @@ void drive(Rig& rig, Unit& unit, double seconds, int period_ms, bool clicks, Lat
         unit.take_request_time(ignored);
         unit.change_front_panel(profile);
         while (rig.profile_shown() != profile && ms_since(t0) < period_ms / 2.0)
-            QApplication::processEvents(QEventLoop::AllEvents, 1);
+            step();
         if (rig.profile_shown() == profile) l.change_ms.push_back(ms_since(t0));
-        while (ms_since(t0) < period_ms / 2.0) QApplication::processEvents(QEventLoop::AllEvents, 1);
+        while (ms_since(t0) < period_ms / 2.0) step();
         if (!clicks) {
-            while (ms_since(t0) < period_ms) QApplication::processEvents(QEventLoop::AllEvents, 1);
+            while (ms_since(t0) < period_ms) step();
             continue;
         }
         // A click, queued behind whatever waits on the main thread; answered when its
@@ -237,21 +249,22 @@ void drive(Rig& rig, Unit& unit, double seconds, int period_ms, bool clicks, Lat
         QMetaObject::invokeMethod(panel, [panel] { panel->tabView_didSelectTabViewItem(0); }, Qt::QueuedConnection);
         Clock::time_point answered;
         while (ms_since(t1) < period_ms / 2.0) {
-            QApplication::processEvents(QEventLoop::AllEvents, 1);
+            step();
             if (unit.take_request_time(answered)) {
                 l.click_ms.push_back(std::chrono::duration<double, std::milli>(answered - t1).count());
                 break;
             }
         }
-        while (ms_since(t1) < period_ms / 2.0) QApplication::processEvents(QEventLoop::AllEvents, 1);
+        while (ms_since(t1) < period_ms / 2.0) step();
     }
 }
 
 void BM_Flood(benchmark::State& state) {
     const double rate = double(state.range(0));
+    const bool synchronous = state.range(1) != 0;
     std::unique_ptr<Rig> rig;
     try {
-        rig = std::make_unique<Rig>();
+        rig = std::make_unique<Rig>(synchronous);
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
         return;
@@ -278,17 +291,20 @@ void BM_Flood(benchmark::State& state) {
         state.counters["click_median_ms"] = percentile(l.click_ms, 0.5);
         state.counters["click_max_ms"] = percentile(l.click_ms, 1.0);
         std::printf(
-            "flood %5.0f/s: sent %llu, shown %llu (%.1f %%), counted lost %llu, unaccounted %lld; "
+            "flood %5.0f/s, %s server: sent %llu, shown %llu (%.1f %%), counted lost %llu, unaccounted %lld; "
             "front-panel change shown: median %.1f ms, max %.1f ms (%zu of %d within 100 ms); "
             "click answered: median %.1f ms, max %.1f ms (%zu of %d within 100 ms)\n",
-            rate, (unsigned long long)sent, (unsigned long long)rig->shown,
+            rate, synchronous ? "synchronous" : "asynchronous", (unsigned long long)sent, (unsigned long long)rig->shown,
             sent ? 100.0 * double(rig->shown) / double(sent) : 0.0, (unsigned long long)rig->lost,
             (long long)sent - (long long)rig->shown - (long long)rig->lost, percentile(l.change_ms, 0.5),
             percentile(l.change_ms, 1.0), l.change_ms.size(), l.changes, percentile(l.click_ms, 0.5),
             percentile(l.click_ms, 1.0), l.click_ms.size(), l.clicks);
     }
 }
-BENCHMARK(BM_Flood)->Arg(500)->Arg(2000)->Arg(8000)->Arg(10000)->Arg(20000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Flood)
+    ->ArgsProduct({{500, 2000, 8000, 10000, 20000}, {0, 1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 double env_seconds(const char* name, double fallback) {
     const char* v = std::getenv(name);
@@ -300,7 +316,7 @@ void BM_Soak(benchmark::State& state) {
     const double mtc_s = env_seconds("ZELVAR_SOAK_MTC_SECONDS", 20);
     std::unique_ptr<Rig> rig;
     try {
-        rig = std::make_unique<Rig>();
+        rig = std::make_unique<Rig>(false);
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
         return;

@@ -31,6 +31,9 @@ constexpr int32_t kMaxPacketsPerList = 256;
 
 // How long a connection change may take to reach the process cycles before we go on.
 constexpr auto kConnectSettleTimeout = std::chrono::milliseconds(100);
+// A busy server's refusal of a client is tried again so often, after this pause.
+constexpr int kOpenAttempts = 3;
+constexpr auto kOpenRetryPause = std::chrono::milliseconds(50);
 
 // One event in the input ring: this header, then `length` bytes.
 struct InputEventHeader {
@@ -160,7 +163,7 @@ public:
         // The one source the input port may be connected to; any other connection is
         // undone (undo_foreign_connections_locked).
         allowed_source_ = e->port;
-        int r = jack_connect(client_, e->port.c_str(), in_port_name_.c_str());
+        const int r = connect_ports_locked(e->port, in_port_name_, e->port);
         if (r != 0 && r != EEXIST) {
             allowed_source_.clear();
             return fail("cannot connect " + e->port + " to " + in_port_name_, r);
@@ -232,12 +235,20 @@ private:
     // Opens the client on the server, with its callbacks, and the ports asked for so far.
     Status open_client_locked() {
         jack_status_t status{};
-        if (server_name_.empty()) {
-            client_ = jack_client_open(client_name_.c_str(), JackNoStartServer, &status);
-        } else {
-            client_ = jack_client_open(
-                client_name_.c_str(), static_cast<jack_options_t>(JackNoStartServer | JackServerName),
-                &status, server_name_.c_str());
+        // A server that is busy (starting, or taking another client) now and then refuses a
+        // client for a moment with a communication error: tried again, a few times. No
+        // server at all fails at once and is not tried again.
+        for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
+            if (attempt > 0) std::this_thread::sleep_for(kOpenRetryPause);
+            status = {};
+            if (server_name_.empty()) {
+                client_ = jack_client_open(client_name_.c_str(), JackNoStartServer, &status);
+            } else {
+                client_ = jack_client_open(
+                    client_name_.c_str(), static_cast<jack_options_t>(JackNoStartServer | JackServerName),
+                    &status, server_name_.c_str());
+            }
+            if (client_ || !(status & JackServerError) || (status & JackServerFailed)) break;
         }
         if (!client_) {
             state_ = state_ == State::kShutDown ? State::kShutDown : State::kFailed;
@@ -316,6 +327,22 @@ private:
     // in the list talks to the panel, and the panel talks only to it.
     void undo_foreign_connections_locked() {
         if (!open_locked()) return;
+        // A connection JACK has told us of reaches the graph the port queries read at the
+        // start of a later cycle: wait (bounded) until each new one to our ports shows.
+        std::vector<std::pair<jack_port_id_t, jack_port_id_t>> reported;
+        {
+            std::lock_guard<std::mutex> lock(reported_mutex_);
+            reported.swap(reported_connections_);
+        }
+        for (const auto& [a, b] : reported) {
+            jack_port_t* pa = jack_port_by_id(client_, a);
+            jack_port_t* pb = jack_port_by_id(client_, b);
+            if (!pa || !pb) continue;
+            jack_port_t* ours = jack_port_is_mine(client_, pa) ? pa : jack_port_is_mine(client_, pb) ? pb : nullptr;
+            if (!ours) continue;
+            const std::string other = jack_port_name(ours == pa ? pb : pa);
+            settle([&] { return jack_port_connected_to(ours, other.c_str()) != 0; });
+        }
         auto undo = [&](jack_port_t* port, const std::string& allowed, bool is_input) {
             if (!port) return;
             const char** connections = jack_port_get_all_connections(client_, port);
@@ -445,12 +472,24 @@ private:
         active_generation_.store(generation_, std::memory_order_release);
         connected_port_.clear();
         jack_port_disconnect(client_, out);
-        int r = jack_connect(client_, out_port_name_.c_str(), port.c_str());
+        const int r = connect_ports_locked(out_port_name_, port, port);
         if (r != 0 && r != EEXIST) return fail("cannot connect " + out_port_name_ + " to " + port, r);
         connected_port_ = port;
 
         settle(connected_only_there);
         return 0;
+    }
+
+    // Connects port `from` to port `to`. A device that has just come up may list its ports
+    // a moment before its client is active, and JACK refuses connections to them until
+    // then: tried again meanwhile, while the device's port is there, for a bounded time.
+    int connect_ports_locked(const std::string& from, const std::string& to, const std::string& device_port) {
+        const auto deadline = std::chrono::steady_clock::now() + kConnectSettleTimeout;
+        int r;
+        while ((r = jack_connect(client_, from.c_str(), to.c_str())) != 0 && r != EEXIST &&
+               std::chrono::steady_clock::now() < deadline && jack_port_by_name(client_, device_port.c_str()))
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return r;
     }
 
     // Waits (bounded) until a connection change shows in the server's current graph: JACK
@@ -579,8 +618,8 @@ private:
     static void port_rename_cb(jack_port_id_t, const char*, const char*, void* arg) {
         static_cast<JackCore*>(arg)->request_rescan();
     }
-    static void port_connect_cb(jack_port_id_t, jack_port_id_t, int connect, void* arg) {
-        if (connect) static_cast<JackCore*>(arg)->request_connection_check();
+    static void port_connect_cb(jack_port_id_t a, jack_port_id_t b, int connect, void* arg) {
+        if (connect) static_cast<JackCore*>(arg)->request_connection_check(a, b);
     }
     static void info_shutdown_cb(jack_status_t, const char* reason, void* arg) {
         auto* self = static_cast<JackCore*>(arg);
@@ -594,32 +633,32 @@ private:
         });
     }
 
-    // Several notifications in a row cost one rescan.
-    void request_rescan() {
+    // Runs work (with the API lock) on the main thread; while it is on its way, further
+    // requests for it cost nothing: `posted` marks it.
+    void post_once(std::atomic<bool> JackCore::*posted, void (JackCore::*work)()) {
         if (!post_ || server_gone_.load()) return;
-        if (rescan_posted_.exchange(true)) return;
+        if ((this->*posted).exchange(true)) return;
         std::weak_ptr<JackCore> weak = weak_from_this();
-        post_([weak] {
+        post_([weak, posted, work] {
             if (auto self = weak.lock()) {
-                self->rescan_posted_.store(false);
+                ((*self).*posted).store(false);
                 std::lock_guard<std::mutex> lock(self->api_mutex_);
-                self->rescan_locked();
+                ((*self).*work)();
             }
         });
     }
 
+    // Several notifications in a row cost one rescan.
+    void request_rescan() { post_once(&JackCore::rescan_posted_, &JackCore::rescan_locked); }
+
     // A new connection somewhere: the panel's ports are checked on the main thread.
-    void request_connection_check() {
+    void request_connection_check(jack_port_id_t a, jack_port_id_t b) {
         if (!post_ || server_gone_.load()) return;
-        if (check_posted_.exchange(true)) return;
-        std::weak_ptr<JackCore> weak = weak_from_this();
-        post_([weak] {
-            if (auto self = weak.lock()) {
-                self->check_posted_.store(false);
-                std::lock_guard<std::mutex> lock(self->api_mutex_);
-                self->undo_foreign_connections_locked();
-            }
-        });
+        {
+            std::lock_guard<std::mutex> lock(reported_mutex_);
+            reported_connections_.emplace_back(a, b);
+        }
+        post_once(&JackCore::check_posted_, &JackCore::undo_foreign_connections_locked);
     }
 
     // Main thread: every listed endpoint is gone with the server. (A client opened again
@@ -670,6 +709,8 @@ private:
     std::atomic<uint32_t> active_generation_{0};
     std::atomic<bool> rescan_posted_{false};
     std::atomic<bool> check_posted_{false};
+    std::mutex reported_mutex_;  // connections JACK reported, not yet checked
+    std::vector<std::pair<jack_port_id_t, jack_port_id_t>> reported_connections_;
     std::atomic<bool> server_gone_{false};
     std::atomic<uint64_t> input_dropped_{0};
     jack_ringbuffer_t* in_ring_ = nullptr;

@@ -141,4 +141,9 @@ void zelv::report_lost_messages() {
     log_line(QStringLiteral("%1 %2 from the unit lost: the panel could not keep up")
                  .arg(count)
                  .arg(count == 1 ? QStringLiteral("message") : QStringLiteral("messages")));
+    // A lost report may have been a change of the unit's settings: the unit is asked for
+    // them again (in full operation, not during a firmware update), so that the window
+    // does not go on showing what has changed since.
+    if (zelv_connected_flag == 1 && current_profile <= 3 && update_state == 0)
+        send_template(cmd.cmd_zelv_mstatus_sense);
 }

@@ -391,7 +391,8 @@ TEST_F(JackBackendTest, UndoesConnectionsToItsPortsThatItDidNotMake) {
     ASSERT_EQ(jack_connect(rogue.client(), our_out.c_str(), rogue.input_port().c_str()), 0);
     EXPECT_TRUE(posted_.run_until(
         [&] {
-            return connections_of(unit.client(), our_in) == std::vector<std::string>{unit.output_port()} &&
+            return said.size() >= 2 &&
+                   connections_of(unit.client(), our_in) == std::vector<std::string>{unit.output_port()} &&
                    connections_of(unit.client(), our_out) == std::vector<std::string>{unit.input_port()};
         },
         5000));

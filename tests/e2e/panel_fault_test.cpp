@@ -113,13 +113,19 @@ TEST_F(PanelOverJack, OnlyThePickedUnitTalksToThePanel) {
     }();
     ASSERT_EQ(profiles_before, QStringList{"user_profile_1"});
 
-    testing::internal::CaptureStderr();
     zelvar_test::JackMidiPeer rogue(server->name(), "rogue");
     const std::string our_in = "my_midi_client:my_midi_in";
+    std::string said;  // the system log, as the panel writes it to stderr too
+    testing::internal::CaptureStderr();
     ASSERT_EQ(jack_connect(rogue.client(), rogue.output_port().c_str(), our_in.c_str()), 0);
+    const bool undone = pump_until([&] {
+        said += testing::internal::GetCapturedStderr();
+        testing::internal::CaptureStderr();
+        return said.find("undid the connection from rogue:midi_out to " + our_in) != std::string::npos;
+    });
+    said += testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(undone) << said;
     EXPECT_TRUE(pump_until([&] { return connections_of(rogue.client(), our_in) == std::vector<std::string>{"zelvar HD:midi_out"}; }));
-    const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_NE(said.find("undid the connection from rogue:midi_out to " + our_in), std::string::npos) << said;
 
     // A status report from the stranger (profile 4, and everything else changed) shows nowhere.
     ASSERT_TRUE(rogue.send(hex("F0 2C 5A 56 41 23 02 01 02 01 01 01 01 01 02 01 01 01 01 02 01 01 01 01 01 00 F7")));

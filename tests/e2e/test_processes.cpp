@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <jack/midiport.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -287,29 +288,46 @@ std::set<int> server_slots_in_use;
 
 PrivateJackServer::PrivateJackServer(int period_frames, int sample_rate, bool synchronous)
     : period_(period_frames), rate_(sample_rate), synchronous_(synchronous) {
+    // The lowest number that neither this process nor another run in the same slot (a
+    // benchmark beside the tests) holds: each holder keeps a lock on its name's file.
+    const char* slot = std::getenv("ZELVAR_TEST_SLOT");
+    const std::string prefix = std::string("zelvar-test-") + (slot && *slot ? slot : "0") + "-";
     {
         std::lock_guard<std::mutex> lock(server_slots_mutex);
-        slot_ = 0;
-        while (server_slots_in_use.count(slot_)) ++slot_;
+        for (slot_ = 0;; ++slot_) {
+            if (server_slots_in_use.count(slot_)) continue;
+            const std::string lock_path = "/tmp/" + prefix + std::to_string(slot_) + ".lock";
+            const int fd = open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+            if (fd < 0) throw std::runtime_error("private JACK server: cannot open " + lock_path);
+            if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                lock_fd_ = fd;
+                break;
+            }
+            ::close(fd);
+        }
         server_slots_in_use.insert(slot_);
     }
-    const char* slot = std::getenv("ZELVAR_TEST_SLOT");
-    name_ = std::string("zelvar-test-") + (slot && *slot ? slot : "0") + "-" + std::to_string(slot_);
+    name_ = prefix + std::to_string(slot_);
     log_path_ = "/tmp/" + name_ + ".jackd.log";
     try {
         start();
     } catch (...) {
-        std::lock_guard<std::mutex> lock(server_slots_mutex);
-        server_slots_in_use.erase(slot_);
+        release_name();
         throw;
     }
+}
+
+void PrivateJackServer::release_name() {
+    std::lock_guard<std::mutex> lock(server_slots_mutex);
+    server_slots_in_use.erase(slot_);
+    if (lock_fd_ >= 0) ::close(lock_fd_);
+    lock_fd_ = -1;
 }
 
 PrivateJackServer::~PrivateJackServer() {
     stop();
     unlink(log_path_.c_str());
-    std::lock_guard<std::mutex> lock(server_slots_mutex);
-    server_slots_in_use.erase(slot_);
+    release_name();
 }
 
 void PrivateJackServer::start() {

@@ -130,7 +130,8 @@ private:
 // clients when the constructor returns (throws otherwise).
 //
 // NAME is zelvar-test-<ZELVAR_TEST_SLOT, or 0>-<k>, k the lowest number that no other
-// server of this process holds: a run's servers take the same few names every time. JACK
+// server holds (of this process, or of another run in the same slot, which holds a lock on
+// /tmp/NAME.lock): a run's servers take the same few names every time. JACK
 // keeps a slot in its registry (at most 8 servers a machine) for a server that died
 // without cleaning up, until a server of the same name starts again; fixed names let the
 // next run reclaim it, where fresh names would leak a slot at every such death.
@@ -163,9 +164,11 @@ public:
 
 private:
     void remove_leftovers();
+    void release_name();
 
     std::string name_;
     int slot_;
+    int lock_fd_ = -1;
     std::string log_path_;
     int period_;
     int rate_;

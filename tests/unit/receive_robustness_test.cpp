@@ -144,12 +144,16 @@ TEST_F(ReceiveRobustness, TheInputThreadNeverWaitsForTheMainThread) {
 }
 
 TEST_F(ReceiveRobustness, MessagesThatFindTheQueueFullAreCountedInOneLineASecond) {
+    receive(full_status_report());
+    fake->sent.clear();
     const int kQueued = int(SysexQueue::kSlots);
     std::vector<std::vector<Bytes>> flood(size_t(kQueued + 100), {hex("F0 2C 5A 56 61 05 F7")});
     ASSERT_TRUE(fake->deliver_while_main_thread_busy(flood));
     receive(Bytes{});
     EXPECT_EQ(log_count("locked to external audio reference"), kQueued);
     EXPECT_EQ(log_count("100 messages from the unit lost: the panel could not keep up"), 1);
+    // What was lost may have been a change: the unit is asked for its settings again.
+    EXPECT_EQ(fake->sent, std::vector<Bytes>{hex("F0 2C 5A 56 40 F7")});
 
     // More losses within the second, in the queue and in the back end: no line yet, then
     // one line with their sum once the second is over.
@@ -163,6 +167,7 @@ TEST_F(ReceiveRobustness, MessagesThatFindTheQueueFullAreCountedInOneLineASecond
     timers->advance(1.0);
     EXPECT_EQ(log_count("10 messages from the unit lost: the panel could not keep up"), 1);
     EXPECT_EQ(log_messages().filter("lost: the panel").size(), 2);
+    EXPECT_EQ(fake->sent.size(), 2u);
 }
 
 TEST_F(ReceiveRobustness, MessagesOnTheirWayWhenTheUnitIsReleasedAreNotShown) {
