@@ -56,7 +56,13 @@ zelv::zelv(Platform platform, QWidget* parent)
 }
 
 zelv::~zelv() {
-    // Stop the MIDI service (and its threads) before the controls go.
+    // No send starts from here on, and one in flight ends first: the MIDI input thread
+    // sends too (the timecode source request). Then the MIDI service (and its threads)
+    // goes, before the controls.
+    {
+        std::lock_guard<std::mutex> no_more_sends(send_mutex_);
+        zelv_connected_flag = 0;
+    }
     midi_.reset();
     if (global_zelv == this) global_zelv = nullptr;
 }
