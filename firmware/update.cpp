@@ -116,7 +116,9 @@ bool zelv::load_update_image() {
 
 void zelv::update_firmware() {
     if (update_state != 0) return;
-    // 1. Read the image once, and check it before anything is sent.
+    // 1. Read the image once, and check it before anything is sent. The tab shows the
+    // file as it is now.
+    ui.update_image_text->setText(image_source_text(update.image_path, update.image_from_command_line));
     if (!load_update_image()) return;
     if (zelv_connected_flag == 0) {
         const QString text = QStringLiteral("No unit connected, nothing was sent. %1").arg(kTryAgain);

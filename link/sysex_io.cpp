@@ -21,8 +21,8 @@ bool zelv::send_midi(const uint8_t* bytes, int32_t bytesToSend) {
     // The request belongs to this send from here until the wait ends; a send from the
     // other thread waits its turn.
     std::lock_guard<std::mutex> one_at_a_time(send_mutex_);
-    // The controller is going: its MIDI service may be half gone already.
-    if (closing_) return false;
+    // Released (or closing) while this send waited for its turn: nothing goes out.
+    if (zelv_connected_flag == 0) return false;
     // 2.
     my_send_sysex.data = bytes;
     my_send_sysex.bytesToSend = uint32_t(bytesToSend);

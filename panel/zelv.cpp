@@ -56,12 +56,12 @@ zelv::zelv(Platform platform, QWidget* parent)
 }
 
 zelv::~zelv() {
-    // No send starts from here on, and none is in flight (a send from the MIDI input
-    // thread holds the lock); then the MIDI service (and its threads) stops, before the
-    // controls go.
+    // No send starts from here on, and one in flight ends first: the MIDI input thread
+    // sends too (the timecode source request). Then the MIDI service (and its threads)
+    // goes, before the controls.
     {
-        std::lock_guard<std::mutex> lock(send_mutex_);
-        closing_ = true;
+        std::lock_guard<std::mutex> no_more_sends(send_mutex_);
+        zelv_connected_flag = 0;
     }
     midi_.reset();
     if (global_zelv == this) global_zelv = nullptr;

@@ -385,8 +385,6 @@ private:
     std::function<timecode::TimeOfDay()> clock_;
     // One send in flight at a time: held across a send and its completion wait.
     std::mutex send_mutex_;
-    // Set (under send_mutex_) when the controller is destroyed: no send goes out any more.
-    bool closing_ = false;
 
     // The hand-off of received messages to the main thread.
     void wake_main_thread();

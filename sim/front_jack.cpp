@@ -105,13 +105,6 @@ public:
             }
             return false;
         }
-        in_port_ = jack_port_register(client_, "midi_in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
-        out_port_ = jack_port_register(client_, "midi_out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
-        if (!in_port_ || !out_port_) {
-            error = "cannot register the JACK MIDI ports";
-            close_client();
-            return false;
-        }
         jack_set_process_callback(client_, &JackFront::process_entry, this);
         jack_on_shutdown(client_, &JackFront::shutdown_entry, this);
 
@@ -121,6 +114,17 @@ public:
             stop();
             return false;
         }
+        // The ports come after the activation: whoever sees them (the panel, after the unit
+        // restarted for a firmware update) finds a unit that already runs and answers.
+        jack_port_t* in = jack_port_register(client_, "midi_in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+        jack_port_t* out = jack_port_register(client_, "midi_out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+        if (!in || !out) {
+            error = "cannot register the JACK MIDI ports";
+            stop();
+            return false;
+        }
+        out_port_.store(out, std::memory_order_release);
+        in_port_.store(in, std::memory_order_release);
         return true;
     }
 
@@ -213,8 +217,11 @@ private:
 
     // Real-time: no locks, no allocation, no waiting.
     void process(jack_nframes_t frames) {
+        jack_port_t* const in_port = in_port_.load(std::memory_order_acquire);
+        jack_port_t* const out_port = out_port_.load(std::memory_order_acquire);
+        if (!in_port || !out_port) return;  // the ports are being registered
         const Cycle c = cycle(frames);
-        void* in = jack_port_get_buffer(in_port_, frames);
+        void* in = jack_port_get_buffer(in_port, frames);
         const uint32_t count = jack_midi_get_event_count(in);
         if (count > 0) {
             const uint64_t now = monotonic_ns();
@@ -234,7 +241,7 @@ private:
             if (wrote) sem_post(&wake_);
         }
 
-        void* out = jack_port_get_buffer(out_port_, frames);
+        void* out = jack_port_get_buffer(out_port, frames);
         jack_midi_clear_buffer(out);
         bool wrote_any = false;
         for (;;) {
@@ -323,8 +330,8 @@ private:
     FrontOptions options_;
     InputFunction input_;
     jack_client_t* client_ = nullptr;
-    jack_port_t* in_port_ = nullptr;
-    jack_port_t* out_port_ = nullptr;
+    std::atomic<jack_port_t*> in_port_{nullptr};
+    std::atomic<jack_port_t*> out_port_{nullptr};
     jack_ringbuffer_t* in_ring_ = nullptr;
     jack_ringbuffer_t* out_ring_ = nullptr;
     jack_ringbuffer_t* plan_ring_ = nullptr;

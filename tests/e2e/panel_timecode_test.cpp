@@ -124,3 +124,28 @@ TEST_F(TimecodeOverJack, AJamToTheSystemTimeRunsTheGeneratorOnTheSecond) {
     // And the panel measures it so.
     ASSERT_TRUE(pump_until([&] { return panel->ui.system_time_status->text().startsWith("MTC frame 00 error"); }));
 }
+
+TEST_F(TimecodeOverJack, TheLtcReadersTimeCodeAndAJamToIt) {
+    start_sim({"--tc-source", "reader", "--tc-run", "--tc-offset", "-250"});
+    connect_panel();
+    const QRegularExpression reader_25(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d:\\d\\d   fo 25$"));
+    ASSERT_TRUE(pump_until([&] { return panel->ui.mtc_status_text_1->text() == "LTC Reader to"; }));
+    EXPECT_EQ(panel->ui.mtc_status_text_2->text(), "MTC conversion");
+    ASSERT_TRUE(pump_until([&] { return reader_25.match(reader()).hasMatch(); })) << reader().toStdString();
+    // The reader runs a quarter of a second behind the system clock, and the panel says so.
+    ASSERT_TRUE(pump_until([&] { return panel->ui.system_time_status->text().startsWith("MTC frame 00 error - 2"); },
+                           5000))
+        << panel->ui.system_time_status->text().toStdString();
+    // A jam to the system time is not offered while the reader is the source.
+    panel->ui.jam_systime_button->click();
+    EXPECT_EQ(panel->tc.st_jam_state, 0);
+
+    // Jam the generator to the reader: the unit reports the generator, the log confirms.
+    panel->ui.mmc_jam_ltc_button->click();
+    ASSERT_TRUE(pump_until([&] { return log_count("Jam Sync to LTC Reader") == 1; }));
+    EXPECT_EQ(panel->ui.mtc_status_text_1->text(), "MMC controlled");
+    std::istringstream state(sim_timecode());
+    std::string source, running, rate;
+    state >> source >> running >> rate;
+    EXPECT_EQ(source + " " + running + " " + rate, "generator running 25");
+}

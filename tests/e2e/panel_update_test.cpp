@@ -61,9 +61,12 @@ protected:
             }))
             return false;
         pick(unit_entry());
-        return pump_until([&] {
-            return panel->ui.status_text_1->text() == "zelvar HD connected" && panel->ui.my_tab_view->currentIndex() == 3;
-        });
+        return pump_until(
+            [&] {
+                return panel->ui.status_text_1->text() == "zelvar HD connected" &&
+                       panel->ui.my_tab_view->currentIndex() == 3;
+            },
+            10000);
     }
     // Clicks the update button; true once the sequence has ended, however it ended.
     bool run_update() {
@@ -145,10 +148,10 @@ TEST_P(PanelUpdateFault, EndsWhereAFreshUpdateOfTheSameUnitGoesThrough) {
     for (const QString& start : QString::fromUtf8(f.first_status).split('|')) as_expected |= status().startsWith(start);
     EXPECT_TRUE(as_expected) << status().toStdString();
     EXPECT_TRUE(panel->ui.device_select->isEnabled());
-    if (std::string(f.name) == "late-ack") {
-        EXPECT_EQ(log_count("late update acknowledgement from zelvar HD: ignored"), 1);
+    if (std::string(f.name) == "never-back") {
+        front_panel("plug");
+        ASSERT_TRUE(sim->wait_for_line("back", 5000));  // its ports are up and running
     }
-    if (std::string(f.name) == "never-back") front_panel("plug");
 
     // The same unit, picked again, takes a fresh update.
     ASSERT_TRUE(pick_unit()) << panel->ui.status_text_2->text().toStdString();

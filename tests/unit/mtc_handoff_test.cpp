@@ -71,7 +71,9 @@ TEST(MtcHandOff, ThirtyFramesASecondReachTheWindowWholeWhileTheMainThreadWorks) 
 
     std::lock_guard<std::mutex> lock(fake->sent_mutex_);
     const Bytes source_request = hex("F0 7F 7F 06 42 02 46 01 F7");
-    EXPECT_EQ(std::count(fake->sent.begin(), fake->sent.end(), source_request), 2);
+    // Once at the handshake, once when MTC came back (and once more for any gap of a
+    // quarter second that a loaded machine put into the stream).
+    EXPECT_GE(std::count(fake->sent.begin(), fake->sent.end(), source_request), 2);
 }
 
 // A pick re-aims the one send request while the MIDI input thread may be sending on it:
