@@ -43,7 +43,9 @@ for t in "${targets[@]}"; do
     (cd "$findings" && "$build/fuzz-$t" "${limit[@]}" -dict="$src/fuzz/$dict" "${extra[@]}" \
         -jobs="$jobs" -workers="$jobs" -print_final_stats=1 "$corpus" "$build/seeds/$t" \
         >"$findings/fuzz-run.log" 2>&1) || true
-    logs=("$findings"/fuzz-*.log)
+    # With several jobs each writes fuzz-N.log (which fuzz-run.log repeats); with one, the
+    # run's own log is all there is.
+    logs=("$findings"/fuzz-[0-9]*.log)
     [ -e "${logs[0]}" ] || logs=("$findings/fuzz-run.log")
     runs=$(grep -h "stat::number_of_executed_units" "${logs[@]}" | awk '{s += $2} END {print s + 0}')
     found=$(find "$findings" -maxdepth 1 -name 'crash-*' -o -maxdepth 1 -name 'leak-*' -o -maxdepth 1 -name 'timeout-*' \
