@@ -331,6 +331,21 @@ PrivateJackServer::~PrivateJackServer() {
 }
 
 void PrivateJackServer::start() {
+    // A server of this name that a crashed run left behind is still going down (its parent's
+    // death sent it SIGTERM): it is given a few seconds before the name counts as taken.
+    const auto give_up = Clock::now() + std::chrono::seconds(5);
+    for (;;) {
+        try {
+            start_once();
+            return;
+        } catch (const std::runtime_error& e) {
+            if (std::string(e.what()).find("runs already") == std::string::npos || Clock::now() >= give_up) throw;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+}
+
+void PrivateJackServer::start_once() {
     if (process_) return;
     ChildOptions options;
     options.output_file = log_path_;

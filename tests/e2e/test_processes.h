@@ -163,6 +163,7 @@ public:
     void start();
 
 private:
+    void start_once();
     void remove_leftovers();
     void release_name();
 
