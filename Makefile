@@ -85,7 +85,8 @@ bench: configure
 # FUZZ_SECONDS (FUZZ_JOBS jobs, or FUZZ_RUNS executions a job: see scripts/fuzz.sh).
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
-FUZZ_PACKAGES := clang-14 libclang-rt-14-dev libfuzzer-14-dev
+# llvm-14's llvm-symbolizer gives the findings' stack traces their files and lines.
+FUZZ_PACKAGES := clang-14 libclang-rt-14-dev libfuzzer-14-dev llvm-14
 FUZZ_TARGETS := receive sim-model sim-state-file sim-control
 fuzz: deps
 	@$(MAKE) --no-print-directory deps DEB_PACKAGES="$(FUZZ_PACKAGES)"

@@ -104,7 +104,7 @@ TEST_F(PanelOverJack, OnlyThePickedUnitTalksToThePanel) {
     start_panel();
     connect_to_unit(*this);
     ASSERT_FALSE(HasFatalFailure());
-    pump_for(300);  // the read-out is done
+    ASSERT_TRUE(read_out_done());
     const QStringList profiles_before = [&] {
         QStringList on;
         for (QAbstractButton* b : panel->groups.user_profiles)

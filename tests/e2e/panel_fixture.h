@@ -68,7 +68,7 @@ public:
         o.pipe_stdin = true;
         o.pipe_stdout = true;
         sim = std::make_unique<zelvar_test::ChildProcess>(argv, o);
-        ASSERT_TRUE(sim->wait_for_line("ready", 10000)) << "the simulator did not come up";
+        ASSERT_TRUE(sim->wait_for_line("ready", kGiveUpMs)) << "the simulator did not come up";
     }
     // Writes a state file for the simulator and returns the option that loads it.
     std::vector<std::string> state_file(const std::string& text) {
@@ -79,7 +79,7 @@ public:
     // A line to the simulator's front panel; waits for its "ok".
     void front_panel(const std::string& line) {
         ASSERT_TRUE(sim->write_line(line));
-        ASSERT_TRUE(sim->wait_for_line("ok", 5000)) << line;
+        ASSERT_TRUE(sim->wait_for_line("ok", kGiveUpMs)) << line;
     }
 
     void start_panel() {
@@ -93,8 +93,12 @@ public:
         panel = std::make_unique<zelv>(std::move(p));
     }
 
+    // The deadline only bounds a hang: a loaded machine may take seconds for what takes
+    // milliseconds here.
+    static constexpr int kGiveUpMs = 15000;
+
     template <class Pred>
-    bool pump_until(Pred done, int timeout_ms = 5000) {
+    bool pump_until(Pred done, int timeout_ms = kGiveUpMs) {
         QElapsedTimer t;
         t.start();
         while (!done()) {
@@ -149,8 +153,18 @@ public:
             if (const auto at = line.find(" # "); at != std::string::npos) out.push_back(line.substr(at + 3));
         return out;
     }
-    bool trace_has(size_t count, int timeout_ms = 5000) {
+    bool trace_has(size_t count, int timeout_ms = kGiveUpMs) {
         return pump_until([&] { return trace().size() >= count; }, timeout_ms);
+    }
+    // The read-out that follows a pick of a unit in full operation is over: the unit has
+    // had all 13 requests (identity, source, the 11 of the read-out), and the panel has
+    // shown the answer to its last read, so every answer before it too (the status report
+    // with the unit's standards among them).
+    bool read_out_done() {
+        return pump_until([&] {
+            return panel->read_setup_count >= 11 && !panel->ui.label_user_cal_1->text().isEmpty() &&
+                   trace().size() >= 13;
+        });
     }
 
     QStringList log_messages() const {

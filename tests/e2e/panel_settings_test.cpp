@@ -39,7 +39,7 @@ protected:
     std::string unit(const std::string& what) {
         if (!sim->write_line("get " + what)) return "no answer";
         std::string line;
-        while (sim->read_line(line, 5000))
+        while (sim->read_line(line, kGiveUpMs))
             if (line.rfind("ok ", 0) == 0) return line.substr(3);
             else if (line.rfind("error", 0) == 0) return line;
         return "no answer";

@@ -65,8 +65,7 @@ protected:
             [&] {
                 return panel->ui.status_text_1->text() == "zelvar HD connected" &&
                        panel->ui.my_tab_view->currentIndex() == 3;
-            },
-            10000);
+            });
     }
     // Clicks the update button; true once the sequence has ended, however it ended.
     bool run_update() {
@@ -150,7 +149,7 @@ TEST_P(PanelUpdateFault, EndsWhereAFreshUpdateOfTheSameUnitGoesThrough) {
     EXPECT_TRUE(panel->ui.device_select->isEnabled());
     if (std::string(f.name) == "never-back") {
         front_panel("plug");
-        ASSERT_TRUE(sim->wait_for_line("back", 5000));  // its ports are up and running
+        ASSERT_TRUE(sim->wait_for_line("back", kGiveUpMs));  // its ports are up and running
     }
 
     // The same unit, picked again, takes a fresh update.
