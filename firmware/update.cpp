@@ -34,9 +34,11 @@ const QString kTryAgain = QStringLiteral("Pick the unit in the device list and c
 
 // Where an installed panel keeps the maker's image: share/zelvar-panel beside the bin
 // directory that holds the program, so that a relocated installation finds it too.
-QString installed_image_path() {
-    return QDir::cleanPath(QCoreApplication::applicationDirPath() +
-                           QStringLiteral("/../share/zelvar-panel/ZF0301.dat"));
+QString installed_image_path(const QString& data_dir) {
+    const QString dir = data_dir.isEmpty()
+                            ? QCoreApplication::applicationDirPath() + QStringLiteral("/../share/zelvar-panel")
+                            : data_dir;
+    return QDir::cleanPath(dir + QStringLiteral("/ZF0301.dat"));
 }
 
 // Which image the tab will write, for the engineer to see before the click: its path,
@@ -46,7 +48,8 @@ QString image_source_text(const QString& path, bool from_command_line) {
     QString text = QStringLiteral("Image: %1").arg(path);
     if (from_command_line) text += QStringLiteral(" (named by --firmware-image, not the installed image)");
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return text + QStringLiteral("\nNot found: no update can be made.");
+    if (!file.open(QIODevice::ReadOnly))
+        return text + QStringLiteral("\nNot found: no update can be made until the maker's image is there.");
     QString header;
     for (char c : file.read(firmware::kHeaderLength)) header += (c >= 0x20 && c < 0x7F) ? QChar(c) : QChar('.');
     return text + QStringLiteral("\nHeader: %1").arg(header.trimmed());
@@ -54,10 +57,10 @@ QString image_source_text(const QString& path, bool from_command_line) {
 
 }  // namespace
 
-void zelv::update_setup(const QString& firmware_image) {
+void zelv::update_setup(const QString& firmware_image, const QString& installed_data_dir) {
     update.update_data.assign(firmware::kImageLimit, 0);
     update.image_from_command_line = !firmware_image.isEmpty();
-    update.image_path = update.image_from_command_line ? firmware_image : installed_image_path();
+    update.image_path = update.image_from_command_line ? firmware_image : installed_image_path(installed_data_dir);
     update.expected_sha256 = ZELVAR_FIRMWARE_SHA256;
     ui.update_image_text->setText(image_source_text(update.image_path, update.image_from_command_line));
     connect(ui.update_button, &QAbstractButton::clicked, this, [this] { update_firmware(); });

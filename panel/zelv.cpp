@@ -44,7 +44,7 @@ zelv::zelv(Platform platform, QWidget* parent)
     // The time code tab's controls and their actions (timecode/mmc.cpp).
     connect_timecode_controls();
 
-    update_setup(platform.firmware_image);
+    update_setup(platform.firmware_image, platform.installed_data_dir);
 
     ui.device_select->setPlaceholderText(tr("Choose the unit"));
     // The log keeps its newest 10,000 lines (one block a line, and the empty block after

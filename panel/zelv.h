@@ -46,6 +46,9 @@ public:
         std::function<timecode::TimeOfDay()> clock;
         // The firmware image named on the command line; empty: the installed one.
         QString firmware_image;
+        // Where the installed image is looked for; empty: share/zelvar-panel beside the
+        // program's bin directory.
+        QString installed_data_dir;
     };
 
     explicit zelv(Platform platform, QWidget* parent = nullptr);
@@ -353,7 +356,7 @@ private:
     // The time code tab's buttons, locate fields, format group and check box.
     void connect_timecode_controls();
     // The firmware update's own steps (firmware/update.cpp).
-    void update_setup(const QString& firmware_image);
+    void update_setup(const QString& firmware_image, const QString& installed_data_dir);
     bool load_update_image();
     void start_update_timer(double seconds, bool repeats);
     void update_stopped(const QString& why);

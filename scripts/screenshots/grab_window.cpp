@@ -47,8 +47,9 @@ int main(int argc, char** argv) {
     };
     zelv::Platform platform;
     platform.midi = midi::make_jack_service(post, args[s + 1].toStdString());
-    // The firmware tab as an installed panel shows it, whatever this build tree holds.
-    platform.firmware_image = QStringLiteral("/usr/share/zelvar-panel/ZF0301.dat");
+    // The firmware tab as a panel installed under /usr shows it, whatever this build tree
+    // holds: the place of the maker's image, not a name given on the command line.
+    platform.installed_data_dir = QStringLiteral("/usr/share/zelvar-panel");
     zelv window(std::move(platform));
     window.show();
 
