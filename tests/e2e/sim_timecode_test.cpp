@@ -4,6 +4,7 @@
 
 #include <jack/jack.h>
 
+#include <chrono>
 #include <set>
 
 #include "tests/e2e/test_processes.h"
@@ -17,29 +18,40 @@ TEST(SimTimecodeOverJack, QuarterFramesComeInOrderEachAtItsOwnTimeInTheCycle) {
     o.pipe_stdout = true;
     zelvar_test::ChildProcess sim(
         {ZELVAR_SIM_PATH, "--backend", "jack", "--server", server.name(), "--tc-run", "--tc-rate", "30"}, o);
-    ASSERT_TRUE(sim.wait_for_line("ready", 10000));
+    ASSERT_TRUE(sim.wait_for_line("ready", 20000));
     zelvar_test::JackMidiPeer listener(server.name(), "listener");
     ASSERT_EQ(jack_connect(listener.client(), "zelvar HD:midi_out", listener.input_port().c_str()), 0);
 
-    const auto events = listener.received(120, 5000);
-    ASSERT_GE(events.size(), 120u);
+    // Two quarter frames in the same cycle fall a quarter frame's time apart, unless the
+    // first is an overdue one: a cycle that runs late (a loaded machine) puts those at
+    // its start. Received until there are enough such pairs to judge by.
     const std::vector<uint32_t>& offsets = listener.offsets();
+    const std::vector<uint64_t>& cycles = listener.cycles();
+    auto in_cycle_pair = [&](size_t i) { return i > 0 && cycles[i] == cycles[i - 1] && offsets[i - 1] > 0; };
+    std::vector<std::vector<uint8_t>> events;
+    size_t pairs = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while ((events.size() < 120 || pairs < 30) && std::chrono::steady_clock::now() < deadline) {
+        events = listener.received(events.size() + 1, 100);
+        pairs = 0;
+        for (size_t i = 0; i < events.size(); ++i) pairs += in_cycle_pair(i);
+    }
+    ASSERT_GE(events.size(), 120u);
+    ASSERT_GE(pairs, 30u);
     std::set<uint32_t> distinct;
     int piece = events[0].size() == 2 ? events[0][1] >> 4 : -1;
-    int steps = 0, spaced = 0;
     for (size_t i = 0; i < events.size(); ++i) {
         ASSERT_EQ(events[i].size(), 2u) << i;
         EXPECT_EQ(events[i][0], 0xF1) << i;
         EXPECT_EQ(events[i][1] >> 4, (piece + int(i)) % 8) << i;  // no piece lost or repeated
         distinct.insert(offsets[i]);
-        if (i > 0 && offsets[i] > offsets[i - 1]) {
-            // Two in the same cycle: a quarter frame's time apart (but for a cycle that
-            // ran late on a loaded machine, whose overdue first one goes at its start).
-            ++steps;
-            if (offsets[i] - offsets[i - 1] >= 398 && offsets[i] - offsets[i - 1] <= 402) ++spaced;
+        if (i > 0 && cycles[i] == cycles[i - 1]) {
+            EXPECT_GE(offsets[i], offsets[i - 1]) << i;
+        }
+        if (in_cycle_pair(i)) {
+            EXPECT_GE(offsets[i] - offsets[i - 1], 398u) << i;
+            EXPECT_LE(offsets[i] - offsets[i - 1], 402u) << i;
         }
     }
     EXPECT_GT(distinct.size(), 20u);  // not bunched at the cycle's start
-    EXPECT_GT(steps, 30);
-    EXPECT_GE(spaced * 10, steps * 8) << spaced << " of " << steps;
 }

@@ -494,9 +494,11 @@ int JackMidiPeer::process_cb(jack_nframes_t nframes, void* arg) {
         if (jack_midi_event_get(&ev, in, i) != 0) continue;
         const uint32_t len = static_cast<uint32_t>(ev.size);
         const uint32_t offset = ev.time;
-        if (jack_ringbuffer_write_space(self->rx_) < sizeof len + sizeof offset + len) continue;
+        const uint64_t cycle = self->cycles_.load();
+        if (jack_ringbuffer_write_space(self->rx_) < sizeof len + sizeof offset + sizeof cycle + len) continue;
         jack_ringbuffer_write(self->rx_, reinterpret_cast<const char*>(&len), sizeof len);
         jack_ringbuffer_write(self->rx_, reinterpret_cast<const char*>(&offset), sizeof offset);
+        jack_ringbuffer_write(self->rx_, reinterpret_cast<const char*>(&cycle), sizeof cycle);
         jack_ringbuffer_write(self->rx_, reinterpret_cast<const char*>(ev.buffer), len);
     }
 
@@ -525,13 +527,16 @@ void JackMidiPeer::drain() {
         if (avail < sizeof len) return;
         jack_ringbuffer_peek(rx_, reinterpret_cast<char*>(&len), sizeof len);
         uint32_t offset = 0;
-        if (avail < sizeof len + sizeof offset + len) return;
+        uint64_t cycle = 0;
+        if (avail < sizeof len + sizeof offset + sizeof cycle + len) return;
         jack_ringbuffer_read_advance(rx_, sizeof len);
         jack_ringbuffer_read(rx_, reinterpret_cast<char*>(&offset), sizeof offset);
+        jack_ringbuffer_read(rx_, reinterpret_cast<char*>(&cycle), sizeof cycle);
         std::vector<uint8_t> bytes(len);
         jack_ringbuffer_read(rx_, reinterpret_cast<char*>(bytes.data()), len);
         received_.push_back(std::move(bytes));
         offsets_.push_back(offset);
+        event_cycles_.push_back(cycle);
     }
 }
 

@@ -198,6 +198,8 @@ public:
     std::vector<std::vector<uint8_t>> received(size_t count, int timeout_ms);
     // The frame offset within its cycle of each event received so far, in the same order.
     const std::vector<uint32_t>& offsets() const { return offsets_; }
+    // The process cycle (counted from this peer's first) each event arrived in.
+    const std::vector<uint64_t>& cycles() const { return event_cycles_; }
     // Queues one event for the output port; false when the queue is full.
     bool send(const std::vector<uint8_t>& bytes);
     // How many queued events the process callback has written out so far.
@@ -219,6 +221,7 @@ private:
     std::atomic<uint64_t> cycles_{0};
     std::vector<std::vector<uint8_t>> received_;
     std::vector<uint32_t> offsets_;
+    std::vector<uint64_t> event_cycles_;
 };
 
 }  // namespace zelvar_test
