@@ -77,3 +77,29 @@ TEST(SimNumbers, QuotedInputIsCutAndMadeVisible) {
     EXPECT_EQ(sim::quote_input(std::string(40, 'x')), "'" + std::string(40, 'x') + "'");
     EXPECT_EQ(sim::quote_input(std::string(41, 'x')), "'" + std::string(40, 'x') + "...'");
 }
+
+// Inputs the control-line fuzzer stopped at: lines with "help" among garbage. Each reply is
+// "ok", "ok VALUE", "error: ..." or the help list ending in "ok"; only help's is long.
+TEST(SimFuzzFindings, ControlLinesAnswerInTheirFormsOnly) {
+    const std::string inputs[] = {
+        std::string("e\nquit\niq|7\nune\nquit\ntte\nql\nte\nquit\nunmvte\nqumt\nunmute\n\nqui\nt$\0\nhelp\nquit\n", 74),
+        std::string("set\xb3#4 5\nset 8 3\nhelp\n\n\n8 3\nsp\ne\xff\xff\nt"),
+    };
+    for (const std::string& input : inputs) {
+        UnitModel model;
+        size_t start = 0;
+        while (start <= input.size()) {
+            const size_t eol = std::min(input.find('\n', start), input.size());
+            const std::string line = input.substr(start, eol - start);
+            start = eol + 1;
+            const std::string reply = sim::run_control_line(model, line).reply;
+            if (line == "help") {
+                EXPECT_TRUE(reply.ends_with("\nok")) << reply.substr(0, 80);
+                continue;
+            }
+            EXPECT_TRUE(reply.empty() || reply == "ok" || reply.starts_with("ok ") || reply.starts_with("error: "))
+                << sim::quote_input(line) << " -> " << reply;
+            EXPECT_LT(reply.size(), 400u) << sim::quote_input(line);
+        }
+    }
+}
