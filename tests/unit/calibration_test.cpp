@@ -152,10 +152,7 @@ TEST_F(Calibration, ProtectionSendsLiveThenStoredThenAsksForTheStatus) {
                                               hex("F0 2C 5A 56 5A 50 00 00 F7"), hex("F0 2C 5A 56 40 F7")}));
     // A report that switches the box sends nothing back.
     fake->sent.clear();
-    Bytes report = {0xF0, 0x2C, 0x5A, 0x56, 0x41, 0x20};
-    for (int pos = 6; pos <= 24; ++pos) report.push_back(1);
-    report.insert(report.end(), {0x00, 0xF7});
-    receive(report);
+    receive(status_report({{5, 0x20}}));
     EXPECT_TRUE(z->ui.config_protect_cb->isChecked());
     EXPECT_TRUE(fake->sent.empty());
 }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,6 +77,16 @@ public:
 private:
     std::vector<std::weak_ptr<Entry>> entries_;
 };
+
+// A status report (27 bytes) with every item at 1, no flags and nothing modified, then
+// the given positions (5: flags, 6-24: items, 25: modified).
+inline Bytes status_report(const std::map<int, uint8_t>& positions = {}) {
+    Bytes m = {0xF0, 0x2C, 0x5A, 0x56, 0x41, 0x00};
+    for (int pos = 6; pos <= 24; ++pos) m.push_back(1);
+    m.insert(m.end(), {0x00, 0xF7});
+    for (const auto& [pos, v] : positions) m[size_t(pos)] = v;
+    return m;
+}
 
 class PanelTest : public ::testing::Test {
 protected:

@@ -15,10 +15,7 @@ const Bytes kSaveSetup = hex("F0 2C 5A 56 54 F7");
 
 // A status report naming the current profile (0-3), with the modified flag.
 Bytes report(int profile, bool modified = false) {
-    Bytes m = {0xF0, 0x2C, 0x5A, 0x56, 0x41, uint8_t(profile)};
-    for (int pos = 6; pos <= 24; ++pos) m.push_back(1);
-    m.insert(m.end(), {uint8_t(modified ? 1 : 0), 0xF7});
-    return m;
+    return status_report({{5, uint8_t(profile)}, {25, uint8_t(modified ? 1 : 0)}});
 }
 
 // The name command for up to 12 Latin-1 bytes.

@@ -14,18 +14,10 @@ namespace {
 
 const Bytes kStatusRequest = hex("F0 2C 5A 56 40 F7");
 
-// A status report: every item at 1, no flags, nothing modified.
-Bytes baseline_report() {
-    Bytes m = {0xF0, 0x2C, 0x5A, 0x56, 0x41, 0x00};
-    for (int pos = 6; pos <= 24; ++pos) m.push_back(1);
-    m.insert(m.end(), {0x00, 0xF7});
-    return m;
-}
-
 // The report of a unit that took the setting messages: item n in byte 5 + n, items
 // 24, 25, 26 as bits 4, 2, 3 of byte 5.
 Bytes report_after(const std::vector<Bytes>& sent) {
-    Bytes m = baseline_report();
+    Bytes m = status_report();
     for (const Bytes& s : sent) {
         if (s.size() != 8 || (s[4] != 0x42 && s[4] != 0x44)) continue;
         const int item = s[5], value = s[6];
@@ -45,7 +37,7 @@ protected:
     void SetUp() override {
         PanelTest::SetUp();
         connect_unit();
-        receive(baseline_report());
+        receive(status_report());
         fake->sent.clear();
     }
     // Every settings group with a click action, and its buttons.
@@ -108,7 +100,7 @@ TEST_F(Settings, AClickSendsItsCommandsInOrderThenOneStatusRequest) {
         SCOPED_TRACE(c.button);
         auto* b = z->findChild<QAbstractButton*>(c.button);
         ASSERT_TRUE(b);
-        receive(baseline_report());
+        receive(status_report());
         z->ui.save_profile_button->setEnabled(false);
         fake->sent.clear();
         b->click();
@@ -127,7 +119,7 @@ TEST_F(Settings, TheReportAfterAClickShowsTheClickedButtonInEveryGroup) {
         for (QAbstractButton* b : *g) {
             if (b == z->ui.video_follow_audio) continue;  // chosen by the unit, not by a click
             SCOPED_TRACE(b->objectName().toStdString());
-            receive(baseline_report());
+            receive(status_report());
             fake->sent.clear();
             b->click();
             ASSERT_FALSE(fake->sent.empty());
@@ -160,9 +152,7 @@ TEST_F(Settings, AnAudioReferenceWithNoButtonOnSendsNothing) {
 }
 
 TEST_F(Settings, WhileTheVideoReferenceFollowsAudioItsButtonsSendNothing) {
-    Bytes word_clock = baseline_report();
-    word_clock[14] = 2;
-    receive(word_clock);
+    receive(status_report({{14, 2}}));
     ASSERT_TRUE(z->ui.video_follow_audio->isEnabled());
     fake->sent.clear();
     z->ui.video_follow_audio->click();
@@ -242,11 +232,9 @@ TEST_F(Varispeed, RefusedRequestsSayWhyAndSendNothing) {
 TEST_F(Varispeed, AReportThatAnsweredAnEarlierRequestDoesNoLastingHarm) {
     z->ui.edit_vari_text->setText("48000533");
     z->ui.set_vari_button->click();
-    receive(baseline_report());  // sent before the varispeed started
+    receive(status_report());  // sent before the varispeed started
     EXPECT_EQ(z->ui.label_vari_1->text(), "Enter word clock frequency");
-    Bytes running = baseline_report();
-    running[5] = 0x40;
-    receive(running);  // the answer to the request after the start
+    receive(status_report({{5, 0x40}}));  // the answer to the request after the start
     EXPECT_EQ(z->ui.label_vari_1->text(), "word clock is running");
     EXPECT_EQ(z->ui.label_vari_2->text(), "at 48000533 mHz");
 }
@@ -282,10 +270,7 @@ TEST_F(Settings, TheSampleRateGroupSaysWhyItCannotBeChosen) {
         {0x00, 1, "Sample rate"},
     };
     for (const auto& c : cases) {
-        Bytes m = baseline_report();
-        m[5] = c.flags;
-        m[14] = c.audio_reference;
-        receive(m);
+        receive(status_report({{5, c.flags}, {14, c.audio_reference}}));
         EXPECT_EQ(z->ui.group_sample_rate->title(), c.title);
     }
 }

@@ -11,16 +11,6 @@
 
 namespace {
 
-// A status report with every item at 1 and no flags, then the given positions.
-Bytes report(const std::map<int, uint8_t>& positions = {}) {
-    Bytes m = {0xF0, 0x2C, 0x5A, 0x56, 0x41, 0x00};
-    for (int pos = 6; pos <= 24; ++pos) m.push_back(1);
-    m.push_back(0x00);
-    m.push_back(0xF7);
-    for (const auto& [pos, v] : positions) m[size_t(pos)] = v;
-    return m;
-}
-
 QStringList titles(std::initializer_list<QAbstractButton*> buttons) {
     QStringList t;
     for (QAbstractButton* b : buttons) t << zelv::title_of(b);
@@ -53,7 +43,7 @@ protected:
 TEST_F(StatusReport, FirstReportAfterConnectingFillsProfilesAndFlags) {
     z->ui.label_vari_1->setText("word clock is running");
     z->ui.edit_vari_text->setText("48000533");
-    receive(report({{5, 0x01}}));
+    receive(status_report({{5, 0x01}}));
     EXPECT_EQ(z->current_profile, 1);
     EXPECT_EQ(titles({z->ui.user_profile_1, z->ui.user_profile_2, z->ui.user_profile_3, z->ui.user_profile_4}),
               (QStringList{"1: Studio A", "2: Studio B", "3: ", "4: "}));
@@ -70,10 +60,10 @@ TEST_F(StatusReport, FirstReportAfterConnectingFillsProfilesAndFlags) {
 }
 
 TEST_F(StatusReport, TheSameProfileAgainLeavesAnEditInProgressAlone) {
-    receive(report({{5, 0x01}}));
+    receive(status_report({{5, 0x01}}));
     z->ui.edit_profile_name->setText("Studio B 2");
     z->ui.user_profile_2->setText("2: typed");
-    receive(report({{5, 0x01 | 0x08 | 0x04 | 0x20}}));
+    receive(status_report({{5, 0x01 | 0x08 | 0x04 | 0x20}}));
     EXPECT_EQ(z->ui.edit_profile_name->text(), "Studio B 2");
     EXPECT_EQ(z->ui.user_profile_2->text(), "2: typed");
     // The flags of the same report still apply.
@@ -90,55 +80,55 @@ TEST_F(StatusReport, SaveButtonFollowsTheModifiedFlagOrAWaitingName) {
     } cases[] = {{0, 0, false}, {1, 0, true}, {0x7E, 0, false}, {0, 1, true}, {1, 1, true}, {0x7F, 0, true}};
     for (const auto& c : cases) {
         z->save_profile_name = c.waiting_name;
-        receive(report({{25, c.pos25}}));
+        receive(status_report({{25, c.pos25}}));
         EXPECT_EQ(z->ui.save_profile_button->isEnabled(), c.enabled) << int(c.pos25) << " " << int(c.waiting_name);
     }
 }
 
 TEST_F(StatusReport, HdStandardSelectsOneButtonAndTitlesTheOutputs) {
-    receive(report({{8, 5}, {9, 3}}));
+    receive(status_report({{8, 5}, {9, 3}}));
     EXPECT_EQ(on(z->groups.hd_std), QStringList{"hd_720p_50"});
     EXPECT_EQ(vo_hd_titles(), QStringList(4, "720p 50"));
     EXPECT_EQ(z->selected_hd_std, 22);
-    receive(report({{8, 3}, {9, 1}}));
+    receive(status_report({{8, 3}, {9, 1}}));
     EXPECT_EQ(on(z->groups.hd_std), QStringList{"hd_1080p_29"});
     EXPECT_EQ(vo_hd_titles(), QStringList(4, "1080p 29.97"));
-    receive(report({{8, 0}, {9, 0}}));
+    receive(status_report({{8, 0}, {9, 0}}));
     EXPECT_TRUE(on(z->groups.hd_std).isEmpty());
     EXPECT_EQ(vo_hd_titles(), QStringList(4, ""));
     EXPECT_EQ(z->selected_hd_std, 250);
 }
 
 TEST_F(StatusReport, SdStandardTitlesTheOutputsAndAnUnknownValueSelectsNothing) {
-    receive(report({{7, 5}}));
+    receive(status_report({{7, 5}}));
     EXPECT_EQ(on(z->groups.sd_std), QStringList{"sd_std_bw_30"});
     EXPECT_EQ(vo_sd_titles(), QStringList(4, "B&W 30"));
-    receive(report({{7, 6}}));
+    receive(status_report({{7, 6}}));
     EXPECT_TRUE(on(z->groups.sd_std).isEmpty());
     EXPECT_EQ(vo_sd_titles(), QStringList(4, ""));
 }
 
 TEST_F(StatusReport, VideoOutputs) {
-    receive(report({{10, 2}, {11, 1}, {12, 2}, {13, 2}, {5, 0x10}}));
+    receive(status_report({{10, 2}, {11, 1}, {12, 2}, {13, 2}, {5, 0x10}}));
     EXPECT_EQ(on(z->groups.vo_13), QStringList{"vo_13_hd"});
     EXPECT_EQ(on(z->groups.vo_4), QStringList{"vo_4_sd"});
     EXPECT_EQ(on(z->groups.vo_5), QStringList{"vo_5_hd"});
     EXPECT_EQ(on(z->groups.vo_6), QStringList{"vo_6_black"});
     EXPECT_EQ(z->ui.vo_6_black->text(), "Black");  // its title is never touched
-    receive(report({{13, 2}}));
+    receive(status_report({{13, 2}}));
     EXPECT_EQ(on(z->groups.vo_6), QStringList{"vo_6_hd"});
-    receive(report({{13, 3}}));
+    receive(status_report({{13, 3}}));
     EXPECT_TRUE(on(z->groups.vo_6).isEmpty());
 }
 
 TEST_F(StatusReport, ExternalWordClockMakesTheVideoReferenceFollowAudio) {
-    receive(report({{6, 2}, {14, 2}, {15, 2}, {16, 2}, {17, 2}}));
+    receive(status_report({{6, 2}, {14, 2}, {15, 2}, {16, 2}, {17, 2}}));
     EXPECT_EQ(on(z->groups.audio_reference), QStringList{"ar_ext_word_96_pd"});
     EXPECT_EQ(on(z->groups.video_reference), QStringList{"video_follow_audio"});
     EXPECT_TRUE(z->ui.video_follow_audio->isEnabled());
     for (QAbstractButton* b : {z->ui.video_internal, z->ui.video_ext_pal, z->ui.video_ext_ntsc, z->ui.video_ext_tri})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
-    receive(report({{6, 3}, {14, 1}}));
+    receive(status_report({{6, 3}, {14, 1}}));
     EXPECT_FALSE(z->ui.video_follow_audio->isEnabled());
     for (QAbstractButton* b : {z->ui.video_internal, z->ui.video_ext_pal, z->ui.video_ext_ntsc, z->ui.video_ext_tri})
         EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
@@ -162,15 +152,15 @@ TEST_F(StatusReport, AudioReferenceIndices) {
         {{{14, 4}, {18, 6}}, nullptr},
     };
     for (const auto& c : cases) {
-        receive(report(c.positions));
+        receive(status_report(c.positions));
         EXPECT_EQ(on(z->groups.audio_reference), c.button ? QStringList{c.button} : QStringList{})
             << (c.button ? c.button : "none");
     }
 }
 
 TEST_F(StatusReport, WordClockOneToOneDisablesTheSampleRate) {
-    receive(report({{19, 2}, {20, 3}}));
-    receive(report({{14, 3}, {19, 2}, {20, 3}}));
+    receive(status_report({{19, 2}, {20, 3}}));
+    receive(status_report({{14, 3}, {19, 2}, {20, 3}}));
     EXPECT_EQ(on(z->groups.audio_reference), QStringList{"ar_ext_word_1_1"});
     EXPECT_TRUE(on(z->groups.sample_rate).isEmpty());
     EXPECT_TRUE(all_enabled(z->groups.sample_rate, false));
@@ -182,7 +172,7 @@ TEST_F(StatusReport, WordClockOneToOneDisablesTheSampleRate) {
 TEST_F(StatusReport, VarispeedTitlesTheOutputsAndKeepsItsLabels) {
     z->ui.label_vari_1->setText("word clock is running");
     z->ui.label_vari_2->setText("at 48000533 mHz");
-    receive(report({{5, 0x40}, {14, 1}}));
+    receive(status_report({{5, 0x40}, {14, 1}}));
     EXPECT_EQ(z->word_varispeed, 1);
     EXPECT_EQ(output_titles().mid(0, 3), (QStringList{"x1: varispeed", "x2: varispeed x2", "x4: varispeed x4"}));
     EXPECT_TRUE(on(z->groups.sample_rate).isEmpty());
@@ -192,32 +182,32 @@ TEST_F(StatusReport, VarispeedTitlesTheOutputsAndKeepsItsLabels) {
 }
 
 TEST_F(StatusReport, SampleRateTitlesTheOutputs) {
-    receive(report({{19, 2}, {20, 3}}));
+    receive(status_report({{19, 2}, {20, 3}}));
     EXPECT_EQ(on(z->groups.sample_rate), QStringList{"sr_44_pu_01"});
     EXPECT_EQ(output_titles(), (QStringList{"x1: 44.1 kHz + 0.1%", "x2: 88.2 kHz + 0.1%", "x4: 176.4 kHz + 0.1%",
                                             "x1: 44.1 kHz + 0.1%", "x2: 88.2 kHz + 0.1%", "x4: 176.4 kHz + 0.1%",
                                             "x1: 44.1 kHz + 0.1%", "x2: 88.2 kHz + 0.1%", "x1: 44.1 kHz + 0.1%",
                                             "x2: 88.2 kHz + 0.1%"}));
-    receive(report({{14, 3}}));  // disabled ...
-    receive(report({{19, 0}, {20, 0}}));  // ... and enabled again with no rate
+    receive(status_report({{14, 3}}));  // disabled ...
+    receive(status_report({{19, 0}, {20, 0}}));  // ... and enabled again with no rate
     EXPECT_TRUE(on(z->groups.sample_rate).isEmpty());
     EXPECT_EQ(output_titles(), QStringList(10, ""));
     EXPECT_TRUE(all_enabled(z->groups.sample_rate, true));
 }
 
 TEST_F(StatusReport, WordClockAesAndSpdifOutputs) {
-    receive(report({{21, 3}, {22, 7}, {23, 2}, {24, 2}}));
+    receive(status_report({{21, 3}, {22, 7}, {23, 2}, {24, 2}}));
     EXPECT_EQ(on(z->groups.wc_16), QStringList{"wc_16_x4"});
     EXPECT_EQ(on(z->groups.wc_78), QStringList{"wc_78_pilot"});
     EXPECT_EQ(on(z->groups.aes), QStringList{"aes_x2"});
     EXPECT_EQ(on(z->groups.spdif), QStringList{"spdif_x2"});
-    receive(report({{22, 8}}));
+    receive(status_report({{22, 8}}));
     EXPECT_TRUE(on(z->groups.wc_78).isEmpty());
 }
 
 TEST_F(StatusReport, AChangeOnTheUnitNeverShowsTwoChoicesInAGroup) {
-    receive(report({{6, 1}, {7, 1}, {8, 1}, {9, 1}, {19, 1}, {20, 1}, {21, 1}, {22, 1}}));
-    receive(report({{6, 4}, {7, 4}, {8, 4}, {9, 5}, {19, 2}, {20, 5}, {21, 2}, {22, 6}, {5, 0x0C}}));
+    receive(status_report({{6, 1}, {7, 1}, {8, 1}, {9, 1}, {19, 1}, {20, 1}, {21, 1}, {22, 1}}));
+    receive(status_report({{6, 4}, {7, 4}, {8, 4}, {9, 5}, {19, 2}, {20, 5}, {21, 2}, {22, 6}, {5, 0x0C}}));
     EXPECT_EQ(on(z->groups.video_reference), QStringList{"video_ext_tri"});
     EXPECT_EQ(on(z->groups.sd_std), QStringList{"sd_std_pal_23"});
     EXPECT_EQ(on(z->groups.hd_std), QStringList{"hd_720p_30"});
@@ -230,7 +220,7 @@ TEST_F(StatusReport, AChangeOnTheUnitNeverShowsTwoChoicesInAGroup) {
 
 TEST_F(StatusReport, AProfileNameWithAnAmpersandShowsAsWritten) {
     std::strcpy(z->setup_names[2], "R&B Suite");
-    receive(report({{5, 0x02}}));
+    receive(status_report({{5, 0x02}}));
     EXPECT_EQ(zelv::title_of(z->ui.user_profile_3), "3: R&B Suite");
     EXPECT_EQ(z->ui.edit_profile_name->text(), "R&B Suite");
 }
@@ -240,18 +230,18 @@ TEST_F(StatusReport, EditingEndsInTheProfileNameFieldAlone) {
     z->ui.stepper_hphase->setEnabled(true);  // as after the read-out
     z->ui.stepper_hphase->setFocus();
     z->ui.stepper_hphase->field()->setText("4");
-    receive(report({{5, 0x01}}));  // a new profile: the profile step ends editing
+    receive(status_report({{5, 0x01}}));  // a new profile: the profile step ends editing
     EXPECT_EQ(z->focusWidget(), z->ui.stepper_hphase);
     EXPECT_EQ(z->ui.stepper_hphase->field()->text(), "4");
     z->ui.edit_vari_text->setFocus();
     z->ui.edit_vari_text->setText("4800");
-    receive(report({{5, 0x02}}));
+    receive(status_report({{5, 0x02}}));
     EXPECT_EQ(z->focusWidget(), z->ui.edit_vari_text);
     EXPECT_EQ(z->ui.edit_vari_text->text(), "4800");
     // The name field gives the keyboard up; the name the report put there is not taken
     // as the user's edit.
     z->ui.edit_profile_name->setFocus();
-    receive(report({{5, 0x00}}));
+    receive(status_report({{5, 0x00}}));
     EXPECT_NE(z->focusWidget(), z->ui.edit_profile_name);
     EXPECT_EQ(z->ui.edit_profile_name->text(), "Studio A");
     EXPECT_EQ(z->save_profile_name, 0);

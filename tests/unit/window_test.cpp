@@ -138,11 +138,7 @@ TEST_F(Window, AfterAReleaseTheNextUnitStartsFromTheNeutralWindow) {
     pick(0);
     // An external word clock (video reference follows it, sample rates disabled), then
     // a running varispeed (output titles), with every other item at 1.
-    Bytes m = {0xF0, 0x2C, 0x5A, 0x56, 0x41, 0x40};
-    for (int pos = 6; pos <= 24; ++pos) m.push_back(1);
-    m.insert(m.end(), {0x00, 0xF7});
-    m[14] = 2;
-    receive(m);
+    receive(status_report({{5, 0x40}, {14, 2}}));
     ASSERT_FALSE(z->ui.video_internal->isEnabled());
     ASSERT_FALSE(z->ui.sr_48->isEnabled());
     ASSERT_EQ(zelv::title_of(z->ui.wc_16_x1), "x1: varispeed");
