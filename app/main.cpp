@@ -16,6 +16,7 @@
 #include "link/alsa_midi.h"
 #include "link/jack_midi.h"
 #include "link/midi_service.h"
+#include "panel/main_thread_queue.h"
 #include "panel/zelv.h"
 
 #ifndef ZELVAR_APP_ID
@@ -93,10 +94,8 @@ int main(int argc, char** argv) {
     quit_on_signals(&application);
 
     // Back ends hand their notifications to this (main) thread.
-    QObject* main_thread = &application;
-    midi::MainThreadPoster post = [main_thread](std::function<void()> work) {
-        QMetaObject::invokeMethod(main_thread, std::move(work), Qt::QueuedConnection);
-    };
+    MainThreadQueue main_thread;
+    midi::MainThreadPoster post = main_thread.poster();
     // The sequencer is used where it exists, else JACK; --backend or ZELVAR_MIDI picks one.
     zelv::Platform platform;
     platform.firmware_image = line.options.firmware_image;

@@ -45,6 +45,7 @@
 #include <vector>
 
 #include "link/jack_midi.h"
+#include "panel/main_thread_queue.h"
 #include "panel/zelv.h"
 #include "tests/e2e/test_processes.h"
 
@@ -103,14 +104,13 @@ double cpu_seconds() {
 struct Rig {
     zelvar_test::PrivateJackServer server;
     zelvar_test::JackMidiPeer unit{server.name()};
+    MainThreadQueue main_thread;
     std::unique_ptr<zelv> panel;
     uint64_t shown = 0, lost = 0;
 
     explicit Rig(bool synchronous) : server(64, 48000, synchronous) {
         zelv::Platform p;
-        p.midi = midi::make_jack_service(
-            [](std::function<void()> work) { QMetaObject::invokeMethod(qApp, std::move(work), Qt::QueuedConnection); },
-            server.name());
+        p.midi = midi::make_jack_service(main_thread.poster(), server.name());
         panel = std::make_unique<zelv>(std::move(p));
         QObject::connect(panel->ui.myTextView->document(), &QTextDocument::contentsChange,
                          [this](int, int, int added) {

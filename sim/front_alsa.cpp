@@ -195,8 +195,7 @@ private:
                 generation = tc_generation_;
                 q = first_quarter_frame_at(tc_plan_, now);
             }
-            // Quarter frames more than 50 ms late are skipped, not sent in a burst.
-            if (quarter_frame_time(tc_plan_, q) < now - 50000000) q = first_quarter_frame_at(tc_plan_, now);
+            q = catch_up_quarter_frame(tc_plan_, q, now);
             const int64_t due = quarter_frame_time(tc_plan_, q);
             if (due > now) {
                 tc_wake_.wait_until(lock, std::chrono::system_clock::time_point(std::chrono::duration_cast<

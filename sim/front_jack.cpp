@@ -38,8 +38,6 @@ constexpr size_t kOutputRing = 1 << 18;
 constexpr size_t kMaxOutMessage = 1 << 16;
 
 constexpr size_t kPlanRing = 64 * sizeof(TimecodePlan);
-// Quarter frames more than this late (a stalled server) are skipped, not sent in a burst.
-constexpr int64_t kMaxLateNs = 50000000;
 
 struct InputHeader {
     uint64_t nanoseconds;
@@ -276,8 +274,7 @@ private:
             next_q_ = first_quarter_frame_at(plan_, c.start_ns);
         }
         if (!plan_.running) return;
-        if (quarter_frame_time(plan_, next_q_) < c.start_ns - kMaxLateNs)
-            next_q_ = first_quarter_frame_at(plan_, c.start_ns);
+        next_q_ = catch_up_quarter_frame(plan_, next_q_, c.start_ns);
         for (;;) {
             const int64_t t = quarter_frame_time(plan_, next_q_);
             if (t >= c.end_ns) break;

@@ -110,6 +110,11 @@ int64_t first_quarter_frame_at(const TimecodePlan& plan, int64_t t_ns) {
     return q < 0 ? 0 : q;
 }
 
+int64_t catch_up_quarter_frame(const TimecodePlan& plan, int64_t q, int64_t t_ns) {
+    constexpr int64_t kMaxLateNs = 50000000;
+    return quarter_frame_time(plan, q) < t_ns - kMaxLateNs ? first_quarter_frame_at(plan, t_ns) : q;
+}
+
 uint8_t quarter_frame_byte(const TimecodePlan& plan, int64_t q) {
     const int piece = int(q % 8);
     const TimeCode t = time_code(plan.anchor_frame + 2 * (q / 8), plan.rate);

@@ -68,6 +68,10 @@ int64_t quarter_frame_time(const TimecodePlan& plan, int64_t q);
 uint8_t quarter_frame_byte(const TimecodePlan& plan, int64_t q);
 // The first quarter frame at or after t.
 int64_t first_quarter_frame_at(const TimecodePlan& plan, int64_t t_ns);
+// The quarter frame to send next at t, q being the next one not yet sent: q itself, or,
+// when q is more than 50 ms late (a stalled server or thread), the first at or after t:
+// late quarter frames are skipped, not sent in a burst.
+int64_t catch_up_quarter_frame(const TimecodePlan& plan, int64_t q, int64_t t_ns);
 
 // The MTC full-frame message for a position.
 Bytes full_frame(const TimeCode& t, TcRate rate);

@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include "link/jack_midi.h"
+#include "panel/main_thread_queue.h"
 #include "panel/zelv.h"
 
 namespace {
@@ -42,9 +43,8 @@ int main(int argc, char** argv) {
     const QString out = args[o + 1];
     QDir().mkpath(out);
 
-    midi::MainThreadPoster post = [](std::function<void()> work) {
-        QMetaObject::invokeMethod(qApp, std::move(work), Qt::QueuedConnection);
-    };
+    MainThreadQueue main_thread;
+    midi::MainThreadPoster post = main_thread.poster();
     zelv::Platform platform;
     platform.midi = midi::make_jack_service(post, args[s + 1].toStdString());
     // The firmware tab as a panel installed under /usr shows it, whatever this build tree

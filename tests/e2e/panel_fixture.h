@@ -24,6 +24,7 @@
 
 #include "link/alsa_midi.h"
 #include "link/jack_midi.h"
+#include "panel/main_thread_queue.h"
 #include "panel/zelv.h"
 #include "tests/bytes.h"
 #include "tests/e2e/test_processes.h"
@@ -83,9 +84,7 @@ public:
     }
 
     void start_panel() {
-        midi::MainThreadPoster post = [](std::function<void()> work) {
-            QMetaObject::invokeMethod(qApp, std::move(work), Qt::QueuedConnection);
-        };
+        const midi::MainThreadPoster post = main_thread.poster();
         zelv::Platform p;
         p.midi = alsa_ ? make_alsa_service(post) : midi::make_jack_service(post, server->name());
         p.timers = std::move(panel_timers);
@@ -178,6 +177,7 @@ public:
     const bool alsa_;
     std::unique_ptr<zelvar_test::PrivateJackServer> server;
     std::unique_ptr<zelvar_test::ChildProcess> sim;
+    MainThreadQueue main_thread;  // outlives the panel and its back end
     std::unique_ptr<zelv> panel;
     // For start_panel: timers other than Qt's own, and the firmware image to name.
     std::unique_ptr<TimerService> panel_timers;

@@ -44,6 +44,16 @@ TEST(TimecodeRates, QuarterFramesFallAtTheExactRate) {
     }
 }
 
+TEST(TimecodeRates, AQuarterFrameLateByMoreThanFiftyMillisecondsIsSkippedNotBurst) {
+    const sim::TimecodePlan p{true, TcRate::k25, kTen, 0};
+    const int64_t t10 = sim::quarter_frame_time(p, 10);
+    // Up to 50 ms late, the next one still goes out; later, sending resumes at the time.
+    EXPECT_EQ(sim::catch_up_quarter_frame(p, 10, t10), 10);
+    EXPECT_EQ(sim::catch_up_quarter_frame(p, 10, t10 + 50000000), 10);
+    EXPECT_EQ(sim::catch_up_quarter_frame(p, 10, t10 + 50000001), sim::first_quarter_frame_at(p, t10 + 50000001));
+    EXPECT_EQ(sim::catch_up_quarter_frame(p, 10, t10 + kSecond), 110);
+}
+
 TEST(TimecodeRates, PiecesCarryTheTimeAndTheRateCode) {
     sim::TimecodePlan p{true, TcRate::k25, 0, sim::frame_count({1, 2, 3, 4}, TcRate::k25)};
     EXPECT_EQ(sequence(p, 0), hexes({0x04, 0x10, 0x23, 0x30, 0x42, 0x50, 0x61, 0x72}));
