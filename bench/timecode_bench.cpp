@@ -49,6 +49,11 @@ Stats stats(std::vector<double> v) {
     const auto at = [&](double q) { return v[std::min(v.size() - 1, size_t(q * double(v.size())))]; };
     return {at(0.5), at(0.99), v.back()};
 }
+// The same figures for the sizes of signed errors.
+Stats magnitude_stats(std::vector<double> v) {
+    for (double& e : v) e = std::abs(e);
+    return stats(std::move(v));
+}
 
 template <class Pred>
 bool pump_until(Pred done, int timeout_ms) {
@@ -139,9 +144,7 @@ void BM_JamPlayAgainstItsTarget(benchmark::State& state) {
     }
     std::remove(trace.c_str());
     if (error_ms.empty()) return;
-    std::vector<double> late;
-    for (double e : error_ms) late.push_back(std::abs(e));
-    const Stats s = stats(error_ms), a = stats(late);
+    const Stats s = stats(error_ms), a = magnitude_stats(error_ms);
     std::printf("jam: play at the unit against 20 ms before the second, %zu jams: median %+.2f ms, "
                 "|error| median %.2f ms, p99 %.2f ms, worst %.2f ms (aim: p99 within 2 ms); the locate "
                 "(one message, no send before it) against 80 ms into its second: median %+.2f ms\n",
@@ -181,9 +184,7 @@ void BM_MeasurementAgainstAKnownOffset(benchmark::State& state) {
         }
     }
     if (error_ms.empty()) return;
-    std::vector<double> magnitude;
-    for (double e : error_ms) magnitude.push_back(std::abs(e));
-    const Stats s = stats(error_ms), a = stats(magnitude);
+    const Stats s = stats(error_ms), a = magnitude_stats(error_ms);
     std::printf("measurement: \"error\" against the reader's offset, %zu results at 8 offsets from -400 to "
                 "+600 ms: median %+.1f ms, |error| median %.1f ms, p99 %.1f ms, worst %.1f ms (aim: within "
                 "1 ms + one period, %.2f ms)\n",

@@ -65,5 +65,5 @@ void zelv::sync_state_report() {
     const int code = rx_message.data[5];
     log_line(QString::fromLatin1(protocol::sync_state_text(code)));
     // A change made on the unit itself: ask for the whole status again.
-    if (code == 7 || code == 8) send_template(cmd.cmd_zelv_mstatus_sense);
+    if (code == 7 || code == 8) ask_for_status();
 }

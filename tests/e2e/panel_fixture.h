@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -173,6 +174,14 @@ public:
         return out;
     }
     int log_count(const QString& m) const { return int(log_messages().count(m)); }
+
+    // Buttons of a group that are on, by objectName.
+    static QStringList on(const ButtonGroup& group) {
+        QStringList names;
+        for (QAbstractButton* b : group)
+            if (b->isChecked()) names << b->objectName();
+        return names;
+    }
 
     const bool alsa_;
     std::unique_ptr<zelvar_test::PrivateJackServer> server;

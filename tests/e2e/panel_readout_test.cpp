@@ -46,13 +46,6 @@ vcxo 0x8123
 tcxo 0x00ABCDEF
 )";
 
-QStringList on(const ButtonGroup& g) {
-    QStringList names;
-    for (QAbstractButton* b : g)
-        if (b->isChecked()) names << b->objectName();
-    return names;
-}
-
 }  // namespace
 
 TEST_F(PanelOverJack, ReadsTheWholeSetUpAndFollowsTheFrontPanel) {

@@ -12,17 +12,6 @@
 
 #include "tests/e2e/panel_fixture.h"
 
-namespace {
-
-QStringList on(const ButtonGroup& g) {
-    QStringList names;
-    for (QAbstractButton* b : g)
-        if (b->isChecked()) names << b->objectName();
-    return names;
-}
-
-}  // namespace
-
 class PanelSettingsOverJack : public PanelOverJack {
 protected:
     // Starts the simulator and the panel, connects, and waits for the read-out's end.
@@ -31,8 +20,7 @@ protected:
         start_panel();
         open_list();
         pick(0);
-        ASSERT_TRUE(pump_until([&] { return !panel->ui.label_user_cal_1->text().isEmpty(); }));
-        ASSERT_TRUE(pump_until([&] { return trace().size() >= 13; }));  // the whole read-out
+        ASSERT_TRUE(read_out_done());
         pump_for(50);
     }
     // What the simulator holds now ("get WHAT", answered "ok VALUE").
