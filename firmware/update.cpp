@@ -43,26 +43,28 @@ QString installed_image_path(const QString& data_dir) {
 
 // Which image the tab will write, for the engineer to see before the click: its path,
 // where the name came from, and its header as text (the maker's header names the image;
-// a test image says that it is one).
-QString image_source_text(const QString& path, bool from_command_line) {
+// a test image says that it is one). `bytes`: the file's first bytes as read, or null
+// when it could not be opened.
+QString image_source_text(const QString& path, bool from_command_line, const QByteArray* bytes) {
     QString text = QStringLiteral("Image: %1").arg(path);
     if (from_command_line) text += QStringLiteral(" (named by --firmware-image, not the installed image)");
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return text + QStringLiteral("\nNot found: no update can be made until the maker's image is there.");
+    if (!bytes) return text + QStringLiteral("\nNot found: no update can be made until the maker's image is there.");
     QString header;
-    for (char c : file.read(firmware::kHeaderLength)) header += (c >= 0x20 && c < 0x7F) ? QChar(c) : QChar('.');
+    for (char c : bytes->left(firmware::kHeaderLength)) header += (c >= 0x20 && c < 0x7F) ? QChar(c) : QChar('.');
     return text + QStringLiteral("\nHeader: %1").arg(header.trimmed());
 }
 
 }  // namespace
 
 void zelv::update_setup(const QString& firmware_image, const QString& installed_data_dir) {
-    update.update_data.assign(firmware::kImageLimit, 0);
     update.image_from_command_line = !firmware_image.isEmpty();
     update.image_path = update.image_from_command_line ? firmware_image : installed_image_path(installed_data_dir);
     update.expected_sha256 = ZELVAR_FIRMWARE_SHA256;
-    ui.update_image_text->setText(image_source_text(update.image_path, update.image_from_command_line));
+    // Only the header, for the tab; the click reads the whole image.
+    QFile file(update.image_path);
+    const QByteArray header = file.open(QIODevice::ReadOnly) ? file.read(firmware::kHeaderLength) : QByteArray();
+    ui.update_image_text->setText(
+        image_source_text(update.image_path, update.image_from_command_line, file.isOpen() ? &header : nullptr));
     connect(ui.update_button, &QAbstractButton::clicked, this, [this] { update_firmware(); });
 }
 
@@ -91,16 +93,22 @@ bool zelv::load_update_image() {
         log_line(text);
         return false;
     };
+    // The tab shows the file as it is now.
+    auto show_source = [this](const QByteArray* bytes) {
+        ui.update_image_text->setText(image_source_text(update.image_path, update.image_from_command_line, bytes));
+    };
     QFile file(update.image_path);
+    if (!file.open(QIODevice::ReadOnly)) show_source(nullptr);
     if (!file.exists())
         return refuse(QStringLiteral("%1 does not exist. The maker's image ZF0301.dat belongs in the "
                                      "installation's share/zelvar-panel folder, or name an image with "
                                      "--firmware-image FILE.")
                           .arg(update.image_path));
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.isOpen())
         return refuse(QStringLiteral("%1 cannot be read: %2.").arg(update.image_path, file.errorString()));
     // One byte more than an image may have: a larger file is refused, not cut.
     const QByteArray bytes = file.read(qint64(firmware::kImageLimit) + 1);
+    show_source(&bytes);
     if (bytes.isEmpty() && file.error() != QFileDevice::NoError)
         return refuse(QStringLiteral("%1 cannot be read: %2.").arg(update.image_path, file.errorString()));
     const uint64_t file_size = std::max<uint64_t>(uint64_t(file.size()), uint64_t(bytes.size()));
@@ -112,16 +120,13 @@ bool zelv::load_update_image() {
         return refuse(QStringLiteral("%1 in %2. The unit is unchanged; use an intact copy of the maker's image.")
                           .arg(QString::fromStdString(firmware::describe(check, update.expected_sha256)),
                                update.image_path));
-    std::memcpy(update.update_data.data(), image.data(), image.size());
-    update.update_end = int32_t(image.size());
+    update.update_data.assign(image.begin(), image.end());
     return true;
 }
 
 void zelv::update_firmware() {
     if (update_state != 0) return;
-    // 1. Read the image once, and check it before anything is sent. The tab shows the
-    // file as it is now.
-    ui.update_image_text->setText(image_source_text(update.image_path, update.image_from_command_line));
+    // 1. Read the image once, and check it before anything is sent.
     if (!load_update_image()) return;
     if (zelv_connected_flag == 0) {
         const QString text = QStringLiteral("No unit connected, nothing was sent. %1").arg(kTryAgain);
@@ -133,7 +138,7 @@ void zelv::update_firmware() {
     // 2. The lines: one per carriage return.
     update.update_read = 0;
     update.firmware_lines =
-        firmware::count_lines({update.update_data.data(), size_t(update.update_end)});
+        firmware::count_lines(update.update_data);
     // 3. The sequence runs; the controls wait for its end.
     update_state = 1;
     update.loader_wait = 0;
@@ -271,7 +276,7 @@ void zelv::timer_update_callback() {
             break;
         case 6: {
             // 1. One line into the frame, after F0 2C 7F.
-            const std::span<const uint8_t> image(update.update_data.data(), size_t(update.update_end));
+            const std::span<const uint8_t> image(update.update_data);
             const firmware::Line line = firmware::next_line(image, update.update_read);
             if (!line.ended_by_cr) {
                 // A checked image always ends its lines; never read or send past it.

@@ -297,9 +297,9 @@ public:
     std::atomic<uint8_t> update_state{0};
     TimerRef timer_update;
     struct Update {
-        // The image, read once at the start, and where the writing stands.
+        // The image, read once at the start (its bytes as read, at most 262,144), and
+        // where the writing stands.
         std::vector<uint8_t> update_data;
-        int32_t update_end = 0;
         uint32_t firmware_lines = 0;
         uint32_t update_read = 0;
         uint32_t firmware_done = 0;
