@@ -77,7 +77,6 @@ void zelv::start_update_timer(double seconds, bool repeats) {
 void zelv::update_stopped(const QString& why) {
     stop_timer(timer_update);
     update_state = 0;
-    update.loader_wait = 0;
     ui.update_text_01->setText(why);
     ui.update_bar->setValue(0);
     log_line(why);
@@ -141,7 +140,6 @@ void zelv::update_firmware() {
         firmware::count_lines(update.update_data);
     // 3. The sequence runs; the controls wait for its end.
     update_state = 1;
-    update.loader_wait = 0;
     ui.device_select->setEnabled(false);
     ui.update_button->setEnabled(false);
     ui.update_bar->setValue(0);
@@ -166,7 +164,6 @@ void zelv::update_acknowledged() {
 
 void zelv::update_loader_identified() {
     update_state = 5;
-    update.loader_wait = 0;
     start_update_timer(kEraseTick, false);
 }
 
@@ -234,7 +231,7 @@ void zelv::timer_update_callback() {
                 ui.update_bar->setValue(update.progress);
             } else if (update_state == 21) {
                 update_state = 3;  // the timer runs on: its next tick takes the unit up again
-                update.loader_wait = 0;
+                update.loader_wait = 0;  // the wait for the restarted unit starts here, and only here
                 update.answered_firmware = -1;
             } else {
                 // Start of the writing phase.
