@@ -154,6 +154,12 @@ public:
         return it == endpoints_.end() ? std::string() : it->second.display_name;
     }
 
+    std::string endpoint_port_name(EndpointRef ref) {
+        std::lock_guard<std::mutex> lock(api_mutex_);
+        auto it = endpoints_.find(ref);
+        return it == endpoints_.end() ? std::string() : it->second.port;
+    }
+
     Status connect_source(EndpointRef ref) {
         std::lock_guard<std::mutex> lock(api_mutex_);
         if (!open_locked()) return not_open();
@@ -741,6 +747,7 @@ public:
     uint32_t number_of_sources() override { return core_->number_of_sources(); }
     EndpointRef source(uint32_t index) override { return core_->source(index); }
     std::string endpoint_name(EndpointRef e) override { return core_->endpoint_name(e); }
+    std::string endpoint_port_name(EndpointRef e) override { return core_->endpoint_port_name(e); }
     Status connect_source(EndpointRef s) override { return core_->connect_source(s); }
     Status disconnect_source(EndpointRef s) override { return core_->disconnect_source(s); }
     Status send_sysex(SysexSendRequest* r) override { return core_->send_sysex(r); }

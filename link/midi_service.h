@@ -112,6 +112,11 @@ public:
     virtual EndpointRef source(uint32_t index) = 0;
     // The endpoint's display name ("zelvar HD"); empty when unknown.
     virtual std::string endpoint_name(EndpointRef endpoint) = 0;
+    // The endpoint's port as the MIDI system names it (JACK: the full port name, which
+    // under a bridge carries the device's name; ALSA: "client name:port name"). It finds
+    // the same device again after it left and came back, when its reference and its
+    // place in the list may have changed. Empty when unknown.
+    virtual std::string endpoint_port_name(EndpointRef endpoint) { return endpoint_name(endpoint); }
 
     virtual Status connect_source(EndpointRef source) = 0;
     virtual Status disconnect_source(EndpointRef source) = 0;
@@ -129,6 +134,14 @@ public:
     // Incoming events the back end had to throw away since the start (at least so many:
     // an overrun that does not say how many counts as one). Any thread.
     virtual uint64_t input_events_dropped() const { return 0; }
+
+    // Events since the start that make it uncertain whether messages reported sent
+    // reached the device whole and once: JACK xruns (reported, or seen as a gap in the
+    // process cycles' frame times), graph reorders, a disconnection of the device's
+    // ports, the server's shutdown; ALSA output overruns, failed or short raw MIDI
+    // writes. A sender that must know its messages arrived (the firmware image) compares
+    // the count before and after. Any thread.
+    virtual uint64_t delivery_faults() const { return 0; }
 
     // For the system log: which back end this is ("JACK", "ALSA sequencer", ...), and
     // why the last failing call failed.

@@ -24,6 +24,7 @@ public:
         std::string name;
         midi::EndpointRef destination;
         midi::EndpointRef source;
+        std::string port;  // the port's own name; empty: the display name
     };
     enum class Completion { AtOnce, AfterPauses, Never };
 
@@ -150,7 +151,15 @@ public:
         }
         return 0;
     }
+    std::string endpoint_port_name(midi::EndpointRef e) override {
+        for (const Device& d : devices)
+            if (d.destination == e || d.source == e) return d.port.empty() ? d.name : d.port;
+        return {};
+    }
     uint64_t input_events_dropped() const override { return dropped_by_backend.load(); }
+    // Events that made delivery uncertain (xruns, overruns), as the back end counts them.
+    std::atomic<uint64_t> delivery_fault_count{0};
+    uint64_t delivery_faults() const override { return delivery_fault_count.load(); }
     std::string backend_name() const override { return "fake"; }
     std::string last_error() const override { return "fake failure"; }
 
