@@ -29,6 +29,8 @@ constexpr double kFinalPause = 3.0;       // state 7
 constexpr double kLoaderTick = 1.0;       // state 3: one look a second ...
 constexpr int kLoaderTimeout = 15;        // ... for 15 s
 constexpr int32_t kEraseDone = 110;       // the waiting phases' progress counter at the end
+constexpr int kWritingAttempts = 3;       // the image is written at most so often
+constexpr int kCheckTimeout = 5;          // state 8: seconds the unit has to say its firmware
 
 const QString kTryAgain = QStringLiteral("Pick the unit in the device list and click Update firmware to try again.");
 
@@ -138,6 +140,11 @@ void zelv::update_firmware() {
     update.update_read = 0;
     update.firmware_lines =
         firmware::count_lines(update.update_data);
+    // The unit this update is for: it is found again by its port and its serial number.
+    update.unit_serial = serial_number;
+    update.unit_port = midi_->endpoint_port_name(my_send_sysex.destination);
+    update.unit_was_loader = identity_opcode == 0x02 || firmware_version == protocol::kNoFirmware;
+    update.attempt = 1;
     // 3. The sequence runs; the controls wait for its end.
     update_state = 1;
     ui.device_select->setEnabled(false);
@@ -169,6 +176,49 @@ void zelv::update_loader_identified() {
 
 void zelv::update_identity_while_waiting(int32_t firmware) { update.answered_firmware = firmware; }
 
+bool zelv::update_identity_taken(int32_t serial, int32_t firmware, uint8_t opcode) {
+    if (update_state != 3 && update_state != 8) return false;
+    // Only the unit the update started with: another device that answers (one that came
+    // up where the unit was in the list, say) is not written to.
+    if (serial != update.unit_serial) {
+        log_line(QString::asprintf("identity of #%04d ignored: the firmware update waits for zelvar HD #%04d", serial,
+                                   update.unit_serial));
+        return true;
+    }
+    const bool current = opcode == 0x0A && firmware == protocol::kCarriedFirmware;
+    if (update_state == 3) {
+        if (!current) return false;  // the usual handling; state 3 goes on waiting
+        // Back with the firmware the update would write: nothing to do.
+        stop_timer(timer_update);
+        update_state = 0;
+        ui.update_text_01->setText(QStringLiteral("zelvar HD already has firmware 3.01: no update needed"));
+        ui.update_bar->setValue(0);
+        ui.device_select->setEnabled(true);
+        ui.update_button->setEnabled(true);
+        log_line(QString::asprintf("zelvar HD #%04d came back with firmware 3.01: the update ends, none is needed",
+                                   serial));
+        return false;  // the usual handling: full operation
+    }
+    // State 8: the unit says which firmware it has now.
+    serial_number = serial;
+    firmware_version = firmware;
+    identity_opcode = opcode;
+    if (current) {
+        ui.update_text_01->setText(QStringLiteral("Firmware update done"));
+        ui.update_bar->setValue(ui.update_bar->maximum());  // a done update fills the bar
+        log_line(QString::asprintf("zelvar HD #%04d updated to firmware 3.01", serial));
+        update_finished(QStringLiteral("Firmware update done"),
+                        QStringLiteral("Updated to firmware 3.01: pick the unit in the list"));
+        return true;
+    }
+    const QString reported = firmware == protocol::kNoFirmware
+                                 ? QStringLiteral("no firmware")
+                                 : QString::asprintf("firmware %02d.%02d", firmware / 100, firmware % 100);
+    update_stopped(QString::asprintf("Update stopped: zelvar HD #%04d still reports ", serial) + reported +
+                   QStringLiteral(": the update did not take. %1").arg(kTryAgain));
+    return true;
+}
+
 void zelv::update_unit_lost() {
     // While the firmware ID is erased the unit restarts and leaves: that is expected, and
     // state 3 takes it up again. In the other steps the unit must stay.
@@ -189,32 +239,85 @@ void zelv::update_unit_lost() {
                                .arg(update.firmware_lines)
                                .arg(kTryAgain));
             break;
+        case 7:
+        case 8:
+            // The image went out, but no unit has said that it took it.
+            update_stopped(QString::asprintf("Update stopped: zelvar HD #%04d left the MIDI set-up after the image "
+                                             "was written and did not answer: connect it to check its firmware.",
+                                             update.unit_serial));
+            break;
         default: break;
     }
 }
 
+void zelv::start_code_flash_erase() {
+    stop_timer(timer_update);
+    ui.update_text_01->setText(QStringLiteral("Erasing code flash"));
+    uint8_t* frame = update.cmd_zelv_program;
+    frame[0] = 0xF0;
+    frame[1] = 0x2C;
+    std::memcpy(frame + 2, update.update_data.data(), firmware::kHeaderLength);
+    frame[2 + firmware::kHeaderLength] = 0xF7;
+    // Counted from before the header: a fault while it is on its way counts too.
+    update.delivery_faults_at_header = midi_->delivery_faults();
+    if (!send_midi(frame, int32_t(firmware::kHeaderLength + 3))) {
+        update_stopped(QStringLiteral("Update stopped: the image's header did not reach zelvar HD. %1").arg(kTryAgain));
+        return;
+    }
+    update_state = 51;
+    update.progress = 0;
+    start_update_timer(kEraseTick, true);
+}
+
+bool zelv::writing_interrupted() {
+    if (midi_->delivery_faults() == update.delivery_faults_at_header) return false;
+    if (update.attempt >= kWritingAttempts) {
+        update_stopped(QStringLiteral("Update stopped: the MIDI system interrupted the writing %1 times, so the image "
+                                      "may not have reached zelvar HD whole. %2")
+                           .arg(kWritingAttempts)
+                           .arg(kTryAgain));
+        return true;
+    }
+    ++update.attempt;
+    log_line(QStringLiteral("Writing interrupted by the MIDI system: starting again, attempt %1 of %2")
+                 .arg(update.attempt)
+                 .arg(kWritingAttempts));
+    ui.update_bar->setValue(0);
+    start_code_flash_erase();
+    return true;
+}
+
+void zelv::update_finished(const QString& status, const QString& status_line_2) {
+    stop_timer(timer_update);
+    // The tab gate admits tab 0 once the flag is 0.
+    update_state = 0;
+    bios_or_old_response = 0;
+    select_tab(0);
+    reset_all_views();
+    ui.device_select->setEnabled(true);
+    ui.update_button->setEnabled(true);
+    // The user picks the updated unit again; the status line says so.
+    midi_object_removed();
+    ui.update_text_01->setText(status);
+    ui.status_text_2->setText(status_line_2);
+}
+
 void zelv::timer_update_callback() {
     switch (update_state) {
-        case 1:  // no acknowledgement within 0.2 s: the unit has no firmware already
-        case 5: {
-            // Start of the code-flash erase: the header frame.
-            stop_timer(timer_update);
-            ui.update_text_01->setText(QStringLiteral("Erasing code flash"));
-            uint8_t* frame = update.cmd_zelv_program;
-            frame[0] = 0xF0;
-            frame[1] = 0x2C;
-            std::memcpy(frame + 2, update.update_data.data(), firmware::kHeaderLength);
-            frame[2 + firmware::kHeaderLength] = 0xF7;
-            if (!send_midi(frame, int32_t(firmware::kHeaderLength + 3))) {
-                update_stopped(QStringLiteral("Update stopped: the image's header did not reach zelvar HD. %1")
+        case 1:
+            // No acknowledgement within 0.2 s. A boot loader does not answer the request:
+            // its code flash is erased at once. A unit with firmware that does not answer
+            // is not written to.
+            if (!update.unit_was_loader) {
+                update_stopped(QStringLiteral("Update stopped: zelvar HD did not answer the update request. %1")
                                    .arg(kTryAgain));
                 return;
             }
-            update_state = 51;
-            update.progress = 0;
-            start_update_timer(kEraseTick, true);
+            start_code_flash_erase();
             break;
-        }
+        case 5:
+            start_code_flash_erase();
+            break;
         case 2:
             // Start of the firmware-ID erase.
             ui.update_text_01->setText(QStringLiteral("Erasing firmware ID"));
@@ -234,6 +337,8 @@ void zelv::timer_update_callback() {
                 update.loader_wait = 0;  // the wait for the restarted unit starts here, and only here
                 update.answered_firmware = -1;
             } else {
+                // The header may not have arrived whole: it goes again.
+                if (writing_interrupted()) return;
                 // Start of the writing phase.
                 update_state = 6;
                 ui.update_text_01->setText(QStringLiteral("Writing firmware 3.01 to flash"));
@@ -250,7 +355,7 @@ void zelv::timer_update_callback() {
                 // The restarted unit is taken up again and asked who it is; its answer
                 // without firmware moves on to state 5.
                 stop_timer(timer_update);
-                midi_reconnect();
+                midi_reconnect(update.unit_port);
                 start_update_timer(kLoaderTick, true);
             } else if (update.loader_wait >= kLoaderTimeout) {
                 QString why;
@@ -265,13 +370,15 @@ void zelv::timer_update_callback() {
                 update_stopped(QStringLiteral("Update stopped: %1 %2").arg(why, kTryAgain));
                 return;
             } else if (zelv_connected_flag == 0) {
-                midi_reconnect();  // not back yet, or gone again: look again
+                midi_reconnect(update.unit_port);  // not back yet, or gone again: look again
             } else if (update.answered_firmware < 0) {
                 send_template(cmd.cmd_zelv_sn_sense);  // no answer yet: ask again
             }
             ++update.loader_wait;
             break;
         case 6: {
+            // A frame before this one may have been lost or doubled: start again.
+            if (writing_interrupted()) return;
             // 1. One line into the frame, after F0 2C 7F.
             const std::span<const uint8_t> image(update.update_data);
             const firmware::Line line = firmware::next_line(image, update.update_read);
@@ -300,38 +407,45 @@ void zelv::timer_update_callback() {
                 update.progress = int32_t(percent);
                 ui.update_bar->setValue(int(percent) + 1);
             }
-            // 4. After the last line: the final pause.
+            // 4. After the last line: the final pause. "Done" waits for the unit to say
+            // that it has the new firmware.
             ++update.firmware_done;
             if (update.firmware_done == update.firmware_lines) {
-                ui.update_text_01->setText(QStringLiteral("Firmware update done"));
-                ui.update_bar->setValue(ui.update_bar->maximum());  // a done update fills the bar
+                ui.update_text_01->setText(QStringLiteral("Image written: waiting for zelvar HD to take it"));
                 update_state = 7;
                 start_update_timer(kFinalPause, false);
             }
             break;
         }
         case 7:
-            // 1.
-            log_line(QString::asprintf("zelvar HD #%04d updated to firmware 3.01", serial_number));
-            // 2. The tab gate admits tab 0 once the flag is 0.
-            update_state = 0;
-            bios_or_old_response = 0;
-            select_tab(0);
-            // 3.
-            reset_all_views();
-            ui.device_select->setEnabled(true);
-            ui.update_button->setEnabled(true);
-            // 4. The user picks the updated unit again; the status line says so.
-            midi_object_removed();
-            ui.status_text_2->setText(QStringLiteral("Updated to firmware 3.01: pick the unit in the list"));
+            // The last frames were on their way during the pause too.
+            if (writing_interrupted()) return;
+            // The unit is asked which firmware it has now, once a second until it says.
+            update_state = 8;
+            update.check_wait = 0;
+            ui.update_text_01->setText(QStringLiteral("Image written: asking zelvar HD for its firmware"));
+            send_template(cmd.cmd_zelv_sn_sense);
+            start_update_timer(kLoaderTick, true);
+            break;
+        case 8:
+            if (++update.check_wait >= kCheckTimeout) {
+                log_line(QString::asprintf("zelvar HD #%04d did not answer: connect it to check its firmware",
+                                           update.unit_serial));
+                update_finished(QStringLiteral("Image written, but zelvar HD did not answer: connect it to check "
+                                               "its firmware."),
+                                QString());
+                return;
+            }
+            send_template(cmd.cmd_zelv_sn_sense);
             break;
         default: break;
     }
 }
 
 void zelv::closeEvent(QCloseEvent* event) {
-    // In the final pause (state 7) the image is written: closing then leaves a good unit.
-    if (update_state != 0 && update_state != 7) {
+    // Once the image is written (the final pause and the check after it), closing leaves
+    // the unit as the image made it.
+    if (update_state != 0 && update_state != 7 && update_state != 8) {
         QMessageBox ask(QMessageBox::Warning, QStringLiteral("Firmware update running"),
                         QStringLiteral("A firmware update is running. Closing the window stops it, and the unit "
                                        "may be left without firmware until it is updated again."),

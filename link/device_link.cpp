@@ -106,8 +106,16 @@ void zelv::midi_object_removed() {
     update_unit_lost();
 }
 
-bool zelv::midi_reconnect() {
-    // 1. The source at the position picked last.
+bool zelv::midi_reconnect(const std::string& port) {
+    // 1. The unit's port, wherever the list has it now: a device that came up meanwhile
+    // may stand at the unit's old position. Not listed: not back yet.
+    const uint32_t n = midi_->number_of_destinations();
+    uint32_t index = 0;
+    while (index < n && index < kMaxListEntries &&
+           midi_->endpoint_port_name(midi_->destination(index)) != port)
+        ++index;
+    if (index == n || index == kMaxListEntries) return false;
+    selected_device_index = uint8_t(index);
     midi_source = midi_->source(selected_device_index);
     if (midi_->connect_source(midi_source) != 0) {
         system_log("error MIDIPortConnectSource");

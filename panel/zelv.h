@@ -65,9 +65,10 @@ public:
     void device_select();
     void myMIDINotifyProc(const midi::Notification& message);
     void midi_object_removed();
-    // Takes up the unit at the last selected position again after it restarted
-    // during a firmware update. False when its source could not be connected.
-    bool midi_reconnect();
+    // Takes up the unit again by its port (endpoint_port_name) after it restarted during
+    // a firmware update, wherever the list now has it. False when the port is not listed
+    // (not back yet) or its source could not be connected.
+    bool midi_reconnect(const std::string& port);
 
     // --- byte pump (link/sysex_io.cpp)
     // The one send path: every message to the unit goes through here. True when the
@@ -182,6 +183,9 @@ public:
     void update_acknowledged();                       // response 0x0C
     void update_loader_identified();                  // identity without firmware in state 3
     void update_identity_while_waiting(int32_t firmware);  // identity with firmware in state 3
+    // An identity reply while the update waits for its unit (states 3 and 8): true when
+    // the update took it and the reply's usual handling must not follow.
+    bool update_identity_taken(int32_t serial, int32_t firmware, uint8_t opcode);
     void update_unit_lost();                          // the unit left the MIDI set-up
 
     // --- event log (log/event_log.cpp)
@@ -228,6 +232,7 @@ public:
     // Identity and tab gate.
     int32_t serial_number = 0;
     int32_t firmware_version = 0;
+    uint8_t identity_opcode = 0;  // of the last identity reply: 0x02 boot loader, 0x08, 0x0A
     uint8_t bios_or_old_response = 0;
     TimerRef timer_read_setup;
     uint8_t read_setup_count = 0;
@@ -313,6 +318,19 @@ public:
         // with meanwhile (-1: no answer yet).
         int loader_wait = 0;
         int32_t answered_firmware = -1;
+        // The unit the update is for: its serial number, its port (it is found again by
+        // the port after its restart, wherever the list then puts it), and whether it was
+        // a boot loader or had no firmware when the update started.
+        int32_t unit_serial = 0;
+        std::string unit_port;
+        bool unit_was_loader = false;
+        // The writing attempt (1 to 3), and the MIDI system's count of delivery faults
+        // when this attempt's header frame went out: any fault since makes the frames'
+        // arrival uncertain, and the writing starts again from the header.
+        int attempt = 0;
+        uint64_t delivery_faults_at_header = 0;
+        // After the final pause: seconds waited for the unit to say which firmware it has.
+        int check_wait = 0;
     } update;
 
     QString log_string;
@@ -360,6 +378,15 @@ private:
     bool load_update_image();
     void start_update_timer(double seconds, bool repeats);
     void update_stopped(const QString& why);
+    // The header frame of a writing attempt: the unit's loader erases its code flash.
+    void start_code_flash_erase();
+    // True when the MIDI system reported an event since the attempt's header frame that
+    // may have lost or doubled a frame; the writing then starts again (or stops after the
+    // last attempt) and the caller's tick ends.
+    bool writing_interrupted();
+    // The end of a sequence whose image was written: the window back to tab 0 and the
+    // connection ended, so that the user picks the unit again.
+    void update_finished(const QString& status, const QString& status_line_2);
     // A click on a radio button switches the other buttons of its group off, leaves
     // the clicked one on, and then runs the group's action (if it has one yet).
     void wire_radio_group(const ButtonGroup& group, std::function<void()> action);

@@ -57,9 +57,15 @@ void zelv::short_reply_ignored(const protocol::ReplyLayout& layout) {
 }
 
 void zelv::identity_reply() {
+    // A firmware update that waits for its unit takes the reply first: another device's
+    // answer changes nothing, and after the image the answer ends the update.
+    const int32_t serial = protocol::four_digit_number(&rx_message.data[5]);
+    const int32_t firmware = protocol::four_digit_number(&rx_message.data[9]);
+    if (update_identity_taken(serial, firmware, rx_message.data[4])) return;
     // 1.
-    serial_number = protocol::four_digit_number(&rx_message.data[5]);
-    firmware_version = protocol::four_digit_number(&rx_message.data[9]);
+    serial_number = serial;
+    firmware_version = firmware;
+    identity_opcode = rx_message.data[4];
     // 2.
     ui.status_text_1->setText(QStringLiteral("zelvar HD connected"));
     const QString connected = QString::asprintf("zelvar HD #%04d connected", serial_number);

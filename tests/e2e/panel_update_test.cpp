@@ -151,17 +151,21 @@ TEST_P(PanelUpdateFault, EndsWhereAFreshUpdateOfTheSameUnitGoesThrough) {
         front_panel("plug");
         ASSERT_TRUE(sim->wait_for_line("back", kGiveUpMs));  // its ports are up and running
     }
+    // The late acknowledgement came with the firmware ID's erase: the unit restarts as a
+    // boot loader after the panel has stopped.
+    if (std::string(f.name) == "late-ack") ASSERT_TRUE(sim->wait_for_line("back", kGiveUpMs));
 
     // The same unit, picked again, takes a fresh update.
     ASSERT_TRUE(pick_unit()) << panel->ui.status_text_2->text().toStdString();
     ASSERT_TRUE(run_update()) << status().toStdString();
-    expect_updated(std::string(f.name) == "garbled-frame" ? 2 : 1);
+    expect_updated();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, PanelUpdateFault,
     ::testing::Values(Fault{"no-ack", "Update stopped: zelvar HD left the MIDI set-up before it acknowledged"},
-                      Fault{"late-ack", "Update stopped: zelvar HD left the MIDI set-up while its code flash was being erased"},
+                      // A unit with firmware that does not answer in time is not written to.
+                      Fault{"late-ack", "Update stopped: zelvar HD did not answer the update request"},
                       // Frames sent to a port that is going complete until the panel hears of
                       // the loss: the writing stops a few lines later, by the loss or by a
                       // send to the vanished port.
@@ -169,9 +173,10 @@ INSTANTIATE_TEST_SUITE_P(
                                                    "Update stopped: line "},
                       Fault{"never-back", "Update stopped: zelvar HD did not come back on the MIDI set-up"},
                       Fault{"back-with-firmware", "Update stopped: zelvar HD answered with firmware 0300"},
-                      // The unit refuses the image without a word: the panel cannot tell,
-                      // and the unit answers without firmware when it is picked again.
-                      Fault{"garbled-frame", "Firmware update done"}),
+                      // The unit refuses the image without a word; asked after the image, it
+                      // still has no firmware.
+                      Fault{"garbled-frame", "Update stopped: zelvar HD #0712 still reports no firmware: the "
+                                             "update did not take"}),
     [](const ::testing::TestParamInfo<Fault>& info) {
         std::string name = info.param.name;
         for (char& c : name)

@@ -108,13 +108,25 @@ TEST_F(DeviceLink, SelectionStopsTheTimersOfTheLastConnection) {
     EXPECT_EQ(timers->running(), 1);
 }
 
-TEST_F(DeviceLink, ReconnectionTakesUpTheLastPositionAgain) {
+TEST_F(DeviceLink, ReconnectionFindsTheUnitByItsPortWhereverItIsListed) {
     connect_unit();
     z->zelv_connected_flag = 0;
-    z->midi_reconnect();
+    // Another device came up at the unit's position; the unit is listed second now.
+    fake->devices.insert(fake->devices.begin(), {"Synth", 1500, 2500, "Synth:midi"});
+    fake->sent.clear();
+    fake->sent_to.clear();
+    EXPECT_TRUE(z->midi_reconnect("zelvar HD"));
     EXPECT_EQ(z->zelv_connected_flag, 1);
+    EXPECT_EQ(fake->connected.back(), fake->devices[1].source);
     EXPECT_EQ(fake->sent, std::vector<Bytes>{kSnSense});
+    EXPECT_EQ(fake->sent_to, std::vector<midi::EndpointRef>{fake->devices[1].destination});
     EXPECT_EQ(z->ui.status_text_1->text(), "zelvar HD not found 03");
+    // Not listed: not back yet, nothing is connected or sent.
+    z->zelv_connected_flag = 0;
+    fake->sent.clear();
+    EXPECT_FALSE(z->midi_reconnect("zelvar HD:gone"));
+    EXPECT_EQ(z->zelv_connected_flag, 0);
+    EXPECT_TRUE(fake->sent.empty());
 }
 
 // --- the send path

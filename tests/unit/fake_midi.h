@@ -42,7 +42,7 @@ public:
     void add_devices(std::initializer_list<std::string> names) {
         for (const std::string& n : names) {
             const auto i = midi::EndpointRef(devices.size());
-            devices.push_back({n, 1000 + i, 2000 + i});
+            devices.push_back({n, 1000 + i, 2000 + i, ""});
         }
     }
     std::vector<Device> devices;

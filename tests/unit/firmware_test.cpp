@@ -151,7 +151,27 @@ protected:
         identify(712, 0x0A, "0300");
         fake->sent.clear();
     }
+    // A unit in its boot loader, without firmware.
+    void connect_loader_unit() {
+        connect_unit();
+        identify(712, 0x02, kNoFirmware);
+        fake->sent.clear();
+    }
     void click_update() { z->ui.update_button->click(); }
+    // A boot loader: from the click to the end of the final pause, where the panel asks
+    // the unit for its firmware.
+    void write_image_into_loader() {
+        connect_loader_unit();
+        click_update();
+        timers->advance(0.2 + 5.6);
+        ASSERT_EQ(z->update_state, 6);
+        while (z->update_state == 6) timers->advance(0.001);
+        ASSERT_EQ(z->update_state, 7);
+        fake->sent.clear();
+        timers->advance(3.0);
+        ASSERT_EQ(z->update_state, 8);
+        ASSERT_EQ(fake->sent, std::vector<Bytes>{kIdentityRequest});
+    }
     // From the click to state 51, the way a unit that acknowledges goes: it restarts and
     // comes back without firmware.
     void run_to_code_flash_erase() {
@@ -244,11 +264,18 @@ TEST_F(FirmwareUpdate, AnAcknowledgedUpdateRunsThroughEveryStep) {
     EXPECT_EQ(fake->sent[1].size(), 44u);
     EXPECT_EQ(fake->sent[2].size(), 14u);
     EXPECT_EQ(fake->sent[3].size(), 1004u);
-    EXPECT_EQ(status(), "Firmware update done");
+    // Not done before the unit says that it took the image.
+    EXPECT_NE(status(), "Firmware update done");
     EXPECT_EQ(log_count("zelvar HD #0712 updated to firmware 3.01"), 0);
 
-    // 3 s later: the log line, tab 0, the controls back, the connection ended.
+    // 3 s later the unit is asked for its firmware; with 3.01: the log line, tab 0, the
+    // controls back, the connection ended.
+    fake->sent.clear();
     timers->advance(3.0);
+    EXPECT_EQ(fake->sent, std::vector<Bytes>{kIdentityRequest});
+    EXPECT_EQ(log_count("zelvar HD #0712 updated to firmware 3.01"), 0);
+    identify(712, 0x0A, "0301");
+    EXPECT_EQ(status(), "Firmware update done");
     EXPECT_EQ(log_count("zelvar HD #0712 updated to firmware 3.01"), 1);
     EXPECT_EQ(z->update_state, 0);
     EXPECT_EQ(z->ui.my_tab_view->currentIndex(), 0);
@@ -257,12 +284,8 @@ TEST_F(FirmwareUpdate, AnAcknowledgedUpdateRunsThroughEveryStep) {
     EXPECT_EQ(update_timers(), 0);
 }
 
-TEST_F(FirmwareUpdate, WithoutAcknowledgementTheCodeFlashEraseFollowsAtOnce) {
-    // Bytes after the last carriage return are never sent.
-    Bytes image = make_test_image({40, 10, 1000});
-    for (uint8_t b : hex("58 59 5A")) image.push_back(b);
-    use_image(image);
-    connect_old_unit();
+TEST_F(FirmwareUpdate, ABootLoaderThatDoesNotAcknowledgeHasItsCodeFlashErasedAtOnce) {
+    connect_loader_unit();
     click_update();
     timers->advance(0.2);
     EXPECT_EQ(status(), "Erasing code flash");
@@ -281,7 +304,7 @@ TEST_F(FirmwareUpdate, WithoutAcknowledgementTheCodeFlashEraseFollowsAtOnce) {
 
 TEST_F(FirmwareUpdate, ProgressOfTwoHundredOneLines) {
     use_image(make_test_image(200, 3));  // 201 lines with the header
-    connect_old_unit();
+    connect_loader_unit();
     click_update();
     timers->advance(0.2 + 5.6);
     ASSERT_EQ(z->update_state, 6);
@@ -296,11 +319,11 @@ TEST_F(FirmwareUpdate, ProgressOfTwoHundredOneLines) {
     EXPECT_EQ(bar[1], 0);
     EXPECT_EQ(bar[2], 2);
     EXPECT_EQ(bar[198], 100);  // percentage 99, and so on the last tick
-    EXPECT_EQ(bar.back(), z->ui.update_bar->maximum());  // then done: the bar is full
+    EXPECT_EQ(bar.back(), 100);
 }
 
 TEST_F(FirmwareUpdate, ALateAcknowledgementRestartsNothing) {
-    connect_old_unit();
+    connect_loader_unit();
     click_update();
     timers->advance(0.25);
     ASSERT_EQ(z->update_state, 51);
@@ -473,4 +496,168 @@ TEST_F(FirmwareUpdate, ClosingTheWindowDuringAnUpdateAsksFirst) {
     EXPECT_EQ(z->update_state, 1);
     answer("Close and stop the update");
     EXPECT_TRUE(z->close());
+}
+
+TEST_F(FirmwareUpdate, WhatTheUnitSaysAfterTheImageDecidesTheOutcome) {
+    struct Case {
+        const char* name;
+        std::function<void()> answer;  // in state 8
+        QString status;                               // the status line then
+        QString log;                                  // the log line then
+    };
+    const QString try_again = "Pick the unit in the device list and click Update firmware to try again.";
+    const Case cases[] = {
+        {"3.01", [this] { identify(712, 0x0A, "0301"); }, "Firmware update done",
+         "zelvar HD #0712 updated to firmware 3.01"},
+        {"refused image: still a boot loader", [this] { identify(712, 0x02, kNoFirmware); },
+         "Update stopped: zelvar HD #0712 still reports no firmware: the update did not take. " + try_again, ""},
+        {"old firmware", [this] { identify(712, 0x0A, "0300"); },
+         "Update stopped: zelvar HD #0712 still reports firmware 03.00: the update did not take. " + try_again, ""},
+        {"no answer", [this] { timers->advance(5.0); },
+         "Image written, but zelvar HD did not answer: connect it to check its firmware.",
+         "zelvar HD #0712 did not answer: connect it to check its firmware"},
+        {"lost after the image", [this] { fake->remove(fake->devices[0].source); },
+         "Update stopped: zelvar HD #0712 left the MIDI set-up after the image was written and did not answer: "
+         "connect it to check its firmware.",
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_image_into_loader();
+        c.answer();
+        EXPECT_EQ(status(), c.status);
+        EXPECT_EQ(z->update_state, 0);
+        EXPECT_TRUE(controls_enabled());
+        EXPECT_EQ(update_timers(), 0);
+        EXPECT_EQ(log_count("zelvar HD #0712 updated to firmware 3.01"), c.log.contains("updated") ? 1 : 0);
+        if (!c.log.isEmpty()) EXPECT_EQ(log_count(c.log), 1);
+        if (c.status.startsWith("Update stopped")) EXPECT_EQ(log_messages().back(), c.status);
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(FirmwareUpdate, TheUnitLeavingInTheFinalPauseStopsTheUpdate) {
+    connect_loader_unit();
+    click_update();
+    timers->advance(0.2 + 5.6);
+    while (z->update_state == 6) timers->advance(0.001);
+    ASSERT_EQ(z->update_state, 7);
+    fake->remove(fake->devices[0].source);
+    EXPECT_EQ(z->update_state, 0);
+    EXPECT_TRUE(status().contains("left the MIDI set-up after the image was written")) << status().toStdString();
+    EXPECT_EQ(update_timers(), 0);
+    EXPECT_EQ(log_count("zelvar HD #0712 updated to firmware 3.01"), 0);
+}
+
+TEST_F(FirmwareUpdate, AUnitWithFirmwareThatDoesNotAcknowledgeIsNotWritten) {
+    connect_old_unit();
+    click_update();
+    timers->advance(0.2);
+    EXPECT_EQ(z->update_state, 0);
+    EXPECT_EQ(fake->sent, std::vector<Bytes>{kUpdateRequest});  // no header frame
+    EXPECT_EQ(status(), "Update stopped: zelvar HD did not answer the update request. Pick the unit in the device "
+                        "list and click Update firmware to try again.");
+    EXPECT_TRUE(controls_enabled());
+    EXPECT_EQ(update_timers(), 0);
+}
+
+TEST_F(FirmwareUpdate, AUnitBackWithTheNewFirmwareEndsTheWaitAtOnce) {
+    connect_old_unit();
+    click_update();
+    receive(kAcknowledgement);
+    timers->advance(0.2 + 5.7);
+    ASSERT_EQ(z->update_state, 3);
+    identify(712, 0x0A, "0301");
+    EXPECT_EQ(z->update_state, 0);
+    EXPECT_FALSE(z->timer_update && z->timer_update->is_valid());  // full operation runs, no update
+    EXPECT_TRUE(controls_enabled());
+    EXPECT_EQ(z->ui.my_tab_view->currentIndex(), 0);
+    EXPECT_EQ(log_count("zelvar HD #0712 came back with firmware 3.01: the update ends, none is needed"), 1);
+}
+
+TEST_F(FirmwareUpdate, TheRestartedUnitIsFoundByItsPortAndSerialNumber) {
+    connect_old_unit();
+    click_update();
+    receive(kAcknowledgement);
+    timers->advance(0.2);
+    fake->remove(fake->devices[0].source);
+    // While the unit restarts another device comes up where the unit was listed.
+    fake->devices.insert(fake->devices.begin(), {"Synth", 1500, 2500, "Synth:midi"});
+    timers->advance(5.7);
+    ASSERT_EQ(z->update_state, 3);
+    EXPECT_EQ(fake->connected.back(), fake->devices[1].source);
+    EXPECT_EQ(fake->sent_to.back(), fake->devices[1].destination);
+    // An identity from another serial number changes nothing.
+    const QString status_line = z->ui.status_text_1->text();
+    identify(9999, 0x02, kNoFirmware);
+    EXPECT_EQ(z->update_state, 3);
+    EXPECT_EQ(z->ui.status_text_1->text(), status_line);
+    EXPECT_EQ(log_count("identity of #9999 ignored: the firmware update waits for zelvar HD #0712"), 1);
+    // The unit's own answer goes on, and every frame goes to the unit.
+    identify(712, 0x02, kNoFirmware);
+    EXPECT_EQ(z->update_state, 5);
+    fake->sent_to.clear();
+    timers->advance(0.1 + 5.6 + 0.003);
+    ASSERT_EQ(z->update_state, 7);
+    EXPECT_EQ(fake->sent_to, std::vector<midi::EndpointRef>(4, fake->devices[1].destination));
+}
+
+TEST_F(FirmwareUpdate, AnInterruptedWritingStartsAgainFromTheHeader) {
+    use_image(make_test_image(20, 10));
+    const Bytes header = [] {
+        Bytes h = {0xF0, 0x2C};
+        h.insert(h.end(), zelvar_test::kTestImageHeader, zelvar_test::kTestImageHeader + 32);
+        h.push_back(0xF7);
+        return h;
+    }();
+    auto headers_sent = [&] { return std::count(fake->sent.begin(), fake->sent.end(), header); };
+    auto write_with_fault_after = [&](int lines) {
+        timers->advance(5.6 + 0.001 * lines);
+        fake->delivery_fault_count++;  // an xrun while the lines go out
+        timers->advance(0.001);
+    };
+
+    // One fault: attempt 2 sends the header again, waits as the first did, and writes
+    // the whole image.
+    connect_loader_unit();
+    click_update();
+    timers->advance(0.2);
+    write_with_fault_after(5);
+    EXPECT_EQ(log_count("Writing interrupted by the MIDI system: starting again, attempt 2 of 3"), 1);
+    EXPECT_EQ(headers_sent(), 2);
+    EXPECT_EQ(z->update_state, 51);
+    EXPECT_EQ(status(), "Erasing code flash");
+    fake->sent.clear();
+    timers->advance(5.6 + 0.020);
+    EXPECT_EQ(z->update_state, 7);
+    ASSERT_EQ(fake->sent.size(), 20u);  // every line once
+    EXPECT_EQ(Bytes(fake->sent.front().begin(), fake->sent.front().begin() + 3), hex("F0 2C 7F"));
+    timers->advance(3.0);
+    identify(712, 0x0A, "0301");
+    EXPECT_EQ(status(), "Firmware update done");
+
+    // A fault in every attempt, one in the final pause included: three attempts, then the
+    // stop, never "done".
+    TearDown();
+    SetUp();
+    use_image(make_test_image(20, 10));
+    connect_loader_unit();
+    click_update();
+    timers->advance(0.2);
+    write_with_fault_after(3);
+    write_with_fault_after(12);
+    timers->advance(5.6 + 0.020);
+    ASSERT_EQ(z->update_state, 7);
+    fake->delivery_fault_count++;
+    timers->advance(3.0);
+    EXPECT_EQ(headers_sent(), 3);
+    EXPECT_EQ(z->update_state, 0);
+    EXPECT_EQ(status(), "Update stopped: the MIDI system interrupted the writing 3 times, so the image may not have "
+                        "reached zelvar HD whole. Pick the unit in the device list and click Update firmware to try "
+                        "again.");
+    EXPECT_EQ(log_count("Writing interrupted by the MIDI system: starting again, attempt 3 of 3"), 1);
+    EXPECT_EQ(update_timers(), 0);
+    EXPECT_TRUE(controls_enabled());
+    for (const QString& line : log_messages()) EXPECT_FALSE(line.contains("updated to firmware")) << line.toStdString();
 }

@@ -83,6 +83,7 @@ TEST_F(Handshake, AnyOtherUnitIsConfinedToTheFirmwareTab) {
 
 TEST_F(Handshake, AUnitWithoutFirmwareWhileTheUpdateWaitsHandsOnToTheUpdate) {
     z->update_state = 3;
+    z->update.unit_serial = 712;  // the unit the update waits for
     const int before = timers->running();
     identify(712, 0x0A, "\x7F\x7F\x7F\x7F");
     EXPECT_EQ(z->update_state, 5);
