@@ -24,6 +24,8 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <signal.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -97,6 +99,8 @@ public:
     uint32_t number_of_sources() override { return inner_->number_of_sources(); }
     midi::EndpointRef source(uint32_t i) override { return inner_->source(i); }
     std::string endpoint_name(midi::EndpointRef e) override { return inner_->endpoint_name(e); }
+    std::string endpoint_port_name(midi::EndpointRef e) override { return inner_->endpoint_port_name(e); }
+    uint64_t delivery_faults() const override { return inner_->delivery_faults(); }
     midi::Status connect_source(midi::EndpointRef s) override { return inner_->connect_source(s); }
     midi::Status disconnect_source(midi::EndpointRef s) override { return inner_->disconnect_source(s); }
     void set_diagnostics(midi::DiagnosticProc p) override { inner_->set_diagnostics(std::move(p)); }
@@ -257,5 +261,112 @@ void BM_FirmwareUpdate256KiB(benchmark::State& state) {
 }
 
 BENCHMARK(BM_FirmwareUpdate256KiB)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// One busy process per core, for as long as it lives: JACK's cycles then run late now and
+// then, and a frame in flight may arrive twice or not at all.
+class BusyCores {
+public:
+    BusyCores() {
+        for (long i = 0, n = sysconf(_SC_NPROCESSORS_ONLN); i < n; ++i) {
+            const pid_t pid = fork();
+            if (pid == 0) {
+                for (;;) __asm__ volatile("");
+            }
+            if (pid > 0) pids_.push_back(pid);
+        }
+    }
+    ~BusyCores() {
+        for (pid_t pid : pids_) kill(pid, SIGKILL);
+        for (pid_t pid : pids_) waitpid(pid, nullptr, 0);
+    }
+
+private:
+    std::vector<pid_t> pids_;
+};
+
+// Ten updates of a 240-line image into a fresh simulated boot loader each, with every
+// core busy. Counted: the writing attempts the panel made, the header frames the unit
+// saw, and how each update ended. Aim: no update says "done" for an image the unit did
+// not rebuild whole, and at least 9 of 10 end updated.
+void BM_FirmwareUpdateUnderLoad(benchmark::State& state) {
+    std::vector<size_t> lengths;
+    for (int i = 0; i < 239; ++i) lengths.push_back(size_t(20 + (i * 37) % 900));
+    const std::vector<uint8_t> image = zelvar_test::make_test_image(lengths);
+    const std::string digest = firmware::sha256_hex(image);
+    const std::string image_path = "/tmp/zelvar-bench-load-image-" + std::to_string(getpid()) + ".dat";
+    const std::string trace_path = "/tmp/zelvar-bench-load-trace-" + std::to_string(getpid()) + ".txt";
+    zelvar_test::write_file(image_path, image);
+    constexpr int kRuns = 10;
+    int updated = 0, stopped = 0, done_but_damaged = 0, attempts = 0, headers = 0;
+
+    for (auto _ : state) {
+        zelvar_test::PrivateJackServer server(64, 48000);
+        BusyCores busy;
+        for (int run = 0; run < kRuns; ++run) {
+            std::remove(trace_path.c_str());
+            zelvar_test::ChildOptions o;
+            o.pipe_stdin = true;
+            o.pipe_stdout = true;
+            zelvar_test::ChildProcess sim({ZELVAR_SIM_PATH, "--backend", "jack", "--server", server.name(),
+                                           "--firmware", "none", "--opcode", "02", "--trace", trace_path},
+                                          o);
+            if (!sim.wait_for_line("ready", 10000)) {
+                state.SkipWithError("the simulator did not come up");
+                return;
+            }
+            zelv::Platform p;
+            p.midi = midi::make_jack_service(
+                [](std::function<void()> work) { QMetaObject::invokeMethod(qApp, std::move(work), Qt::QueuedConnection); },
+                server.name());
+            p.firmware_image = QString::fromStdString(image_path);
+            zelv panel(std::move(p));
+            panel.update.expected_sha256.clear();
+            panel.ui.device_select->showPopup();
+            panel.ui.device_select->hidePopup();
+            panel.ui.device_select->setCurrentIndex(0);
+            emit panel.ui.device_select->activated(0);
+            QElapsedTimer guard;
+            guard.start();
+            while (panel.ui.my_tab_view->currentIndex() != 3 && guard.elapsed() < 5000)
+                QApplication::processEvents(QEventLoop::AllEvents, 5);
+            panel.ui.update_button->click();
+            guard.restart();
+            while (panel.update_state != 0 && guard.elapsed() < 120000)
+                QApplication::processEvents(QEventLoop::AllEvents, 5);
+            sim.terminate();
+
+            const QString log = panel.ui.myTextView->toPlainText();
+            const bool said_updated = log.contains(QStringLiteral("updated to firmware 3.01"));
+            attempts += 1 + int(log.count(QStringLiteral("Writing interrupted by the MIDI system")));
+            std::string last_image;
+            std::ifstream trace(trace_path);
+            for (std::string line; std::getline(trace, line);) {
+                if (line.find("header frame") != std::string::npos) ++headers;
+                if (line.find("image ") != std::string::npos && line.find("sha256 ") != std::string::npos)
+                    last_image = line;
+            }
+            const bool whole = last_image.find(digest) != std::string::npos &&
+                               last_image.find(": accepted") != std::string::npos;
+            if (said_updated) ++updated;
+            else ++stopped;
+            if (said_updated && !whole) ++done_but_damaged;
+            std::printf("update %d: %s; %s\n", run + 1,
+                        said_updated ? "updated" : panel.ui.update_text_01->text().toStdString().c_str(),
+                        whole ? "the unit rebuilt the image whole" : "the unit's last image is NOT the image");
+        }
+    }
+    state.counters["updated"] = updated;
+    state.counters["stopped"] = stopped;
+    state.counters["done_but_damaged"] = done_but_damaged;
+    state.counters["attempts_per_update"] = double(attempts) / kRuns;
+    state.counters["headers_per_update"] = double(headers) / kRuns;
+    std::printf("%d updates with every core busy: %d updated, %d stopped; %d said done with a damaged image "
+                "(aim 0); %.2f writing attempts and %.2f header frames per update\n",
+                kRuns, updated, stopped, done_but_damaged, double(attempts) / kRuns, double(headers) / kRuns);
+    std::remove(image_path.c_str());
+    std::remove(trace_path.c_str());
+}
+
+BENCHMARK(BM_FirmwareUpdateUnderLoad)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
