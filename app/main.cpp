@@ -49,28 +49,56 @@ bool display_named(int argc, char** argv) {
 
 // SIGINT (Ctrl+C in a terminal) and SIGTERM (the session ending) end the program as the
 // end of its main loop does: the MIDI client is closed, not left behind on the server.
+// The handlers are there from the first line of main on, so a signal is never ignored:
+// one that comes before the main loop runs waits for it, but only for a moment. Should the
+// start hang (a window system that does not answer, a MIDI system that blocks), the
+// signal ends the program after that moment; a second signal ends it at once.
+constexpr unsigned kQuitGraceSeconds = 5;
 int quit_pipe[2] = {-1, -1};
+volatile sig_atomic_t quit_signal = 0;  // the signal that asked, 0: none yet
 
-void on_quit_signal(int) {
-    const char byte = 1;
-    (void)!::write(quit_pipe[1], &byte, 1);
+[[noreturn]] void end_by(int signal_number) {
+    ::signal(signal_number, SIG_DFL);
+    ::raise(signal_number);
+    ::_exit(128 + signal_number);  // reached only where this thread blocks the signal
 }
 
-void quit_on_signals(QObject* parent) {
+void on_quit_signal(int signal_number) {
+    if (quit_signal != 0) end_by(signal_number);
+    quit_signal = signal_number;
+    const char byte = 1;
+    (void)!::write(quit_pipe[1], &byte, 1);
+    ::alarm(kQuitGraceSeconds);
+}
+
+void on_quit_grace_over(int) { end_by(quit_signal ? int(quit_signal) : SIGTERM); }
+
+void catch_quit_signals() {
     if (::pipe2(quit_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
-    auto* notifier = new QSocketNotifier(quit_pipe[0], QSocketNotifier::Read, parent);
-    QObject::connect(notifier, &QSocketNotifier::activated, [] { QCoreApplication::quit(); });
     struct sigaction action = {};
-    action.sa_handler = on_quit_signal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
+    action.sa_handler = on_quit_grace_over;
+    sigaction(SIGALRM, &action, nullptr);
+    action.sa_handler = on_quit_signal;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+}
+
+// The main loop takes the signal up: it ends, and the moment's limit with it.
+void quit_on_signals(QObject* parent) {
+    if (quit_pipe[0] < 0) return;
+    auto* notifier = new QSocketNotifier(quit_pipe[0], QSocketNotifier::Read, parent);
+    QObject::connect(notifier, &QSocketNotifier::activated, [] {
+        ::alarm(0);
+        QCoreApplication::quit();
+    });
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    catch_quit_signals();
     QCoreApplication::setApplicationName(QStringLiteral("zelvar-panel"));
     QCoreApplication::setApplicationVersion(app::version_line().section(QLatin1Char(' '), 1));
     // The command line is read before the window system is reached, so that --help and

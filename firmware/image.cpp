@@ -17,8 +17,11 @@ ImageCheck problem(ImageCheck::Problem p, uint64_t offset, uint64_t line, uint64
     return c;
 }
 
-std::string number(uint64_t n) {
-    // Thousands apart, as the limits are written for people: 262,144.
+std::string number(uint64_t n) { return thousands(n); }
+
+}  // namespace
+
+std::string thousands(uint64_t n) {
     std::string digits = std::to_string(n), out;
     for (size_t i = 0; i < digits.size(); ++i) {
         if (i && (digits.size() - i) % 3 == 0) out.push_back(',');
@@ -26,8 +29,6 @@ std::string number(uint64_t n) {
     }
     return out;
 }
-
-}  // namespace
 
 ImageCheck check_image(std::span<const uint8_t> bytes, uint64_t file_size, std::string_view expected_sha256) {
     if (file_size > kImageLimit || bytes.size() > kImageLimit)
@@ -53,7 +54,6 @@ ImageCheck check_image(std::span<const uint8_t> bytes, uint64_t file_size, std::
     if (bytes[kHeaderLength] != kCarriageReturn)
         return problem(ImageCheck::kNoHeaderEnd, kHeaderLength, 1, bytes[kHeaderLength]);
     // The data lines.
-    if (sent <= kFirstDataLine) return problem(ImageCheck::kNoDataLine, kFirstDataLine, 2);
     line = 2;
     for (size_t start = kFirstDataLine; start < sent; ++line) {
         size_t end = start;
@@ -63,6 +63,11 @@ ImageCheck check_image(std::span<const uint8_t> bytes, uint64_t file_size, std::
         if (length > kMaxLineLength) return problem(ImageCheck::kLongLine, start, line, length);
         start = end + 1;
     }
+    // After the last carriage return only padding: anything else is a line that lost
+    // its end, and with it whatever followed.
+    for (size_t i = sent; i < bytes.size(); ++i)
+        if (!is_padding(bytes[i])) return problem(ImageCheck::kCutLine, i, line, bytes[i]);
+    if (sent <= kFirstDataLine) return problem(ImageCheck::kNoDataLine, kFirstDataLine, 2);
     if (!expected_sha256.empty()) {
         const std::string digest = sha256_hex(bytes);
         if (digest != expected_sha256) {
@@ -97,6 +102,8 @@ std::string describe(const ImageCheck& c, std::string_view expected_sha256) {
         case ImageCheck::kLongLine:
             return "line " + number(c.line) + " has " + number(c.value) + " bytes, more than " +
                    number(kMaxLineLength) + " (offset " + number(c.offset) + ")";
+        case ImageCheck::kCutLine:
+            return "the file is cut short or damaged: its last line has no carriage return (" + at + ")";
         case ImageCheck::kDigest:
             return "its SHA-256 digest is " + c.digest + ", but this build expects " + std::string(expected_sha256);
     }

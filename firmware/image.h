@@ -3,7 +3,8 @@
 //
 // Layout: 7-bit bytes in lines ended by a carriage return (0x0D) alone. Line 1 is the
 // 32-byte header; lines 2 onward are data lines of 1 to 1000 bytes. Bytes after the last
-// carriage return are never sent.
+// carriage return are never sent, and may only be padding (0x00, 0x1A, line feeds): a
+// partial last line means a cut or damaged file.
 #pragma once
 
 #include <cstddef>
@@ -24,7 +25,7 @@ constexpr size_t kFrameBufferSize = 1024;
 // What is wrong with an image, and where.
 struct ImageCheck {
     enum Problem { kNone, kTooLarge, kNot7Bit, kShortFile, kShortHeader, kNoHeaderEnd, kNoDataLine,
-                   kEmptyLine, kLongLine, kDigest };
+                   kEmptyLine, kLongLine, kCutLine, kDigest };
     Problem problem = kNone;
     uint64_t offset = 0;  // where in the file
     uint64_t line = 0;    // the line there, 1 = the header
@@ -40,6 +41,13 @@ ImageCheck check_image(std::span<const uint8_t> bytes, uint64_t file_size, std::
 
 // The check's result in words, for the status line and the log: which check, and where.
 std::string describe(const ImageCheck& check, std::string_view expected_sha256);
+
+// Whether a byte after the last carriage return is padding: 0x00, 0x1A (a DOS end of
+// file) or a line feed.
+inline bool is_padding(uint8_t b) { return b == 0x00 || b == 0x1A || b == 0x0A; }
+
+// A count for people, thousands apart: 262,144.
+std::string thousands(uint64_t n);
 
 // The number of lines: the carriage returns among the bytes.
 uint32_t count_lines(std::span<const uint8_t> bytes);

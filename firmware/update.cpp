@@ -14,6 +14,8 @@
 #include <cstring>
 
 #include "firmware/image.h"
+#include "firmware/image_file.h"
+#include "firmware/sha256.h"
 #include "panel/zelv.h"
 
 #ifndef ZELVAR_FIRMWARE_SHA256
@@ -44,16 +46,24 @@ QString installed_image_path(const QString& data_dir) {
 }
 
 // Which image the tab will write, for the engineer to see before the click: its path,
-// where the name came from, and its header as text (the maker's header names the image;
-// a test image says that it is one). `bytes`: the file's first bytes as read, or null
-// when it could not be opened.
-QString image_source_text(const QString& path, bool from_command_line, const QByteArray* bytes) {
+// where the name came from, its header as text (the maker's header names the image; a
+// test image says that it is one), its size and SHA-256 to compare with the maker's
+// published digest; or why the file cannot be used, in the words the click uses.
+QString image_source_text(const QString& path, bool from_command_line, const firmware::ImageFile& file) {
     QString text = QStringLiteral("Image: %1").arg(path);
     if (from_command_line) text += QStringLiteral(" (named by --firmware-image, not the installed image)");
-    if (!bytes) return text + QStringLiteral("\nNot found: no update can be made until the maker's image is there.");
+    if (!file.ok())
+        return text + QStringLiteral("\nThis file %1. No update can be made until the maker's image is there.")
+                          .arg(file.problem);
     QString header;
-    for (char c : bytes->left(firmware::kHeaderLength)) header += (c >= 0x20 && c < 0x7F) ? QChar(c) : QChar('.');
-    return text + QStringLiteral("\nHeader: %1").arg(header.trimmed());
+    for (char c : file.bytes.left(firmware::kHeaderLength)) header += (c >= 0x20 && c < 0x7F) ? QChar(c) : QChar('.');
+    text += QStringLiteral("\nHeader: %1").arg(header.trimmed());
+    const QString size = QString::fromStdString(firmware::thousands(file.size));
+    if (!file.whole())
+        return text + QStringLiteral("\nSize: %1 bytes, more than the %2 an image may have")
+                          .arg(size, QString::fromStdString(firmware::thousands(firmware::kImageLimit)));
+    return text + QStringLiteral("\nSize: %1 bytes\nSHA-256: %2")
+                      .arg(size, QString::fromStdString(firmware::sha256_hex(file.data())));
 }
 
 }  // namespace
@@ -62,11 +72,9 @@ void zelv::update_setup(const QString& firmware_image, const QString& installed_
     update.image_from_command_line = !firmware_image.isEmpty();
     update.image_path = update.image_from_command_line ? firmware_image : installed_image_path(installed_data_dir);
     update.expected_sha256 = ZELVAR_FIRMWARE_SHA256;
-    // Only the header, for the tab; the click reads the whole image.
-    QFile file(update.image_path);
-    const QByteArray header = file.open(QIODevice::ReadOnly) ? file.read(firmware::kHeaderLength) : QByteArray();
-    ui.update_image_text->setText(
-        image_source_text(update.image_path, update.image_from_command_line, file.isOpen() ? &header : nullptr));
+    // The tab shows the file as it is at the start; the click reads it again.
+    ui.update_image_text->setText(image_source_text(update.image_path, update.image_from_command_line,
+                                                    firmware::read_image_file(update.image_path)));
     connect(ui.update_button, &QAbstractButton::clicked, this, [this] { update_firmware(); });
 }
 
@@ -94,29 +102,17 @@ bool zelv::load_update_image() {
         log_line(text);
         return false;
     };
-    // The tab shows the file as it is now.
-    auto show_source = [this](const QByteArray* bytes) {
-        ui.update_image_text->setText(image_source_text(update.image_path, update.image_from_command_line, bytes));
-    };
-    QFile file(update.image_path);
-    if (!file.open(QIODevice::ReadOnly)) show_source(nullptr);
-    if (!file.exists())
-        return refuse(QStringLiteral("%1 does not exist. The maker's image ZF0301.dat belongs in the "
-                                     "installation's share/zelvar-panel folder, or name an image with "
-                                     "--firmware-image FILE.")
-                          .arg(update.image_path));
-    if (!file.isOpen())
-        return refuse(QStringLiteral("%1 cannot be read: %2.").arg(update.image_path, file.errorString()));
-    // One byte more than an image may have: a larger file is refused, not cut.
-    const QByteArray bytes = file.read(qint64(firmware::kImageLimit) + 1);
-    show_source(&bytes);
-    if (bytes.isEmpty() && file.error() != QFileDevice::NoError)
-        return refuse(QStringLiteral("%1 cannot be read: %2.").arg(update.image_path, file.errorString()));
-    const uint64_t file_size = std::max<uint64_t>(uint64_t(file.size()), uint64_t(bytes.size()));
-    file.close();
+    // The file as it is now, on the tab as well.
+    const firmware::ImageFile file = firmware::read_image_file(update.image_path);
+    ui.update_image_text->setText(image_source_text(update.image_path, update.image_from_command_line, file));
+    if (file.missing)
+        return refuse(QStringLiteral("%1 %2. The maker's image ZF0301.dat belongs in the installation's "
+                                     "share/zelvar-panel folder, or name an image with --firmware-image FILE.")
+                          .arg(update.image_path, file.problem));
+    if (!file.ok()) return refuse(QStringLiteral("%1 %2.").arg(update.image_path, file.problem));
 
-    const std::span<const uint8_t> image(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
-    const firmware::ImageCheck check = firmware::check_image(image, file_size, update.expected_sha256);
+    const std::span<const uint8_t> image = file.data();
+    const firmware::ImageCheck check = firmware::check_image(image, file.size, update.expected_sha256);
     if (!check.ok())
         return refuse(QStringLiteral("%1 in %2. The unit is unchanged; use an intact copy of the maker's image.")
                           .arg(QString::fromStdString(firmware::describe(check, update.expected_sha256)),
@@ -129,6 +125,7 @@ void zelv::update_firmware() {
     if (update_state != 0) return;
     // 1. Read the image once, and check it before anything is sent.
     if (!load_update_image()) return;
+    log_line(QStringLiteral("Firmware image %1: %2").arg(update.image_path, firmware::size_and_sha256(update.update_data)));
     if (zelv_connected_flag == 0) {
         const QString text = QStringLiteral("No unit connected, nothing was sent. %1").arg(kTryAgain);
         ui.update_text_01->setText(text);

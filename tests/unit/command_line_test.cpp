@@ -3,9 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <cerrno>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/command_line.h"
 
@@ -143,25 +155,83 @@ TEST(CommandLine, TheProgramAnswersOnItsStreamsWithItsExitCode) {
 }
 
 // SIGTERM ends the program through its main loop, as closing the window does: a normal
-// exit, not death by the signal.
+// exit, not death by the signal. Also with a FIFO named as the firmware image: the panel
+// does not open it (opening would wait for a writer), so it reaches its window.
 TEST(CommandLine, TheProgramEndsNormallyOnSigterm) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray fifo = QFile::encodeName(dir.filePath("fifo"));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    for (const QStringList& arguments :
+         {QStringList{"--backend", "jack"}, QStringList{"--backend", "jack", "--firmware-image", dir.filePath("fifo")}}) {
+        const std::string what = arguments.join(' ').toStdString();
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        // A JACK server that is not there: the panel runs without devices and says why.
+        env.insert("JACK_DEFAULT_SERVER", "zelvar-no-such-server");
+        env.insert("JACK_NO_START_SERVER", "1");
+        p.setProcessEnvironment(env);
+        p.start(ZELVAR_PANEL_PATH, arguments);
+        ASSERT_TRUE(p.waitForStarted(10000));
+        QString err;
+        for (int i = 0; i < 100 && !err.contains("no MIDI devices"); ++i) {
+            p.waitForReadyRead(100);
+            err += QString::fromLocal8Bit(p.readAllStandardError());
+        }
+        ASSERT_TRUE(err.contains("no MIDI devices")) << what << ": " << err.toStdString();
+        // Nobody holds the FIFO open for reading.
+        const int writer = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        EXPECT_EQ(writer, -1) << what;
+        EXPECT_EQ(errno, ENXIO) << what;
+        if (writer >= 0) ::close(writer);
+        p.terminate();
+        ASSERT_TRUE(p.waitForFinished(10000)) << what;
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << what;
+        EXPECT_EQ(p.exitCode(), 0) << what;
+    }
+}
+
+// A start that hangs before the main loop runs (here: a window system that takes the
+// connection and never answers) still ends on SIGTERM, by the signal, a moment later.
+TEST(CommandLine, AStartThatHangsEndsOnSigterm) {
+    // The silent window system: an X display on 127.0.0.1 that listens and says nothing.
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    int display = -1;
+    for (int n = 60; n < 100 && display < 0; ++n) {
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(uint16_t(6000 + n));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) display = n;
+    }
+    ASSERT_GE(display, 0) << "no free X display port 6060-6099";
+    ASSERT_EQ(::listen(listener, 4), 0);
+
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    // A JACK server that is not there: the panel runs without devices and says why.
-    env.insert("JACK_DEFAULT_SERVER", "zelvar-no-such-server");
+    env.remove("WAYLAND_DISPLAY");
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("DISPLAY", QStringLiteral("127.0.0.1:%1").arg(display));
     env.insert("JACK_NO_START_SERVER", "1");
     p.setProcessEnvironment(env);
     p.start(ZELVAR_PANEL_PATH, {"--backend", "jack"});
     ASSERT_TRUE(p.waitForStarted(10000));
-    QString err;
-    for (int i = 0; i < 100 && !err.contains("no MIDI devices"); ++i) {
-        p.waitForReadyRead(100);
-        err += QString::fromLocal8Bit(p.readAllStandardError());
+    // The panel has connected: it waits for the display's answer.
+    pollfd connected = {listener, POLLIN, 0};
+    bool waiting = false;
+    for (int i = 0; i < 300 && !waiting && p.state() == QProcess::Running; ++i) {
+        waiting = ::poll(&connected, 1, 100) == 1;
+        p.waitForFinished(0);
     }
-    ASSERT_TRUE(err.contains("no MIDI devices")) << err.toStdString();
+    if (!waiting) {
+        ::close(listener);
+        GTEST_SKIP() << "the panel did not connect to the X display (no xcb platform plugin?): "
+                     << p.readAllStandardError().toStdString();
+    }
     p.terminate();
-    ASSERT_TRUE(p.waitForFinished(10000));
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);  // ended by the signal
+    ::close(listener);
 }

@@ -107,6 +107,7 @@ protected:
         };
         platform.monotonic_us = [this] { return clock_us.load(); };
         platform.clock = [this] { return clock(); };
+        platform.firmware_image = firmware_image;
         z = std::make_unique<zelv>(std::move(platform));
         fake->settled = [this] { return !z->messages_waiting(); };
     }
@@ -165,6 +166,8 @@ protected:
         clock_base_ms = ((h * 60 + m) * 60 + s) * 1000 + ms - timers->now_us / 1000;
     }
 
+    // The --firmware-image the window starts with (empty: the installed image).
+    QString firmware_image;
     FakeMidi* fake = nullptr;
     ManualTimers* timers = nullptr;
     std::atomic<int64_t> clock_base_ms{0};

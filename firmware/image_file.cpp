@@ -1,0 +1,111 @@
+#include "firmware/image_file.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "firmware/image.h"
+#include "firmware/sha256.h"
+
+namespace firmware {
+
+namespace {
+
+// errno's own text, as a clause: "input/output error".
+QString error_text(int error) {
+    switch (error) {
+        // The common ones in fixed words, whatever the locale.
+        case EACCES: return QStringLiteral("permission denied");
+        case ELOOP: return QStringLiteral("too many levels of symbolic links");
+        default: break;
+    }
+    QString text = QString::fromLocal8Bit(std::strerror(error));
+    if (!text.isEmpty()) text[0] = text[0].toLower();
+    return text;
+}
+
+QString not_regular(mode_t mode) {
+    const char* kind = S_ISDIR(mode)                     ? "a directory"
+                       : S_ISFIFO(mode)                  ? "a FIFO"
+                       : S_ISCHR(mode) || S_ISBLK(mode) ? "a device"
+                       : S_ISSOCK(mode)                  ? "a socket"
+                                                         : "a special file";
+    return QStringLiteral("is not a regular file (%1)").arg(QLatin1String(kind));
+}
+
+ImageFile refused(const QString& problem, bool missing = false) {
+    ImageFile f;
+    f.problem = problem;
+    f.missing = missing;
+    return f;
+}
+
+// Looking the path up failed: why, in words.
+ImageFile not_found(int error) {
+    switch (error) {
+        case ENOENT: return refused(QStringLiteral("does not exist"), true);
+        // A folder on the path that may not be searched: the file may well be there.
+        case EACCES:
+            return refused(QStringLiteral("cannot be reached: permission denied (a folder on its path may not be "
+                                          "searched)"));
+        default: return refused(QStringLiteral("cannot be opened: %1").arg(error_text(error)));
+    }
+}
+
+}  // namespace
+
+bool ImageFile::whole() const { return ok() && size <= kImageLimit && uint64_t(bytes.size()) == size; }
+
+ImageFile read_image_file(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    // Only a regular file is opened: opening a FIFO waits for a writer, and what a
+    // device gives is no file's content.
+    struct stat st = {};
+    if (::stat(name.constData(), &st) != 0) return not_found(errno);
+    if (!S_ISREG(st.st_mode)) return refused(not_regular(st.st_mode));
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ENOENT) return not_found(error);
+        return refused(QStringLiteral("cannot be read: %1").arg(error_text(error)));
+    }
+    // What was opened, not what was looked up: the path may have changed in between.
+    ImageFile f;
+    if (::fstat(fd, &st) != 0) f = refused(QStringLiteral("cannot be read: %1").arg(error_text(errno)));
+    else if (!S_ISREG(st.st_mode)) f = refused(not_regular(st.st_mode));
+    if (!f.ok()) {
+        ::close(fd);
+        return f;
+    }
+    // One byte more than an image may have: a larger file is refused, not cut.
+    f.bytes.resize(qsizetype(kImageLimit) + 1);
+    qsizetype got = 0;
+    while (got < f.bytes.size()) {
+        const ssize_t n = ::read(fd, f.bytes.data() + got, size_t(f.bytes.size() - got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            f = refused(QStringLiteral("cannot be read: %1").arg(error_text(errno)));
+            ::close(fd);
+            return f;
+        }
+        if (n == 0) break;
+        got += n;
+    }
+    ::close(fd);
+    f.bytes.resize(got);
+    f.size = std::max<uint64_t>(uint64_t(st.st_size), uint64_t(got));
+    return f;
+}
+
+QString size_and_sha256(std::span<const uint8_t> image) {
+    return QStringLiteral("%1 bytes, SHA-256 %2")
+        .arg(QString::fromStdString(thousands(image.size())), QString::fromStdString(sha256_hex(image)));
+}
+
+}  // namespace firmware

@@ -1,0 +1,39 @@
+// Reading a firmware image file: only a regular file is opened, never one that could
+// block the panel (a FIFO, a device), and what keeps a file from being used is said in
+// the same words wherever it shows (the firmware tab, the refusal at the click).
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <span>
+
+namespace firmware {
+
+struct ImageFile {
+    // Why the file cannot be used, said of the file ("does not exist", "is not a regular
+    // file (a directory)", "cannot be read: permission denied", ...); empty: it was read.
+    QString problem;
+    bool missing = false;  // the problem is that there is no such file
+    // Its first bytes, at most one more than an image may have, and the file's size.
+    QByteArray bytes;
+    uint64_t size = 0;
+
+    bool ok() const { return problem.isEmpty(); }
+    std::span<const uint8_t> data() const {
+        return {reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size())};
+    }
+    // Whether bytes holds the whole file (it is no larger than an image may be).
+    bool whole() const;
+};
+
+// Looks the path up, opens it only when it is a regular file (without waiting on it),
+// and reads at most one byte more than an image may have.
+ImageFile read_image_file(const QString& path);
+
+// The image's size and SHA-256, for a user to compare with the maker's published
+// digest: "38,673 bytes, SHA-256 <64 hex digits>".
+QString size_and_sha256(std::span<const uint8_t> image);
+
+}  // namespace firmware
