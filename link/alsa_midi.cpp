@@ -123,6 +123,7 @@ public:
     uint32_t number_of_sources() override { return uint32_t(devices().size()); }
     midi::EndpointRef source(uint32_t index) override;
     std::string endpoint_name(midi::EndpointRef endpoint) override;
+    std::string endpoint_port_name(midi::EndpointRef endpoint) override;
 
     midi::Status connect_source(midi::EndpointRef source) override;
     midi::Status disconnect_source(midi::EndpointRef source) override;
@@ -130,6 +131,9 @@ public:
     midi::Status send_sysex(midi::SysexSendRequest* request) override;
 
     uint64_t input_events_dropped() const override { return input_dropped_.load(std::memory_order_relaxed); }
+    uint64_t delivery_faults() const override {
+        return output_overruns_.load(std::memory_order_relaxed) + raw_.faults();
+    }
     std::string backend_name() const override { return "ALSA sequencer"; }
     std::string last_error() const override {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -173,6 +177,7 @@ private:
     std::string raw_device_of(const Address& a);
 
     std::atomic<uint64_t> input_dropped_{0};  // overruns of the sequencer's input
+    std::atomic<uint64_t> output_overruns_{0};  // sends the sequencer did not take whole
 
     mutable std::mutex mutex_;
     std::string last_error_;                 // guarded by mutex_
@@ -369,6 +374,20 @@ std::string AlsaService::endpoint_name(midi::EndpointRef endpoint) {
     return {};
 }
 
+// "client name:port name", as the sequencer names them.
+std::string AlsaService::endpoint_port_name(midi::EndpointRef endpoint) {
+    Address a;
+    if (!seq_ || !decode_any(endpoint, &a)) return {};
+    ClientInfo client;
+    PortInfo port;
+    if (!client.p || !port.p || snd_seq_get_any_client_info(seq_, a.client, client.p) < 0 ||
+        snd_seq_get_any_port_info(seq_, a.client, a.port, port.p) < 0)
+        return {};
+    const char* client_name = snd_seq_client_info_get_name(client.p);
+    const char* port_name = snd_seq_port_info_get_name(port.p);
+    return std::string(client_name ? client_name : "") + ":" + (port_name ? port_name : "");
+}
+
 midi::Status AlsaService::connect_source(midi::EndpointRef source) {
     Address a;
     if (!decode_source(source, &a))
@@ -429,10 +448,20 @@ midi::Status AlsaService::send_sysex(midi::SysexSendRequest* request) {
     snd_seq_ev_set_dest(&ev, a.client, a.port);
     snd_seq_ev_set_direct(&ev);
     snd_seq_ev_set_sysex(&ev, unsigned(send_buffer_.size()), send_buffer_.data());
+    const ssize_t length = snd_seq_event_length(&ev);
     const int err = snd_seq_event_output_direct(seq_, &ev);
+    // The sequencer's output is full (its pool, or the client's queue): counted, as the
+    // sender of a long run of messages must know that one of them did not go.
+    if (err == -EAGAIN || err == -ENOSPC || err == -ENOMEM)
+        output_overruns_.fetch_add(1, std::memory_order_relaxed);
     if (err < 0)
         return fail(err, "cannot send SysEx to ALSA port " + address_text(a) + ": " +
                              alsa_error(err));
+    if (length >= 0 && err < length) {
+        output_overruns_.fetch_add(1, std::memory_order_relaxed);
+        return fail(-EIO, "the ALSA sequencer took " + std::to_string(err) + " of the " + std::to_string(length) +
+                              " bytes of a SysEx message to port " + address_text(a));
+    }
     lock.unlock();  // the completion procedure may send again
     request->complete_ticket(ticket, completion);
     return 0;

@@ -110,9 +110,11 @@ void RawSender::run() {
             job.request->complete_ticket(job.ticket, job.completion);  // the bytes have left the driver
             continue;
         }
-        // Not completed: the panel's wait runs out. The device is opened afresh next time.
+        // Not completed: the panel's wait runs out. Part of it may have reached the device:
+        // a fault. The device is opened afresh next time.
         std::lock_guard<std::mutex> lock(mutex_);
         last_failure_ = why;
+        faults_.fetch_add(1, std::memory_order_relaxed);
         auto it = open_outputs_.find(job.device);
         if (it != open_outputs_.end() && it->second == out) open_outputs_.erase(it);
     }

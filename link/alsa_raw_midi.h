@@ -13,6 +13,7 @@
 // over the 8 raw MIDI devices a card may have).
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -71,6 +72,9 @@ public:
 
     // Why the last message that did not go failed (empty: none failed).
     std::string last_failure() const;
+    // Messages since the start that the device did not take whole: a write that failed or
+    // stopped short of the message's end, a drain that failed. Any thread.
+    uint64_t faults() const { return faults_.load(std::memory_order_relaxed); }
 
 private:
     struct Job {
@@ -90,6 +94,7 @@ private:
     std::map<std::string, std::shared_ptr<RawOutput>> open_outputs_;  // guarded by mutex_
     std::string last_failure_;                               // guarded by mutex_
     bool stopping_ = false;                                  // guarded by mutex_
+    std::atomic<uint64_t> faults_{0};
     std::thread thread_;
 };
 

@@ -166,12 +166,16 @@ public:
         if (in_port_name_.empty()) return fail("no input port to connect a source to");
         const Endpoint* e = find_endpoint(ref, true);
         if (!e) return fail("unknown MIDI source " + std::to_string(ref));
-        // The one source the input port may be connected to; any other connection is
-        // undone (undo_foreign_connections_locked).
+        // The one source the input port may be connected to: the process cycles take
+        // input only while it is the port's only connection; any other connection is
+        // undone (undo_foreign_connections_locked). Told to the cycles before the
+        // connection is made, so that none of them drops the unit's first bytes.
         allowed_source_ = e->port;
+        publish_allowed_source_locked();
         const int r = connect_ports_locked(e->port, in_port_name_, e->port);
         if (r != 0 && r != EEXIST) {
             allowed_source_.clear();
+            publish_allowed_source_locked();
             return fail("cannot connect " + e->port + " to " + in_port_name_, r);
         }
         // Back once the process cycles run with the connection: the unit's answer to the
@@ -187,10 +191,14 @@ public:
         if (!open_locked() || !in) return 0;
         const Endpoint* e = find_endpoint(ref, true);
         if (!e) return 0;
-        if (allowed_source_ == e->port) allowed_source_.clear();
+        const bool was_allowed = allowed_source_ == e->port;
+        if (was_allowed) allowed_source_.clear();
         if (jack_port_connected_to(in, e->port.c_str()) &&
             jack_disconnect(client_, e->port.c_str(), in_port_name_.c_str()) == 0)
             settle([&] { return jack_port_connected_to(in, e->port.c_str()) == 0; });
+        // Told to the cycles once the connection is gone: the unit's last bytes before
+        // that are not dropped.
+        if (was_allowed) publish_allowed_source_locked();
         return 0;
     }
 
@@ -223,6 +231,7 @@ public:
         return last_error_;
     }
     uint64_t input_events_dropped() const { return input_dropped_.load(std::memory_order_relaxed); }
+    uint64_t delivery_faults() const { return delivery_faults_.load(std::memory_order_relaxed); }
 
 private:
     struct Endpoint {
@@ -266,7 +275,10 @@ private:
             jack_set_client_registration_callback(client_, &JackCore::client_registration_cb,
                                                   this) != 0 ||
             jack_set_port_rename_callback(client_, &JackCore::port_rename_cb, this) != 0 ||
-            jack_set_port_connect_callback(client_, &JackCore::port_connect_cb, this) != 0) {
+            jack_set_port_connect_callback(client_, &JackCore::port_connect_cb, this) != 0 ||
+            jack_set_xrun_callback(client_, &JackCore::xrun_cb, this) != 0 ||
+            jack_set_graph_order_callback(client_, &JackCore::graph_order_cb, this) != 0 ||
+            jack_set_buffer_size_callback(client_, &JackCore::buffer_size_cb, this) != 0) {
             jack_client_close(client_);
             client_ = nullptr;
             state_ = State::kFailed;
@@ -274,6 +286,7 @@ private:
         }
         jack_on_info_shutdown(client_, &JackCore::info_shutdown_cb, this);
         server_gone_.store(false);
+        new_cycle_count_.store(true);  // the first cycle has no predecessor
         if (jack_activate(client_) != 0) {
             jack_client_close(client_);
             client_ = nullptr;
@@ -322,6 +335,7 @@ private:
         close_client_locked();
         connected_port_.clear();
         allowed_source_.clear();
+        publish_allowed_source_locked();
         in_port_name_.clear();
         out_port_name_.clear();
         state_ = State::kShutDown;
@@ -368,6 +382,15 @@ private:
         };
         undo(in_port_.load(), allowed_source_, true);
         undo(out_port_.load(), connected_port_, false);
+    }
+
+    // Tells the process cycles which source the input port may take bytes from (none
+    // when allowed_source_ is empty). The names live in allowed_names_, which only grows,
+    // so a cycle holding one never sees it change or go.
+    void publish_allowed_source_locked() {
+        const char* name = nullptr;
+        if (!allowed_source_.empty()) name = allowed_names_.insert(allowed_source_).first->c_str();
+        allowed_source_rt_.store(name, std::memory_order_release);
     }
 
     // ---- errors -----------------------------------------------------------------------
@@ -515,56 +538,95 @@ private:
     }
 
     void process(jack_nframes_t nframes) {
-        if (jack_port_t* in = in_port_.load(std::memory_order_acquire)) {
-            void* buf = jack_port_get_buffer(in, nframes);
-            const uint32_t count = jack_midi_get_event_count(buf);
-            const jack_nframes_t cycle_start = jack_last_frame_time(client_);
-            bool wrote = false;
-            for (uint32_t i = 0; i < count; ++i) {
-                jack_midi_event_t ev;
-                if (jack_midi_event_get(&ev, buf, i) != 0) continue;
-                // Whole events or nothing: an event that does not fit is dropped, and
-                // counted for the panel to report.
-                if (jack_ringbuffer_write_space(in_ring_) < sizeof(InputEventHeader) + ev.size) {
-                    input_dropped_.fetch_add(1, std::memory_order_relaxed);
-                    continue;
-                }
-                InputEventHeader h{
-                    static_cast<uint64_t>(jack_frames_to_time(client_, cycle_start + ev.time)) *
-                        1000u,
-                    static_cast<uint32_t>(ev.size)};
-                jack_ringbuffer_write(in_ring_, reinterpret_cast<const char*>(&h), sizeof h);
-                jack_ringbuffer_write(in_ring_, reinterpret_cast<const char*>(ev.buffer),
-                                      ev.size);
-                wrote = true;
-            }
-            if (wrote) sem_post(&in_sem_);
-        }
+        const jack_nframes_t cycle_start = jack_last_frame_time(client_);
+        note_cycle(cycle_start, nframes);
+        if (jack_port_t* in = in_port_.load(std::memory_order_acquire)) take_input(in, nframes, cycle_start);
+        if (jack_port_t* out = out_port_.load(std::memory_order_acquire)) write_output(out, nframes);
+    }
 
-        if (jack_port_t* out = out_port_.load(std::memory_order_acquire)) {
-            void* buf = jack_port_get_buffer(out, nframes);
-            jack_midi_clear_buffer(buf);
-            const size_t largest = jack_midi_max_event_size(buf);  // empty buffer
-            const uint32_t generation = active_generation_.load(std::memory_order_acquire);
-            for (;;) {
-                const size_t avail = jack_ringbuffer_read_space(send_ring_);
-                if (avail < sizeof(SendHeader)) break;
-                SendHeader h;
-                jack_ringbuffer_peek(send_ring_, reinterpret_cast<char*>(&h), sizeof h);
-                if (avail < sizeof h + h.length) break;  // not fully queued yet
-                if (h.generation != generation || h.length > largest) {
-                    // Meant for an earlier connection, or can never fit: dropped, never
-                    // marked complete.
-                    jack_ringbuffer_read_advance(send_ring_, sizeof h + h.length);
-                    continue;
-                }
-                if (h.length > jack_midi_max_event_size(buf)) break;  // next cycle
-                jack_midi_data_t* dst = jack_midi_event_reserve(buf, 0, h.length);
-                if (!dst) break;
-                jack_ringbuffer_read_advance(send_ring_, sizeof h);
-                jack_ringbuffer_read(send_ring_, reinterpret_cast<char*>(dst), h.length);
-                h.request->complete_ticket(h.ticket, h.completion);
+    // A cycle that does not start where the previous one ended follows skipped or late
+    // cycles that JACK may not have told us of as an xrun. The first cycle, and the first
+    // after a new period (the buffer size callback), have nothing to compare with; the
+    // cycle after a change of the period is continuous when it moved on by either period.
+    void note_cycle(jack_nframes_t cycle_start, jack_nframes_t nframes) {
+        const bool first = new_cycle_count_.exchange(false, std::memory_order_acq_rel);
+        const jack_nframes_t step = cycle_start - previous_cycle_start_;  // wraps as frame times do
+        const bool continuous =
+            step == previous_cycle_frames_ || (nframes != previous_cycle_frames_ && step == nframes);
+        if (!first && !continuous) delivery_faults_.fetch_add(1, std::memory_order_relaxed);
+        previous_cycle_start_ = cycle_start;
+        previous_cycle_frames_ = nframes;
+    }
+
+    // Whether this cycle's input came from the allowed source alone: JACK mixes every
+    // connected port into the input buffer, so in a cycle with another connection the
+    // unit's bytes cannot be told from the others'. Asked of the graph this very cycle
+    // runs with, not of JACK's notices of it, which may come some cycles late. jackd2
+    // answers these on the process thread from the cycle's graph, without waiting or
+    // locking (PipeWire's JACK takes a short lock of its own); asked only in cycles that
+    // bring input.
+    bool only_the_allowed_source_feeds(jack_port_t* in) const {
+        const int connections = jack_port_connected(in);
+        if (connections == 0) return true;
+        if (connections != 1) return false;
+        const char* allowed = allowed_source_rt_.load(std::memory_order_acquire);
+        // Looked up first: asked about a port that has gone, jack_port_connected_to
+        // writes an error message.
+        return allowed && jack_port_by_name(client_, allowed) && jack_port_connected_to(in, allowed) == 1;
+    }
+
+    void take_input(jack_port_t* in, jack_nframes_t nframes, jack_nframes_t cycle_start) {
+        void* buf = jack_port_get_buffer(in, nframes);
+        const uint32_t count = jack_midi_get_event_count(buf);
+        if (count == 0) return;
+        if (!only_the_allowed_source_feeds(in)) {
+            // None of this cycle's bytes reaches the read procedure: counted, for the
+            // panel to report them lost.
+            input_dropped_.fetch_add(count, std::memory_order_relaxed);
+            return;
+        }
+        bool wrote = false;
+        for (uint32_t i = 0; i < count; ++i) {
+            jack_midi_event_t ev;
+            if (jack_midi_event_get(&ev, buf, i) != 0) continue;
+            // Whole events or nothing: an event that does not fit is dropped, and
+            // counted for the panel to report.
+            if (jack_ringbuffer_write_space(in_ring_) < sizeof(InputEventHeader) + ev.size) {
+                input_dropped_.fetch_add(1, std::memory_order_relaxed);
+                continue;
             }
+            InputEventHeader h{static_cast<uint64_t>(jack_frames_to_time(client_, cycle_start + ev.time)) * 1000u,
+                               static_cast<uint32_t>(ev.size)};
+            jack_ringbuffer_write(in_ring_, reinterpret_cast<const char*>(&h), sizeof h);
+            jack_ringbuffer_write(in_ring_, reinterpret_cast<const char*>(ev.buffer), ev.size);
+            wrote = true;
+        }
+        if (wrote) sem_post(&in_sem_);
+    }
+
+    void write_output(jack_port_t* out, jack_nframes_t nframes) {
+        void* buf = jack_port_get_buffer(out, nframes);
+        jack_midi_clear_buffer(buf);
+        const size_t largest = jack_midi_max_event_size(buf);  // empty buffer
+        const uint32_t generation = active_generation_.load(std::memory_order_acquire);
+        for (;;) {
+            const size_t avail = jack_ringbuffer_read_space(send_ring_);
+            if (avail < sizeof(SendHeader)) break;
+            SendHeader h;
+            jack_ringbuffer_peek(send_ring_, reinterpret_cast<char*>(&h), sizeof h);
+            if (avail < sizeof h + h.length) break;  // not fully queued yet
+            if (h.generation != generation || h.length > largest) {
+                // Meant for an earlier connection, or can never fit: dropped, never
+                // marked complete.
+                jack_ringbuffer_read_advance(send_ring_, sizeof h + h.length);
+                continue;
+            }
+            if (h.length > jack_midi_max_event_size(buf)) break;  // next cycle
+            jack_midi_data_t* dst = jack_midi_event_reserve(buf, 0, h.length);
+            if (!dst) break;
+            jack_ringbuffer_read_advance(send_ring_, sizeof h);
+            jack_ringbuffer_read(send_ring_, reinterpret_cast<char*>(dst), h.length);
+            h.request->complete_ticket(h.ticket, h.completion);
         }
     }
 
@@ -613,7 +675,9 @@ private:
     }
 
     // ---- JACK's notification thread -----------------------------------------------------
-    // No server calls here: the work is posted to the main thread.
+    // No requests to the server here: the work is posted to the main thread. What makes
+    // delivery uncertain is counted here at once, so that a sender comparing the count
+    // before and after its messages sees it.
 
     static void port_registration_cb(jack_port_id_t, int, void* arg) {
         static_cast<JackCore*>(arg)->request_rescan();
@@ -625,10 +689,31 @@ private:
         static_cast<JackCore*>(arg)->request_rescan();
     }
     static void port_connect_cb(jack_port_id_t a, jack_port_id_t b, int connect, void* arg) {
-        if (connect) static_cast<JackCore*>(arg)->request_connection_check(a, b);
+        auto* self = static_cast<JackCore*>(arg);
+        if (connect)
+            self->request_connection_check(a, b);
+        else if (self->is_our_port(a) || self->is_our_port(b))
+            self->count_delivery_fault();  // what was on its way through it may be lost
+    }
+    // An xrun: a cycle ran late or was skipped, and an event in flight may have reached
+    // the other side twice or not at all.
+    static int xrun_cb(void* arg) {
+        static_cast<JackCore*>(arg)->count_delivery_fault();
+        return 0;
+    }
+    // The graph was ordered anew (a client came or went, a connection changed anywhere).
+    static int graph_order_cb(void* arg) {
+        static_cast<JackCore*>(arg)->count_delivery_fault();
+        return 0;
+    }
+    // A new period: the next cycle's start is not compared with the last one's.
+    static int buffer_size_cb(jack_nframes_t, void* arg) {
+        static_cast<JackCore*>(arg)->new_cycle_count_.store(true, std::memory_order_release);
+        return 0;
     }
     static void info_shutdown_cb(jack_status_t, const char* reason, void* arg) {
         auto* self = static_cast<JackCore*>(arg);
+        self->count_delivery_fault();
         self->fail(std::string("the JACK server shut down") +
                    (reason && *reason ? std::string(": ") + reason : std::string()));
         self->server_gone_.store(true);
@@ -637,6 +722,15 @@ private:
         self->post_([weak] {
             if (auto s = weak.lock()) s->on_server_shutdown();
         });
+    }
+
+    void count_delivery_fault() { delivery_faults_.fetch_add(1, std::memory_order_relaxed); }
+
+    // A port of this client (a lookup in the client's own copy of the graph, no request
+    // to the server). The client is open while its notifications come.
+    bool is_our_port(jack_port_id_t id) const {
+        jack_port_t* p = jack_port_by_id(client_, id);
+        return p && jack_port_is_mine(client_, p) > 0;
     }
 
     // Runs work (with the API lock) on the main thread; while it is on its way, further
@@ -698,6 +792,7 @@ private:
     std::string client_name_, in_port_request_;  // as the panel asked for them
     std::string in_port_name_, out_port_name_;
     std::string allowed_source_;   // the source port connect_source connected
+    std::set<std::string> allowed_names_;  // every source ever allowed (see allowed_source_rt_)
     std::string shutdown_reason_;  // why the last client closed, for a failed reopening
     std::map<std::string, EndpointRef> ref_by_port_;
     std::map<EndpointRef, Endpoint> endpoints_;
@@ -719,6 +814,12 @@ private:
     std::vector<std::pair<jack_port_id_t, jack_port_id_t>> reported_connections_;
     std::atomic<bool> server_gone_{false};
     std::atomic<uint64_t> input_dropped_{0};
+    std::atomic<uint64_t> delivery_faults_{0};
+    std::atomic<const char*> allowed_source_rt_{nullptr};  // an element of allowed_names_, or null
+    std::atomic<bool> new_cycle_count_{true};  // the next cycle has no predecessor to compare with
+    // The process cycles' own: where the last one started and how long it was.
+    jack_nframes_t previous_cycle_start_ = 0;
+    jack_nframes_t previous_cycle_frames_ = 0;
     jack_ringbuffer_t* in_ring_ = nullptr;
     jack_ringbuffer_t* send_ring_ = nullptr;
 
@@ -754,6 +855,7 @@ public:
     std::string backend_name() const override { return "JACK"; }
     std::string last_error() const override { return core_->last_error(); }
     uint64_t input_events_dropped() const override { return core_->input_events_dropped(); }
+    uint64_t delivery_faults() const override { return core_->delivery_faults(); }
     void set_diagnostics(DiagnosticProc d) override { core_->set_diagnostics(std::move(d)); }
 
 private:

@@ -2,8 +2,13 @@
 //
 // - The client never starts a server (JackNoStartServer). When no server can be reached,
 //   client_create fails, last_error says why, and the service lists no devices.
-// - The input port "my_midi_in" gets every connected source's bytes; a MIDI output port
-//   "my_midi_out" is registered beside it for sending.
+// - The input port "my_midi_in" takes bytes only from the source connect_source allowed:
+//   a process cycle in which the port has any other connection hands nothing to the read
+//   procedure and counts its events as dropped (the connection itself is undone on the
+//   main thread). A MIDI output port "my_midi_out" is registered beside it for sending.
+// - delivery_faults() counts xruns (told by JACK, or seen as a cycle that does not start
+//   where the last one ended), graph reorders, any disconnection of our ports and the
+//   server's shutdown.
 // - The real-time process callback neither blocks, locks nor allocates: incoming events go
 //   through a lock-free ring to the back end's own MIDI input thread, which calls the read
 //   procedure; queued sends come through another ring, are written into the output port's

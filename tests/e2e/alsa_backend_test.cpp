@@ -268,6 +268,9 @@ TEST_F(AlsaBackend, ListsThePeerByItsNameAtTheSameIndexInBothLists) {
     }
     EXPECT_EQ(service_->endpoint_name(dst_), "zelvar HD");
     EXPECT_EQ(service_->endpoint_name(src_), "zelvar HD");
+    EXPECT_EQ(service_->endpoint_port_name(dst_), "zelvar HD:zelvar HD MIDI 1");
+    EXPECT_EQ(service_->endpoint_port_name(src_), "zelvar HD:zelvar HD MIDI 1");
+    EXPECT_EQ(service_->endpoint_port_name(0), "");
     EXPECT_EQ(service_->destination(n), 0u);
     EXPECT_EQ(service_->source(n), 0u);
 

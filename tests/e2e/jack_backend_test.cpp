@@ -413,6 +413,129 @@ TEST_F(JackBackendTest, UndoesConnectionsToItsPortsThatItDidNotMake) {
     EXPECT_TRUE(posted_.run_until([&] { return connections_of(unit.client(), our_in).empty(); }, 5000));
 }
 
+// A foreign client wired to the panel's input is undone on the main thread, some cycles
+// later; until then no byte of any cycle it feeds reaches the read procedure, whether the
+// unit is connected beside it or not. Each case keeps the foreign connection for several
+// cycles (the test runs the posted undo only at its end).
+TEST_F(JackBackendTest, NoByteFromAPortButTheUnitsReachesTheReadProcedure) {
+    JackMidiPeer unit(server_->name());
+    JackMidiPeer rogue(server_->name(), "rogue");
+    open_service();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(service_->number_of_sources(), 2u);
+    const midi::EndpointRef src = service_->source(0);
+    ASSERT_EQ(service_->endpoint_name(src), "zelvar HD");
+    const std::string our_in = "my_midi_client:my_midi_in";
+    // A fake status report, quarter frames, a line of the unit's own form.
+    const std::vector<Bytes> foreign = {
+        {0xF0, 0x2C, 0x5A, 0x56, 0x61, 0x07, 0xF7}, {0xF1, 0x25}, {0xF1, 0x31}, {0xF0, 0x2C, 0x5A, 0x56, 0x62, 0x00, 0xF7}};
+    const Bytes hello = {0xF0, 0x2C, 0x5A, 0x56, 0x61, 0x02, 0xF7};
+    const Bytes beside = {0xF0, 0x2C, 0x5A, 0x56, 0x61, 0x03, 0xF7};
+    const Bytes after = {0xF0, 0x2C, 0x5A, 0x56, 0x61, 0x04, 0xF7};
+
+    for (const bool unit_connected : {true, false}) {
+        SCOPED_TRACE(unit_connected ? "beside the unit" : "with no source connected");
+        {
+            std::lock_guard<std::mutex> lock(rx_mutex_);
+            rx_.clear();
+        }
+        std::vector<Bytes> expected;
+        if (unit_connected) {
+            ASSERT_EQ(service_->connect_source(src), 0) << service_->last_error();
+            ASSERT_TRUE(unit.send(hello));
+            expected.push_back(hello);
+            ASSERT_EQ(wait_read(1, 2000), expected);
+        }
+        const uint64_t dropped_before = service_->input_events_dropped();
+
+        ASSERT_EQ(jack_connect(rogue.client(), rogue.output_port().c_str(), our_in.c_str()), 0);
+        ASSERT_TRUE(rogue.wait_sent(rogue.sent_count(), 2000));  // the connection is in the graph
+        uint64_t sent = rogue.sent_count();
+        for (const Bytes& b : foreign) {  // one a cycle
+            ASSERT_TRUE(rogue.send(b));
+            ASSERT_TRUE(rogue.wait_sent(++sent, 2000));
+        }
+        uint64_t dropped = foreign.size();
+        if (unit_connected) {
+            // The unit's own bytes in such a cycle cannot be told from the others': lost too.
+            ASSERT_TRUE(unit.send(beside));
+            ASSERT_TRUE(unit.wait_sent(unit.sent_count() + 1, 2000));
+            ++dropped;
+        }
+        EXPECT_EQ(service_->input_events_dropped() - dropped_before, dropped);
+
+        // Undone, the input flows again: the unit's next bytes arrive, and nothing before.
+        const std::vector<std::string> unit_only =
+            unit_connected ? std::vector<std::string>{unit.output_port()} : std::vector<std::string>{};
+        EXPECT_TRUE(posted_.run_until([&] { return connections_of(unit.client(), our_in) == unit_only; }, 5000));
+        if (!unit_connected) {
+            ASSERT_EQ(service_->connect_source(src), 0) << service_->last_error();
+        }
+        ASSERT_TRUE(unit.wait_sent(unit.sent_count(), 2000));  // the graph has only the unit
+        ASSERT_TRUE(unit.send(after));
+        expected.push_back(after);
+        EXPECT_EQ(wait_read(expected.size(), 2000), expected);
+        EXPECT_EQ(service_->input_events_dropped() - dropped_before, dropped);
+
+        EXPECT_EQ(service_->disconnect_source(src), 0);
+        posted_.run_pending();
+    }
+}
+
+// A server with a long period: on a loaded machine a short one runs late now and then by
+// itself, and these tests need cycles that run late only when a client makes them.
+class JackDeliveryFaultTest : public JackBackendTest {
+protected:
+    static constexpr int kPeriodFrames = 2048;
+    void SetUp() override { ASSERT_NO_THROW(server_ = std::make_unique<PrivateJackServer>(kPeriodFrames)); }
+    // A few cycles, for JACK's notices of what happened before to have arrived.
+    void let_notices_arrive(JackMidiPeer& peer) {
+        for (int i = 0; i < 2; ++i) ASSERT_TRUE(peer.wait_sent(0, 2000));
+    }
+};
+
+TEST_F(JackDeliveryFaultTest, CyclesThatRunLateCountWhileTrafficAndANewPeriodDoNot) {
+    JackMidiPeer unit(server_->name());
+    open_service();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(service_->number_of_sources(), 1u);
+    ASSERT_EQ(service_->connect_source(service_->source(0)), 0) << service_->last_error();
+    request_.destination = service_->destination(0);
+    const Bytes frame = sysex(1004, 3);
+    send_and_wait(frame);
+    let_notices_arrive(unit);
+    ASSERT_FALSE(HasFatalFailure());
+
+    // What our own set-up caused (the activation, our connections) came before this: a
+    // quiet second with traffic both ways adds nothing.
+    const uint64_t before = service_->delivery_faults();
+    const auto quiet_until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    size_t messages = 0;
+    while (std::chrono::steady_clock::now() < quiet_until) {
+        send_and_wait(frame);
+        ASSERT_TRUE(unit.send({0xF1, 0x25}));
+        ++messages;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(unit.received(messages + 1, 2000).size(), messages + 1);
+    EXPECT_EQ(wait_read(messages, 2000).size(), messages);
+    EXPECT_EQ(service_->delivery_faults(), before);
+
+    // A new period: the cycles' frame times move on by the new one, which is no gap.
+    ASSERT_EQ(jack_set_buffer_size(unit.client(), kPeriodFrames / 2), 0);
+    let_notices_arrive(unit);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(jack_get_buffer_size(unit.client()), jack_nframes_t(kPeriodFrames / 2));
+    EXPECT_EQ(service_->delivery_faults(), before);
+
+    // The unit's client sleeps past the period in a few cycles: counted.
+    unit.oversleep(3, std::chrono::microseconds(int64_t(3 * server_->period_us())));
+    ASSERT_TRUE(unit.wait_overslept(5000));
+    let_notices_arrive(unit);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_GT(service_->delivery_faults(), before);
+}
+
 // A server that goes away (stopped, or killed as in a crash) and starts again is taken up
 // again when the devices are next listed; so is one that starts after the client.
 TEST_F(JackBackendTest, AServerThatStopsAndStartsAgainIsTakenUpWhenTheDevicesAreListed) {

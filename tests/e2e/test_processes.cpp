@@ -517,6 +517,10 @@ int JackMidiPeer::process_cb(jack_nframes_t nframes, void* arg) {
         self->sent_.fetch_add(1);
     }
     self->cycles_.fetch_add(1);
+    if (self->oversleeps_left_.load() > 0) {
+        std::this_thread::sleep_for(std::chrono::microseconds(self->oversleep_us_.load()));
+        self->oversleeps_left_.fetch_sub(1);
+    }
     return 0;
 }
 
@@ -565,6 +569,20 @@ bool JackMidiPeer::wait_sent(uint64_t count, int timeout_ms) {
     }
     const uint64_t cycle = cycles_.load();
     while (cycles_.load() < cycle + 2) {
+        if (Clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+void JackMidiPeer::oversleep(int cycles, std::chrono::microseconds pause) {
+    oversleep_us_.store(pause.count());
+    oversleeps_left_.store(cycles);
+}
+
+bool JackMidiPeer::wait_overslept(int timeout_ms) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (oversleeps_left_.load() > 0) {
         if (Clock::now() >= deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

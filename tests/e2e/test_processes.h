@@ -206,6 +206,11 @@ public:
     uint64_t sent_count() const { return sent_.load(); }
     // Waits until sent_count() reaches `count` and one more process cycle has passed.
     bool wait_sent(uint64_t count, int timeout_ms);
+    // The next `cycles` process cycles each sleep `pause` before they return, as a client
+    // on a busy machine runs late.
+    void oversleep(int cycles, std::chrono::microseconds pause);
+    // Waits until every cycle asked to oversleep has done so.
+    bool wait_overslept(int timeout_ms);
 
 private:
     static int process_cb(jack_nframes_t nframes, void* arg);
@@ -219,6 +224,8 @@ private:
     jack_ringbuffer_t* tx_ = nullptr;
     std::atomic<uint64_t> sent_{0};
     std::atomic<uint64_t> cycles_{0};
+    std::atomic<int> oversleeps_left_{0};
+    std::atomic<int64_t> oversleep_us_{0};
     std::vector<std::vector<uint8_t>> received_;
     std::vector<uint32_t> offsets_;
     std::vector<uint64_t> event_cycles_;

@@ -2,7 +2,9 @@
 // message is complete only once it is written whole and drained.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -25,6 +27,8 @@ struct FakeDevice {
     int drains = 0;
     bool hold_drain = false;
     bool fail_writes = false;
+    size_t fail_after = SIZE_MAX;  // writes beyond this many bytes in all fail
+    bool fail_drain = false;
     int opens = 0;
     bool refuse_open = false;
 
@@ -40,8 +44,8 @@ public:
     explicit FakeOutput(FakeDevice& d) : d_(d) {}
     long write(const uint8_t* bytes, size_t n) override {
         std::lock_guard<std::mutex> lock(d_.mutex);
-        if (d_.fail_writes) return -19;  // -ENODEV: the device went away
-        const size_t take = std::min(n, d_.chunk);
+        if (d_.fail_writes || d_.written.size() >= d_.fail_after) return -19;  // -ENODEV: the device went away
+        const size_t take = std::min({n, d_.chunk, d_.fail_after - d_.written.size()});
         d_.written.insert(d_.written.end(), bytes, bytes + take);
         return long(take);
     }
@@ -49,7 +53,7 @@ public:
         std::unique_lock<std::mutex> lock(d_.mutex);
         d_.changed.wait(lock, [&] { return !d_.hold_drain; });
         ++d_.drains;
-        return 0;
+        return d_.fail_drain ? -5 : 0;  // -EIO
     }
 
 private:
@@ -114,6 +118,7 @@ TEST(AlsaRawMidi, AFrameIsCompleteOnlyOnceWrittenWholeAndDrained) {
     EXPECT_EQ(d.written.front(), 0xF0);
     EXPECT_EQ(d.written.back(), 0xF7);
     EXPECT_EQ(d.drains, 1);
+    EXPECT_EQ(sender.faults(), 0u);  // taken in several writes, but whole
 }
 
 TEST(AlsaRawMidi, AFailedWriteCompletesNothingAndTheDeviceIsOpenedAgain) {
@@ -128,13 +133,46 @@ TEST(AlsaRawMidi, AFailedWriteCompletesNothingAndTheDeviceIsOpenedAgain) {
     ASSERT_TRUE(becomes([&] { return !sender.last_failure().empty(); }));
     EXPECT_FALSE(request.complete());
     EXPECT_EQ(sender.last_failure().rfind("writing to hw:1,0,0 failed", 0), 0u) << sender.last_failure();
+    EXPECT_EQ(sender.faults(), 1u);
     // The unit came back: the next send opens the device afresh and goes.
     d.fail_writes = false;
     request.set_complete(false);
     ASSERT_TRUE(sender.send("hw:1,0,0", &request, request.ticket(), nullptr, m.data(), m.size(), error));
     EXPECT_TRUE(becomes([&] { return request.complete(); }));
     EXPECT_EQ(d.opens, 2);
+    EXPECT_EQ(sender.faults(), 1u);
     // A device that cannot be opened is an error of the send itself.
     EXPECT_FALSE(sender.send("hw:3,0,0", &request, request.ticket(), nullptr, m.data(), m.size(), error));
     EXPECT_EQ(error, "cannot open hw:3,0,0");
+}
+
+// A message the device did not take whole counts as a delivery fault, once: part of it may
+// have reached the unit.
+TEST(AlsaRawMidi, AMessageNotTakenWholeCountsAsAFault) {
+    struct Case {
+        const char* name;
+        size_t fail_after;
+        bool fail_drain;
+        const char* failure;
+    } cases[] = {
+        {"a write stops short of the end", 250, false, "writing to hw:1,0,0 failed"},
+        {"the drain fails", SIZE_MAX, true, "draining hw:1,0,0 failed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeDevice d;
+        d.fail_after = c.fail_after;
+        d.fail_drain = c.fail_drain;
+        alsa_raw::RawSender sender(opener(d));
+        midi::SysexSendRequest request;
+        Bytes frame(1004, 0x41);
+        frame.front() = 0xF0;
+        frame.back() = 0xF7;
+        std::string error;
+        request.set_complete(false);
+        ASSERT_TRUE(sender.send("hw:1,0,0", &request, request.ticket(), nullptr, frame.data(), frame.size(), error));
+        ASSERT_TRUE(becomes([&] { return sender.faults() == 1; }));
+        EXPECT_EQ(sender.last_failure().rfind(c.failure, 0), 0u) << sender.last_failure();
+        EXPECT_FALSE(request.complete());
+    }
 }
