@@ -3,7 +3,9 @@
 // Threads: the main thread reads control lines from stdin and waits for SIGINT/SIGTERM
 // (through a signalfd) and for a front failure; the front's own thread delivers the
 // incoming bytes. Both go through the Session, whose mutex keeps the model, the
-// message assembler, the trace and the sends in one order.
+// message assembler, the trace and the sends in one order. Until the main thread has
+// reached its event loop, a watcher thread ends the program on SIGINT/SIGTERM, wherever
+// the start-up waits.
 #include <fcntl.h>
 #include <getopt.h>
 #include <poll.h>
@@ -26,6 +28,7 @@
 
 #include "sim/front_midi.h"
 #include "sim/model_control.h"
+#include "sim/model_files.h"
 #include "sim/model_state_file.h"
 #include "sim/model_stream.h"
 #include "sim/model_text.h"
@@ -54,7 +57,7 @@ const char kUsage[] =
     "                       firmware (default 0301)\n"
     "  --no-answer          start muted: receive and trace, answer nothing\n"
     "  --trace FILE         append one line per received message: monotonic seconds,\n"
-    "                       then the bytes in hex\n"
+    "                       then the bytes in hex (created if missing)\n"
     "  --state FILE         initial state of the unit (line format: see README)\n"
     "  --tc-source generator|reader  time code from the generator (default) or the\n"
     "                       LTC reader\n"
@@ -74,7 +77,8 @@ const char kUsage[] =
     "send HEX..., get WHAT, mute, unmute, plug (back after never-back), quit, and the\n"
     "time code lines tc source generator|reader, tc rate R, tc reader-rate R, tc offset MS,\n"
     "tc start, tc stop. Prints \"left\" and \"back\" when the unit leaves the MIDI set-up\n"
-    "and comes back. Ends on SIGINT or SIGTERM.\n";
+    "and comes back. Ends on SIGINT or SIGTERM, also while it starts. The FILEs of\n"
+    "--trace and --state must be regular files.\n";
 
 struct Options {
     sim::FrontOptions front;
@@ -395,6 +399,39 @@ private:
     std::unique_ptr<sim::Front> front_;
 };
 
+// Ends the program on SIGINT or SIGTERM until the event loop takes the signals over: the
+// start-up waits where the loop cannot look (a MIDI system that is slow to answer, say).
+// Nothing is open then that an exit would have to close.
+class StartupSignalWatch {
+public:
+    explicit StartupSignalWatch(int signal_fd) : handover_fd_(eventfd(0, EFD_CLOEXEC)) {
+        if (handover_fd_ < 0) return;  // no watch: the start-up is as deaf as the loop is late
+        thread_ = std::thread([signal_fd, handover = handover_fd_] {
+            pollfd fds[2] = {{signal_fd, POLLIN, 0}, {handover, POLLIN, 0}};
+            while (poll(fds, 2, -1) < 0 && errno == EINTR) {
+            }
+            if (fds[1].revents == 0) _exit(0);  // the signal stays unread: it ends the program
+        });
+    }
+    ~StartupSignalWatch() { hand_over(); }
+    StartupSignalWatch(const StartupSignalWatch&) = delete;
+    StartupSignalWatch& operator=(const StartupSignalWatch&) = delete;
+
+    // From here on the event loop reads the signals (one that came meanwhile waits there).
+    void hand_over() {
+        if (!thread_.joinable()) return;
+        const uint64_t one = 1;
+        [[maybe_unused]] ssize_t n = write(handover_fd_, &one, sizeof one);
+        thread_.join();
+        close(handover_fd_);
+        handover_fd_ = -1;
+    }
+
+private:
+    int handover_fd_;
+    std::thread thread_;
+};
+
 // Reads control lines until quit, a signal, or a front failure, and runs the firmware
 // update's timers. Returns the exit code.
 int run(Session& session, FrontKeeper& front, int signal_fd, int failure_fd, int wake_fd) {
@@ -481,6 +518,7 @@ int main(int argc, char** argv) {
         complain(std::string("signalfd failed: ") + std::strerror(errno));
         return kExitRuntime;
     }
+    StartupSignalWatch startup_signals(signal_fd);
 
     Options options;
     if (const auto code = parse_options(argc, argv, options)) return *code;
@@ -498,9 +536,18 @@ int main(int argc, char** argv) {
 
     FILE* trace = nullptr;
     if (!options.trace_path.empty()) {
-        trace = std::fopen(options.trace_path.c_str(), "a");
+        std::string error;
+        const int fd = sim::open_regular_file(options.trace_path, O_WRONLY | O_APPEND | O_CREAT, "trace file", error);
+        if (fd >= 0) {
+            trace = fdopen(fd, "a");
+            if (!trace) {
+                error = "cannot open the trace file " + sim::quote_input(options.trace_path) + ": " +
+                        std::strerror(errno);
+                close(fd);
+            }
+        }
         if (!trace) {
-            complain("cannot open the trace file '" + options.trace_path + "': " + std::strerror(errno));
+            complain(error);
             return kExitUsage;
         }
     }
@@ -540,6 +587,7 @@ int main(int argc, char** argv) {
             complain(error);
             code = kExitRuntime;
         } else {
+            startup_signals.hand_over();
             say("ready");
             code = run(session, front, signal_fd, failure_pipe[0], wake_fd);
         }

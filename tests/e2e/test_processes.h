@@ -153,6 +153,7 @@ public:
     int sample_rate() const { return rate_; }
     double period_us() const { return 1e6 * period_ / rate_; }
     bool running() const { return process_ != nullptr; }
+    pid_t pid() const { return process_ ? process_->pid() : -1; }
 
     // Stops the server now (SIGTERM, then SIGKILL) and waits for it.
     void stop();
