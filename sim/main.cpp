@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "firmware/sha256.h"
 #include "sim/front_midi.h"
 #include "sim/model_control.h"
 #include "sim/model_files.h"
@@ -42,6 +43,8 @@ constexpr int kExitRuntime = 1;
 constexpr int kExitUsage = 2;
 // A control line longer than this is refused (and its bytes not kept).
 constexpr size_t kMaxControlLine = 65536;
+// The largest image --expect-image reads.
+constexpr size_t kMaxExpectedImage = 1 << 20;
 
 const char kUsage[] =
     "Usage: zelvar-sim [OPTION]...\n"
@@ -67,7 +70,13 @@ const char kUsage[] =
     "  --tc-run             MTC runs from the start (the generator on the time of day)\n"
     "  --fault NAME         spoil the first firmware update: no-ack, late-ack,\n"
     "                       leave-while-writing, never-back, back-with-firmware,\n"
-    "                       garbled-frame\n"
+    "                       garbled-frame, late-cycle (after line frame 20 of the\n"
+    "                       first image the next MIDI cycle runs late and its frames\n"
+    "                       are lost; under JACK the callback overruns so that the\n"
+    "                       server reports an xrun, under ALSA the frames are only\n"
+    "                       lost), late-cycle-always (so in every image)\n"
+    "  --expect-image FILE  the image the panel should write: the trace says of each\n"
+    "                       image whether it came out whole or damaged\n"
     "  --restart-seconds S  how long the unit is away when it restarts for an update\n"
     "                       (default 1)\n"
     "  --help               show this text\n"
@@ -78,7 +87,7 @@ const char kUsage[] =
     "time code lines tc source generator|reader, tc rate R, tc reader-rate R, tc offset MS,\n"
     "tc start, tc stop. Prints \"left\" and \"back\" when the unit leaves the MIDI set-up\n"
     "and comes back. Ends on SIGINT or SIGTERM, also while it starts. The FILEs of\n"
-    "--trace and --state must be regular files.\n";
+    "--trace, --state and --expect-image must be regular files.\n";
 
 struct Options {
     sim::FrontOptions front;
@@ -87,6 +96,7 @@ struct Options {
     bool muted = false;
     std::string trace_path;
     std::string state_path;
+    std::string expected_image_path;
     sim::TimecodeOptions timecode;
     sim::UpdateFault fault = sim::UpdateFault::kNone;
     sim::UpdateTimes times;
@@ -98,7 +108,7 @@ void complain(const std::string& text) { std::fprintf(stderr, "zelvar-sim: %s\n"
 std::optional<int> parse_options(int argc, char** argv, Options& o) {
     enum {
         kName = 256, kBackend, kServer, kOpcode, kSerial, kFirmware, kNoAnswer, kTrace, kState, kHelp,
-        kTcSource, kTcRate, kTcReaderRate, kTcOffset, kTcRun, kFault, kRestart
+        kTcSource, kTcRate, kTcReaderRate, kTcOffset, kTcRun, kFault, kRestart, kExpectImage
     };
     static const option kLong[] = {
         {"name", required_argument, nullptr, kName},
@@ -118,6 +128,7 @@ std::optional<int> parse_options(int argc, char** argv, Options& o) {
         {"tc-run", no_argument, nullptr, kTcRun},
         {"fault", required_argument, nullptr, kFault},
         {"restart-seconds", required_argument, nullptr, kRestart},
+        {"expect-image", required_argument, nullptr, kExpectImage},
         {nullptr, 0, nullptr, 0},
     };
     opterr = 0;
@@ -152,6 +163,10 @@ std::optional<int> parse_options(int argc, char** argv, Options& o) {
             case kState:
                 if (arg.empty()) error = "--state wants a file name";
                 o.state_path = arg;
+                break;
+            case kExpectImage:
+                if (arg.empty()) error = "--expect-image wants a file name";
+                o.expected_image_path = arg;
                 break;
             case kTcSource:
                 if (arg == "generator")
@@ -212,12 +227,15 @@ std::optional<int> parse_options(int argc, char** argv, Options& o) {
 // The model and everything that must happen in the order the bytes arrive.
 class Session {
 public:
-    Session(sim::UnitModel model, sim::TimecodeModel timecode, FILE* trace, const Options& options, int wake_fd)
+    Session(sim::UnitModel model, sim::TimecodeModel timecode, FILE* trace, const Options& options,
+            const std::string& expected_image_sha256, int wake_fd)
         : model_(std::move(model)),
           update_(model_, options.fault, options.times),
           timecode_(std::move(timecode)),
           trace_(trace),
-          wake_fd_(wake_fd) {}
+          wake_fd_(wake_fd) {
+        if (!expected_image_sha256.empty()) update_.expect_image(expected_image_sha256);
+    }
 
     // The front, or none while the unit is away; a front that comes back hears the time
     // code's plan again.
@@ -225,6 +243,8 @@ public:
         std::lock_guard lock(mutex_);
         front_ = front;
         published_ = false;
+        late_cycle_armed_ = false;
+        follow_late_cycle();
     }
     // Once the front has started: the time code runs from here.
     void start_timecode() {
@@ -233,14 +253,20 @@ public:
     }
 
     // From the front's thread.
-    void on_input(std::span<const uint8_t> bytes, double seconds, int64_t realtime_ns) {
+    void on_input(std::span<const uint8_t> bytes, double seconds, int64_t realtime_ns, bool late_cycle) {
         std::lock_guard lock(mutex_);
         for (const sim::Bytes& message : assembler_.feed(bytes)) {
             write_trace(seconds, realtime_ns, message);
             std::string error;
-            // The firmware update first: a boot loader takes nothing else.
             sim::Messages out;
             sim::UpdateModel::Notes notes;
+            if (late_cycle) {
+                // The unit never gets what came in a late cycle.
+                update_.lose(message, notes);
+                write_notes(seconds, notes);
+                continue;
+            }
+            // The firmware update first: a boot loader takes nothing else.
             const bool taken = update_.receive(message, seconds, out, notes);
             write_notes(seconds, notes);
             if (!send_all(out, error)) complain(error);
@@ -250,6 +276,7 @@ public:
             publish_timecode();
             if (!model_.muted() && !send_all(answers, error)) complain(error);
         }
+        follow_late_cycle();
         // The main thread looks at the update's timers and the unit's presence again.
         const uint64_t one = 1;
         [[maybe_unused]] ssize_t n = write(wake_fd_, &one, sizeof one);
@@ -263,6 +290,7 @@ public:
         sim::UpdateModel::Notes notes;
         update_.tick(now, out, notes);
         write_notes(now, notes);
+        follow_late_cycle();
         std::string error;
         if (!send_all(out, error)) complain(error);
         return update_.next_due() - now;
@@ -302,6 +330,15 @@ private:
         return true;
     }
 
+    // The front hears when the model wants a late cycle and when it no longer does (the
+    // late cycle came, or the image ended before it).
+    void follow_late_cycle() {
+        const bool wanted = update_.late_cycle_wanted();
+        if (!front_ || wanted == late_cycle_armed_) return;
+        front_->set_late_cycle(wanted);
+        late_cycle_armed_ = wanted;
+    }
+
     // The front sends the quarter frames; it hears of a change of plan only.
     void publish_timecode() {
         const sim::TimecodePlan plan = timecode_.plan();
@@ -332,6 +369,7 @@ private:
     sim::TimecodeModel timecode_;
     sim::TimecodePlan last_plan_;
     bool published_ = false;
+    bool late_cycle_armed_ = false;  // what the front was told last
     sim::MessageAssembler assembler_;
     FILE* trace_;
     int wake_fd_;
@@ -534,6 +572,17 @@ int main(int argc, char** argv) {
     sim::UnitModel model(options.identity, state);
     model.set_muted(options.muted);
 
+    std::string expected_image_sha256;
+    if (!options.expected_image_path.empty()) {
+        std::vector<uint8_t> image;
+        std::string error;
+        if (!sim::read_regular_file(options.expected_image_path, kMaxExpectedImage, "expected image", image, error)) {
+            complain(error);
+            return kExitUsage;
+        }
+        expected_image_sha256 = firmware::sha256_hex(image);
+    }
+
     FILE* trace = nullptr;
     if (!options.trace_path.empty()) {
         std::string error;
@@ -570,10 +619,10 @@ int main(int argc, char** argv) {
         complain(std::string("eventfd failed: ") + std::strerror(errno));
         return kExitRuntime;
     }
-    Session session(std::move(model), sim::TimecodeModel(options.timecode, now), trace, options, wake_fd);
-    const auto input = [&session](std::span<const uint8_t> bytes, double seconds, int64_t realtime_ns) {
-        session.on_input(bytes, seconds, realtime_ns);
-    };
+    Session session(std::move(model), sim::TimecodeModel(options.timecode, now), trace, options,
+                    expected_image_sha256, wake_fd);
+    const auto input = [&session](std::span<const uint8_t> bytes, double seconds, int64_t realtime_ns,
+                                  bool late_cycle) { session.on_input(bytes, seconds, realtime_ns, late_cycle); };
     std::string backend = options.backend;
     if (backend.empty()) backend = alsa_sequencer_present() ? "alsa" : "jack";
     int code = 0;

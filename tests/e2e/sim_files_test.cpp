@@ -82,6 +82,10 @@ TEST_F(SimFiles, AFileOptionThatNamesAnythingButAFileOfShortLinesIsRefused) {
         {"--trace", "/dev/zero", 2, "trace file '/dev/zero' is a character device, not a regular file"},
         // A trace is appended to: a long line in it is no harm.
         {"--trace", endless, 1, "cannot connect to the JACK server"},
+        {"--expect-image", fifo, 2, "expected image '" + fifo + "' is a FIFO, not a regular file"},
+        {"--expect-image", subdir, 2, "expected image '" + subdir + "' is a directory, not a regular file"},
+        {"--expect-image", "/dev/zero", 2, "expected image '/dev/zero' is a character device, not a regular file"},
+        {"--expect-image", endless, 2, "expected image " + quoted_endless + " is larger than 1048576 bytes"},
     };
     ASSERT_LT(fifo.size(), 40u) << "the messages quote at most 40 characters of a name";
     for (const Case& c : cases) {

@@ -207,9 +207,12 @@ public:
     uint64_t sent_count() const { return sent_.load(); }
     // Waits until sent_count() reaches `count` and one more process cycle has passed.
     bool wait_sent(uint64_t count, int timeout_ms);
+    // How many xruns the server has reported to this client.
+    uint64_t xruns() const { return xruns_.load(); }
 
 private:
     static int process_cb(jack_nframes_t nframes, void* arg);
+    static int xrun_cb(void* arg);
     void drain();
 
     jack_client_t* client_ = nullptr;
@@ -220,6 +223,7 @@ private:
     jack_ringbuffer_t* tx_ = nullptr;
     std::atomic<uint64_t> sent_{0};
     std::atomic<uint64_t> cycles_{0};
+    std::atomic<uint64_t> xruns_{0};
     std::vector<std::vector<uint8_t>> received_;
     std::vector<uint32_t> offsets_;
     std::vector<uint64_t> event_cycles_;
