@@ -6,7 +6,8 @@
 // assembler joins them) and hands them to the input function. A time code thread sleeps
 // until each quarter frame of the plan is due and sends it then, direct. The sequencer handle
 // is shared with send(), so every call on it holds one mutex; the input function is
-// called without it.
+// called without it. A late cycle (there are no cycles here) marks the next batch of
+// incoming events late; nothing sleeps.
 #include <alsa/asoundlib.h>
 #include <poll.h>
 #include <unistd.h>
@@ -110,6 +111,8 @@ public:
         tc_wake_.notify_all();
     }
 
+    void set_late_cycle(bool armed) override { late_cycle_armed_.store(armed); }
+
     void stop() override {
         {
             std::lock_guard lock(tc_mutex_);
@@ -177,7 +180,7 @@ private:
                 std::lock_guard lock(mutex_);
                 take_events(bytes);
             }
-            if (!bytes.empty()) input_(bytes, monotonic_seconds(), realtime_ns());
+            if (!bytes.empty()) input_(bytes, monotonic_seconds(), realtime_ns(), late_cycle_armed_.exchange(false));
         }
     }
 
@@ -236,6 +239,7 @@ private:
 
     FrontOptions options_;
     InputFunction input_;
+    std::atomic<bool> late_cycle_armed_{false};
     std::mutex mutex_;
     snd_seq_t* seq_ = nullptr;
     int port_ = -1;

@@ -9,6 +9,9 @@
 // the port. A message larger than what the port buffer can take in one cycle is
 // written in pieces over several events (the panel joins SysEx pieces).
 //
+// A late cycle, when armed: the next callback with incoming events marks them late in
+// their records and then sleeps three periods before it returns.
+//
 // Time code: plans come through a third ring; the callback maps its cycle onto the system
 // clock and writes each quarter frame that falls in the cycle at its own frame offset,
 // after the cycle's other messages (never inside an unfinished SysEx message).
@@ -43,7 +46,11 @@ struct InputHeader {
     uint64_t nanoseconds;
     int64_t realtime_ns;
     uint32_t length;
+    uint32_t late_cycle;  // 1: the event came in a cycle that ran late on purpose
 };
+
+// How long a late cycle overruns, in periods.
+constexpr int kLateCyclePeriods = 3;
 
 uint64_t monotonic_ns() {
     timespec ts{};
@@ -157,6 +164,8 @@ public:
         jack_ringbuffer_write(plan_ring_, reinterpret_cast<const char*>(&plan), sizeof plan);
     }
 
+    void set_late_cycle(bool armed) override { late_cycle_armed_.store(armed, std::memory_order_release); }
+
     void stop() override {
         if (client_) {
             jack_deactivate(client_);
@@ -213,7 +222,7 @@ private:
         return {now, now + int64_t(frames) * 1000000000 / int64_t(jack_get_sample_rate(client_)), frames};
     }
 
-    // Real-time: no locks, no allocation, no waiting.
+    // Real-time: no locks, no allocation, no waiting (but the late cycle's).
     void process(jack_nframes_t frames) {
         jack_port_t* const in_port = in_port_.load(std::memory_order_acquire);
         jack_port_t* const out_port = out_port_.load(std::memory_order_acquire);
@@ -221,13 +230,15 @@ private:
         const Cycle c = cycle(frames);
         void* in = jack_port_get_buffer(in_port, frames);
         const uint32_t count = jack_midi_get_event_count(in);
+        const bool late = count > 0 && late_cycle_armed_.load(std::memory_order_acquire) &&
+                          late_cycle_armed_.exchange(false, std::memory_order_acq_rel);
         if (count > 0) {
             const uint64_t now = monotonic_ns();
             bool wrote = false;
             for (uint32_t i = 0; i < count; ++i) {
                 jack_midi_event_t ev;
                 if (jack_midi_event_get(&ev, in, i) != 0) continue;
-                const InputHeader header{now, c.time_of(ev.time), static_cast<uint32_t>(ev.size)};
+                const InputHeader header{now, c.time_of(ev.time), static_cast<uint32_t>(ev.size), late ? 1u : 0u};
                 if (jack_ringbuffer_write_space(in_ring_) < sizeof header + ev.size) {
                     dropped_in_.fetch_add(1, std::memory_order_relaxed);
                     continue;
@@ -259,6 +270,15 @@ private:
         }
         const bool sysex_unfinished = pending_length_ != 0 && pending_offset_ != 0;
         if (!sysex_unfinished) write_quarter_frames(out, c);
+        if (late) overrun(c);
+    }
+
+    // The one wait in the callback, asked for: the cycle ends periods too late.
+    static void overrun(const Cycle& c) {
+        const int64_t ns = (c.end_ns - c.start_ns) * kLateCyclePeriods;
+        timespec t{time_t(ns / 1000000000), long(ns % 1000000000)};
+        while (nanosleep(&t, &t) != 0 && errno == EINTR) {
+        }
     }
 
     // The quarter frames of the plan that fall in this cycle, each at its own offset.
@@ -313,7 +333,9 @@ private:
                 jack_ringbuffer_read_advance(in_ring_, sizeof header);
                 bytes.resize(header.length);
                 jack_ringbuffer_read(in_ring_, reinterpret_cast<char*>(bytes.data()), header.length);
-                if (!bytes.empty()) input_(bytes, static_cast<double>(header.nanoseconds) / 1e9, header.realtime_ns);
+                if (!bytes.empty())
+                    input_(bytes, static_cast<double>(header.nanoseconds) / 1e9, header.realtime_ns,
+                           header.late_cycle != 0);
             }
             const size_t drops = dropped_in_.load(std::memory_order_relaxed);
             if (drops != reported_drops) {
@@ -337,6 +359,7 @@ private:
     std::atomic<bool> stopping_{false};
     std::atomic<bool> server_gone_{false};
     std::atomic<size_t> dropped_in_{0};
+    std::atomic<bool> late_cycle_armed_{false};
 
     // Owned by the process callback.
     std::vector<uint8_t> pending_;

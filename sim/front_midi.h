@@ -5,6 +5,12 @@
 // of CLOCK_MONOTONIC and in nanoseconds of CLOCK_REALTIME. send() may be called from any
 // thread, but by one thread at a time; it queues the message and returns.
 //
+// A late cycle, on request (set_late_cycle): the next cycle that brings MIDI in runs
+// late, and its bytes reach the input function marked so. Under JACK the process
+// callback overruns its period on purpose (it sleeps three periods), so that the server
+// reports an xrun to every client; the ALSA sequencer has no cycles: there the next
+// batch of incoming events is only marked, nothing waits.
+//
 // The unit's time code: set_timecode() gives the front the plan of the quarter frames,
 // and the front sends each (F1 and its data byte) at its own time, placed within its
 // MIDI cycle, until the next plan replaces it. From the thread that calls send().
@@ -27,7 +33,8 @@ struct FrontOptions {
     int failure_fd = -1;             // a byte is written here if the front dies (server gone)
 };
 
-using InputFunction = std::function<void(std::span<const uint8_t> bytes, double seconds, int64_t realtime_ns)>;
+using InputFunction =
+    std::function<void(std::span<const uint8_t> bytes, double seconds, int64_t realtime_ns, bool late_cycle)>;
 
 class Front {
 public:
@@ -38,6 +45,9 @@ public:
     virtual bool send(std::span<const uint8_t> message, std::string& error) = 0;
     // The quarter frames to send from now on.
     virtual void set_timecode(const TimecodePlan& plan) = 0;
+    // Whether the next cycle that brings MIDI in runs late (see above); false takes back
+    // a request that no cycle has met yet.
+    virtual void set_late_cycle(bool armed) = 0;
     // Closes the client. Called once; no input calls after it returns.
     virtual void stop() = 0;
 };

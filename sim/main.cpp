@@ -3,7 +3,9 @@
 // Threads: the main thread reads control lines from stdin and waits for SIGINT/SIGTERM
 // (through a signalfd) and for a front failure; the front's own thread delivers the
 // incoming bytes. Both go through the Session, whose mutex keeps the model, the
-// message assembler, the trace and the sends in one order.
+// message assembler, the trace and the sends in one order. Until the main thread has
+// reached its event loop, a watcher thread ends the program on SIGINT/SIGTERM, wherever
+// the start-up waits.
 #include <fcntl.h>
 #include <getopt.h>
 #include <poll.h>
@@ -24,8 +26,10 @@
 #include <thread>
 #include <vector>
 
+#include "firmware/sha256.h"
 #include "sim/front_midi.h"
 #include "sim/model_control.h"
+#include "sim/model_files.h"
 #include "sim/model_state_file.h"
 #include "sim/model_stream.h"
 #include "sim/model_text.h"
@@ -39,6 +43,8 @@ constexpr int kExitRuntime = 1;
 constexpr int kExitUsage = 2;
 // A control line longer than this is refused (and its bytes not kept).
 constexpr size_t kMaxControlLine = 65536;
+// The largest image --expect-image reads.
+constexpr size_t kMaxExpectedImage = 1 << 20;
 
 const char kUsage[] =
     "Usage: zelvar-sim [OPTION]...\n"
@@ -54,7 +60,7 @@ const char kUsage[] =
     "                       firmware (default 0301)\n"
     "  --no-answer          start muted: receive and trace, answer nothing\n"
     "  --trace FILE         append one line per received message: monotonic seconds,\n"
-    "                       then the bytes in hex\n"
+    "                       then the bytes in hex (created if missing)\n"
     "  --state FILE         initial state of the unit (line format: see README)\n"
     "  --tc-source generator|reader  time code from the generator (default) or the\n"
     "                       LTC reader\n"
@@ -64,7 +70,13 @@ const char kUsage[] =
     "  --tc-run             MTC runs from the start (the generator on the time of day)\n"
     "  --fault NAME         spoil the first firmware update: no-ack, late-ack,\n"
     "                       leave-while-writing, never-back, back-with-firmware,\n"
-    "                       garbled-frame\n"
+    "                       garbled-frame, late-cycle (after line frame 20 of the\n"
+    "                       first image the next MIDI cycle runs late and its frames\n"
+    "                       are lost; under JACK the callback overruns so that the\n"
+    "                       server reports an xrun, under ALSA the frames are only\n"
+    "                       lost), late-cycle-always (so in every image)\n"
+    "  --expect-image FILE  the image the panel should write: the trace says of each\n"
+    "                       image whether it came out whole or damaged\n"
     "  --restart-seconds S  how long the unit is away when it restarts for an update\n"
     "                       (default 1)\n"
     "  --help               show this text\n"
@@ -74,7 +86,8 @@ const char kUsage[] =
     "send HEX..., get WHAT, mute, unmute, plug (back after never-back), quit, and the\n"
     "time code lines tc source generator|reader, tc rate R, tc reader-rate R, tc offset MS,\n"
     "tc start, tc stop. Prints \"left\" and \"back\" when the unit leaves the MIDI set-up\n"
-    "and comes back. Ends on SIGINT or SIGTERM.\n";
+    "and comes back. Ends on SIGINT or SIGTERM, also while it starts. The FILEs of\n"
+    "--trace, --state and --expect-image must be regular files.\n";
 
 struct Options {
     sim::FrontOptions front;
@@ -83,6 +96,7 @@ struct Options {
     bool muted = false;
     std::string trace_path;
     std::string state_path;
+    std::string expected_image_path;
     sim::TimecodeOptions timecode;
     sim::UpdateFault fault = sim::UpdateFault::kNone;
     sim::UpdateTimes times;
@@ -94,7 +108,7 @@ void complain(const std::string& text) { std::fprintf(stderr, "zelvar-sim: %s\n"
 std::optional<int> parse_options(int argc, char** argv, Options& o) {
     enum {
         kName = 256, kBackend, kServer, kOpcode, kSerial, kFirmware, kNoAnswer, kTrace, kState, kHelp,
-        kTcSource, kTcRate, kTcReaderRate, kTcOffset, kTcRun, kFault, kRestart
+        kTcSource, kTcRate, kTcReaderRate, kTcOffset, kTcRun, kFault, kRestart, kExpectImage
     };
     static const option kLong[] = {
         {"name", required_argument, nullptr, kName},
@@ -114,6 +128,7 @@ std::optional<int> parse_options(int argc, char** argv, Options& o) {
         {"tc-run", no_argument, nullptr, kTcRun},
         {"fault", required_argument, nullptr, kFault},
         {"restart-seconds", required_argument, nullptr, kRestart},
+        {"expect-image", required_argument, nullptr, kExpectImage},
         {nullptr, 0, nullptr, 0},
     };
     opterr = 0;
@@ -148,6 +163,10 @@ std::optional<int> parse_options(int argc, char** argv, Options& o) {
             case kState:
                 if (arg.empty()) error = "--state wants a file name";
                 o.state_path = arg;
+                break;
+            case kExpectImage:
+                if (arg.empty()) error = "--expect-image wants a file name";
+                o.expected_image_path = arg;
                 break;
             case kTcSource:
                 if (arg == "generator")
@@ -208,12 +227,15 @@ std::optional<int> parse_options(int argc, char** argv, Options& o) {
 // The model and everything that must happen in the order the bytes arrive.
 class Session {
 public:
-    Session(sim::UnitModel model, sim::TimecodeModel timecode, FILE* trace, const Options& options, int wake_fd)
+    Session(sim::UnitModel model, sim::TimecodeModel timecode, FILE* trace, const Options& options,
+            const std::string& expected_image_sha256, int wake_fd)
         : model_(std::move(model)),
           update_(model_, options.fault, options.times),
           timecode_(std::move(timecode)),
           trace_(trace),
-          wake_fd_(wake_fd) {}
+          wake_fd_(wake_fd) {
+        if (!expected_image_sha256.empty()) update_.expect_image(expected_image_sha256);
+    }
 
     // The front, or none while the unit is away; a front that comes back hears the time
     // code's plan again.
@@ -221,6 +243,8 @@ public:
         std::lock_guard lock(mutex_);
         front_ = front;
         published_ = false;
+        late_cycle_armed_ = false;
+        follow_late_cycle();
     }
     // Once the front has started: the time code runs from here.
     void start_timecode() {
@@ -229,14 +253,20 @@ public:
     }
 
     // From the front's thread.
-    void on_input(std::span<const uint8_t> bytes, double seconds, int64_t realtime_ns) {
+    void on_input(std::span<const uint8_t> bytes, double seconds, int64_t realtime_ns, bool late_cycle) {
         std::lock_guard lock(mutex_);
         for (const sim::Bytes& message : assembler_.feed(bytes)) {
             write_trace(seconds, realtime_ns, message);
             std::string error;
-            // The firmware update first: a boot loader takes nothing else.
             sim::Messages out;
             sim::UpdateModel::Notes notes;
+            if (late_cycle) {
+                // The unit never gets what came in a late cycle.
+                update_.lose(message, notes);
+                write_notes(seconds, notes);
+                continue;
+            }
+            // The firmware update first: a boot loader takes nothing else.
             const bool taken = update_.receive(message, seconds, out, notes);
             write_notes(seconds, notes);
             if (!send_all(out, error)) complain(error);
@@ -246,6 +276,7 @@ public:
             publish_timecode();
             if (!model_.muted() && !send_all(answers, error)) complain(error);
         }
+        follow_late_cycle();
         // The main thread looks at the update's timers and the unit's presence again.
         const uint64_t one = 1;
         [[maybe_unused]] ssize_t n = write(wake_fd_, &one, sizeof one);
@@ -259,6 +290,7 @@ public:
         sim::UpdateModel::Notes notes;
         update_.tick(now, out, notes);
         write_notes(now, notes);
+        follow_late_cycle();
         std::string error;
         if (!send_all(out, error)) complain(error);
         return update_.next_due() - now;
@@ -298,6 +330,15 @@ private:
         return true;
     }
 
+    // The front hears when the model wants a late cycle and when it no longer does (the
+    // late cycle came, or the image ended before it).
+    void follow_late_cycle() {
+        const bool wanted = update_.late_cycle_wanted();
+        if (!front_ || wanted == late_cycle_armed_) return;
+        front_->set_late_cycle(wanted);
+        late_cycle_armed_ = wanted;
+    }
+
     // The front sends the quarter frames; it hears of a change of plan only.
     void publish_timecode() {
         const sim::TimecodePlan plan = timecode_.plan();
@@ -328,6 +369,7 @@ private:
     sim::TimecodeModel timecode_;
     sim::TimecodePlan last_plan_;
     bool published_ = false;
+    bool late_cycle_armed_ = false;  // what the front was told last
     sim::MessageAssembler assembler_;
     FILE* trace_;
     int wake_fd_;
@@ -393,6 +435,39 @@ private:
     Session& session_;
     Make make_;
     std::unique_ptr<sim::Front> front_;
+};
+
+// Ends the program on SIGINT or SIGTERM until the event loop takes the signals over: the
+// start-up waits where the loop cannot look (a MIDI system that is slow to answer, say).
+// Nothing is open then that an exit would have to close.
+class StartupSignalWatch {
+public:
+    explicit StartupSignalWatch(int signal_fd) : handover_fd_(eventfd(0, EFD_CLOEXEC)) {
+        if (handover_fd_ < 0) return;  // no watch: the start-up is as deaf as the loop is late
+        thread_ = std::thread([signal_fd, handover = handover_fd_] {
+            pollfd fds[2] = {{signal_fd, POLLIN, 0}, {handover, POLLIN, 0}};
+            while (poll(fds, 2, -1) < 0 && errno == EINTR) {
+            }
+            if (fds[1].revents == 0) _exit(0);  // the signal stays unread: it ends the program
+        });
+    }
+    ~StartupSignalWatch() { hand_over(); }
+    StartupSignalWatch(const StartupSignalWatch&) = delete;
+    StartupSignalWatch& operator=(const StartupSignalWatch&) = delete;
+
+    // From here on the event loop reads the signals (one that came meanwhile waits there).
+    void hand_over() {
+        if (!thread_.joinable()) return;
+        const uint64_t one = 1;
+        [[maybe_unused]] ssize_t n = write(handover_fd_, &one, sizeof one);
+        thread_.join();
+        close(handover_fd_);
+        handover_fd_ = -1;
+    }
+
+private:
+    int handover_fd_;
+    std::thread thread_;
 };
 
 // Reads control lines until quit, a signal, or a front failure, and runs the firmware
@@ -481,6 +556,7 @@ int main(int argc, char** argv) {
         complain(std::string("signalfd failed: ") + std::strerror(errno));
         return kExitRuntime;
     }
+    StartupSignalWatch startup_signals(signal_fd);
 
     Options options;
     if (const auto code = parse_options(argc, argv, options)) return *code;
@@ -496,11 +572,31 @@ int main(int argc, char** argv) {
     sim::UnitModel model(options.identity, state);
     model.set_muted(options.muted);
 
+    std::string expected_image_sha256;
+    if (!options.expected_image_path.empty()) {
+        std::vector<uint8_t> image;
+        std::string error;
+        if (!sim::read_regular_file(options.expected_image_path, kMaxExpectedImage, "expected image", image, error)) {
+            complain(error);
+            return kExitUsage;
+        }
+        expected_image_sha256 = firmware::sha256_hex(image);
+    }
+
     FILE* trace = nullptr;
     if (!options.trace_path.empty()) {
-        trace = std::fopen(options.trace_path.c_str(), "a");
+        std::string error;
+        const int fd = sim::open_regular_file(options.trace_path, O_WRONLY | O_APPEND | O_CREAT, "trace file", error);
+        if (fd >= 0) {
+            trace = fdopen(fd, "a");
+            if (!trace) {
+                error = "cannot open the trace file " + sim::quote_input(options.trace_path) + ": " +
+                        std::strerror(errno);
+                close(fd);
+            }
+        }
         if (!trace) {
-            complain("cannot open the trace file '" + options.trace_path + "': " + std::strerror(errno));
+            complain(error);
             return kExitUsage;
         }
     }
@@ -523,10 +619,10 @@ int main(int argc, char** argv) {
         complain(std::string("eventfd failed: ") + std::strerror(errno));
         return kExitRuntime;
     }
-    Session session(std::move(model), sim::TimecodeModel(options.timecode, now), trace, options, wake_fd);
-    const auto input = [&session](std::span<const uint8_t> bytes, double seconds, int64_t realtime_ns) {
-        session.on_input(bytes, seconds, realtime_ns);
-    };
+    Session session(std::move(model), sim::TimecodeModel(options.timecode, now), trace, options,
+                    expected_image_sha256, wake_fd);
+    const auto input = [&session](std::span<const uint8_t> bytes, double seconds, int64_t realtime_ns,
+                                  bool late_cycle) { session.on_input(bytes, seconds, realtime_ns, late_cycle); };
     std::string backend = options.backend;
     if (backend.empty()) backend = alsa_sequencer_present() ? "alsa" : "jack";
     int code = 0;
@@ -540,6 +636,7 @@ int main(int argc, char** argv) {
             complain(error);
             code = kExitRuntime;
         } else {
+            startup_signals.hand_over();
             say("ready");
             code = run(session, front, signal_fd, failure_pipe[0], wake_fd);
         }

@@ -1,8 +1,15 @@
 #include "sim/model_state_file.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <istream>
+#include <streambuf>
 #include <vector>
 
+#include "sim/model_files.h"
 #include "sim/model_text.h"
 
 namespace sim {
@@ -171,10 +178,37 @@ bool parse_state_line(std::string_view line, UnitState& state, std::string& why)
     return ok;
 }
 
+namespace {
+
+// The next line (without its line feed) into line; false at the end of the input.
+// too_long: the line goes on past kMaxStateLine bytes; what is past is not read.
+bool next_line(std::istream& in, std::string& line, bool& too_long) {
+    line.clear();
+    too_long = false;
+    std::streambuf* const buf = in.rdbuf();
+    for (;;) {
+        const int c = buf->sbumpc();
+        if (c == std::char_traits<char>::eof()) return !line.empty();
+        if (c == '\n') return true;
+        if (line.size() == kMaxStateLine) {
+            too_long = true;
+            return true;
+        }
+        line.push_back(char(c));
+    }
+}
+
+}  // namespace
+
 bool parse_state(std::istream& in, UnitState& state, std::string& error) {
     UnitState s = state;
     std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
+    bool too_long = false;
+    for (int number = 1; next_line(in, line, too_long); ++number) {
+        if (too_long) {
+            error = "line " + std::to_string(number) + ": longer than " + std::to_string(kMaxStateLine) + " bytes";
+            return false;
+        }
         std::string why;
         if (!parse_state_line(line, s, why)) {
             error = "line " + std::to_string(number) + ": " + why;
@@ -185,21 +219,52 @@ bool parse_state(std::istream& in, UnitState& state, std::string& error) {
     return true;
 }
 
+namespace {
+
+// Reads a descriptor through a stream; a read error ends the input and is kept.
+class DescriptorBuffer : public std::streambuf {
+public:
+    explicit DescriptorBuffer(int fd) : fd_(fd) {}
+    ~DescriptorBuffer() override { close(fd_); }
+    int read_error() const { return read_error_; }
+
+protected:
+    int_type underflow() override {
+        for (;;) {
+            const ssize_t got = read(fd_, buffer_, sizeof buffer_);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) read_error_ = errno;
+            if (got <= 0) return traits_type::eof();
+            setg(buffer_, buffer_, buffer_ + got);
+            return traits_type::to_int_type(buffer_[0]);
+        }
+    }
+
+private:
+    int fd_;
+    int read_error_ = 0;
+    char buffer_[4096];
+};
+
+}  // namespace
+
 bool load_state_file(const std::string& path, UnitState& state, std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
-        error = "cannot open state file " + quoted(path);
+    const int fd = open_regular_file(path, O_RDONLY, "state file", error);
+    if (fd < 0) return false;
+    DescriptorBuffer buffer(fd);
+    std::istream in(&buffer);
+    std::string why;
+    UnitState s = state;
+    const bool parsed = parse_state(in, s, why);
+    if (buffer.read_error() != 0) {
+        error = "cannot read state file " + quoted(path) + ": " + std::strerror(buffer.read_error());
         return false;
     }
-    std::string why;
-    if (!parse_state(in, state, why)) {
+    if (!parsed) {
         error = "state file " + quoted(path) + ", " + why;
         return false;
     }
-    if (in.bad()) {
-        error = "cannot read state file " + quoted(path);
-        return false;
-    }
+    state = s;
     return true;
 }
 

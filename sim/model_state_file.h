@@ -19,7 +19,8 @@
 //   memory A V            any memory byte: address 0–127, V 0 to 255 (or -128 to -1)
 //
 // Numbers are decimal or 0x-prefixed hex; 0|1 may also be written off|on. Later lines
-// override earlier ones. Values not named keep their defaults.
+// override earlier ones. Values not named keep their defaults. A line longer than
+// kMaxStateLine bytes is refused (and not read further).
 #pragma once
 
 #include <istream>
@@ -30,6 +31,8 @@
 
 namespace sim {
 
+inline constexpr size_t kMaxStateLine = 1024;
+
 // Applies one line to state. False, with why set, for a bad line; state is then
 // unchanged.
 bool parse_state_line(std::string_view line, UnitState& state, std::string& why);
@@ -38,7 +41,7 @@ bool parse_state_line(std::string_view line, UnitState& state, std::string& why)
 // and state is left as it was.
 bool parse_state(std::istream& in, UnitState& state, std::string& error);
 
-// As parse_state, from a file; error names the file.
+// As parse_state, from a file, which must be a regular file; error names the file.
 bool load_state_file(const std::string& path, UnitState& state, std::string& error);
 
 }  // namespace sim

@@ -38,11 +38,13 @@ std::optional<UpdateFault> parse_update_fault(std::string_view name, std::string
         {"never-back", UpdateFault::kNeverBack},
         {"back-with-firmware", UpdateFault::kBackWithFirmware},
         {"garbled-frame", UpdateFault::kGarbledFrame},
+        {"late-cycle", UpdateFault::kLateCycle},
+        {"late-cycle-always", UpdateFault::kLateCycleAlways},
     };
     for (const auto& [n, f] : kNames)
         if (n == name) return f;
-    error = "--fault must be no-ack, late-ack, leave-while-writing, never-back, back-with-firmware or "
-            "garbled-frame, not '" + std::string(name) + "'";
+    error = "--fault must be no-ack, late-ack, leave-while-writing, never-back, back-with-firmware, "
+            "garbled-frame, late-cycle or late-cycle-always, not '" + std::string(name) + "'";
     return std::nullopt;
 }
 
@@ -88,14 +90,17 @@ bool UpdateModel::take_frame(std::span<const uint8_t> m, double now, Notes& note
     last_frame_ = now;
     const bool header = m.size() == kHeaderFrame && (!image_open_ || m[2] != kLineMark);
     if (header) {
-        // A header frame starts a new image (the code flash is erased).
-        if (image_open_) finish_image(notes);
+        // A header frame starts a new image: the code flash is erased, with whatever an
+        // image being written had put there.
+        const std::string number = "header frame " + std::to_string(headers_ + 1);
+        if (image_open_) finish_image(notes, number + " came before its end");
+        ++headers_;
         image_open_ = true;
         image_.assign(m.begin() + 2, m.end() - 1);
         image_.push_back(kCarriageReturn);
         lines_ = 0;
         image_fault_.clear();
-        notes.push_back("header frame: the code flash is erased");
+        notes.push_back(number + ": the code flash is erased");
         return true;
     }
     if (!image_open_) {
@@ -117,6 +122,11 @@ bool UpdateModel::take_frame(std::span<const uint8_t> m, double now, Notes& note
     if (m.size() > 4) image_.insert(image_.end(), m.begin() + 3, m.end() - 1);
     image_.push_back(kCarriageReturn);
 
+    if (late_cycle_fault() && lines_ == times_.late_cycle_line) {
+        late_cycle_wanted_ = true;
+        notes.push_back("line frame " + std::to_string(lines_) + ": the next MIDI cycle runs late");
+    }
+
     if (fault_ == UpdateFault::kLeaveWhileWriting && lines_ == times_.leave_after_lines) {
         fault_ = UpdateFault::kNone;
         notes.push_back("leaves the MIDI set-up while the image is written");
@@ -126,13 +136,30 @@ bool UpdateModel::take_frame(std::span<const uint8_t> m, double now, Notes& note
     return true;
 }
 
-void UpdateModel::finish_image(Notes& notes) {
+void UpdateModel::lose(std::span<const uint8_t> m, Notes& notes) {
+    late_cycle_wanted_ = false;
+    std::string note = "message lost in a late cycle";
+    if (loader_ && is_frame(m, loader_)) {
+        if (m.size() == kHeaderFrame && (!image_open_ || m[2] != kLineMark))
+            note = "header frame lost in a late cycle";
+        else if (image_open_)
+            note = "line frame lost in a late cycle, after line frame " + std::to_string(lines_);
+    }
+    notes.push_back(note);
+}
+
+void UpdateModel::finish_image(Notes& notes, const std::string& erased_by) {
     image_open_ = false;
+    late_cycle_wanted_ = false;
     if (lines_ == 0 && image_fault_.empty()) image_fault_ = "no line frame after the header";
     const std::string digest = firmware::sha256_hex(image_);
     std::string note = "image " + std::to_string(lines_ + 1) + " lines, " + std::to_string(image_.size()) +
                        " bytes, sha256 " + digest;
-    if (image_fault_.empty()) {
+    if (!expected_sha256_.empty()) note += digest == expected_sha256_ ? " (whole)" : " (damaged)";
+    note += ", " + std::to_string(headers_) + (headers_ == 1 ? " header frame" : " header frames") + " in this update";
+    if (!erased_by.empty()) {
+        notes.push_back(note + ": refused, " + erased_by);
+    } else if (image_fault_.empty()) {
         Identity id = firmware_identity_;
         id.opcode = kIdentityCurrent;
         id.firmware = kCurrentFirmware;
@@ -143,7 +170,7 @@ void UpdateModel::finish_image(Notes& notes) {
     } else {
         notes.push_back(note + ": refused, " + image_fault_);
     }
-    if (fault_ == UpdateFault::kGarbledFrame) fault_ = UpdateFault::kNone;
+    if (fault_ == UpdateFault::kGarbledFrame || fault_ == UpdateFault::kLateCycle) fault_ = UpdateFault::kNone;
 }
 
 void UpdateModel::tick(double now, Messages& out, Notes& notes) {
@@ -167,10 +194,13 @@ void UpdateModel::tick(double now, Messages& out, Notes& notes) {
 void UpdateModel::leave(double now, Notes& notes) {
     present_ = false;
     image_open_ = false;
+    late_cycle_wanted_ = false;
     // The restart: the unit has no firmware now, unless this restart keeps it.
     back_with_firmware_ = fault_ == UpdateFault::kBackWithFirmware;
     const bool never_back = fault_ == UpdateFault::kNeverBack;
-    if (fault_ != UpdateFault::kGarbledFrame && fault_ != UpdateFault::kLeaveWhileWriting) fault_ = UpdateFault::kNone;
+    // The faults of the image itself wait for it.
+    if (fault_ != UpdateFault::kGarbledFrame && fault_ != UpdateFault::kLeaveWhileWriting && !late_cycle_fault())
+        fault_ = UpdateFault::kNone;
     back_due_ = never_back ? kNever : now + times_.restart;
     notes.push_back(never_back ? "left the MIDI set-up; stays away until plugged in again"
                                : "left the MIDI set-up to restart");
@@ -190,6 +220,7 @@ void UpdateModel::come_back(Notes& notes) {
         return;
     }
     loader_ = true;
+    headers_ = 0;
     Identity id = firmware_identity_;
     id.opcode = kIdentityBootLoader;
     id.firmware = kNoFirmware;

@@ -8,9 +8,16 @@
 // (F0 2C, 32 bytes, F7) and then one line frame per line (F0 2C 7F, 1 to 1000 bytes
 // without a carriage return, F7). When the frames stop for a moment, or another message
 // comes, the image is complete: if every frame was well formed, the unit reports firmware
-// 0301 from then on; the trace gets the image's size and SHA-256 either way.
+// 0301 from then on; the trace gets the image's size and SHA-256 either way, and how many
+// header frames came in this update. A header frame while an image is being written
+// erases it (the code flash) and starts the image again.
 //
-// A fault, if one is chosen, spoils the first update only; the next one goes through.
+// A fault, if one is chosen, spoils the first update only (the late cycle: the first
+// image); the next one goes through.
+//
+// The late cycle: the model says when a cycle of the MIDI front should run late
+// (late_cycle_wanted()); the front makes its next cycle that brings MIDI in overrun, and
+// hands that cycle's messages to lose() in place of receive(): the unit never gets them.
 #pragma once
 
 #include <limits>
@@ -32,10 +39,13 @@ enum class UpdateFault {
     kNeverBack,          // the restarted unit stays away until the control line "plug"
     kBackWithFirmware,   // the unit comes back with its old firmware
     kGarbledFrame,       // a line frame arrives damaged: the image is refused
+    kLateCycle,          // after a line frame of the first image a cycle runs late: its frames are lost
+    kLateCycleAlways,    // so in every image
 };
 
 // "no-ack", "late-ack", "leave-while-writing", "never-back", "back-with-firmware",
-// "garbled-frame". Nothing (and error set) for another name.
+// "garbled-frame", "late-cycle", "late-cycle-always". Nothing (and error set) for
+// another name.
 std::optional<UpdateFault> parse_update_fault(std::string_view name, std::string& error);
 
 struct UpdateTimes {
@@ -45,6 +55,7 @@ struct UpdateTimes {
     double image_quiet = 1.0;   // no frame for so long: the image is complete
     int leave_after_lines = 5;  // kLeaveWhileWriting: after so many line frames
     int garbled_line = 3;       // kGarbledFrame: this line frame (1 = the first) is damaged
+    int late_cycle_line = 20;   // kLateCycle*: the cycle after this line frame runs late
 };
 
 class UpdateModel {
@@ -56,6 +67,14 @@ public:
     // A message from the panel, before the unit's own handling: true when it was taken
     // here (the unit model then does not see it).
     bool receive(std::span<const uint8_t> message, double now, Messages& out, Notes& notes);
+    // A message that arrived in a cycle that ran late: lost to the unit, which never
+    // sees it; only the trace hears of it.
+    void lose(std::span<const uint8_t> message, Notes& notes);
+    // Whether the front should make its next cycle that brings MIDI in run late.
+    bool late_cycle_wanted() const { return late_cycle_wanted_; }
+    // The SHA-256 (lower-case hex) of the image the panel should write: the note of each
+    // image then says whether it came out whole or damaged.
+    void expect_image(std::string sha256_hex) { expected_sha256_ = std::move(sha256_hex); }
     // What has come due by now: a late acknowledgement, leaving, coming back, the end of
     // an image.
     void tick(double now, Messages& out, Notes& notes);
@@ -74,7 +93,11 @@ private:
 
     void leave(double now, Notes& notes);
     void come_back(Notes& notes);
-    void finish_image(Notes& notes);
+    // The image is complete; or, with a reason, erased before it was.
+    void finish_image(Notes& notes, const std::string& erased_by = {});
+    bool late_cycle_fault() const {
+        return fault_ == UpdateFault::kLateCycle || fault_ == UpdateFault::kLateCycleAlways;
+    }
     bool take_frame(std::span<const uint8_t> m, double now, Notes& notes);
 
     UnitModel& unit_;
@@ -96,6 +119,9 @@ private:
     int lines_ = 0;
     double last_frame_ = 0;
     std::string image_fault_;
+    int headers_ = 0;  // header frames since the unit (re)started as a boot loader
+    bool late_cycle_wanted_ = false;
+    std::string expected_sha256_;
 };
 
 }  // namespace sim

@@ -461,7 +461,7 @@ JackMidiPeer::JackMidiPeer(const std::string& server_name, const std::string& cl
     in_ = jack_port_register(client_, "midi_in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
     out_ = jack_port_register(client_, "midi_out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
     if (!in_ || !out_ || jack_set_process_callback(client_, &JackMidiPeer::process_cb, this) ||
-        jack_activate(client_)) {
+        jack_set_xrun_callback(client_, &JackMidiPeer::xrun_cb, this) || jack_activate(client_)) {
         close();
         jack_ringbuffer_free(rx_);
         jack_ringbuffer_free(tx_);
@@ -521,6 +521,11 @@ int JackMidiPeer::process_cb(jack_nframes_t nframes, void* arg) {
         std::this_thread::sleep_for(std::chrono::microseconds(self->oversleep_us_.load()));
         self->oversleeps_left_.fetch_sub(1);
     }
+    return 0;
+}
+
+int JackMidiPeer::xrun_cb(void* arg) {
+    static_cast<JackMidiPeer*>(arg)->xruns_.fetch_add(1);
     return 0;
 }
 

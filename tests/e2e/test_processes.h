@@ -153,6 +153,7 @@ public:
     int sample_rate() const { return rate_; }
     double period_us() const { return 1e6 * period_ / rate_; }
     bool running() const { return process_ != nullptr; }
+    pid_t pid() const { return process_ ? process_->pid() : -1; }
 
     // Stops the server now (SIGTERM, then SIGKILL) and waits for it.
     void stop();
@@ -211,9 +212,12 @@ public:
     void oversleep(int cycles, std::chrono::microseconds pause);
     // Waits until every cycle asked to oversleep has done so.
     bool wait_overslept(int timeout_ms);
+    // How many xruns the server has reported to this client.
+    uint64_t xruns() const { return xruns_.load(); }
 
 private:
     static int process_cb(jack_nframes_t nframes, void* arg);
+    static int xrun_cb(void* arg);
     void drain();
 
     jack_client_t* client_ = nullptr;
@@ -226,6 +230,7 @@ private:
     std::atomic<uint64_t> cycles_{0};
     std::atomic<int> oversleeps_left_{0};
     std::atomic<int64_t> oversleep_us_{0};
+    std::atomic<uint64_t> xruns_{0};
     std::vector<std::vector<uint8_t>> received_;
     std::vector<uint32_t> offsets_;
     std::vector<uint64_t> event_cycles_;

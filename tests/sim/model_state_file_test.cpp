@@ -63,10 +63,11 @@ TEST(StateFile, GoodLinesSetTheState) {
 
 TEST(StateFile, BadLineIsRefusedWithItsNumber) {
     struct Case {
-        const char* line;
+        std::string line;
         const char* says;  // part of the message
     };
     const Case cases[] = {
+        {"# " + std::string(sim::kMaxStateLine - 1, 'x'), "longer than 1024 bytes"},  // not read to its end
         {"itme 3 5", "unknown keyword 'itme'"},
         {"item 3", "expected 'item N V'"},
         {"item 3 5 6", "expected 'item N V'"},
@@ -98,6 +99,12 @@ TEST(StateFile, BadLineIsRefusedWithItsNumber) {
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
         EXPECT_EQ(s, UnitState::defaults()) << c.line;  // nothing taken, not even line 2
     }
+    // A line of the longest length is read.
+    std::istringstream in("# " + std::string(sim::kMaxStateLine - 2, 'x') + "\nitem 3 5");
+    UnitState s = UnitState::defaults();
+    std::string error;
+    EXPECT_TRUE(sim::parse_state(in, s, error)) << error;
+    EXPECT_EQ(s.current.item[3], 5);
 }
 
 TEST(StateFile, MissingFileIsNamed) {

@@ -51,10 +51,14 @@ struct Unit {
         return id;
     }
 
-    // A message at the present time, as the session hands it over.
+    // A message at the present time, as the session hands it over. A late cycle, when the
+    // model wants one, brings this one message, which the unit then loses.
     Messages send(const Bytes& m) {
         Messages out;
-        if (!update.receive(m, now, out, notes)) out = model.receive(m);
+        if (update.late_cycle_wanted())
+            update.lose(m, notes);
+        else if (!update.receive(m, now, out, notes))
+            out = model.receive(m);
         return out;
     }
     void wait(double seconds) {
@@ -71,16 +75,19 @@ struct Unit {
         const Messages out = send(kIdentityRequest);
         return out.empty() ? Bytes{} : out[0];
     }
-    // The panel writes the image, one frame a millisecond.
-    void write(const Bytes& image) {
+    // The panel writes the image (or its first `count` frames), one frame a millisecond.
+    void write(const Bytes& image, size_t count = SIZE_MAX) {
         for (const Bytes& f : frames_of(image)) {
+            if (count-- == 0) return;
             if (!update.present()) return;
             EXPECT_TRUE(send(f).empty());
             wait(0.001);
         }
     }
-    bool noted(const std::string& text) const {
-        return std::any_of(notes.begin(), notes.end(), [&](const std::string& n) { return n.find(text) != std::string::npos; });
+    bool noted(const std::string& text) const { return count_notes(text) > 0; }
+    long count_notes(const std::string& text) const {
+        return std::count_if(notes.begin(), notes.end(),
+                             [&](const std::string& n) { return n.find(text) != std::string::npos; });
     }
     // A whole update as the panel runs it for a unit that acknowledges: request, restart,
     // image; true when the unit then reports firmware 0301.
@@ -123,7 +130,7 @@ TEST(UnitUpdate, RestartsAsABootLoaderTakesTheImageAndReportsTheNewFirmware) {
     u.write(image);
     EXPECT_EQ(u.identity_reply(), Unit::current());  // the next message ends the image
     EXPECT_TRUE(u.noted("image 4 lines, " + std::to_string(image.size()) + " bytes, sha256 " +
-                        firmware::sha256_hex(image) + ": accepted, firmware 0301"));
+                        firmware::sha256_hex(image) + ", 1 header frame in this update: accepted, firmware 0301"));
     // The unit with the new firmware answers as before.
     EXPECT_FALSE(u.send(Bytes{0xF0, 0x2C, 0x5A, 0x56, 0x40, 0xF7}).empty());
 }
@@ -219,10 +226,78 @@ TEST(UnitUpdate, EachFaultSpoilsTheFirstUpdateOnlyAndTheNextOneRuns) {
 
 TEST(UnitUpdate, FaultNames) {
     std::string error;
-    for (const char* name :
-         {"no-ack", "late-ack", "leave-while-writing", "never-back", "back-with-firmware", "garbled-frame"})
+    for (const char* name : {"no-ack", "late-ack", "leave-while-writing", "never-back", "back-with-firmware",
+                             "garbled-frame", "late-cycle", "late-cycle-always"})
         EXPECT_TRUE(sim::parse_update_fault(name, error).has_value()) << name;
     EXPECT_FALSE(sim::parse_update_fault("unplug", error).has_value());
-    EXPECT_EQ(error, "--fault must be no-ack, late-ack, leave-while-writing, never-back, back-with-firmware or "
-                     "garbled-frame, not 'unplug'");
+    EXPECT_EQ(error, "--fault must be no-ack, late-ack, leave-while-writing, never-back, back-with-firmware, "
+                     "garbled-frame, late-cycle or late-cycle-always, not 'unplug'");
+}
+
+// The image as the unit rebuilds it when it never got data line `line` (1 = the first).
+Bytes without_line(const Bytes& image, size_t line) {
+    Bytes out;
+    size_t at = 0;
+    for (size_t i = 0; i < image.size(); ++i) {
+        if (at != line) out.push_back(image[i]);
+        if (image[i] == 0x0D) ++at;
+    }
+    return out;
+}
+
+TEST(UnitUpdate, ALateCycleAfterLineFrameTwentyLosesTheNextFrameOfTheFirstImageOrOfEvery) {
+    const Bytes image = zelvar_test::make_test_image(40, 30);
+    const std::string whole = firmware::sha256_hex(image);
+    // A writer that starts again from the header frame after 25 line frames, as the panel
+    // does after an xrun: the first image is erased by the second header frame.
+    const Bytes first = without_line(Bytes(image.begin(), image.begin() + 33 + 25 * 31), 21);
+    const std::string first_note =
+        "image 25 lines, " + std::to_string(first.size()) + " bytes, sha256 " + firmware::sha256_hex(first) +
+        " (damaged), 1 header frame in this update: refused, header frame 2 came before its end";
+    const Bytes second = without_line(image, 21);
+    struct Case {
+        UpdateFault fault;
+        std::string second_note;
+        long lost;
+    };
+    const Case cases[] = {
+        {UpdateFault::kLateCycle,
+         "image 41 lines, " + std::to_string(image.size()) + " bytes, sha256 " + whole +
+             " (whole), 2 header frames in this update: accepted, firmware 0301",
+         1},
+        // The unit cannot tell: it takes a damaged image.
+        {UpdateFault::kLateCycleAlways,
+         "image 40 lines, " + std::to_string(second.size()) + " bytes, sha256 " + firmware::sha256_hex(second) +
+             " (damaged), 2 header frames in this update: accepted, firmware 0301",
+         2},
+    };
+    for (const Case& c : cases) {
+        Unit u(c.fault, "none");
+        u.update.expect_image(whole);
+        u.write(image, 26);
+        EXPECT_TRUE(u.noted("line frame 20: the next MIDI cycle runs late"));
+        EXPECT_TRUE(u.noted("line frame lost in a late cycle, after line frame 20"));
+        EXPECT_FALSE(u.update.late_cycle_wanted());  // one cycle, one loss
+        u.write(image);
+        u.wait(2.0);
+        EXPECT_TRUE(u.noted(first_note)) << first_note << "\n" << u.notes.back();
+        EXPECT_TRUE(u.noted(c.second_note)) << c.second_note << "\n" << u.notes.back();
+        EXPECT_EQ(u.count_notes("lost in a late cycle"), c.lost);
+        EXPECT_EQ(u.identity_reply(), Unit::current());
+
+        // The next update counts its header frames afresh; late-cycle spoiled its image.
+        u.notes.clear();
+        EXPECT_TRUE(u.update_runs(image));
+        EXPECT_EQ(u.count_notes("lost in a late cycle"), c.lost - 1);
+        EXPECT_EQ(u.count_notes("1 header frame in this update: accepted, firmware 0301"), 1);
+    }
+    // An image that ends before the late cycle came takes the wish back: the front must
+    // not lose the next update's first message.
+    Unit u(UpdateFault::kLateCycle, "none");
+    u.write(zelvar_test::make_test_image(20, 30));
+    EXPECT_TRUE(u.update.late_cycle_wanted());
+    u.wait(2.0);
+    EXPECT_FALSE(u.update.late_cycle_wanted());
+    EXPECT_TRUE(u.noted("image 21 lines"));
+    EXPECT_FALSE(u.noted("lost"));
 }
