@@ -258,7 +258,14 @@ void zelv::start_code_flash_erase() {
     // Counted from before the header: a fault while it is on its way counts too.
     update.delivery_faults_at_header = midi_->delivery_faults();
     if (!send_midi(frame, int32_t(firmware::kHeaderLength + 3))) {
-        update_stopped(QStringLiteral("Update stopped: the image's header did not reach zelvar HD. %1").arg(kTryAgain));
+        // Sent again after an interruption: the interruption may have been the unit leaving.
+        update_stopped(update.attempt > 1 ? QStringLiteral("Update stopped: the image's header did not reach zelvar HD "
+                                                           "again after the interruption; it may have left the MIDI "
+                                                           "set-up. %1")
+                                                .arg(kTryAgain)
+                                          : QStringLiteral("Update stopped: the image's header did not reach zelvar "
+                                                           "HD. %1")
+                                                .arg(kTryAgain));
         return;
     }
     update_state = 51;

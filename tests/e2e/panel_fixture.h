@@ -32,7 +32,8 @@
 
 class PanelOverMidi : public ::testing::Test {
 public:
-    explicit PanelOverMidi(bool alsa) : alsa_(alsa) {}
+    // jack_period: the private JACK server's period in frames.
+    explicit PanelOverMidi(bool alsa, int jack_period = 64) : alsa_(alsa), jack_period_(jack_period) {}
 
     void SetUp() override {
         if (alsa_) {
@@ -40,7 +41,7 @@ public:
             if (fd < 0) GTEST_SKIP() << "no ALSA sequencer here: /dev/snd/seq: " << std::strerror(errno);
             ::close(fd);
         } else {
-            server = std::make_unique<zelvar_test::PrivateJackServer>(64);
+            server = std::make_unique<zelvar_test::PrivateJackServer>(jack_period_);
         }
         std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         for (char& c : test)
@@ -184,6 +185,7 @@ public:
     }
 
     const bool alsa_;
+    const int jack_period_;
     std::unique_ptr<zelvar_test::PrivateJackServer> server;
     std::unique_ptr<zelvar_test::ChildProcess> sim;
     MainThreadQueue main_thread;  // outlives the panel and its back end

@@ -26,9 +26,14 @@ private:
 
 const QString kUpdated = QStringLiteral("zelvar HD #0712 updated to firmware 3.01");
 
+// The writing starts again whenever JACK may have lost a frame: on this machine, with
+// other tests beside, a non-real-time server of 64 frames runs late several times a second,
+// one of 1024 frames seldom.
+constexpr int kUpdatePeriod = 1024;
+
 class PanelUpdate : public PanelOverMidi {
 protected:
-    explicit PanelUpdate(bool alsa = false) : PanelOverMidi(alsa) {}
+    explicit PanelUpdate(bool alsa = false) : PanelOverMidi(alsa, kUpdatePeriod) {}
     void SetUp() override {
         PanelOverMidi::SetUp();
         if (IsSkipped()) return;
@@ -167,10 +172,12 @@ INSTANTIATE_TEST_SUITE_P(
                       // A unit with firmware that does not answer in time is not written to.
                       Fault{"late-ack", "Update stopped: zelvar HD did not answer the update request"},
                       // Frames sent to a port that is going complete until the panel hears of
-                      // the loss: the writing stops a few lines later, by the loss or by a
-                      // send to the vanished port.
+                      // the loss: the writing stops a few lines later, by the loss, by a send
+                      // to the vanished port, or by the header sent again after the port's
+                      // disconnection interrupted the writing.
                       Fault{"leave-while-writing", "Update stopped: zelvar HD left the MIDI set-up while line |"
-                                                   "Update stopped: line "},
+                                                   "Update stopped: line |"
+                                                   "Update stopped: the image's header did not reach zelvar HD again"},
                       Fault{"never-back", "Update stopped: zelvar HD did not come back on the MIDI set-up"},
                       Fault{"back-with-firmware", "Update stopped: zelvar HD answered with firmware 0300"},
                       // The unit refuses the image without a word; asked after the image, it
@@ -183,3 +190,69 @@ INSTANTIATE_TEST_SUITE_P(
             if (c == '-') c = '_';
         return name;
     });
+
+namespace {
+// The notes of the images the unit rebuilt, from its trace.
+std::vector<std::string> image_notes(const std::vector<std::string>& notes) {
+    std::vector<std::string> out;
+    for (const std::string& n : notes)
+        if (n.rfind("image ", 0) == 0) out.push_back(n);
+    return out;
+}
+}  // namespace
+
+// A cycle that runs late while the image is written: the panel writes it again from the
+// header, the unit's last image is whole, and "done" is said once. A late cycle in every
+// attempt: three attempts, then the stop, never "done".
+TEST_F(PanelUpdateOverJack, ALateCycleWhileWritingStartsTheImageAgain) {
+    start({"--fault", "late-cycle", "--expect-image", image_path});
+    ASSERT_TRUE(pick_unit());
+    ASSERT_TRUE(run_update()) << status().toStdString();
+    EXPECT_GE(log_count("Writing interrupted by the MIDI system: starting again, attempt 2 of 3"), 1);
+    expect_updated();
+    const std::vector<std::string> images = image_notes(trace_notes());
+    ASSERT_GE(images.size(), 2u);
+    EXPECT_NE(images.front().find("(damaged)"), std::string::npos) << images.front();
+    EXPECT_NE(images.back().find("(whole)"), std::string::npos) << images.back();
+    EXPECT_NE(images.back().find(": accepted"), std::string::npos) << images.back();
+}
+
+TEST_F(PanelUpdateOverJack, ALateCycleInEveryAttemptStopsAfterThree) {
+    start({"--fault", "late-cycle-always", "--expect-image", image_path});
+    ASSERT_TRUE(pick_unit());
+    ASSERT_TRUE(run_update()) << status().toStdString();
+    EXPECT_TRUE(status().startsWith("Update stopped: the MIDI system interrupted the writing 3 times"))
+        << status().toStdString();
+    EXPECT_EQ(log_count("Writing interrupted by the MIDI system: starting again, attempt 3 of 3"), 1);
+    for (const QString& line : log_messages()) EXPECT_FALSE(line.contains("updated to firmware")) << line.toStdString();
+    EXPECT_NE(status(), "Firmware update done");
+    int headers = 0;
+    for (const std::string& n : trace_notes()) headers += n.rfind("header frame ", 0) == 0;
+    EXPECT_EQ(headers, 3);
+}
+
+// Another device comes up where the unit was listed while the unit restarts: the image
+// goes to the unit the update started with, never to the other device.
+TEST_F(PanelUpdateOverJack, AnotherDeviceAtTheUnitsPlaceGetsNothing) {
+    start({"--restart-seconds", "1.0", "--expect-image", image_path});
+    ASSERT_TRUE(pick_unit());
+    panel->ui.update_button->click();
+    ASSERT_TRUE(sim->wait_for_line("left", kGiveUpMs));
+    const std::string other_trace = trace_path + ".synth";
+    std::remove(other_trace.c_str());
+    zelvar_test::ChildOptions o;
+    o.pipe_stdin = true;
+    o.pipe_stdout = true;
+    zelvar_test::ChildProcess synth({ZELVAR_SIM_PATH, "--backend", "jack", "--server", server->name(), "--name",
+                                     "Synth", "--serial", "9999", "--firmware", "none", "--opcode", "02", "--trace",
+                                     other_trace},
+                                    o);
+    ASSERT_TRUE(synth.wait_for_line("ready", kGiveUpMs));
+    ASSERT_TRUE(pump_until([&] { return panel->update_state == 0; }, 30000)) << status().toStdString();
+    expect_updated();
+    std::ifstream in(other_trace);
+    for (std::string line; std::getline(in, line);)
+        EXPECT_EQ(line.find("header frame"), std::string::npos) << "the other device got " << line;
+    synth.terminate();
+    std::remove(other_trace.c_str());
+}
