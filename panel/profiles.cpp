@@ -78,15 +78,27 @@ void zelv::save_profile() {
         ask_for_status();
         return;
     }
+    // A write that did not complete saves nothing here: the name keeps waiting, the
+    // stored names stay, and Save stays enabled for another try.
+    auto not_saved = [this](const QString& what) {
+        log_line(QStringLiteral("Profile %1 not saved: %2 did not reach the unit").arg(current_profile + 1).arg(what));
+    };
     // 1. A waiting name goes first, and is filed under the current profile.
     if (save_profile_name == 1) {
         for (int k = 0; k < 12; ++k)
             protocol::put_nibble_pair(&cmd.cmd_zelv_setup_name_set[5 + 2 * k], uint8_t(settings.edit_profile_chars[k]));
-        send_template(cmd.cmd_zelv_setup_name_set);
-        std::memcpy(setup_names[current_profile], settings.edit_profile_chars, sizeof settings.edit_profile_chars);
+        if (!send_template(cmd.cmd_zelv_setup_name_set)) {
+            not_saved(QStringLiteral("the name \"%1\"").arg(QString::fromLatin1(settings.edit_profile_chars)));
+            return;
+        }
     }
     // 2. The save.
-    send_template(cmd.cmd_zelv_save_setup);
+    if (!send_template(cmd.cmd_zelv_save_setup)) {
+        not_saved(QStringLiteral("the save command"));
+        return;
+    }
+    if (save_profile_name == 1)
+        std::memcpy(setup_names[current_profile], settings.edit_profile_chars, sizeof settings.edit_profile_chars);
     // 3. The log names the profile and its name.
     log_line(QStringLiteral("Saved Profile %1: %2").arg(current_profile + 1).arg(profile_name(current_profile)));
     // 4. The next report refreshes the profile controls.

@@ -375,11 +375,12 @@ private:
     // Asks the unit for its status report (after a click's last command).
     void ask_for_status();
     // A memory byte as a live value (cmd_zelv_simulate_ee) or a stored one
-    // (cmd_zelv_write_1_ee).
-    void send_memory_byte(uint8_t (&message)[9], uint8_t address, uint8_t value);
+    // (cmd_zelv_write_1_ee). False when the message has not gone (send_midi).
+    bool send_memory_byte(uint8_t (&message)[9], uint8_t address, uint8_t value);
     // False when nothing was sent (no unit connected).
     bool edit_trim(Stepper* stepper, uint8_t address, int8_t& value);
-    void save_trim(uint8_t address, int8_t value, const QString& saved);
+    // Stores the trim; the log says "Saved " and its name, or that it was not saved.
+    void save_trim(uint8_t address, int8_t value, const QString& trim);
 
     std::unique_ptr<midi::Service> midi_;
     std::unique_ptr<TimerService> timers_;
