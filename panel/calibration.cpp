@@ -34,6 +34,19 @@ void zelv::save_trim(uint8_t address, int8_t value, const QString& trim) {
         log_line(QStringLiteral("%1 not saved: the write of %2 did not reach the unit").arg(trim).arg(value));
 }
 
+void zelv::read_unknown_trims() {
+    const std::pair<Stepper*, uint8_t> trims[] = {{ui.stepper_subcarrier, protocol::kAddrSubcarrier},
+                                                  {ui.stepper_hphase, protocol::kAddrHPhase},
+                                                  {ui.stepper_user_cal, protocol::kAddrUserCal}};
+    // A trim's stepper is enabled by the byte reply that reports its value, and disabled
+    // again when the connection ends (its own state, whatever its tab's).
+    for (const auto& [stepper, address] : trims) {
+        if (stepper->isEnabledTo(stepper->parentWidget())) continue;
+        cmd.cmd_zelv_read_1_ee[5] = address;
+        send_template(cmd.cmd_zelv_read_1_ee);
+    }
+}
+
 void zelv::show_user_offset() {
     const float ppm = float(user_calibration) * protocol::user_cal_step(serial_number);
     ui.label_user_cal_3->setText(QString::asprintf("user offset:  %.3f ppm", double(ppm)));

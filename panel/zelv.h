@@ -257,6 +257,9 @@ public:
         char edit_profile_chars[13] = {};
         int64_t vari_milli_hz = 0;
     } settings;
+    // Asks for the trims whose values this connection has not reported yet (a byte
+    // reply may have been lost), in the read-out's order.
+    void read_unknown_trims();
 
     // Time code, transport and jam.
     struct Timecode {

@@ -12,6 +12,8 @@
 
 namespace {
 
+const Bytes kStatusRequest = hex("F0 2C 5A 56 40 F7");
+
 Bytes byte_reply(uint8_t address, int8_t value) {
     const auto v = uint8_t(value);
     return {0xF0, 0x2C, 0x5A, 0x56, 0x57, address, uint8_t(v >> 4), uint8_t(v & 0x0F), 0xF7};
@@ -82,6 +84,21 @@ const FailedAndStaleRow kRows[] = {
      // The name did not go: the save that would store it is not sent.
      {hex("F0 2C 5A 56 5A 79 00 05 F7"),
       hex("F0 2C 5A 56 52 05 03 07 04 07 05 06 04 06 09 06 0F 02 00 04 02 00 00 00 00 00 00 00 00 F7")}},
+
+    {"LostByteReplyIsAskedForAgain",
+     [](FailedAndStale& t) {
+         t.receive(byte_reply(72, 12));
+         t.receive(byte_reply(81, -3));  // the H-phase offset's reply was lost
+         t.fake->dropped_by_backend = 1;
+         t.fake->sent.clear();
+         t.receive(report());  // the next message the panel takes up counts the loss
+         t.receive(byte_reply(121, 5));
+     },
+     {"1 message from the unit lost: the panel could not keep up"},
+     {},
+     {{"text_hphase", "5"}},
+     {"stepper_hphase", "save_hphase_button"},
+     {kStatusRequest, hex("F0 2C 5A 56 56 79 F7")}},
 };
 
 QString text_of(QWidget* w) {
