@@ -24,6 +24,7 @@ Bytes byte_reply(uint8_t address, int8_t value) {
 Bytes report(uint8_t flags = 0x01, uint8_t hd_group = 1, uint8_t hd_position = 3) {
     return status_report({{5, flags}, {8, hd_group}, {9, hd_position}});
 }
+constexpr uint8_t kVarispeedRunning = 0x41;
 
 }  // namespace
 
@@ -61,6 +62,20 @@ public:
     using PanelTest::identify;
     using PanelTest::timers;
     using PanelTest::z;
+
+    void start_varispeed(const char* milli_hz) {
+        z->ui.edit_vari_text->setText(milli_hz);
+        z->ui.set_vari_button->click();
+    }
+    // Sets the test clock so that the pending system-time firing comes at h:m:s.ms, and
+    // runs the timers up to it.
+    void next_firing_at(int h, int m, int s, int ms) {
+        auto pending = std::static_pointer_cast<ManualTimers::Entry>(z->tc.timer_systime);
+        const int64_t wait_us = pending->due_us - timers->now_us;
+        set_clock(h, m, s, ms);
+        clock_base_ms = clock_base_ms - wait_us / 1000;
+        timers->advance(double(wait_us) / 1e6);
+    }
 };
 
 namespace {
@@ -99,6 +114,65 @@ const FailedAndStaleRow kRows[] = {
      {{"text_hphase", "5"}},
      {"stepper_hphase", "save_hphase_button"},
      {kStatusRequest, hex("F0 2C 5A 56 56 79 F7")}},
+
+    {"VarispeedOfTheUnitBeforeARepick",
+     [](FailedAndStale& t) {
+         t.start_varispeed("48000533");
+         t.receive(report(kVarispeedRunning));
+         t.pick(0);
+         t.receive(report(kVarispeedRunning));  // this unit runs a varispeed of its own
+     },
+     {},
+     {},
+     {{"label_vari_1", "Enter word clock frequency"}, {"label_vari_2", "in milli Hertz i.e. 48000533"}},
+     {},
+     {}},
+
+    {"VarispeedReleasedThenStartedOnTheUnit",
+     [](FailedAndStale& t) {
+         t.start_varispeed("48000533");
+         t.z->ui.release_vari_button->click();
+         t.receive(report(kVarispeedRunning));
+     },
+     {},
+     {},
+     {{"label_vari_1", "Enter word clock frequency"}, {"label_vari_2", "in milli Hertz i.e. 48000533"}},
+     {},
+     {}},
+
+    {"VarispeedStartThatDidNotReachTheUnit",
+     [](FailedAndStale& t) {
+         t.fake->completion = FakeMidi::Completion::Never;
+         t.start_varispeed("48000533");
+         t.fake->completion = FakeMidi::Completion::AtOnce;
+         t.receive(report(kVarispeedRunning));
+     },
+     {"Word clock varispeed not started: 48000533 mHz did not reach the unit"},
+     {},
+     {{"label_vari_1", "error: not sent to the unit"}, {"label_vari_2", "word clock not started"}},
+     {},
+     {}},
+
+    {"JamAfterARepickWaitsForTheNewUnitsStandard",
+     [](FailedAndStale& t) {
+         t.pick(0);
+         t.identify();
+         t.timers->advance(0.2);  // the read-out asks; no report has come yet
+         t.fake->sent.clear();
+         t.z->ui.jam_systime_button->click();
+         t.timers->advance(3.0);
+         t.receive(report(0x01, 2, 2));  // 1080p 24
+         t.next_firing_at(10, 0, 0, 980);
+         t.timers->advance(1.0);
+     },
+     {"Jam Sync to Systemtime waits for the unit's status report", "Jam Sync to Systemtime"},
+     {},
+     {},
+     {},
+     // Asked once for the report, then located to 10:00:02 at 24 fps (the last unit's
+     // 1080i 50 would have been 25 fps) and started.
+     {kStatusRequest, hex("F0 7F 7F 06 44 06 01 0A 00 02 00 00 F7"), hex("F0 2C 5A 56 3E 02 F7"),
+      hex("F0 7F 7F 06 02 F7")}},
 };
 
 QString text_of(QWidget* w) {
