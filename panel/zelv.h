@@ -261,8 +261,12 @@ public:
         int64_t vari_milli_hz = 0;
     } settings;
     // What belonged to the unit just released, or to the one before a new connection:
-    // the varispeed frequency and its texts, and the HD standard.
-    void forget_unit();
+    // a name waiting for Save (dropped, with a log line that gives why), the varispeed
+    // frequency and its texts, the current profile and the HD standard.
+    void forget_unit(const QString& why);
+    // Drops a name waiting for Save, with the log line "Profile %d name "%s" not saved:
+    // " and why. Nothing when no name waits.
+    void drop_waiting_name(const QString& why);
     // Asks for the trims whose values this connection has not reported yet (a byte
     // reply may have been lost), in the read-out's order.
     void read_unknown_trims();

@@ -30,9 +30,11 @@ void zelv::status_report() {
     const int flags = p[5];
 
     // 1. Profile: only a change of the current profile refreshes titles, buttons and
-    // the name field, so an edit in progress is not disturbed.
+    // the name field, so an edit in progress is not disturbed. A name typed for the
+    // profile that was current is not filed under another one.
     const int profile = flags & 3;
     if (profile != current_profile) {
+        drop_waiting_name(QStringLiteral("the unit changed to Profile %1").arg(profile + 1));
         current_profile = profile;
         for (int i = 0; i < 4; ++i)
             set_title(groups.user_profiles[size_t(i)], QStringLiteral("%1: %2").arg(i + 1).arg(profile_name(i)));
