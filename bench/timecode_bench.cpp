@@ -118,7 +118,7 @@ void BM_JamPlayAgainstItsTarget(benchmark::State& state) {
     }
     auto panel = connected_panel(server.name());
     // The status report names the HD standard (1080i 50: the jam runs at 25 fps).
-    if (!pump_until([&] { return panel->selected_hd_std != 0; }, 5000)) {
+    if (!pump_until([&] { return panel->selected_hd_std.has_value(); }, 5000)) {
         state.SkipWithError("no status report");
         return;
     }

@@ -25,10 +25,10 @@ void zelv::comboBoxWillPopUp() {
     if (zelv_connected_flag == 1) log_line(QStringLiteral("zelvar HD connection released"));
     // 6.
     zelv_connected_flag = 0;
+    forget_unit(QStringLiteral("the connection to the unit ended"));
     // 7.
     ui.device_select->setCurrentIndex(-1);
     reset_all_views();
-    current_profile = 255;
     // 8.
     ui.status_text_1->setText(QStringLiteral("zelvar HD not connected"));
     ui.status_text_2->setText(QString());
@@ -51,6 +51,8 @@ void zelv::comboBoxWillPopUp() {
 }
 
 void zelv::device_select() {
+    // Nothing of a unit connected before carries over to this connection.
+    forget_unit(QStringLiteral("another connection started"));
     // 1.
     selected_device_index = uint8_t(ui.device_select->currentIndex());
     // 2.
@@ -88,6 +90,17 @@ void zelv::device_select() {
     stop_timer(timer_update);
 }
 
+void zelv::forget_unit(const QString& why) {
+    drop_waiting_name(why);
+    current_profile = 255;
+    // The frequency was the last unit's; the next report with a varispeed running shows
+    // no frequency that this panel did not start on the unit it reports for.
+    settings.vari_milli_hz = 0;
+    show_vari_prompt();
+    // A jam waits for the next unit's own HD standard.
+    selected_hd_std.reset();
+}
+
 void zelv::myMIDINotifyProc(const midi::Notification& message) {
     if (message.messageID == midi::kObjectRemoved && message.object == midi_source && global_zelv)
         global_zelv->midi_object_removed();
@@ -102,6 +115,7 @@ void zelv::midi_object_removed() {
     ui.status_text_1->setText(QStringLiteral("zelvar HD not connected"));
     ui.status_text_2->setText(QString());
     log_line(QStringLiteral("zelvar HD connection lost"));
+    forget_unit(QStringLiteral("the connection to the unit ended"));
     // A firmware update that needs the unit now stops.
     update_unit_lost();
 }

@@ -143,7 +143,11 @@ void zelv::report_lost_messages() {
                  .arg(count == 1 ? QStringLiteral("message") : QStringLiteral("messages")));
     // A lost report may have been a change of the unit's settings: the unit is asked for
     // them again (in full operation, not during a firmware update), so that the window
-    // does not go on showing what has changed since.
-    if (zelv_connected_flag == 1 && current_profile <= 3 && update_state == 0)
+    // does not go on showing what has changed since. A lost byte reply of the read-out
+    // would leave its trim unusable until the next connection: the trims not reported
+    // yet are asked for again too.
+    if (zelv_connected_flag == 1 && current_profile <= 3 && update_state == 0) {
         send_template(cmd.cmd_zelv_mstatus_sense);
+        read_unknown_trims();
+    }
 }

@@ -44,8 +44,14 @@ void zelv::set_vari() {
     // 6. The running texts.
     settings.vari_milli_hz = *f;
     show_vari_running();
-    // 7. The word goes out, then the request for the report that shows it running.
-    send_template(cmd.cmd_zelv_word_vari_set);
+    // 7. The word goes out, then the request for the report that shows it running. A
+    // word that did not reach the unit is not remembered as running: no report shows it.
+    if (!send_template(cmd.cmd_zelv_word_vari_set)) {
+        settings.vari_milli_hz = 0;
+        ui.label_vari_1->setText(QStringLiteral("error: not sent to the unit"));
+        ui.label_vari_2->setText(QStringLiteral("word clock not started"));
+        log_line(QStringLiteral("Word clock varispeed not started: %1 mHz did not reach the unit").arg(*f));
+    }
     ask_for_status();
     // 8. The field gives up the keyboard.
     end_editing();
@@ -64,7 +70,8 @@ void zelv::show_vari_prompt() {
 void zelv::release_vari() {
     // 1. Nothing at all without a unit.
     if (zelv_connected_flag == 0) return;
-    // 2. The prompt again.
+    // 2. The prompt again; the frequency no longer runs.
+    settings.vari_milli_hz = 0;
     show_vari_prompt();
     // 3. The release, then the request for the report; the field keeps its text until a
     // report says that no varispeed runs.

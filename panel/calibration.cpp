@@ -22,13 +22,29 @@ bool zelv::edit_trim(Stepper* stepper, uint8_t address, int8_t& value) {
     return true;
 }
 
-void zelv::save_trim(uint8_t address, int8_t value, const QString& saved) {
+void zelv::save_trim(uint8_t address, int8_t value, const QString& trim) {
     // 1. Nothing without a unit.
     if (zelv_connected_flag == 0) return;
     // 2. The value the stepper shows, stored.
-    send_memory_byte(cmd.cmd_zelv_write_1_ee, address, uint8_t(value));
-    // 3. The trim's log line.
-    log_line(saved);
+    const bool stored = send_memory_byte(cmd.cmd_zelv_write_1_ee, address, uint8_t(value));
+    // 3. The trim's log line: saved only when the write went out whole.
+    if (stored)
+        log_line(QStringLiteral("Saved %1").arg(trim));
+    else
+        log_line(QStringLiteral("%1 not saved: the write of %2 did not reach the unit").arg(trim).arg(value));
+}
+
+void zelv::read_unknown_trims() {
+    const std::pair<Stepper*, uint8_t> trims[] = {{ui.stepper_subcarrier, protocol::kAddrSubcarrier},
+                                                  {ui.stepper_hphase, protocol::kAddrHPhase},
+                                                  {ui.stepper_user_cal, protocol::kAddrUserCal}};
+    // A trim's stepper is enabled by the byte reply that reports its value, and disabled
+    // again when the connection ends (its own state, whatever its tab's).
+    for (const auto& [stepper, address] : trims) {
+        if (stepper->isEnabledTo(stepper->parentWidget())) continue;
+        cmd.cmd_zelv_read_1_ee[5] = address;
+        send_template(cmd.cmd_zelv_read_1_ee);
+    }
 }
 
 void zelv::show_user_offset() {
@@ -42,17 +58,17 @@ void zelv::edit_user_cal() {
 }
 
 void zelv::save_user_cal() {
-    save_trim(protocol::kAddrUserCal, user_calibration, QStringLiteral("Saved User Calibration"));
+    save_trim(protocol::kAddrUserCal, user_calibration, QStringLiteral("User Calibration"));
 }
 
 void zelv::edit_hphase() { edit_trim(ui.stepper_hphase, protocol::kAddrHPhase, hphase); }
 
-void zelv::save_hphase() { save_trim(protocol::kAddrHPhase, hphase, QStringLiteral("Saved H-Phase Offset")); }
+void zelv::save_hphase() { save_trim(protocol::kAddrHPhase, hphase, QStringLiteral("H-Phase Offset")); }
 
 void zelv::edit_subcarrier() { edit_trim(ui.stepper_subcarrier, protocol::kAddrSubcarrier, subcarrier); }
 
 void zelv::save_subcarrier() {
-    save_trim(protocol::kAddrSubcarrier, subcarrier, QStringLiteral("Saved Subcarrier Phase"));
+    save_trim(protocol::kAddrSubcarrier, subcarrier, QStringLiteral("Subcarrier Phase"));
 }
 
 void zelv::config_protect() {

@@ -84,8 +84,8 @@ void zelv::ask_for_status() {
     send_template(cmd.cmd_zelv_mstatus_sense);
 }
 
-void zelv::send_memory_byte(uint8_t (&message)[9], uint8_t address, uint8_t value) {
+bool zelv::send_memory_byte(uint8_t (&message)[9], uint8_t address, uint8_t value) {
     message[5] = address;
     protocol::put_nibble_pair(&message[6], value);
-    send_template(message);
+    return send_template(message);
 }

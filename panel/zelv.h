@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "link/midi_service.h"
@@ -240,7 +241,9 @@ public:
     // Status report.
     int32_t current_profile = 255;
     uint8_t word_varispeed = 0;
-    uint8_t selected_hd_std = 0;
+    // The HD standard code the unit reported on this connection (5 * group + position
+    // - 6, modulo 256); none until its first status report.
+    std::optional<uint8_t> selected_hd_std;
 
     // Profile names (12 characters and a terminating zero each) and the name edit.
     char setup_names[4][13] = {};
@@ -257,11 +260,21 @@ public:
 
     // Settings handlers: the edited profile name waiting for Save (12 characters, one
     // byte each, zero after a shorter name and in byte 12), and the word clock frequency
-    // the varispeed was last started at (0: not started yet).
+    // the unit was last told to run on this connection (0: none, or released since).
     struct Settings {
         char edit_profile_chars[13] = {};
         int64_t vari_milli_hz = 0;
     } settings;
+    // What belonged to the unit just released, or to the one before a new connection:
+    // a name waiting for Save (dropped, with a log line that gives why), the varispeed
+    // frequency and its texts, the current profile and the HD standard.
+    void forget_unit(const QString& why);
+    // Drops a name waiting for Save, with the log line "Profile %d name "%s" not saved:
+    // " and why. Nothing when no name waits.
+    void drop_waiting_name(const QString& why);
+    // Asks for the trims whose values this connection has not reported yet (a byte
+    // reply may have been lost), in the read-out's order.
+    void read_unknown_trims();
 
     // Time code, transport and jam.
     struct Timecode {
@@ -290,6 +303,8 @@ public:
         uint8_t mmc_jam_flag = 0;
         uint8_t full_from_generator = 0;
         uint8_t daily_jam[2] = {3, 0};
+        // 1 once a jam request waiting for the unit's first status report has said so.
+        uint8_t jam_wait_logged = 0;
         TimerRef timer_mtc_time_out;
         TimerRef timer_systime;
 
@@ -402,11 +417,12 @@ private:
     // Asks the unit for its status report (after a click's last command).
     void ask_for_status();
     // A memory byte as a live value (cmd_zelv_simulate_ee) or a stored one
-    // (cmd_zelv_write_1_ee).
-    void send_memory_byte(uint8_t (&message)[9], uint8_t address, uint8_t value);
+    // (cmd_zelv_write_1_ee). False when the message has not gone (send_midi).
+    bool send_memory_byte(uint8_t (&message)[9], uint8_t address, uint8_t value);
     // False when nothing was sent (no unit connected).
     bool edit_trim(Stepper* stepper, uint8_t address, int8_t& value);
-    void save_trim(uint8_t address, int8_t value, const QString& saved);
+    // Stores the trim; the log says "Saved " and its name, or that it was not saved.
+    void save_trim(uint8_t address, int8_t value, const QString& trim);
 
     std::unique_ptr<midi::Service> midi_;
     std::unique_ptr<TimerService> timers_;

@@ -30,9 +30,11 @@ void zelv::status_report() {
     const int flags = p[5];
 
     // 1. Profile: only a change of the current profile refreshes titles, buttons and
-    // the name field, so an edit in progress is not disturbed.
+    // the name field, so an edit in progress is not disturbed. A name typed for the
+    // profile that was current is not filed under another one.
     const int profile = flags & 3;
     if (profile != current_profile) {
+        drop_waiting_name(QStringLiteral("the unit changed to Profile %1").arg(profile + 1));
         current_profile = profile;
         for (int i = 0; i < 4; ++i)
             set_title(groups.user_profiles[size_t(i)], QStringLiteral("%1: %2").arg(i + 1).arg(profile_name(i)));
@@ -73,7 +75,7 @@ void zelv::status_report() {
     switch_on_alone(groups.sd_std, button_at(groups.sd_std, sd));
     const QString sd_title = sd >= 0 ? QString::fromLatin1(protocol::kSdTitles[size_t(sd)]) : QString();
     for (QAbstractButton* b : {ui.vo_13_sd, ui.vo_4_sd, ui.vo_5_sd, ui.vo_6_sd}) set_title(b, sd_title);
-    // 9. HD standard and the HD titles of the video outputs.
+    // 9. HD standard (a jam waits for it) and the HD titles of the video outputs.
     selected_hd_std = protocol::selected_hd_std_of(p[8], p[9]);
     const int hd = protocol::hd_index(p[8], p[9]);
     switch_on_alone(groups.hd_std, button_at(groups.hd_std, hd));

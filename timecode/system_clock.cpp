@@ -20,15 +20,34 @@ void zelv::timer_systime_callback() {
     const timecode::SystimeFiring firing = timecode::systime_firing(now, state == 1);
     tc.timer_systime = schedule(firing.interval_us / 1e6, false, &zelv::timer_systime_callback);
     const timecode::Hms shown = firing.shown;
+    // The wait for the unit's report is told once per request: the mark goes once no
+    // request is pending.
+    if (state != 1) tc.jam_wait_logged = 0;
     // 4.
     ui.system_time_label->setText(QString::asprintf("%02d:%02d:%02d", shown.hours, shown.minutes, shown.seconds));
     // 5. One jam step while a unit is connected.
     if (zelv_connected_flag == 0) return;
     switch (state) {
         case 1: {
+            if (tc.mtc_from_reader != 0) {
+                jam_step(tc.st_jam_state, 1, 0);
+                break;
+            }
+            // The frame rate is the connected unit's: until its first status report has
+            // named its HD standard, the request waits (the state stays 1, so each
+            // firing still comes early enough to locate), says so once, and asks for
+            // the report.
+            if (!selected_hd_std) {
+                if (tc.jam_wait_logged == 0) {
+                    tc.jam_wait_logged = 1;
+                    log_line(QStringLiteral("Jam Sync to Systemtime waits for the unit's status report"));
+                    if (update_state == 0) ask_for_status();
+                }
+                break;
+            }
             // Locate: the next second, at the rate of the unit's HD standard.
-            const auto bits = timecode::jam_rate_bits(selected_hd_std);
-            if (!bits || tc.mtc_from_reader != 0) {
+            const auto bits = timecode::jam_rate_bits(*selected_hd_std);
+            if (!bits) {
                 jam_step(tc.st_jam_state, 1, 0);
                 break;
             }

@@ -148,7 +148,7 @@ TEST_F(Profiles, WhileNoProfileIsKnownNothingLandsAnywhere) {
 
 TEST_F(Profiles, WithoutAUnitSaveSavesNothingAndSaysSo) {
     type_name(field(), "Later");
-    z->midi_object_removed();  // the unit is lost; the waiting name survives
+    z->midi_object_removed();  // the unit is lost, and with it the waiting name
     fake->sent.clear();
     z->ui.lock_subcarrier->click();
     z->ui.save_profile_button->click();
@@ -156,5 +156,92 @@ TEST_F(Profiles, WithoutAUnitSaveSavesNothingAndSaysSo) {
     EXPECT_EQ(log_count("Profile not saved: no unit connected"), 1);
     EXPECT_EQ(log_count("Saved Profile 2: Later"), 0);
     EXPECT_STREQ(z->setup_names[1], "Studio");
-    EXPECT_EQ(z->save_profile_name, 1);
+    EXPECT_EQ(z->save_profile_name, 0);
 }
+
+// --- A waiting name is saved only under the profile it was typed for, and only while
+// the field still shows it
+
+namespace {
+
+// One thing that happens before Save.
+struct NameStep {
+    enum Kind { kReport, kType, kRepick, kLose } kind;
+    int profile = 0;  // kReport: the current profile (0-3)
+    bool modified = false;  // kReport: the unit's settings differ from the profile's
+    const char* text = "";  // kType: what the user types, then Enter
+};
+NameStep unit_reports(int profile, bool modified = false) { return {NameStep::kReport, profile, modified}; }
+NameStep user_types(const char* text) { return {NameStep::kType, 0, false, text}; }
+const NameStep kRepick{NameStep::kRepick};  // the device list opened, the unit picked again
+const NameStep kLose{NameStep::kLose};      // the unit leaves the MIDI set-up
+
+struct NameRow {
+    const char* id;
+    std::vector<NameStep> steps;
+    std::vector<Bytes> save_sends;  // before the status request; empty: Save is disabled
+    QStringList logged;             // further lines the log must hold once
+};
+
+void PrintTo(const NameRow& row, std::ostream* os) { *os << row.id; }
+
+const NameRow kNameRows[] = {
+    {"NameForProfile1ThenTheUnitRecallsProfile2",
+     {unit_reports(0), user_types("Typed For P1"), unit_reports(1, true)},
+     {kSaveSetup},
+     {"Profile 1 name \"Typed For P1\" not saved: the unit changed to Profile 2"}},
+    {"NameForProfile1ThenProfile2Unmodified",
+     {unit_reports(0), user_types("Typed For P1"), unit_reports(1)},
+     {},
+     {"Profile 1 name \"Typed For P1\" not saved: the unit changed to Profile 2"}},
+    {"StoredNameTypedBack",
+     {user_types("Studio B"), user_types("Studio"), unit_reports(1, true)},
+     {kSaveSetup},
+     {"Profile 2 name \"Studio B\" not saved: the field shows the stored name again"}},
+    {"UnitPickedAgain",
+     {user_types("Studio B"), kRepick, unit_reports(1, true)},
+     {kSaveSetup},
+     {"Profile 2 name \"Studio B\" not saved: the connection to the unit ended"}},
+    {"UnitLostAndPickedAgain",
+     {user_types("Studio B"), kLose, kRepick, unit_reports(1, true)},
+     {kSaveSetup},
+     {"Profile 2 name \"Studio B\" not saved: the connection to the unit ended"}},
+    {"ReportOfTheSameProfileKeepsTheName", {user_types("Studio B"), unit_reports(1)}, {name_command("Studio B"), kSaveSetup}, {}},
+    {"RefusedNameLeavesTheWaitingOneShown",
+     {user_types("Studio B"), user_types("Studio \xE2\x82\xAC")},
+     {name_command("Studio B"), kSaveSetup},
+     {}},
+};
+
+}  // namespace
+
+class ProfileNameSteps : public Profiles, public ::testing::WithParamInterface<NameRow> {};
+
+TEST_P(ProfileNameSteps, SaveFilesOnlyTheShownNameUnderTheShownProfile) {
+    const NameRow& row = GetParam();
+    for (const NameStep& step : row.steps) {
+        switch (step.kind) {
+            case NameStep::kReport: receive(report(step.profile, step.modified)); break;
+            case NameStep::kType: type_name(field(), QString::fromUtf8(step.text)); break;
+            case NameStep::kRepick: pick(0); break;
+            case NameStep::kLose: z->midi_object_removed(); break;
+        }
+    }
+    for (const QString& line : row.logged) EXPECT_EQ(log_count(line), 1) << line.toStdString();
+    // What the window shows when the user clicks Save.
+    const QString shown_name = field()->text();
+    const QStringList shown_profile = on(z->groups.user_profiles);
+    ASSERT_EQ(shown_profile.size(), 1);
+    EXPECT_EQ(z->ui.save_profile_button->isEnabled(), !row.save_sends.empty());
+    fake->sent.clear();
+    z->ui.save_profile_button->click();
+    std::vector<Bytes> expected = row.save_sends;
+    if (!expected.empty()) expected.push_back(kStatusRequest);
+    EXPECT_EQ(fake->sent, expected);
+    if (!expected.empty())
+        EXPECT_EQ(log_count(QStringLiteral("Saved Profile %1: %2").arg(shown_profile[0].right(1), shown_name)), 1)
+            << log_messages().join(" | ").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ProfileNameSteps, ::testing::ValuesIn(kNameRows),
+                         [](const ::testing::TestParamInfo<NameRow>& info) { return std::string(info.param.id); });

@@ -145,6 +145,9 @@ TEST_F(ReceiveRobustness, TheInputThreadNeverWaitsForTheMainThread) {
 
 TEST_F(ReceiveRobustness, MessagesThatFindTheQueueFullAreCountedInOneLineASecond) {
     receive(full_status_report());
+    // The trims are known: only the settings are asked for again.
+    for (const char* trim : {"F0 2C 5A 56 57 48 00 00 F7", "F0 2C 5A 56 57 79 00 00 F7", "F0 2C 5A 56 57 51 00 00 F7"})
+        receive(hex(trim));
     fake->sent.clear();
     const int kQueued = int(SysexQueue::kSlots);
     std::vector<std::vector<Bytes>> flood(size_t(kQueued + 100), {hex("F0 2C 5A 56 61 05 F7")});

@@ -392,7 +392,7 @@ TEST_F(SystemTime, TheLocateTargetCrossesMidnight) {
 TEST_F(SystemTime, AJamIsAbandonedWithoutTimeCodeOrWithTheReader) {
     connect_unit();
     next_firing_at(10, 0, 0, 80);
-    // 1080p 23.98 (and no status report yet: 0) has no time code to jam to.
+    // 1080p 23.98 and 1080i 47.95 (codes 5 and 0) have no time code to jam to.
     for (uint8_t hd : {uint8_t(5), uint8_t(0)}) {
         z->selected_hd_std = hd;
         z->ui.jam_systime_button->click();
