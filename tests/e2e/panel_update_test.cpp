@@ -158,7 +158,9 @@ TEST_P(PanelUpdateFault, EndsWhereAFreshUpdateOfTheSameUnitGoesThrough) {
     }
     // The late acknowledgement came with the firmware ID's erase: the unit restarts as a
     // boot loader after the panel has stopped.
-    if (std::string(f.name) == "late-ack") ASSERT_TRUE(sim->wait_for_line("back", kGiveUpMs));
+    if (std::string(f.name) == "late-ack") {
+        ASSERT_TRUE(sim->wait_for_line("back", kGiveUpMs));
+    }
 
     // The same unit, picked again, takes a fresh update.
     ASSERT_TRUE(pick_unit()) << panel->ui.status_text_2->text().toStdString();

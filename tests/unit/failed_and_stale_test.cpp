@@ -200,7 +200,9 @@ TEST_P(FailedAndStale, TheLogAndLabelsSayWhatHappened) {
         ASSERT_TRUE(w) << name;
         EXPECT_TRUE(w->isEnabled()) << name;
     }
-    if (!row.sent.empty()) EXPECT_EQ(fake->sent, row.sent);
+    if (!row.sent.empty()) {
+        EXPECT_EQ(fake->sent, row.sent);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, FailedAndStale, ::testing::ValuesIn(kRows),

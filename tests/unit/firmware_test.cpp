@@ -534,8 +534,12 @@ TEST_F(FirmwareUpdate, WhatTheUnitSaysAfterTheImageDecidesTheOutcome) {
         EXPECT_TRUE(controls_enabled());
         EXPECT_EQ(update_timers(), 0);
         EXPECT_EQ(log_count("zelvar HD #0712 updated to firmware 3.01"), c.log.contains("updated") ? 1 : 0);
-        if (!c.log.isEmpty()) EXPECT_EQ(log_count(c.log), 1);
-        if (c.status.startsWith("Update stopped")) EXPECT_EQ(log_messages().back(), c.status);
+        if (!c.log.isEmpty()) {
+            EXPECT_EQ(log_count(c.log), 1);
+        }
+        if (c.status.startsWith("Update stopped")) {
+            EXPECT_EQ(log_messages().back(), c.status);
+        }
         TearDown();
         SetUp();
     }
