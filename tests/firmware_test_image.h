@@ -3,6 +3,7 @@
 // what they are in their header and in every line.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -39,6 +40,25 @@ inline std::vector<uint8_t> make_full_size_test_image() {
     std::vector<size_t> lengths(room / 1001, 1000);
     lengths.push_back(room % 1001 - 1);
     return make_test_image(lengths);
+}
+
+// The frames an image is written in: the header frame (F0 2C, the 32-byte header, F7),
+// then one frame per line (F0 2C 7F, the line without its carriage return, F7).
+inline std::vector<std::vector<uint8_t>> frames_of(const std::vector<uint8_t>& image) {
+    std::vector<std::vector<uint8_t>> frames;
+    std::vector<uint8_t> header = {0xF0, 0x2C};
+    header.insert(header.end(), image.begin(), image.begin() + 32);
+    header.push_back(0xF7);
+    frames.push_back(header);
+    for (size_t start = 33; start < image.size();) {
+        const size_t end = size_t(std::find(image.begin() + long(start), image.end(), 0x0D) - image.begin());
+        std::vector<uint8_t> f = {0xF0, 0x2C, 0x7F};
+        f.insert(f.end(), image.begin() + long(start), image.begin() + long(end));
+        f.push_back(0xF7);
+        frames.push_back(f);
+        start = end + 1;
+    }
+    return frames;
 }
 
 inline void write_file(const std::string& path, const std::vector<uint8_t>& bytes) {

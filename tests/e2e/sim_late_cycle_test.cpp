@@ -23,23 +23,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// The frames a writer sends for an image: the header frame, then one frame per line.
-std::vector<Bytes> frames_of(const Bytes& image) {
-    std::vector<Bytes> frames;
-    Bytes header = {0xF0, 0x2C};
-    header.insert(header.end(), image.begin(), image.begin() + 32);
-    header.push_back(0xF7);
-    frames.push_back(header);
-    for (size_t start = 33; start < image.size();) {
-        const size_t end = size_t(std::find(image.begin() + long(start), image.end(), 0x0D) - image.begin());
-        Bytes f = {0xF0, 0x2C, 0x7F};
-        f.insert(f.end(), image.begin() + long(start), image.begin() + long(end));
-        f.push_back(0xF7);
-        frames.push_back(f);
-        start = end + 1;
-    }
-    return frames;
-}
+using zelvar_test::frames_of;
 
 std::vector<std::string> notes_in(const std::string& path) {
     std::vector<std::string> notes;
