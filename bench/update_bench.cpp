@@ -288,7 +288,14 @@ private:
 // core busy. Counted: the writing attempts the panel made, the header frames the unit
 // saw, and how each update ended. Aim: no update says "done" for an image the unit did
 // not rebuild whole, and at least 9 of 10 end updated.
+//
+// Arguments: the JACK period in frames; 1 for a synchronous server (a cycle waits for
+// every client); 1 for a real-time server (as a desktop's JACK runs; where this user may
+// not have real-time priority, jackd runs without it and says so in its log).
 void BM_FirmwareUpdateUnderLoad(benchmark::State& state) {
+    const int period = int(state.range(0));
+    const bool synchronous = state.range(1) != 0;
+    const bool realtime = state.range(2) != 0;
     std::vector<size_t> lengths;
     for (int i = 0; i < 239; ++i) lengths.push_back(size_t(20 + (i * 37) % 900));
     const std::vector<uint8_t> image = zelvar_test::make_test_image(lengths);
@@ -300,7 +307,7 @@ void BM_FirmwareUpdateUnderLoad(benchmark::State& state) {
     int updated = 0, stopped = 0, done_but_damaged = 0, attempts = 0, headers = 0;
 
     for (auto _ : state) {
-        zelvar_test::PrivateJackServer server(64, 48000);
+        zelvar_test::PrivateJackServer server(period, 48000, synchronous, realtime);
         BusyCores busy;
         for (int run = 0; run < kRuns; ++run) {
             std::remove(trace_path.c_str());
@@ -341,7 +348,7 @@ void BM_FirmwareUpdateUnderLoad(benchmark::State& state) {
             std::string last_image;
             std::ifstream trace(trace_path);
             for (std::string line; std::getline(trace, line);) {
-                if (line.find("header frame") != std::string::npos) ++headers;
+                if (line.find("the code flash is erased") != std::string::npos) ++headers;
                 if (line.find("image ") != std::string::npos && line.find("sha256 ") != std::string::npos)
                     last_image = line;
             }
@@ -360,13 +367,19 @@ void BM_FirmwareUpdateUnderLoad(benchmark::State& state) {
     state.counters["done_but_damaged"] = done_but_damaged;
     state.counters["attempts_per_update"] = double(attempts) / kRuns;
     state.counters["headers_per_update"] = double(headers) / kRuns;
-    std::printf("%d updates with every core busy: %d updated, %d stopped; %d said done with a damaged image "
-                "(aim 0); %.2f writing attempts and %.2f header frames per update\n",
-                kRuns, updated, stopped, done_but_damaged, double(attempts) / kRuns, double(headers) / kRuns);
+    std::printf("%d updates with every core busy (JACK period %d, %s, %s): %d updated, %d stopped; %d said done "
+                "with a damaged image (aim 0); %.2f writing attempts and %.2f header frames per update\n",
+                kRuns, period, synchronous ? "synchronous" : "asynchronous", realtime ? "real-time" : "not real-time",
+                updated, stopped, done_but_damaged, double(attempts) / kRuns, double(headers) / kRuns);
     std::remove(image_path.c_str());
     std::remove(trace_path.c_str());
 }
 
-BENCHMARK(BM_FirmwareUpdateUnderLoad)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_FirmwareUpdateUnderLoad)
+    ->Args({64, 1, 0})   // the tests' server
+    ->Args({64, 0, 1})   // a desktop's jackd
+    ->Args({256, 0, 0})  // a longer period without real-time priority
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 }  // namespace

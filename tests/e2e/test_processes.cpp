@@ -286,8 +286,8 @@ std::set<int> server_slots_in_use;
 
 }  // namespace
 
-PrivateJackServer::PrivateJackServer(int period_frames, int sample_rate, bool synchronous)
-    : period_(period_frames), rate_(sample_rate), synchronous_(synchronous) {
+PrivateJackServer::PrivateJackServer(int period_frames, int sample_rate, bool synchronous, bool realtime)
+    : period_(period_frames), rate_(sample_rate), synchronous_(synchronous), realtime_(realtime) {
     // The lowest number that neither this process nor another run in the same slot (a
     // benchmark beside the tests) holds: each holder keeps a lock on its name's file.
     const char* slot = std::getenv("ZELVAR_TEST_SLOT");
@@ -350,7 +350,7 @@ void PrivateJackServer::start_once() {
     ChildOptions options;
     options.output_file = log_path_;
     options.parent_death_signal = SIGTERM;  // lets jackd remove its sockets and shared memory
-    std::vector<std::string> argv = {"jackd", "-n", name_, "--no-realtime"};
+    std::vector<std::string> argv = {"jackd", "-n", name_, realtime_ ? "-R" : "--no-realtime"};
     if (synchronous_) argv.push_back("-S");
     for (const char* a : {"-d", "dummy", "-r"}) argv.push_back(a);
     argv.push_back(std::to_string(rate_));

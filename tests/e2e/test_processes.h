@@ -126,7 +126,7 @@ private:
     std::deque<std::function<void()>> queue_;
 };
 
-// A jackd of our own: `jackd -n NAME --no-realtime [-S] -d dummy -r R -p P`, ready for
+// A jackd of our own: `jackd -n NAME --no-realtime|-R [-S] -d dummy -r R -p P`, ready for
 // clients when the constructor returns (throws otherwise).
 //
 // NAME is zelvar-test-<ZELVAR_TEST_SLOT, or 0>-<k>, k the lowest number that no other
@@ -140,10 +140,13 @@ private:
 // it (jackd's own default), a client that runs late on a loaded machine reads its input
 // after the cycle has moved on and misses events now and then; tests that check every
 // byte need the synchronous server.
+//
+// realtime: `-R` in place of `--no-realtime`, as a desktop's JACK runs (the server and
+// its clients' process threads get real-time priority where the user may have it).
 class PrivateJackServer {
 public:
     explicit PrivateJackServer(int period_frames = 64, int sample_rate = 48000,
-                               bool synchronous = true);
+                               bool synchronous = true, bool realtime = false);
     ~PrivateJackServer();
     PrivateJackServer(const PrivateJackServer&) = delete;
     PrivateJackServer& operator=(const PrivateJackServer&) = delete;
@@ -175,6 +178,7 @@ private:
     int period_;
     int rate_;
     bool synchronous_;
+    bool realtime_;
     std::unique_ptr<ChildProcess> process_;
 };
 
