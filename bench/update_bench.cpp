@@ -101,6 +101,7 @@ public:
     std::string endpoint_name(midi::EndpointRef e) override { return inner_->endpoint_name(e); }
     std::string endpoint_port_name(midi::EndpointRef e) override { return inner_->endpoint_port_name(e); }
     uint64_t delivery_faults() const override { return inner_->delivery_faults(); }
+    int64_t send_deadline_us(uint32_t bytes) const override { return inner_->send_deadline_us(bytes); }
     midi::Status connect_source(midi::EndpointRef s) override { return inner_->connect_source(s); }
     midi::Status disconnect_source(midi::EndpointRef s) override { return inner_->disconnect_source(s); }
     void set_diagnostics(midi::DiagnosticProc p) override { inner_->set_diagnostics(std::move(p)); }

@@ -1,17 +1,14 @@
 // The ALSA sequencer back end. See alsa_midi.h for the numbering of endpoints.
 //
 // One sequencer handle serves everything. The MIDI input thread is its only reader
-// (poll, then snd_seq_event_input); sends use snd_seq_event_output_direct, which writes
-// straight to the device without touching the input buffer; the list, name and
-// connection calls are ioctls that keep no state in the handle.
+// (poll, then event_input); the sender's thread (alsa_raw_midi.h) is its only writer;
+// the list, name and connection calls are ioctls that keep no state in the handle.
+// Every libasound call goes through the table in alsa_lib.h.
 #include "link/alsa_midi.h"
-#include "link/alsa_raw_midi.h"
 
-#include <alsa/asoundlib.h>
 #include <poll.h>
 #include <pthread.h>
 #include <sys/eventfd.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -20,11 +17,15 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
+
+#include "link/alsa_lib.h"
+#include "link/alsa_raw_midi.h"
 
 namespace {
 
@@ -35,10 +36,6 @@ constexpr midi::EndpointRef kAddressSpan = 0x10000;  // client << 8 | port
 // Far more than any message of the unit (firmware frames are up to 1004 bytes); a
 // request beyond it is refused instead of being handed to the sequencer.
 constexpr uint32_t kMaxSysexBytes = 1u << 20;
-// The longest message sent to a hardware port through the sequencer's bridge (when its raw
-// MIDI device cannot be opened): far below the driver's output buffer, so that one message
-// in flight at a time always fits.
-constexpr size_t kSequencerToHardwareLimit = 256;
 
 constexpr unsigned kDuplexCaps = SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ |
                                  SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE;
@@ -48,6 +45,8 @@ constexpr unsigned kDeviceTypes =
 struct Address {
     int client = -1;
     int port = -1;
+    int key() const { return client << 8 | port; }
+    static Address of_key(int key) { return {key >> 8, key & 0xFF}; }
 };
 
 midi::EndpointRef source_ref(int client, int port) {
@@ -82,45 +81,24 @@ std::string ref_text(midi::EndpointRef ref) {
     return text;
 }
 
-std::string alsa_error(int err) { return snd_strerror(err); }
-
-uint64_t monotonic_ns() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return uint64_t(ts.tv_sec) * 1000000000u + uint64_t(ts.tv_nsec);
-}
-
-struct ClientInfo {
-    snd_seq_client_info_t* p = nullptr;
-    ClientInfo() { snd_seq_client_info_malloc(&p); }
-    ~ClientInfo() { snd_seq_client_info_free(p); }
-    ClientInfo(const ClientInfo&) = delete;
-    ClientInfo& operator=(const ClientInfo&) = delete;
-};
-struct PortInfo {
-    snd_seq_port_info_t* p = nullptr;
-    PortInfo() { snd_seq_port_info_malloc(&p); }
-    ~PortInfo() { snd_seq_port_info_free(p); }
-    PortInfo(const PortInfo&) = delete;
-    PortInfo& operator=(const PortInfo&) = delete;
-};
-
 struct Device {
     Address address;
-    std::string name;  // as shown in the list
+    std::string name;       // as shown in the list
+    std::string port_name;  // "client name:port name"
 };
 
 class AlsaService final : public midi::Service {
 public:
-    explicit AlsaService(midi::MainThreadPoster post) : post_(std::move(post)) {}
+    AlsaService(midi::MainThreadPoster post, std::shared_ptr<alsa_lib::Lib> lib)
+        : post_(std::move(post)), lib_(std::move(lib)) {}
     ~AlsaService() override;
 
     midi::Status client_create(const std::string& name, midi::NotifyProc notify) override;
     midi::Status input_port_create(const std::string& name, midi::ReadProc read) override;
 
-    uint32_t number_of_destinations() override { return uint32_t(devices().size()); }
+    uint32_t number_of_destinations() override { return take_list(); }
     midi::EndpointRef destination(uint32_t index) override;
-    uint32_t number_of_sources() override { return uint32_t(devices().size()); }
+    uint32_t number_of_sources() override { return take_list(); }
     midi::EndpointRef source(uint32_t index) override;
     std::string endpoint_name(midi::EndpointRef endpoint) override;
     std::string endpoint_port_name(midi::EndpointRef endpoint) override;
@@ -129,11 +107,10 @@ public:
     midi::Status disconnect_source(midi::EndpointRef source) override;
 
     midi::Status send_sysex(midi::SysexSendRequest* request) override;
+    int64_t send_deadline_us(uint32_t bytes) const override { return alsa_raw::send_deadline_us(bytes); }
 
     uint64_t input_events_dropped() const override { return input_dropped_.load(std::memory_order_relaxed); }
-    uint64_t delivery_faults() const override {
-        return output_overruns_.load(std::memory_order_relaxed) + raw_.faults();
-    }
+    uint64_t delivery_faults() const override { return delivery_faults_.load(std::memory_order_relaxed); }
     std::string backend_name() const override { return "ALSA sequencer"; }
     std::string last_error() const override {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -146,20 +123,25 @@ private:
         last_error_ = message;
         return err < 0 ? err : -EIO;
     }
-    std::vector<Device> devices();
-    void remember(const Address& a);
+    std::vector<Device> scan();
+    uint32_t take_list();
+    const Device* listed(const Address& a) const;  // mutex_ held
+    std::optional<Address> listed_at(uint32_t index);
 
     void input_loop();
     void drain_input();
     void handle_event(const snd_seq_event_t& ev);
     void handle_announcement(const snd_seq_event_t& ev);
+    void input_lost(const std::string& why);
+    void forget(const std::vector<Address>& gone);
     void post_removed(const std::vector<Address>& gone);
 
     const midi::MainThreadPoster post_;
+    const std::shared_ptr<alsa_lib::Lib> lib_;
     const std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 
     // Set on the main thread before the input thread starts; fixed afterwards.
-    snd_seq_t* seq_ = nullptr;
+    std::unique_ptr<alsa_lib::Seq> seq_;
     int client_id_ = -1;
     int announce_port_ = -1;
     int in_port_ = -1;
@@ -169,19 +151,17 @@ private:
     snd_midi_event_t* decoder_ = nullptr;  // input thread only
     int wake_fd_ = -1;
     std::thread input_thread_;
+    std::unique_ptr<alsa_raw::Sender> sender_;
 
-    std::mutex send_mutex_;
-    std::vector<uint8_t> send_buffer_;  // guarded by send_mutex_
-    // Hardware ports are written through their raw MIDI devices (see alsa_raw_midi.h).
-    alsa_raw::RawSender raw_{alsa_raw::open_alsa_output()};
-    std::string raw_device_of(const Address& a);
-
-    std::atomic<uint64_t> input_dropped_{0};  // overruns of the sequencer's input
-    std::atomic<uint64_t> output_overruns_{0};  // sends the sequencer did not take whole
+    std::atomic<uint64_t> input_dropped_{0};    // overruns of the sequencer's input
+    std::atomic<uint64_t> delivery_faults_{0};  // counted by the sender
 
     mutable std::mutex mutex_;
-    std::string last_error_;                 // guarded by mutex_
-    std::map<int, std::set<int>> known_;     // client -> device ports seen; guarded by mutex_
+    std::string last_error_;              // guarded by mutex_
+    std::vector<Device> list_;            // the list as last counted; guarded by mutex_
+    bool list_taken_ = false;             // guarded by mutex_
+    std::map<int, std::set<int>> known_;  // client -> device ports listed or connected; guarded by mutex_
+    std::set<int> connected_;             // the connected sources, by address key; guarded by mutex_
 };
 
 AlsaService::~AlsaService() {
@@ -191,41 +171,41 @@ AlsaService::~AlsaService() {
         (void)n;
         input_thread_.join();
     }
+    sender_.reset();  // closes what it holds, while the sequencer is still open
     if (wake_fd_ >= 0) ::close(wake_fd_);
     if (decoder_) snd_midi_event_free(decoder_);
-    if (seq_) snd_seq_close(seq_);
+    seq_.reset();
 }
 
 midi::Status AlsaService::client_create(const std::string& name, midi::NotifyProc notify) {
     if (seq_) return fail(-EEXIST, "the ALSA sequencer client exists already");
 
-    snd_seq_t* seq = nullptr;
-    int err = snd_seq_open(&seq, "default", SND_SEQ_OPEN_DUPLEX, 0);
-    if (err < 0) return fail(err, "cannot open the ALSA sequencer: " + alsa_error(err));
+    std::unique_ptr<alsa_lib::Seq> seq;
+    int err = lib_->seq_open(seq);
+    if (err < 0) return fail(err, "cannot open the ALSA sequencer: " + lib_->strerror(err));
 
-    err = snd_seq_set_client_name(seq, name.c_str());
-    if (err < 0) {
-        snd_seq_close(seq);
-        return fail(err, "cannot name the ALSA sequencer client: " + alsa_error(err));
-    }
+    err = seq->set_client_name(name);
+    if (err < 0) return fail(err, "cannot name the ALSA sequencer client: " + lib_->strerror(err));
     // A private port (no one else may subscribe to it) that hears the system's
     // announcements of ports and clients coming and going.
-    const int announce = snd_seq_create_simple_port(
-        seq, "announcements", SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_NO_EXPORT,
-        SND_SEQ_PORT_TYPE_APPLICATION);
-    if (announce < 0) {
-        snd_seq_close(seq);
-        return fail(announce, "cannot create the ALSA announcement port: " + alsa_error(announce));
-    }
-    err = snd_seq_connect_from(seq, announce, SND_SEQ_CLIENT_SYSTEM, SND_SEQ_PORT_SYSTEM_ANNOUNCE);
-    if (err < 0) {
-        snd_seq_close(seq);
-        return fail(err, "cannot subscribe to the ALSA sequencer's announcements: " +
-                             alsa_error(err));
+    const int announce = seq->create_simple_port("announcements", SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_NO_EXPORT,
+                                                 SND_SEQ_PORT_TYPE_APPLICATION);
+    if (announce < 0)
+        return fail(announce, "cannot create the ALSA announcement port: " + lib_->strerror(announce));
+    err = seq->connect_from(announce, SND_SEQ_CLIENT_SYSTEM, SND_SEQ_PORT_SYSTEM_ANNOUNCE);
+    if (err < 0)
+        return fail(err, "cannot subscribe to the ALSA sequencer's announcements: " + lib_->strerror(err));
+    // Room in the input buffer for the largest event the client's input pool can hold, so
+    // that every event that arrives can be read (one that cannot would stay at the head
+    // of the input for good).
+    const int pool = seq->input_pool();
+    if (pool > 0) {
+        const size_t largest = (size_t(pool) + 1) * sizeof(snd_seq_event_t);
+        if (seq->get_input_buffer_size() < largest) seq->set_input_buffer_size(largest);
     }
 
-    seq_ = seq;
-    client_id_ = snd_seq_client_id(seq);
+    seq_ = std::move(seq);
+    client_id_ = seq_->client_id();
     announce_port_ = announce;
     notify_ = std::move(notify);
     return 0;
@@ -235,22 +215,23 @@ midi::Status AlsaService::input_port_create(const std::string& name, midi::ReadP
     if (!seq_) return fail(-ENODEV, "no ALSA sequencer client");
     if (in_port_ >= 0) return fail(-EEXIST, "the ALSA input port exists already");
 
-    const int in = snd_seq_create_simple_port(
-        seq_, name.c_str(), SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE,
-        SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
-    if (in < 0) return fail(in, "cannot create the ALSA input port: " + alsa_error(in));
+    // Written to only by the unit's port, through this client's own subscription: no one
+    // else may subscribe to it (events sent to it directly are dropped unless they come
+    // from a connected source).
+    const int in = seq_->create_simple_port(name, SND_SEQ_PORT_CAP_WRITE,
+                                            SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
+    if (in < 0) return fail(in, "cannot create the ALSA input port: " + lib_->strerror(in));
 
-    const int out = snd_seq_create_simple_port(
-        seq_, "my_midi_out", SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
-        SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
+    const int out = seq_->create_simple_port("my_midi_out", SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
+                                             SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
     if (out < 0) {
-        snd_seq_delete_simple_port(seq_, in);
-        return fail(out, "cannot create the ALSA output port: " + alsa_error(out));
+        seq_->delete_simple_port(in);
+        return fail(out, "cannot create the ALSA output port: " + lib_->strerror(out));
     }
 
     auto undo = [&] {
-        snd_seq_delete_simple_port(seq_, out);
-        snd_seq_delete_simple_port(seq_, in);
+        seq_->delete_simple_port(out);
+        seq_->delete_simple_port(in);
         if (decoder_) snd_midi_event_free(decoder_);
         decoder_ = nullptr;
         if (wake_fd_ >= 0) ::close(wake_fd_);
@@ -260,7 +241,7 @@ midi::Status AlsaService::input_port_create(const std::string& name, midi::ReadP
     if (err < 0) {
         decoder_ = nullptr;
         undo();
-        return fail(err, "cannot create the MIDI event decoder: " + alsa_error(err));
+        return fail(err, "cannot create the MIDI event decoder: " + lib_->strerror(err));
     }
     // Every message with its own status byte: the panel treats each status byte it
     // sees as the running status, so none may be left out.
@@ -277,115 +258,112 @@ midi::Status AlsaService::input_port_create(const std::string& name, midi::ReadP
     out_port_ = out;
     read_ = std::move(read);
     try {
+        sender_ = std::make_unique<alsa_raw::Sender>(*lib_, *seq_, out_port_, delivery_faults_,
+                                                     [this](const std::string& why) { fail(-EIO, why); });
         input_thread_ = std::thread([this] { input_loop(); });
     } catch (const std::system_error& e) {
+        sender_.reset();
         in_port_ = out_port_ = -1;
         read_ = nullptr;
         undo();
-        return fail(-EAGAIN, std::string("cannot start the MIDI input thread: ") + e.what());
+        return fail(-EAGAIN, std::string("cannot start the MIDI threads: ") + e.what());
     }
     return 0;
 }
 
-std::string AlsaService::raw_device_of(const Address& a) {
-    ClientInfo client;
-    PortInfo port;
-    if (!client.p || !port.p || snd_seq_get_any_client_info(seq_, a.client, client.p) < 0 ||
-        snd_seq_get_any_port_info(seq_, a.client, a.port, port.p) < 0)
-        return {};
-    alsa_raw::PortFacts facts;
-    facts.kernel_client = snd_seq_client_info_get_type(client.p) == SND_SEQ_KERNEL_CLIENT;
-    facts.card = snd_seq_client_info_get_card(client.p);
-    facts.port = a.port;
-    facts.hardware = (snd_seq_port_info_get_type(port.p) & SND_SEQ_PORT_TYPE_HARDWARE) != 0;
-    return alsa_raw::raw_device_for(facts);
-}
-
-std::vector<Device> AlsaService::devices() {
+std::vector<Device> AlsaService::scan() {
     std::vector<Device> list;
     if (!seq_) return list;
 
-    ClientInfo client;
-    PortInfo port;
-    if (!client.p || !port.p) return list;
-    snd_seq_client_info_set_client(client.p, -1);
-    while (snd_seq_query_next_client(seq_, client.p) >= 0) {
-        const int c = snd_seq_client_info_get_client(client.p);
-        if (c == SND_SEQ_CLIENT_SYSTEM || c == client_id_) continue;
-        const char* cname = snd_seq_client_info_get_name(client.p);
-        const std::string client_name = cname ? cname : "";
-        if (client_name == "Midi Through") continue;
+    alsa_lib::ClientInfo client;
+    client.client = -1;
+    while (seq_->query_next_client(client) >= 0) {
+        const int c = client.client;
+        if (c == SND_SEQ_CLIENT_SYSTEM || c == client_id_ || client.name == "Midi Through") continue;
 
         const size_t first = list.size();
         std::vector<std::string> port_names;
-        snd_seq_port_info_set_client(port.p, c);
-        snd_seq_port_info_set_port(port.p, -1);
-        while (snd_seq_query_next_port(seq_, port.p) >= 0) {
-            const unsigned caps = snd_seq_port_info_get_capability(port.p);
-            const unsigned type = snd_seq_port_info_get_type(port.p);
-            if ((caps & kDuplexCaps) != kDuplexCaps || (caps & SND_SEQ_PORT_CAP_NO_EXPORT) ||
-                !(type & kDeviceTypes))
+        alsa_lib::PortInfo port;
+        port.client = c;
+        port.port = -1;
+        while (seq_->query_next_port(port) >= 0) {
+            if ((port.capability & kDuplexCaps) != kDuplexCaps || (port.capability & SND_SEQ_PORT_CAP_NO_EXPORT) ||
+                !(port.type & kDeviceTypes))
                 continue;
-            const char* pname = snd_seq_port_info_get_name(port.p);
-            list.push_back({{c, snd_seq_port_info_get_port(port.p)}, {}});
-            port_names.emplace_back(pname ? pname : "");
+            list.push_back({{c, port.port}, {}, client.name + ":" + port.name});
+            port_names.push_back(port.name);
         }
 
         const size_t count = list.size() - first;
         for (size_t i = 0; i < count; ++i) {
             Device& d = list[first + i];
             const std::string& port_name = port_names[i];
-            if (client_name.empty())
+            if (client.name.empty())
                 d.name = port_name.empty() ? address_text(d.address) : port_name;
             else if (count == 1 || port_name.empty())
-                d.name = client_name;
+                d.name = client.name;
             else
-                d.name = client_name + ": " + port_name;
+                d.name = client.name + ": " + port_name;
         }
     }
-
-    std::lock_guard<std::mutex> lock(mutex_);
-    for (const Device& d : list) known_[d.address.client].insert(d.address.port);
     return list;
 }
 
-void AlsaService::remember(const Address& a) {
+uint32_t AlsaService::take_list() {
+    std::vector<Device> list = scan();
     std::lock_guard<std::mutex> lock(mutex_);
-    known_[a.client].insert(a.port);
+    // Indices, names and references are answered from this list until it is counted
+    // again, so that source i and destination i stay one device across a hot-plug.
+    list_ = std::move(list);
+    list_taken_ = true;
+    for (const Device& d : list_) known_[d.address.client].insert(d.address.port);
+    return uint32_t(list_.size());
+}
+
+const Device* AlsaService::listed(const Address& a) const {
+    for (const Device& d : list_)
+        if (d.address.client == a.client && d.address.port == a.port) return &d;
+    return nullptr;
+}
+
+std::optional<Address> AlsaService::listed_at(uint32_t index) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (list_taken_) {
+            if (index >= list_.size()) return std::nullopt;
+            return list_[index].address;
+        }
+    }
+    take_list();  // asked for an entry before the list was counted
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (index >= list_.size()) return std::nullopt;
+    return list_[index].address;
 }
 
 midi::EndpointRef AlsaService::destination(uint32_t index) {
-    const std::vector<Device> list = devices();
-    if (index >= list.size()) return 0;
-    return destination_ref(list[index].address.client, list[index].address.port);
+    const std::optional<Address> a = listed_at(index);
+    return a ? destination_ref(a->client, a->port) : 0;
 }
 
 midi::EndpointRef AlsaService::source(uint32_t index) {
-    const std::vector<Device> list = devices();
-    if (index >= list.size()) return 0;
-    return source_ref(list[index].address.client, list[index].address.port);
+    const std::optional<Address> a = listed_at(index);
+    return a ? source_ref(a->client, a->port) : 0;
 }
 
 std::string AlsaService::endpoint_name(midi::EndpointRef endpoint) {
     Address a;
     if (!decode_any(endpoint, &a)) return {};
-    for (const Device& d : devices())
-        if (d.address.client == a.client && d.address.port == a.port) return d.name;
-    return {};
+    std::lock_guard<std::mutex> lock(mutex_);
+    const Device* d = listed(a);
+    return d ? d->name : std::string();
 }
 
-// "client name:port name", as the sequencer names them.
 std::string AlsaService::endpoint_port_name(midi::EndpointRef endpoint) {
     Address a;
-    if (!seq_ || !decode_any(endpoint, &a)) return {};
-    ClientInfo client;
-    PortInfo port;
-    if (!client.p || !port.p || snd_seq_get_any_client_info(seq_, a.client, client.p) < 0 ||
-        snd_seq_get_any_port_info(seq_, a.client, a.port, port.p) < 0)
-        return {};
-    const char* client_name = snd_seq_client_info_get_name(client.p);
-    const char* port_name = snd_seq_port_info_get_name(port.p);
-    return std::string(client_name ? client_name : "") + ":" + (port_name ? port_name : "");
+    if (!decode_any(endpoint, &a)) return {};
+    std::lock_guard<std::mutex> lock(mutex_);
+    const Device* d = listed(a);
+    return d ? d->port_name : std::string();
 }
 
 midi::Status AlsaService::connect_source(midi::EndpointRef source) {
@@ -393,11 +371,22 @@ midi::Status AlsaService::connect_source(midi::EndpointRef source) {
     if (!decode_source(source, &a))
         return fail(-EINVAL, "not an ALSA sequencer source: " + ref_text(source));
     if (!seq_ || in_port_ < 0) return fail(-ENODEV, "no ALSA input port");
-    int err = snd_seq_connect_from(seq_, in_port_, a.client, a.port);
+    bool was_connected = false;
+    {
+        // Its events are taken from the first one the subscription brings.
+        std::lock_guard<std::mutex> lock(mutex_);
+        was_connected = !connected_.insert(a.key()).second;
+        known_[a.client].insert(a.port);
+    }
+    int err = seq_->connect_from(in_port_, a.client, a.port);
     if (err == -EBUSY) err = 0;  // already connected
-    if (err < 0)
-        return fail(err, "cannot connect ALSA port " + address_text(a) + ": " + alsa_error(err));
-    remember(a);
+    if (err < 0) {
+        if (!was_connected) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            connected_.erase(a.key());
+        }
+        return fail(err, "cannot connect ALSA port " + address_text(a) + ": " + lib_->strerror(err));
+    }
     return 0;
 }
 
@@ -406,79 +395,49 @@ midi::Status AlsaService::disconnect_source(midi::EndpointRef source) {
     Address a;
     if (!decode_source(source, &a))
         return fail(-EINVAL, "not an ALSA sequencer source: " + ref_text(source));
-    const int err = snd_seq_disconnect_from(seq_, in_port_, a.client, a.port);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        connected_.erase(a.key());
+    }
+    // The connection ends: its raw device and output subscription are let go.
+    sender_->release(a.client, a.port);
+    const int err = seq_->disconnect_from(in_port_, a.client, a.port);
     if (err == -ENOENT) return 0;  // was not connected
     if (err < 0)
-        return fail(err, "cannot disconnect ALSA port " + address_text(a) + ": " + alsa_error(err));
+        return fail(err, "cannot disconnect ALSA port " + address_text(a) + ": " + lib_->strerror(err));
     return 0;
 }
 
 midi::Status AlsaService::send_sysex(midi::SysexSendRequest* request) {
     if (!request) return fail(-EINVAL, "no SysEx send request");
-    std::unique_lock<std::mutex> lock(send_mutex_);
-
     if (!request->data || request->bytesToSend == 0) return fail(-EINVAL, "empty SysEx message");
     if (request->bytesToSend > kMaxSysexBytes)
         return fail(-EMSGSIZE, "SysEx message too long for the ALSA sequencer: " +
                                    std::to_string(request->bytesToSend) + " bytes");
-    send_buffer_.assign(request->data, request->data + request->bytesToSend);
-    const uint64_t ticket = request->ticket();
-    const auto completion = request->completionProc;
-
     Address a;
     if (!decode_destination(request->destination, &a))
         return fail(-EINVAL,
                     "not an ALSA sequencer destination: " + ref_text(request->destination));
-    if (!seq_ || out_port_ < 0) return fail(-ENODEV, "no ALSA output port");
+    if (!sender_) return fail(-ENODEV, "no ALSA output port");
 
-    // A hardware port: complete once the bytes have left the device's driver.
-    if (const std::string raw = raw_device_of(a); !raw.empty()) {
-        std::string error;
-        if (raw_.send(raw, request, ticket, completion, send_buffer_.data(), send_buffer_.size(), error)) return 0;
-        // The raw device is busy (another program writes to it): a short message may still
-        // go through the sequencer; a long one would be cut or dropped unseen.
-        if (send_buffer_.size() > kSequencerToHardwareLimit)
-            return fail(-EBUSY, error + ": a message of " + std::to_string(send_buffer_.size()) +
-                                    " bytes cannot be sent to it whole");
-    }
-
-    snd_seq_event_t ev;
-    snd_seq_ev_clear(&ev);
-    snd_seq_ev_set_source(&ev, out_port_);
-    snd_seq_ev_set_dest(&ev, a.client, a.port);
-    snd_seq_ev_set_direct(&ev);
-    snd_seq_ev_set_sysex(&ev, unsigned(send_buffer_.size()), send_buffer_.data());
-    const ssize_t length = snd_seq_event_length(&ev);
-    const int err = snd_seq_event_output_direct(seq_, &ev);
-    // The sequencer's output is full (its pool, or the client's queue): counted, as the
-    // sender of a long run of messages must know that one of them did not go.
-    if (err == -EAGAIN || err == -ENOSPC || err == -ENOMEM)
-        output_overruns_.fetch_add(1, std::memory_order_relaxed);
-    if (err < 0)
-        return fail(err, "cannot send SysEx to ALSA port " + address_text(a) + ": " +
-                             alsa_error(err));
-    if (length >= 0 && err < length) {
-        output_overruns_.fetch_add(1, std::memory_order_relaxed);
-        return fail(-EIO, "the ALSA sequencer took " + std::to_string(err) + " of the " + std::to_string(length) +
-                              " bytes of a SysEx message to port " + address_text(a));
-    }
-    lock.unlock();  // the completion procedure may send again
-    request->complete_ticket(ticket, completion);
+    // Handed to the sender's thread: nothing here waits for a device.
+    const uint32_t n = request->bytesToSend;
+    sender_->send(a.client, a.port, request, request->ticket(), request->completionProc, request->data, n,
+                  lib_->now_us() + alsa_raw::send_deadline_us(n));
     return 0;
 }
 
 void AlsaService::input_loop() {
     pthread_setname_np(pthread_self(), "MIDI input");
 
-    const int count = snd_seq_poll_descriptors_count(seq_, POLLIN);
-    std::vector<pollfd> fds(size_t(count > 0 ? count : 0) + 1);
-    const int n = count > 0 ? snd_seq_poll_descriptors(seq_, fds.data(), unsigned(count), POLLIN) : 0;
+    std::vector<pollfd> fds;
+    const int n = seq_->poll_descriptors(fds);
     if (n <= 0) {
         fail(-EIO, "no ALSA sequencer descriptors to wait on: input stopped");
         return;
     }
-    fds.resize(size_t(n) + 1);
-    fds[size_t(n)] = pollfd{wake_fd_, POLLIN, 0};
+    fds.resize(size_t(n));
+    fds.push_back(pollfd{wake_fd_, POLLIN, 0});
 
     for (;;) {
         if (::poll(fds.data(), nfds_t(fds.size()), -1) < 0) {
@@ -506,17 +465,24 @@ void AlsaService::input_loop() {
 void AlsaService::drain_input() {
     // Called when the device is readable, so the first read does not block; after it
     // only events already in the library's buffer are taken.
-    do {
-        snd_seq_event_t* ev = nullptr;
-        const int err = snd_seq_event_input(seq_, &ev);
-        if (err == -ENOSPC) {
-            fail(err, "ALSA input overrun: incoming MIDI events were lost");
-            input_dropped_.fetch_add(1, std::memory_order_relaxed);
-            continue;
-        }
-        if (err < 0) return;
+    snd_seq_event_t* ev = nullptr;
+    int err = seq_->event_input(&ev);
+    if (err == -ENOSPC) {
+        input_lost("ALSA input overrun: incoming MIDI events were lost");
+        return;
+    }
+    if (err == -EAGAIN) {
+        // Readable, yet nothing could be read: the event at the head is larger than the
+        // input buffer and would stay there for good. The input is dropped.
+        seq_->drop_input();
+        input_lost("an incoming ALSA event too large to read was dropped, with the events behind it");
+        return;
+    }
+    while (err >= 0) {
         if (ev) handle_event(*ev);
-    } while (snd_seq_event_input_pending(seq_, 0) > 0);
+        if (seq_->event_input_pending(0) <= 0) return;
+        err = seq_->event_input(&ev);
+    }
 }
 
 void AlsaService::handle_event(const snd_seq_event_t& ev) {
@@ -526,9 +492,14 @@ void AlsaService::handle_event(const snd_seq_event_t& ev) {
         return;
     }
     if (ev.dest.port != in_port_ || !read_) return;
+    {
+        // Only the unit is heard: any other client may send to the input port directly.
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!connected_.count(Address{ev.source.client, ev.source.port}.key())) return;
+    }
 
     midi::Packet packet;
-    packet.timeStamp = monotonic_ns();
+    packet.timeStamp = uint64_t(lib_->now_us()) * 1000u;
     uint8_t bytes[32];
     if (ev.type == SND_SEQ_EVENT_SYSEX) {
         if ((ev.flags & SND_SEQ_EVENT_LENGTH_MASK) != SND_SEQ_EVENT_LENGTH_VARIABLE ||
@@ -555,25 +526,58 @@ void AlsaService::handle_announcement(const snd_seq_event_t& ev) {
     if (client == client_id_ || client == SND_SEQ_CLIENT_SYSTEM) return;
 
     std::vector<Address> gone;
+    if (ev.type == SND_SEQ_EVENT_PORT_EXIT) {
+        gone.push_back({client, ev.data.addr.port});
+    } else {
+        // A closing client's ports are not announced one by one: every port of it that
+        // was listed or connected is reported.
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = known_.find(client);
+        if (it != known_.end())
+            for (int port : it->second) gone.push_back({client, port});
+    }
+    if (ev.type == SND_SEQ_EVENT_CLIENT_EXIT) sender_->release(client, -1);
+    forget(gone);
+}
+
+void AlsaService::input_lost(const std::string& why) {
+    fail(-ENOSPC, why);
+    input_dropped_.fetch_add(1, std::memory_order_relaxed);
+    // The whole of the input went, and with it perhaps the announcement that a port or
+    // client left. The ports known here that are not there any more are reported removed,
+    // and so is a connected source whose subscription to the input port has gone: its
+    // device left and came back under the same address.
+    std::set<int> present;
+    for (const Device& d : scan()) present.insert(d.address.key());
+    std::vector<Address> gone;
+    std::vector<Address> connected;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (ev.type == SND_SEQ_EVENT_PORT_EXIT) {
-            gone.push_back({client, ev.data.addr.port});
-            auto it = known_.find(client);
-            if (it != known_.end()) {
-                it->second.erase(ev.data.addr.port);
-                if (it->second.empty()) known_.erase(it);
-            }
-        } else {
-            // A closing client's ports are not announced one by one: report every port
-            // of it that was listed or connected.
-            auto it = known_.find(client);
-            if (it != known_.end()) {
-                for (int port : it->second) gone.push_back({client, port});
-                known_.erase(it);
-            }
+        for (const auto& [client, ports] : known_)
+            for (int port : ports)
+                if (!present.count(Address{client, port}.key())) gone.push_back({client, port});
+        for (int key : connected_)
+            if (present.count(key)) connected.push_back(Address::of_key(key));
+    }
+    for (const Address& a : connected)
+        if (seq_->get_port_subscription(a.client, a.port, client_id_, in_port_) < 0) gone.push_back(a);
+    forget(gone);
+}
+
+void AlsaService::forget(const std::vector<Address>& gone) {
+    if (gone.empty()) return;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (const Address& a : gone) {
+            connected_.erase(a.key());
+            auto it = known_.find(a.client);
+            if (it == known_.end()) continue;
+            it->second.erase(a.port);
+            if (it->second.empty()) known_.erase(it);
         }
     }
+    // Nothing of a device that left is held: its raw output is closed.
+    for (const Address& a : gone) sender_->release(a.client, a.port);
     post_removed(gone);
 }
 
@@ -596,5 +600,9 @@ void AlsaService::post_removed(const std::vector<Address>& gone) {
 }  // namespace
 
 std::unique_ptr<midi::Service> make_alsa_service(midi::MainThreadPoster post) {
-    return std::make_unique<AlsaService>(std::move(post));
+    return make_alsa_service(std::move(post), alsa_lib::real_alsa_lib());
+}
+
+std::unique_ptr<midi::Service> make_alsa_service(midi::MainThreadPoster post, std::shared_ptr<alsa_lib::Lib> lib) {
+    return std::make_unique<AlsaService>(std::move(post), std::move(lib));
 }

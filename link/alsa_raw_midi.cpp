@@ -1,7 +1,8 @@
 #include "link/alsa_raw_midi.h"
 
-#include <alsa/asoundlib.h>
 #include <pthread.h>
+
+#include <cerrno>
 
 namespace alsa_raw {
 
@@ -9,40 +10,35 @@ namespace {
 
 constexpr int kPortsPerDevice = 32;
 
-class AlsaRawOutput final : public RawOutput {
-public:
-    explicit AlsaRawOutput(snd_rawmidi_t* out) : out_(out) {}
-    ~AlsaRawOutput() override { snd_rawmidi_close(out_); }
-    long write(const uint8_t* bytes, size_t n) override { return long(snd_rawmidi_write(out_, bytes, n)); }
-    int drain() override { return snd_rawmidi_drain(out_); }
-
-private:
-    snd_rawmidi_t* out_;
-};
+int key_of(int client, int port) { return client << 8 | port; }
+std::string address_text(int client, int port) { return std::to_string(client) + ":" + std::to_string(port); }
 
 }  // namespace
 
-std::string raw_device_for(const PortFacts& p) {
-    if (!p.kernel_client || p.card < 0 || !p.hardware || p.port < 0) return {};
-    return "hw:" + std::to_string(p.card) + "," + std::to_string(p.port / kPortsPerDevice) + "," +
-           std::to_string(p.port % kPortsPerDevice);
+std::string RawAddress::text() const {
+    return "hw:" + std::to_string(card) + "," + std::to_string(device) + "," + std::to_string(subdevice);
 }
 
-OpenOutput open_alsa_output() {
-    return [](const std::string& device, std::string& error) -> std::unique_ptr<RawOutput> {
-        snd_rawmidi_t* out = nullptr;
-        const int err = snd_rawmidi_open(nullptr, &out, device.c_str(), 0);  // blocking
-        if (err < 0) {
-            error = "cannot open the raw MIDI device " + device + ": " + snd_strerror(err);
-            return nullptr;
-        }
-        return std::make_unique<AlsaRawOutput>(out);
-    };
+std::optional<RawAddress> raw_address_of(const PortFacts& p) {
+    if (!p.kernel_client || p.card < 0 || !p.hardware || p.midi2 || p.port < 0 || p.port > 255) return std::nullopt;
+    return RawAddress{p.card, p.port / kPortsPerDevice, p.port % kPortsPerDevice};
 }
 
-RawSender::RawSender(OpenOutput open) : open_(std::move(open)), thread_([this] { run(); }) {}
+bool is_port_of(const PortFacts& port, const RawAddress& raw, const alsa_lib::RawMidiInfo& info) {
+    if (info.ump) return false;
+    if (!info.subname.empty()) return port.name == info.subname;
+    const std::string numbered = "-" + std::to_string(raw.subdevice);
+    if (!info.name.empty()) return port.name == info.name || port.name == info.name + numbered;
+    const std::string fallback = "MIDI " + std::to_string(raw.card) + "-" + std::to_string(raw.device);
+    return port.name == fallback || port.name == fallback + numbered;
+}
 
-RawSender::~RawSender() {
+Sender::Sender(alsa_lib::Lib& lib, alsa_lib::Seq& seq, int out_port, std::atomic<uint64_t>& faults,
+               std::function<void(const std::string&)> failed)
+    : lib_(lib), seq_(seq), out_port_(out_port), faults_(faults), failed_(std::move(failed)),
+      thread_([this] { run(); }) {}
+
+Sender::~Sender() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
@@ -51,73 +47,221 @@ RawSender::~RawSender() {
     thread_.join();
 }
 
-bool RawSender::send(const std::string& device, midi::SysexSendRequest* request, uint64_t ticket,
-                     void (*completion)(midi::SysexSendRequest*), const uint8_t* bytes, size_t n,
-                     std::string& error) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (!open_outputs_.count(device)) {
-        // Opened here, so that a device that cannot be opened is an error of this send.
-        lock.unlock();
-        std::unique_ptr<RawOutput> out = open_(device, error);
-        if (!out) return false;
-        lock.lock();
-        open_outputs_.emplace(device, std::move(out));
+void Sender::send(int client, int port, midi::SysexSendRequest* request, uint64_t ticket,
+                  void (*completion)(midi::SysexSendRequest*), const uint8_t* bytes, size_t n, int64_t deadline_us) {
+    Job job;
+    job.client = client;
+    job.port = port;
+    job.request = request;
+    job.ticket = ticket;
+    job.completion = completion;
+    job.bytes.assign(bytes, bytes + n);
+    job.deadline_us = deadline_us;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        jobs_.push_back(std::move(job));
     }
-    jobs_.push_back({device, request, ticket, completion, std::vector<uint8_t>(bytes, bytes + n)});
-    lock.unlock();
     wake_.notify_all();
-    return true;
 }
 
-std::string RawSender::last_failure() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return last_failure_;
-}
-
-bool RawSender::write_all(RawOutput& out, const Job& job, std::string& why) {
-    size_t done = 0;
-    while (done < job.bytes.size()) {
-        const long n = out.write(job.bytes.data() + done, job.bytes.size() - done);
-        if (n <= 0) {
-            why = "writing to " + job.device + " failed: " + (n < 0 ? snd_strerror(int(n)) : "nothing was taken");
-            return false;
-        }
-        done += size_t(n);
+void Sender::release(int client, int port) {
+    Job job;
+    job.release = true;
+    job.client = client;
+    job.port = port;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        jobs_.push_back(std::move(job));
     }
-    if (const int err = out.drain(); err < 0) {
-        why = "draining " + job.device + " failed: " + snd_strerror(err);
-        return false;
-    }
-    return true;
+    wake_.notify_all();
 }
 
-void RawSender::run() {
-    pthread_setname_np(pthread_self(), "MIDI raw out");
+void Sender::run() {
+    pthread_setname_np(pthread_self(), "MIDI out");
     for (;;) {
         Job job;
-        std::shared_ptr<RawOutput> out;
         {
             std::unique_lock<std::mutex> lock(mutex_);
             wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-            if (stopping_) return;
+            if (stopping_) break;
             job = std::move(jobs_.front());
             jobs_.pop_front();
-            auto it = open_outputs_.find(job.device);
-            if (it != open_outputs_.end()) out = it->second;
         }
-        std::string why = out ? "" : job.device + " was closed after a failed write";
-        if (out && write_all(*out, job, why)) {
-            job.request->complete_ticket(job.ticket, job.completion);  // the bytes have left the driver
+        if (job.release) {
+            for (auto it = routes_.begin(); it != routes_.end();) {
+                const int key = (it++)->first;
+                if (key >> 8 == job.client && (job.port < 0 || (key & 0xFF) == job.port)) close_route(key);
+            }
             continue;
         }
-        // Not completed: the panel's wait runs out. Part of it may have reached the device:
-        // a fault. The device is opened afresh next time.
-        std::lock_guard<std::mutex> lock(mutex_);
-        last_failure_ = why;
-        faults_.fetch_add(1, std::memory_order_relaxed);
-        auto it = open_outputs_.find(job.device);
-        if (it != open_outputs_.end() && it->second == out) open_outputs_.erase(it);
+        if (lib_.now_us() + int64_t(job.bytes.size()) * kWireUsPerByte > job.deadline_us) {
+            // Too late to be through before the caller stops waiting for it and counts it
+            // as not sent: it is not sent late, where it could follow a message sent after
+            // it.
+            failed_("a message to ALSA port " + address_text(job.client, job.port) +
+                    " was not sent: its time had run out before it could start");
+            continue;
+        }
+        // One connection at a time: a message to another port ends the last one, so no
+        // device stays held for a unit that is no longer used.
+        const int key = key_of(job.client, job.port);
+        for (auto it = routes_.begin(); it != routes_.end();) {
+            const int other = (it++)->first;
+            if (other != key) close_route(other);
+        }
+        std::string why;
+        bool faulted = false;
+        const bool sent = send_now(job, why, faulted);
+        if (faulted) faults_.fetch_add(1, std::memory_order_relaxed);
+        if (sent) {
+            job.request->complete_ticket(job.ticket, job.completion);
+        } else {
+            // The route is chosen afresh for the next message.
+            close_route(key);
+            failed_(why);
+        }
     }
+    while (!routes_.empty()) close_route(routes_.begin()->first);
+}
+
+bool Sender::send_now(const Job& job, std::string& why, bool& faulted) {
+    Route& route = route_to(job.client, job.port);
+    return route.raw_way ? send_raw(route, job, why, faulted) : send_sequencer(route, job, why, faulted);
+}
+
+Sender::Route& Sender::route_to(int client, int port) {
+    auto [it, fresh] = routes_.try_emplace(key_of(client, port));
+    Route& route = it->second;
+    if (!fresh) return route;
+
+    alsa_lib::ClientInfo c;
+    alsa_lib::PortInfo p;
+    // A port that cannot be asked about has gone: the sequencer will say so.
+    if (seq_.get_any_client_info(client, c) < 0 || seq_.get_any_port_info(client, port, p) < 0) return route;
+    route.kernel = c.kernel;
+    const PortFacts facts{c.kernel, c.card, port, (p.type & SND_SEQ_PORT_TYPE_HARDWARE) != 0, c.midi2, p.name};
+    if (const std::optional<RawAddress> raw = raw_address_of(facts)) {
+        alsa_lib::RawMidiInfo info;
+        if (lib_.rawmidi_info(raw->card, raw->device, raw->subdevice, info) >= 0 && is_port_of(facts, *raw, info))
+            route.raw_device = raw->text();
+    }
+    // Busy (another program's write subscription holds it) or not to be opened: the
+    // sequencer's route.
+    if (!route.raw_device.empty() && open_raw(route) >= 0) route.raw_way = true;
+    return route;
+}
+
+int Sender::open_raw(Route& route) {
+    std::unique_ptr<alsa_lib::RawMidi> raw;
+    int err = lib_.rawmidi_open_output(route.raw_device, SND_RAWMIDI_NONBLOCK, raw);
+    if (err < 0) return err;
+    // Writes wait for room in the driver's buffer, here on the sender's thread.
+    err = raw->nonblock(0);
+    if (err < 0) return err;
+    route.raw = std::move(raw);
+    return 0;
+}
+
+bool Sender::send_raw(Route& route, const Job& job, std::string& why, bool& faulted) {
+    for (bool again = false;; again = true) {
+        const int err = write_whole(*route.raw, job, route.raw_device, why, faulted);
+        if (err == 0) return true;
+        faulted = true;
+        route.raw.reset();
+        if (err != -ENODEV || again) return false;
+        // The device went away: a unit that restarted, or came back under the same card
+        // number, is a new device under the old name. Opened once more, and the whole
+        // message written again.
+        const int reopened = open_raw(route);
+        if (reopened == -EBUSY) {
+            // Another program took the port meanwhile: the sequencer's route from now on.
+            route.raw_way = false;
+            return send_sequencer(route, job, why, faulted);
+        }
+        if (reopened < 0) {
+            why = "cannot open the raw MIDI device " + route.raw_device + " again: " + lib_.strerror(reopened);
+            return false;
+        }
+    }
+}
+
+int Sender::write_whole(alsa_lib::RawMidi& raw, const Job& job, const std::string& device, std::string& why,
+                        bool& faulted) {
+    size_t done = 0;
+    while (done < job.bytes.size()) {
+        const long n = raw.write(job.bytes.data() + done, job.bytes.size() - done);
+        if (n < 0) {
+            why = "writing to " + device + " failed: " + lib_.strerror(int(n));
+            return int(n);
+        }
+        if (n == 0) {
+            why = "writing to " + device + " failed: nothing was taken";
+            return -EIO;
+        }
+        // A short blocking write: interrupted, or the device stalled. The rest follows, but
+        // the message may not have gone as one.
+        if (size_t(n) < job.bytes.size() - done) faulted = true;
+        done += size_t(n);
+    }
+    if (const int err = raw.drain(); err < 0) {
+        why = "draining " + device + " failed: " + lib_.strerror(err);
+        return err;
+    }
+    return 0;
+}
+
+void Sender::subscribe(Route& route, int client, int port) {
+    route.subscribed = seq_.connect_to(out_port_, client, port) >= 0;
+}
+
+bool Sender::send_sequencer(Route& route, const Job& job, std::string& why, bool& faulted) {
+    const std::string to = "ALSA port " + address_text(job.client, job.port);
+    if (route.kernel && job.bytes.size() > kDriverBufferBytes) {
+        faulted = true;
+        why = "a message of " + std::to_string(job.bytes.size()) + " bytes cannot reach " + to +
+              " whole through the sequencer";
+        return false;
+    }
+    if (route.kernel && !route.subscribed) subscribe(route, job.client, job.port);
+
+    snd_seq_event_t ev;
+    bool subscribed_again = false;
+    for (;;) {
+        snd_seq_ev_clear(&ev);
+        snd_seq_ev_set_source(&ev, out_port_);
+        snd_seq_ev_set_dest(&ev, job.client, job.port);
+        snd_seq_ev_set_direct(&ev);
+        snd_seq_ev_set_sysex(&ev, unsigned(job.bytes.size()), const_cast<uint8_t*>(job.bytes.data()));
+        const int err = seq_.event_output_direct(&ev);
+        if (err >= 0) break;
+        faulted = true;
+        if (err == -ENODEV && route.kernel && !subscribed_again) {
+            // The port's output is closed: no write subscription stands (this client's went
+            // with the port when its device went away). Made once more.
+            subscribed_again = true;
+            if (route.subscribed) seq_.disconnect_to(out_port_, job.client, job.port);
+            subscribe(route, job.client, job.port);
+            continue;
+        }
+        if ((err == -EAGAIN || err == -ENOMEM) && lib_.now_us() + kRefusedPauseUs < job.deadline_us) {
+            // Refused whole: the receiver's input is full. Nothing of it was taken.
+            lib_.sleep_us(kRefusedPauseUs);
+            continue;
+        }
+        why = "cannot send SysEx to " + to + ": " + lib_.strerror(err);
+        return false;
+    }
+    // The driver passes the bytes on at the wire's pace; the next message waits for them.
+    if (route.kernel) lib_.sleep_us(int64_t(job.bytes.size()) * kWireUsPerByte);
+    return true;
+}
+
+void Sender::close_route(int key) {
+    auto it = routes_.find(key);
+    if (it == routes_.end()) return;
+    it->second.raw.reset();
+    if (it->second.subscribed) seq_.disconnect_to(out_port_, key >> 8, key & 0xFF);
+    routes_.erase(it);
 }
 
 }  // namespace alsa_raw

@@ -126,6 +126,13 @@ public:
     // flag (complete_ticket with the ticket read at this call) once the message has
     // really gone.
     virtual Status send_sysex(SysexSendRequest* request) = 0;
+    // How long, in microseconds, a sender may wait for the completion of a message of
+    // `bytes` bytes before it counts the message as not sent. A back end that writes to
+    // the device at the MIDI wire's rate says so here.
+    virtual int64_t send_deadline_us(uint32_t bytes) const {
+        (void)bytes;
+        return 100000;
+    }
 
     // Where the back end says what it did on its own (a connection to the panel's ports
     // that it undid, ...). Called on the main thread; empty: nothing is said.

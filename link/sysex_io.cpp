@@ -6,8 +6,6 @@
 #include "panel/zelv.h"
 
 namespace {
-// How long a send waits for its completion.
-constexpr int64_t kSendWaitUs = 100000;
 // Received messages interpreted per turn of the main thread's event loop.
 constexpr int kMessagesPerTurn = 32;
 // Lost messages are reported at most once in this time.
@@ -29,10 +27,11 @@ bool zelv::send_midi(const uint8_t* bytes, int32_t bytesToSend) {
     my_send_sysex.set_complete(false);
     // 3. The back end copies the bytes before it returns; its result is not examined.
     midi_->send_sysex(&my_send_sysex);
-    // 4. Test the flag, then pause 100 µs, until 100 ms have passed on the monotonic
-    // clock. Pauses overrun, so they are not counted: the clock bounds the wait. The
-    // flag is tested once more after the last pause.
-    const int64_t deadline = monotonic_us_() + kSendWaitUs;
+    // 4. Test the flag, then pause 100 µs, until the back end's wait for a message of
+    // this length has passed on the monotonic clock (100 ms, or longer where the bytes
+    // leave at the MIDI wire's rate). Pauses overrun, so they are not counted: the clock
+    // bounds the wait. The flag is tested once more after the last pause.
+    const int64_t deadline = monotonic_us_() + midi_->send_deadline_us(uint32_t(bytesToSend));
     for (;;) {
         if (my_send_sysex.complete()) return true;
         if (monotonic_us_() >= deadline) break;

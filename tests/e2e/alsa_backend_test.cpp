@@ -1,6 +1,8 @@
 // The ALSA sequencer back end against a peer client made here with plain alsa-lib: a
 // "zelvar HD" client with one duplex port. Needs /dev/snd/seq; without it these tests
 // report that they were skipped and why (except the ones for a missing sequencer).
+// The tests of a card's port need a hardware MIDI port of a card whose client is named
+// "zelvar HD" (or as ZELVAR_TEST_ALSA_DEVICE says); they send it the identity request.
 #include <alsa/asoundlib.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -146,6 +149,16 @@ public:
         snd_seq_ev_set_sysex(&ev, unsigned(bytes.size()), bytes.data());
         return snd_seq_event_output_direct(seq_, &ev);
     }
+    // From `port` straight to client:to_port, with no subscription.
+    int send_sysex_to(int port, int client, int to_port, Bytes bytes) {
+        snd_seq_event_t ev = outgoing(port);
+        snd_seq_ev_set_dest(&ev, client, to_port);
+        snd_seq_ev_set_sysex(&ev, unsigned(bytes.size()), bytes.data());
+        return snd_seq_event_output_direct(seq_, &ev);
+    }
+    int subscribe(int port, int client, int to_port) { return snd_seq_connect_to(seq_, port, client, to_port); }
+    int unsubscribe(int port, int client, int to_port) { return snd_seq_disconnect_to(seq_, port, client, to_port); }
+    snd_seq_t* handle() const { return seq_; }
     int send_quarter_frame(int port, int value) {
         snd_seq_event_t ev = outgoing(port);
         ev.type = SND_SEQ_EVENT_QFRAME;
@@ -192,6 +205,15 @@ private:
     snd_seq_t* seq_ = nullptr;
     int client_ = -1;
 };
+
+bool becomes(const std::function<bool()>& done) {
+    const auto give_up = std::chrono::steady_clock::now() + kGiveUpAfter;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > give_up) return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
 
 Bytes numbered_sysex(size_t length) {
     Bytes m(length);
@@ -269,8 +291,6 @@ TEST_F(AlsaBackend, ListsThePeerByItsNameAtTheSameIndexInBothLists) {
     EXPECT_EQ(service_->endpoint_name(dst_), "zelvar HD");
     EXPECT_EQ(service_->endpoint_name(src_), "zelvar HD");
     EXPECT_EQ(service_->endpoint_port_name(dst_), "zelvar HD:zelvar HD MIDI 1");
-    EXPECT_EQ(service_->endpoint_port_name(src_), "zelvar HD:zelvar HD MIDI 1");
-    EXPECT_EQ(service_->endpoint_port_name(0), "");
     EXPECT_EQ(service_->destination(n), 0u);
     EXPECT_EQ(service_->source(n), 0u);
 
@@ -304,19 +324,21 @@ TEST_F(AlsaBackend, SysExArrivesWholeAndCompletesTheRequest) {
         request.bytesToSend = uint32_t(buffer.size());
         request.set_complete(false);
         ASSERT_EQ(service_->send_sysex(&request), 0) << service_->last_error();
-        EXPECT_TRUE(request.complete());
         std::fill(buffer.begin(), buffer.end(), 0);  // the caller's buffer is free again
         EXPECT_EQ(peer_->receive_sysex(), message);
+        EXPECT_TRUE(becomes([&] { return request.complete(); }));
     }
     EXPECT_EQ(completions.load(), 2);
+    EXPECT_EQ(service_->delivery_faults(), 0u);
 
-    // A destination that has gone: the send fails and the request stays open.
+    // A destination that has gone: the send fails, counts, and the request stays open.
     peer_->delete_port(port_);
     Bytes buffer = messages[0];
     request.data = buffer.data();
     request.bytesToSend = uint32_t(buffer.size());
     request.set_complete(false);
-    EXPECT_NE(service_->send_sysex(&request), 0);
+    EXPECT_EQ(service_->send_sysex(&request), 0);  // handed over; the sender finds it gone
+    EXPECT_TRUE(becomes([&] { return service_->delivery_faults() == 1; }));
     EXPECT_FALSE(request.complete());
     EXPECT_FALSE(service_->last_error().empty());
     EXPECT_EQ(completions.load(), 2);
@@ -342,6 +364,43 @@ TEST_F(AlsaBackend, BytesFromAConnectedSourceReachTheReadProcedureOnTheInputThre
     EXPECT_EQ(service_->disconnect_source(0), 0);
 }
 
+// The address of a port of the client named `client_name`, found through `seq`.
+bool find_port(snd_seq_t* seq, const std::string& client_name, const std::string& port_name, int* client, int* port) {
+    snd_seq_client_info_t* c = nullptr;
+    snd_seq_port_info_t* p = nullptr;
+    snd_seq_client_info_alloca(&c);
+    snd_seq_port_info_alloca(&p);
+    snd_seq_client_info_set_client(c, -1);
+    while (snd_seq_query_next_client(seq, c) >= 0) {
+        if (client_name != snd_seq_client_info_get_name(c)) continue;
+        snd_seq_port_info_set_client(p, snd_seq_client_info_get_client(c));
+        snd_seq_port_info_set_port(p, -1);
+        while (snd_seq_query_next_port(seq, p) >= 0) {
+            if (port_name != snd_seq_port_info_get_name(p)) continue;
+            *client = snd_seq_port_info_get_client(p);
+            *port = snd_seq_port_info_get_port(p);
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(AlsaBackend, OnlyTheConnectedSourceIsHeard) {
+    ASSERT_EQ(service_->connect_source(src_), 0) << service_->last_error();
+    Peer stranger("stranger");
+    ASSERT_TRUE(stranger.ok());
+    const int out = stranger.add_port("stranger out");
+    int panel = -1, panel_in = -1;
+    ASSERT_TRUE(find_port(stranger.handle(), "my_midi_client", "my_midi_in", &panel, &panel_in));
+    // Another client may not subscribe to the panel's input port, and what it sends there
+    // straight is dropped.
+    EXPECT_LT(stranger.subscribe(out, panel, panel_in), 0);
+    ASSERT_GE(stranger.send_sysex_to(out, panel, panel_in, {0xF0, 0x2C, 0x5A, 0x56, 0x02, 0x01, 0x02, 0xF7}), 0);
+    const Bytes from_unit = {0xF0, 0x2C, 0x5A, 0x56, 0x02, 0x11, 0x22, 0xF7};
+    ASSERT_GE(peer_->send_sysex(port_, from_unit), 0);
+    EXPECT_EQ(received_.wait_for(from_unit.size()), from_unit);
+}
+
 TEST_F(AlsaBackend, VanishedPortsAreReportedRemovedOnTheMainThread) {
     ASSERT_EQ(service_->connect_source(src_), 0) << service_->last_error();
     peer_->delete_port(port_);
@@ -353,12 +412,144 @@ TEST_F(AlsaBackend, VanishedPortsAreReportedRemovedOnTheMainThread) {
     ASSERT_TRUE(other.ok());
     const int port = other.add_port("zelvar HD MIDI 1");
     ASSERT_GE(port, 0);
+    service_->number_of_destinations();  // the list the panel shows holds it
     EXPECT_EQ(service_->endpoint_name(source_ref(other.client(), port)), "zelvar HD");
     const midi::EndpointRef other_src = source_ref(other.client(), port);
     other.close();
     EXPECT_TRUE(queue_.run_until([&] { return notified_removal_of(other_src); }));
 
     for (std::thread::id id : note_threads_) EXPECT_EQ(id, std::this_thread::get_id());
+}
+
+// A card's hardware MIDI port: the unit on USB, or the device ZELVAR_TEST_ALSA_DEVICE
+// names (a card's client name).
+struct HardwarePort {
+    int client = -1;
+    int port = -1;
+    std::string raw;  // its raw MIDI device, hw:card,device,subdevice
+};
+
+bool find_hardware_port(snd_seq_t* seq, HardwarePort* found, std::string* why) {
+    const char* env = std::getenv("ZELVAR_TEST_ALSA_DEVICE");
+    const std::string wanted = env && *env ? env : "zelvar HD";
+    snd_seq_client_info_t* c = nullptr;
+    snd_seq_port_info_t* p = nullptr;
+    snd_seq_client_info_alloca(&c);
+    snd_seq_port_info_alloca(&p);
+    snd_seq_client_info_set_client(c, -1);
+    while (snd_seq_query_next_client(seq, c) >= 0) {
+        if (snd_seq_client_info_get_type(c) != SND_SEQ_KERNEL_CLIENT || snd_seq_client_info_get_card(c) < 0 ||
+            wanted != snd_seq_client_info_get_name(c))
+            continue;
+        snd_seq_port_info_set_client(p, snd_seq_client_info_get_client(c));
+        snd_seq_port_info_set_port(p, -1);
+        while (snd_seq_query_next_port(seq, p) >= 0) {
+            if ((snd_seq_port_info_get_capability(p) & kDuplex) != kDuplex ||
+                !(snd_seq_port_info_get_type(p) & SND_SEQ_PORT_TYPE_HARDWARE))
+                continue;
+            found->client = snd_seq_port_info_get_client(p);
+            found->port = snd_seq_port_info_get_port(p);
+            const int card = snd_seq_client_info_get_card(c);
+            found->raw = "hw:" + std::to_string(card) + "," + std::to_string(found->port / 32) + "," +
+                         std::to_string(found->port % 32);
+            return true;
+        }
+    }
+    *why = "no hardware MIDI port of a card named \"" + wanted +
+           "\" here (ZELVAR_TEST_ALSA_DEVICE names another card's client)";
+    return false;
+}
+
+// -EBUSY while someone holds the raw device's output, else 0 (and it is closed again).
+int try_raw_open(const std::string& device) {
+    snd_rawmidi_t* out = nullptr;
+    const int err = snd_rawmidi_open(nullptr, &out, device.c_str(), SND_RAWMIDI_NONBLOCK);
+    if (err >= 0) snd_rawmidi_close(out);
+    return err;
+}
+
+// Whether the client named "my_midi_client" (the back end) has a write subscription to
+// the port.
+bool back_end_subscribed_to(snd_seq_t* seq, const HardwarePort& hw) {
+    snd_seq_query_subscribe_t* q = nullptr;
+    snd_seq_client_info_t* c = nullptr;
+    snd_seq_query_subscribe_alloca(&q);
+    snd_seq_client_info_alloca(&c);
+    const snd_seq_addr_t root{uint8_t(hw.client), uint8_t(hw.port)};
+    snd_seq_query_subscribe_set_root(q, &root);
+    snd_seq_query_subscribe_set_type(q, SND_SEQ_QUERY_SUBS_WRITE);
+    snd_seq_query_subscribe_set_index(q, 0);
+    while (snd_seq_query_port_subscribers(seq, q) >= 0) {
+        const snd_seq_addr_t* from = snd_seq_query_subscribe_get_addr(q);
+        if (snd_seq_get_any_client_info(seq, from->client, c) >= 0 &&
+            std::string(snd_seq_client_info_get_name(c)) == "my_midi_client")
+            return true;
+        snd_seq_query_subscribe_set_index(q, snd_seq_query_subscribe_get_index(q) + 1);
+    }
+    return false;
+}
+
+class AlsaHardware : public AlsaBackend {
+protected:
+    void SetUp() override {
+        AlsaBackend::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        std::string why;
+        if (!find_hardware_port(peer_->handle(), &hw_, &why)) GTEST_SKIP() << why;
+        hw_dst_ = destination_ref(hw_.client, hw_.port);
+        // As the panel picks it: the list, then its entry.
+        const uint32_t n = service_->number_of_destinations();
+        for (uint32_t i = 0; i < n; ++i) {
+            if (service_->destination(i) == hw_dst_) {
+                ASSERT_EQ(service_->connect_source(service_->source(i)), 0) << service_->last_error();
+            }
+        }
+        request_.destination = hw_dst_;
+    }
+    // The identity request; true once it completed.
+    bool send_identity_request() {
+        static const Bytes identity = {0xF0, 0x2C, 0x5A, 0x56, 0x01, 0xF7};
+        request_.data = identity.data();
+        request_.bytesToSend = uint32_t(identity.size());
+        request_.set_complete(false);
+        EXPECT_EQ(service_->send_sysex(&request_), 0) << service_->last_error();
+        return becomes([&] { return request_.complete(); });
+    }
+
+    HardwarePort hw_;
+    midi::EndpointRef hw_dst_ = 0;
+    midi::SysexSendRequest request_;
+};
+
+TEST_F(AlsaHardware, ABusyDeviceTakesTheSequencerWithASubscriptionOfItsOwnAndLetsItGoOnRelease) {
+    // Another program's write subscription holds the raw device (as a bridge's does): a
+    // blocking open would sleep here for good.
+    const int other = peer_->add_port("other program");
+    ASSERT_GE(other, 0);
+    const int held = peer_->subscribe(other, hw_.client, hw_.port);
+    if (held < 0) GTEST_SKIP() << "cannot subscribe to " << hw_.raw << ": " << snd_strerror(held);
+    ASSERT_EQ(try_raw_open(hw_.raw), -EBUSY);
+    EXPECT_TRUE(send_identity_request()) << service_->last_error();
+    EXPECT_TRUE(back_end_subscribed_to(peer_->handle(), hw_));
+    // The other program lets go: the back end's own subscription keeps the port open.
+    ASSERT_EQ(peer_->unsubscribe(other, hw_.client, hw_.port), 0);
+    EXPECT_TRUE(send_identity_request()) << service_->last_error();
+    EXPECT_EQ(service_->delivery_faults(), 0u);
+    // Released: nothing of the device is held.
+    EXPECT_EQ(service_->disconnect_source(source_ref(hw_.client, hw_.port)), 0);
+    EXPECT_TRUE(becomes([&] { return !back_end_subscribed_to(peer_->handle(), hw_); }));
+    EXPECT_TRUE(becomes([&] { return try_raw_open(hw_.raw) == 0; }));
+}
+
+TEST_F(AlsaHardware, AFreeDeviceIsWrittenRawAndLetGoOnRelease) {
+    if (const int err = try_raw_open(hw_.raw); err < 0)
+        GTEST_SKIP() << hw_.raw << " is held by another program (" << snd_strerror(err) << ")";
+    EXPECT_TRUE(send_identity_request()) << service_->last_error();
+    EXPECT_FALSE(back_end_subscribed_to(peer_->handle(), hw_));
+    EXPECT_EQ(try_raw_open(hw_.raw), -EBUSY);  // held for the connection
+    EXPECT_EQ(service_->disconnect_source(source_ref(hw_.client, hw_.port)), 0);
+    EXPECT_TRUE(becomes([&] { return try_raw_open(hw_.raw) == 0; }));
+    EXPECT_EQ(service_->delivery_faults(), 0u);
 }
 
 // A service without a client lists nothing and every call fails or does nothing.

@@ -166,6 +166,16 @@ TEST_F(SendPath, CompletionWaitIsBounded) {
         EXPECT_LT(clock_us - start, 100000 + takes_us) << takes_us;
     }
     EXPECT_EQ(log_count("error - my_send_sysex not completed after 100ms"), 2);
+    // A back end whose bytes leave at the wire's pace waits longer for a longer message:
+    // as long as it says.
+    fake->wait_us_per_byte = 320;
+    pause_takes_us = 100;
+    const int64_t start = clock_us;
+    z->send_template(z->cmd.cmd_zelv_mstatus_sense);
+    const int64_t wait_us = fake->send_deadline_us(uint32_t(fake->sent.back().size()));
+    EXPECT_GT(wait_us, 100000);
+    EXPECT_GE(clock_us - start, wait_us);
+    EXPECT_LT(clock_us - start, wait_us + 100);
 }
 
 TEST(SendRequest, ALateCompletionOfATimedOutSendDoesNotCompleteTheNext) {

@@ -160,6 +160,9 @@ public:
     // Events that made delivery uncertain (xruns, overruns), as the back end counts them.
     std::atomic<uint64_t> delivery_fault_count{0};
     uint64_t delivery_faults() const override { return delivery_fault_count.load(); }
+    // A back end that writes at the wire's pace: its send wait grows by so much a byte.
+    std::atomic<int64_t> wait_us_per_byte{0};
+    int64_t send_deadline_us(uint32_t bytes) const override { return 100000 + int64_t(bytes) * wait_us_per_byte; }
     std::string backend_name() const override { return "fake"; }
     std::string last_error() const override { return "fake failure"; }
 
