@@ -19,6 +19,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include "app/command_line.h"
 
 using app::Backend;
@@ -232,6 +234,10 @@ TEST(CommandLine, AStartThatHangsEndsOnSigterm) {
     }
     p.terminate();
     EXPECT_TRUE(p.waitForFinished(30000));
-    EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);  // ended by the signal
+    // Ended by the signal; where a sanitizer's own signal handling keeps the re-raised
+    // signal from killing it, by the exit status that stands for it.
+    const bool by_signal = p.exitStatus() == QProcess::CrashExit ||
+                           (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 128 + SIGTERM);
+    EXPECT_TRUE(by_signal) << "exit status " << int(p.exitStatus()) << ", code " << p.exitCode();
     ::close(listener);
 }
