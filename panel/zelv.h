@@ -2,8 +2,9 @@
 // timer action, and the state of the connection to the unit.
 //
 // One class, many files: members are defined in the folder of their subsystem
-// (link/ the device link and the byte pump, protocol/ the interpretation and the
-// report decoders, timecode/, firmware/, log/, app/help.cpp the help alerts).
+// (link/ the device link and the byte pump, panel/ the interpretation and the unit's
+// reports in the window, timecode/, firmware/, log/, app/help.cpp the help alerts).
+// The unit's replies are decoded into values by protocol/replies.h.
 #pragma once
 
 #include <QMainWindow>
@@ -22,6 +23,7 @@
 #include "link/sysex_queue.h"
 #include "panel/timers.h"
 #include "protocol/commands.h"
+#include "protocol/replies.h"
 #include "protocol/settings.h"
 #include "timecode/mtc_handoff.h"
 #include "timecode/timecode_math.h"
@@ -93,22 +95,24 @@ public:
     // Messages handed to the main thread and not yet taken up.
     bool messages_waiting() const { return !rx_queue_.empty(); }
 
-    // --- interpretation, handshake, read-out, tab gate (protocol/interpreter.cpp)
+    // --- interpretation, handshake, read-out, tab gate (panel/interpreter.cpp)
+    // Decodes rx_message and hands what it says to its handler.
     void interpret_message();
     // A reply shorter than its layout: one line in the system log (at most one a second).
-    void short_reply_ignored(const protocol::ReplyLayout& layout);
-    void identity_reply();
+    void short_reply_ignored(const protocol::ShortReply& reply);
+    void identity_reply(const protocol::Identity& identity);
     void timer_read_setup_callback();
     bool tabView_shouldSelectTabViewItem(int index) const;
     void tabView_didSelectTabViewItem(int index);
     // Every selection of a tab, the program's own included, goes through the gate.
     void select_tab(int index);
 
-    // --- report decoders (protocol/status_report.cpp, protocol/reports.cpp)
-    void status_report();
-    void block_reply();
-    void byte_reply();
-    void sync_state_report();
+    // --- the unit's reports in the window (panel/show_status_report.cpp,
+    // panel/show_reports.cpp)
+    void status_report(const protocol::StatusReport& report);
+    void block_reply(const protocol::BlockReply& block);
+    void byte_reply(const protocol::ByteReply& reply);
+    void sync_state_report(const protocol::SyncState& report);
 
     // --- settings handlers (panel/settings.cpp, panel/video_settings.cpp,
     // panel/audio_settings.cpp, panel/calibration.cpp, panel/profiles.cpp)
@@ -167,8 +171,8 @@ public:
     void edit_minutes(int value);
     void edit_seconds(int value);
     void mmc_format();
-    void mmc_response_check();
-    void mtc_full_frame_check();
+    void mmc_source_response(const protocol::TimecodeSource& source);
+    void mtc_full_frame(const protocol::FullFrame& frame);
     // System clock and jam (timecode/system_clock.cpp). The sample and the measurement
     // run on the MIDI input thread.
     void timer_systime_callback();

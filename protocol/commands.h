@@ -20,29 +20,6 @@ constexpr uint8_t kManufacturer = 0x2C;
 constexpr uint8_t kFamily1 = 0x5A;
 constexpr uint8_t kFamily2 = 0x56;
 
-// The replies the panel decodes, with the length of their layout from F0 to F7. A
-// shorter reply is ignored: its positions past the F7 hold nothing the unit sent.
-struct ReplyLayout {
-    uint8_t opcode;
-    uint8_t length;
-    const char* name;  // for the system log
-};
-constexpr ReplyLayout kReplyLayouts[] = {
-    {0x02, 14, "identity reply"}, {0x08, 14, "identity reply"}, {0x0A, 14, "identity reply"},
-    {0x41, 27, "status report"},  {0x51, 31, "block reply"},    {0x57, 9, "byte reply"},
-    {0x61, 7, "sync-state report"},
-};
-// The universal messages the panel reads, from F0 to F7.
-constexpr size_t kMmcSourceResponseLength = 8;
-constexpr size_t kMtcFullFrameLength = 10;
-
-// The layout of a reply by its opcode, or null for one without a layout to check.
-constexpr const ReplyLayout* reply_layout(uint8_t opcode) {
-    for (const ReplyLayout& r : kReplyLayouts)
-        if (r.opcode == opcode) return &r;
-    return nullptr;
-}
-
 // Memory addresses of the unit.
 enum Address : uint8_t {
     kAddrName1 = 10,

@@ -9,6 +9,7 @@
 
 #include "panel/stepper.h"
 #include "panel/zelv.h"
+#include "protocol/replies.h"
 
 void zelv::connect_timecode_controls() {
     connect(ui.mmc_play_button, &QAbstractButton::clicked, this, [this] { mmc_play_button(); });
@@ -81,13 +82,10 @@ void zelv::mmc_jam_ltc_button() {
     tc.mmc_jam_flag = 1;
 }
 
-void zelv::mmc_response_check() {
-    // The unit's answer (device 0x00) to the timecode source request, one data byte.
-    const uint8_t* rx = rx_message.data;
-    if (!(rx[1] == 0x7F && rx[2] == 0x00 && rx[3] == 0x07 && rx[4] == 0x46 && rx[5] == 0x01)) return;
-    const uint8_t s = rx[6];
-    if ((s & 0x0F) == 0x0A) {
-        // 1. The generator, under MMC control.
+void zelv::mmc_source_response(const protocol::TimecodeSource& source) {
+    // The unit's answer to the timecode source request.
+    if (source.origin == protocol::TimecodeSource::Origin::generator) {
+        // The generator, under MMC control.
         ui.mtc_status_text_1->setText(QStringLiteral("MMC controlled"));
         ui.mtc_status_text_2->setText(QStringLiteral("MTC and LTC Generator"));
         tc.mtc_from_reader = 0;
@@ -95,35 +93,32 @@ void zelv::mmc_response_check() {
             log_line(QStringLiteral("Jam Sync to LTC Reader"));
             tc.mmc_jam_flag = 0;
         }
-    } else if ((s & 0x0F) == 0) {
-        // 2. The LTC reader, converted to MTC.
+    } else if (source.origin == protocol::TimecodeSource::Origin::ltc_reader) {
+        // The LTC reader, converted to MTC.
         ui.mtc_status_text_1->setText(QStringLiteral("LTC Reader to"));
         ui.mtc_status_text_2->setText(QStringLiteral("MTC conversion"));
         tc.mtc_from_reader = 1;
         tc.mmc_jam_flag = 0;
     }
-    // 3.
-    tc.generator_pd = (s >> 4) & 1;
+    // Whatever the source, the generator's pull-down as reported.
+    tc.generator_pd = source.pull_down ? 1 : 0;
 }
 
-void zelv::mtc_full_frame_check() {
-    const uint8_t* rx = rx_message.data;
-    if (!(rx[1] == 0x7F && rx[2] == 0x7F && rx[3] == 0x01 && rx[4] == 0x01)) return;
-    // 1.
-    const int r = (rx[5] >> 5) & 3;
+void zelv::mtc_full_frame(const protocol::FullFrame& frame) {
+    const int r = frame.rate_code;
     const char* label;
     if (tc.full_from_generator == 1) {
-        // 2. The generator's answer to a locate or stop.
+        // The generator's answer to a locate or stop.
         label = timecode::rate_label(r, false, tc.generator_pd == 1);
         if (r == 0 || r == 3) tc.generator_pd = 0;
         tc.full_from_generator = 0;
     } else {
-        // 3. Any other: the reader's.
+        // Any other: the reader's.
         label = timecode::rate_label(r, true, false);
     }
     tc.format_string = label;
-    // 4. Greyed while no MTC runs (a stopped or located generator's position).
+    // Greyed while no MTC runs (a stopped or located generator's position).
     ui.mtc_reader_label->setEnabled(tc.mtc_time_out <= 4);
-    ui.mtc_reader_label->setText(
-        QString::fromStdString(timecode::mtc_reader_text(rx[5] & 0x1F, rx[6], rx[7], rx[8], label)));
+    ui.mtc_reader_label->setText(QString::fromStdString(
+        timecode::mtc_reader_text(frame.hours, frame.minutes, frame.seconds, frame.frames, label)));
 }

@@ -2,53 +2,56 @@
 // timed read-out of the unit's set-up, and the tab gate.
 #include <QTabBar>
 
+#include <optional>
+#include <span>
 #include <string>
+#include <variant>
 
 #include "log/system_log.h"
 #include "panel/zelv.h"
+#include "protocol/replies.h"
 
 namespace {
 constexpr int kSettingsTab = 0;
 constexpr int kFirmwareTab = 3;
 }  // namespace
 
+namespace {
+// One handler per kind of reply, for std::visit.
+template <class... Handlers>
+struct Overloaded : Handlers... {
+    using Handlers::operator()...;
+};
+}  // namespace
+
 void zelv::interpret_message() {
-    const uint8_t* m = rx_message.data;
-    // 1. Device messages, by opcode; a reply shorter than its layout is ignored.
-    if (m[1] == protocol::kManufacturer && m[2] == protocol::kFamily1 && m[3] == protocol::kFamily2) {
-        const protocol::ReplyLayout* layout = protocol::reply_layout(m[4]);
-        if (layout && rx_message.length < layout->length) {
-            short_reply_ignored(*layout);
-            return;
-        }
-        switch (m[4]) {
-            case 0x02:
-            case 0x08:
-            case 0x0A: identity_reply(); break;
-            case 0x0C: update_acknowledged(); break;
-            case 0x41: status_report(); break;
-            case 0x51: block_reply(); break;
-            case 0x57: byte_reply(); break;
-            case 0x61: sync_state_report(); break;
-            default: break;
-        }
-    }
-    // 2. Every message, whatever its header, that is long enough to be the MMC timecode
-    // source response (F0 7F 00 07 46 01 vv F7) or the MTC full-frame message
-    // (F0 7F 7F 01 01 hh mm ss ff F7): a shorter one would be read past its F7.
-    if (rx_message.length >= protocol::kMmcSourceResponseLength) mmc_response_check();
-    if (rx_message.length >= protocol::kMtcFullFrameLength) mtc_full_frame_check();
+    // Device replies by opcode, and the universal time code messages by their header.
+    const std::optional<protocol::Reply> reply =
+        protocol::decode(std::span<const uint8_t>(rx_message.data, rx_message.length));
+    if (!reply) return;
+    std::visit(Overloaded{
+                   [this](const protocol::Identity& r) { identity_reply(r); },
+                   [this](const protocol::UpdateAcknowledged&) { update_acknowledged(); },
+                   [this](const protocol::StatusReport& r) { status_report(r); },
+                   [this](const protocol::BlockReply& r) { block_reply(r); },
+                   [this](const protocol::ByteReply& r) { byte_reply(r); },
+                   [this](const protocol::SyncState& r) { sync_state_report(r); },
+                   [this](const protocol::TimecodeSource& r) { mmc_source_response(r); },
+                   [this](const protocol::FullFrame& r) { mtc_full_frame(r); },
+                   [this](const protocol::ShortReply& r) { short_reply_ignored(r); },
+               },
+               *reply);
 }
 
-void zelv::short_reply_ignored(const protocol::ReplyLayout& layout) {
+void zelv::short_reply_ignored(const protocol::ShortReply& reply) {
     // One line a second at most; the lines between are counted into the next one.
     const int64_t now = monotonic_us_();
     if (short_reply_logged_at_us_ >= 0 && now - short_reply_logged_at_us_ < 1000000) {
         ++short_replies_unlogged_;
         return;
     }
-    std::string line = std::string("short ") + layout.name + " from the unit ignored: " +
-                       std::to_string(rx_message.length) + " bytes, " + std::to_string(layout.length) + " expected";
+    std::string line = std::string("short ") + reply.name + " from the unit ignored: " +
+                       std::to_string(reply.length) + " bytes, " + std::to_string(reply.expected) + " expected";
     if (short_replies_unlogged_ > 0)
         line += " (and " + std::to_string(short_replies_unlogged_) + " more short replies since the last such line)";
     system_log(line);
@@ -56,21 +59,18 @@ void zelv::short_reply_ignored(const protocol::ReplyLayout& layout) {
     short_replies_unlogged_ = 0;
 }
 
-void zelv::identity_reply() {
+void zelv::identity_reply(const protocol::Identity& identity) {
     // A firmware update that waits for its unit takes the reply first: another device's
     // answer changes nothing, and after the image the answer ends the update.
-    const int32_t serial = protocol::four_digit_number(&rx_message.data[5]);
-    const int32_t firmware = protocol::four_digit_number(&rx_message.data[9]);
-    if (update_identity_taken(serial, firmware, rx_message.data[4])) return;
-    // 1.
-    serial_number = serial;
-    firmware_version = firmware;
-    identity_opcode = rx_message.data[4];
-    // 2.
+    if (update_identity_taken(identity.serial, identity.firmware, identity.opcode)) return;
+    // The unit's identity, kept for the other features.
+    serial_number = identity.serial;
+    firmware_version = identity.firmware;
+    identity_opcode = identity.opcode;
     ui.status_text_1->setText(QStringLiteral("zelvar HD connected"));
     const QString connected = QString::asprintf("zelvar HD #%04d connected", serial_number);
-    // 3. A unit without firmware.
-    if (firmware_version == protocol::kNoFirmware) {
+    // A unit without firmware.
+    if (identity.no_firmware()) {
         ui.status_text_2->setText(QString::asprintf("Serial: %04d Firmware: deleted\n", serial_number));
         log_line(connected);
         if (update_state == 3) {
@@ -82,14 +82,13 @@ void zelv::identity_reply() {
         }
         return;
     }
-    // 4.
     ui.status_text_2->setText(
         QString::asprintf("Serial: %04d Firmware: %04d\n", serial_number, firmware_version));
     log_line(connected);
     // A firmware update waiting for the restarted unit keeps waiting; it notes the answer.
     if (update_state == 3) update_identity_while_waiting(firmware_version);
-    if (rx_message.data[4] == 0x0A && firmware_version == protocol::kCarriedFirmware) {
-        // Full operation.
+    if (identity.current()) {
+        // Full operation: the settings tab, the time code source and the read-out.
         bios_or_old_response = 0;
         select_tab(kSettingsTab);
         ui.mtc_status_text_1->setText(QString());

@@ -6,7 +6,7 @@
 
 #include "protocol/commands.h"
 #include "protocol/tables.h"
-#include "tests/unit/fake_midi.h"
+#include "tests/bytes.h"
 
 namespace {
 
