@@ -25,7 +25,7 @@ void zelv::interpret_message() {
             case 0x02:
             case 0x08:
             case 0x0A: identity_reply(); break;
-            case 0x0C: update_acknowledged(); break;
+            case 0x0C: update_->acknowledged(); break;
             case 0x41: status_report(); break;
             case 0x51: block_reply(); break;
             case 0x57: byte_reply(); break;
@@ -61,7 +61,7 @@ void zelv::identity_reply() {
     // answer changes nothing, and after the image the answer ends the update.
     const int32_t serial = protocol::four_digit_number(&rx_message.data[5]);
     const int32_t firmware = protocol::four_digit_number(&rx_message.data[9]);
-    if (update_identity_taken(serial, firmware, rx_message.data[4])) return;
+    if (update_->identity_taken(serial, firmware, rx_message.data[4])) return;
     // 1.
     serial_number = serial;
     firmware_version = firmware;
@@ -73,10 +73,8 @@ void zelv::identity_reply() {
     if (firmware_version == protocol::kNoFirmware) {
         ui.status_text_2->setText(QString::asprintf("Serial: %04d Firmware: deleted\n", serial_number));
         log_line(connected);
-        if (update_state == 3) {
-            // The firmware update waits for exactly this unit; it goes on from here.
-            update_loader_identified();
-        } else {
+        // A firmware update that waits for exactly this unit goes on from here.
+        if (!update_->unit_without_firmware_identified()) {
             bios_or_old_response = 1;
             select_tab(kFirmwareTab);
         }
@@ -86,8 +84,6 @@ void zelv::identity_reply() {
     ui.status_text_2->setText(
         QString::asprintf("Serial: %04d Firmware: %04d\n", serial_number, firmware_version));
     log_line(connected);
-    // A firmware update waiting for the restarted unit keeps waiting; it notes the answer.
-    if (update_state == 3) update_identity_while_waiting(firmware_version);
     if (rx_message.data[4] == 0x0A && firmware_version == protocol::kCarriedFirmware) {
         // Full operation.
         bios_or_old_response = 0;
