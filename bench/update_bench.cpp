@@ -155,7 +155,7 @@ void BM_FirmwareUpdate256KiB(benchmark::State& state) {
     p.sleep_us = [service](unsigned us) { service->pause(us); };
     p.firmware_image = QString::fromStdString(image_path);
     zelv panel(std::move(p));
-    panel.update.expected_sha256.clear();
+    panel.firmware_update().set_expected_sha256({});
 
     for (auto _ : state) {
         panel.ui.device_select->showPopup();
@@ -178,7 +178,7 @@ void BM_FirmwareUpdate256KiB(benchmark::State& state) {
         QTimer watch;
         watch.setTimerType(Qt::PreciseTimer);
         QObject::connect(&watch, &QTimer::timeout, [&] {
-            const uint8_t s = panel.update_state;
+            const uint8_t s = uint8_t(panel.firmware_update().step());
             if (s == 6 && !writing_start) writing_start = now_ns();
             if (s == 6) ++loop_turns_while_writing;
             if (s == 7 && !writing_end) writing_end = now_ns();
@@ -328,7 +328,7 @@ void BM_FirmwareUpdateUnderLoad(benchmark::State& state) {
                 server.name());
             p.firmware_image = QString::fromStdString(image_path);
             zelv panel(std::move(p));
-            panel.update.expected_sha256.clear();
+            panel.firmware_update().set_expected_sha256({});
             panel.ui.device_select->showPopup();
             panel.ui.device_select->hidePopup();
             panel.ui.device_select->setCurrentIndex(0);
@@ -339,7 +339,7 @@ void BM_FirmwareUpdateUnderLoad(benchmark::State& state) {
                 QApplication::processEvents(QEventLoop::AllEvents, 5);
             panel.ui.update_button->click();
             guard.restart();
-            while (panel.update_state != 0 && guard.elapsed() < 120000)
+            while (panel.firmware_update().running() && guard.elapsed() < 120000)
                 QApplication::processEvents(QEventLoop::AllEvents, 5);
             sim.terminate();
 

@@ -87,7 +87,7 @@ void zelv::device_select() {
     // 9.
     stop_timer(timer_read_setup);
     stop_timer(tc.timer_mtc_time_out);
-    stop_timer(timer_update);
+    update_->connection_made();
 }
 
 void zelv::forget_unit(const QString& why) {
@@ -117,7 +117,7 @@ void zelv::midi_object_removed() {
     log_line(QStringLiteral("zelvar HD connection lost"));
     forget_unit(QStringLiteral("the connection to the unit ended"));
     // A firmware update that needs the unit now stops.
-    update_unit_lost();
+    update_->unit_lost();
 }
 
 bool zelv::midi_reconnect(const std::string& port) {

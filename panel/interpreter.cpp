@@ -31,7 +31,7 @@ void zelv::interpret_message() {
     if (!reply) return;
     std::visit(Overloaded{
                    [this](const protocol::Identity& r) { identity_reply(r); },
-                   [this](const protocol::UpdateAcknowledged&) { update_acknowledged(); },
+                   [this](const protocol::UpdateAcknowledged&) { update_->acknowledged(); },
                    [this](const protocol::StatusReport& r) { status_report(r); },
                    [this](const protocol::BlockReply& r) { block_reply(r); },
                    [this](const protocol::ByteReply& r) { byte_reply(r); },
@@ -62,7 +62,7 @@ void zelv::short_reply_ignored(const protocol::ShortReply& reply) {
 void zelv::identity_reply(const protocol::Identity& identity) {
     // A firmware update that waits for its unit takes the reply first: another device's
     // answer changes nothing, and after the image the answer ends the update.
-    if (update_identity_taken(identity.serial, identity.firmware, identity.opcode)) return;
+    if (update_->identity_taken(identity.serial, identity.firmware, identity.opcode)) return;
     // The unit's identity, kept for the other features.
     serial_number = identity.serial;
     firmware_version = identity.firmware;
@@ -73,10 +73,8 @@ void zelv::identity_reply(const protocol::Identity& identity) {
     if (identity.no_firmware()) {
         ui.status_text_2->setText(QString::asprintf("Serial: %04d Firmware: deleted\n", serial_number));
         log_line(connected);
-        if (update_state == 3) {
-            // The firmware update waits for exactly this unit; it goes on from here.
-            update_loader_identified();
-        } else {
+        // A firmware update that waits for exactly this unit goes on from here.
+        if (!update_->unit_without_firmware_identified()) {
             bios_or_old_response = 1;
             select_tab(kFirmwareTab);
         }
@@ -85,8 +83,6 @@ void zelv::identity_reply(const protocol::Identity& identity) {
     ui.status_text_2->setText(
         QString::asprintf("Serial: %04d Firmware: %04d\n", serial_number, firmware_version));
     log_line(connected);
-    // A firmware update waiting for the restarted unit keeps waiting; it notes the answer.
-    if (update_state == 3) update_identity_while_waiting(firmware_version);
     if (identity.current()) {
         // Full operation: the settings tab, the time code source and the read-out.
         bios_or_old_response = 0;

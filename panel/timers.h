@@ -1,34 +1,11 @@
-// Main-thread timers: one-shot or repeating, each a handle that can be stopped.
-// The panel gets its timers from a TimerService, so tests can run them on a clock
-// of their own. Qt's timers here are precise ones (to the millisecond), as the jam
-// places its play command by the system-time timer alone.
+// The panel's own timer service: Qt's timers on the main thread's event loop.
 #pragma once
 
-#include <functional>
 #include <memory>
 
-class Timer {
-public:
-    virtual ~Timer() = default;
-    // Stops the timer; it never fires again. Harmless when already stopped.
-    virtual void invalidate() = 0;
-    virtual bool is_valid() const = 0;
-};
-using TimerRef = std::shared_ptr<Timer>;
+#include "platform/timers.h"
 
-class TimerService {
-public:
-    virtual ~TimerService() = default;
-    // Schedules action on the main thread after seconds, and every seconds after that
-    // when repeats is true. A one-shot timer is no longer valid once it has fired.
-    virtual TimerRef schedule(double seconds, bool repeats, std::function<void()> action) = 0;
-};
-
-// Stops the timer held in ref, if any, and empties ref.
-inline void stop_timer(TimerRef& ref) {
-    if (ref) ref->invalidate();
-    ref.reset();
-}
-
-// Timers on the Qt event loop of the calling (main) thread.
+// Timers on the Qt event loop of the calling (main) thread. Qt's timers here are precise
+// ones (to the millisecond), as the jam places its play command by the system-time timer
+// alone.
 std::unique_ptr<TimerService> make_qt_timer_service();

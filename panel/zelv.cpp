@@ -3,8 +3,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QGroupBox>
+#include <QLabel>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabBar>
 
@@ -16,6 +19,26 @@
 #include "panel/accessibility.h"
 
 zelv* global_zelv = nullptr;
+
+namespace {
+
+// The firmware update's link to the unit: the window's own device link and byte pump.
+class WindowUpdateLink : public firmware::UpdateLink {
+public:
+    WindowUpdateLink(zelv& window, midi::Service& midi) : window_(window), midi_(midi) {}
+    bool send(std::span<const uint8_t> bytes) override { return window_.send_midi(bytes.data(), int32_t(bytes.size())); }
+    bool reconnect(const std::string& port) override { return window_.midi_reconnect(port); }
+    std::string unit_port() const override { return midi_.endpoint_port_name(window_.my_send_sysex.destination); }
+    uint64_t delivery_faults() const override { return midi_.delivery_faults(); }
+    bool connected() const override { return window_.zelv_connected_flag != 0; }
+    void end_connection() override { window_.midi_object_removed(); }
+
+private:
+    zelv& window_;
+    midi::Service& midi_;
+};
+
+}  // namespace
 
 zelv::zelv(Platform platform, QWidget* parent)
     : QMainWindow(parent),
@@ -44,7 +67,7 @@ zelv::zelv(Platform platform, QWidget* parent)
     // The time code tab's controls and their actions (timecode/mmc.cpp).
     connect_timecode_controls();
 
-    update_setup(platform.firmware_image, platform.installed_data_dir);
+    bind_firmware_update(platform.firmware_image, platform.installed_data_dir);
 
     ui.device_select->setPlaceholderText(tr("Choose the unit"));
     // The log keeps its newest 10,000 lines (one block a line, and the empty block after
@@ -133,6 +156,60 @@ void zelv::end_editing() {
 
 void zelv::end_editing(QWidget* field) {
     if (focusWidget() == field) field->clearFocus();
+}
+
+void zelv::bind_firmware_update(const QString& firmware_image, const QString& installed_data_dir) {
+    update_link_ = std::make_unique<WindowUpdateLink>(*this, *midi_);
+    update_ = std::make_unique<firmware::UpdateSequence>(*update_link_, *timers_, this);
+    firmware::UpdateSequence* update = update_.get();
+    connect(update, &firmware::UpdateSequence::status_changed, ui.update_text_01, &QLabel::setText);
+    connect(update, &firmware::UpdateSequence::progress_changed, ui.update_bar, &QProgressBar::setValue);
+    connect(update, &firmware::UpdateSequence::progress_filled, this,
+            [this] { ui.update_bar->setValue(ui.update_bar->maximum()); });
+    connect(update, &firmware::UpdateSequence::log_line, this, [this](const QString& text) { log_line(text); });
+    connect(update, &firmware::UpdateSequence::controls_enabled, this, [this](bool enabled) {
+        ui.device_select->setEnabled(enabled);
+        ui.update_button->setEnabled(enabled);
+    });
+    connect(update, &firmware::UpdateSequence::image_described, ui.update_image_text, &QLabel::setText);
+    connect(update, &firmware::UpdateSequence::unit_identified, this,
+            [this](int32_t serial, int32_t firmware, uint8_t opcode) {
+                serial_number = serial;
+                firmware_version = firmware;
+                identity_opcode = opcode;
+            });
+    connect(update, &firmware::UpdateSequence::first_tab_requested, this, [this] {
+        // The tab gate admits tab 0 once the flag is 0.
+        bios_or_old_response = 0;
+        select_tab(0);
+        reset_all_views();
+    });
+    connect(update, &firmware::UpdateSequence::finished, ui.status_text_2, &QLabel::setText);
+    update->set_image_source(firmware_image, installed_data_dir);
+    connect(ui.update_button, &QAbstractButton::clicked, this,
+            [this] { update_->start({serial_number, firmware_version, identity_opcode}); });
+}
+
+void zelv::closeEvent(QCloseEvent* event) {
+    // Once the image is written (the final pause and the check after it), closing leaves
+    // the unit as the image made it.
+    if (update_->running() && !update_->image_written()) {
+        QMessageBox ask(QMessageBox::Warning, QStringLiteral("Firmware update running"),
+                        QStringLiteral("A firmware update is running. Closing the window stops it, and the unit "
+                                       "may be left without firmware until it is updated again."),
+                        QMessageBox::NoButton, this);
+        ask.setInformativeText(QStringLiteral("Close the window anyway?"));
+        QPushButton* close = ask.addButton(QStringLiteral("Close and stop the update"), QMessageBox::DestructiveRole);
+        ask.addButton(QStringLiteral("Keep updating"), QMessageBox::RejectRole);
+        ask.setDefaultButton(qobject_cast<QPushButton*>(ask.buttons().last()));
+        ask.exec();
+        if (ask.clickedButton() != close) {
+            event->ignore();
+            return;
+        }
+        update_->abandon();
+    }
+    QMainWindow::closeEvent(event);
 }
 
 TimerRef zelv::schedule(double seconds, bool repeats, void (zelv::*action)()) {

@@ -3,8 +3,9 @@
 //
 // One class, many files: members are defined in the folder of their subsystem
 // (link/ the device link and the byte pump, panel/ the interpretation and the unit's
-// reports in the window, timecode/, firmware/, log/, app/help.cpp the help alerts).
-// The unit's replies are decoded into values by protocol/replies.h.
+// reports in the window, timecode/, log/, app/help.cpp the help alerts). The unit's replies
+// are decoded into values by protocol/replies.h. The firmware update is a feature of its
+// own (firmware/update_sequence.h) that the window creates and shows.
 #pragma once
 
 #include <QMainWindow>
@@ -19,6 +20,7 @@
 #include <optional>
 #include <vector>
 
+#include "firmware/update_sequence.h"
 #include "link/midi_service.h"
 #include "link/sysex_queue.h"
 #include "panel/timers.h"
@@ -181,17 +183,11 @@ public:
     void systime_sample();
     void systime_measurement(uint8_t f);
 
-    // --- firmware update (firmware/update.cpp)
-    void update_firmware();
-    void timer_update_callback();
-    // Hand-offs from the interpretation and the device link.
-    void update_acknowledged();                       // response 0x0C
-    void update_loader_identified();                  // identity without firmware in state 3
-    void update_identity_while_waiting(int32_t firmware);  // identity with firmware in state 3
-    // An identity reply while the update waits for its unit (states 3 and 8): true when
-    // the update took it and the reply's usual handling must not follow.
-    bool update_identity_taken(int32_t serial, int32_t firmware, uint8_t opcode);
-    void update_unit_lost();                          // the unit left the MIDI set-up
+    // --- firmware update: the feature, bound to the firmware tab (panel/zelv.cpp). The
+    // interpretation and the device link tell it what the unit says and does; the jam
+    // asks it whether an update runs.
+    firmware::UpdateSequence& firmware_update() { return *update_; }
+    const firmware::UpdateSequence& firmware_update() const { return *update_; }
 
     // --- event log (log/event_log.cpp)
     void writeLog();
@@ -316,42 +312,6 @@ public:
         timecode::MtcHandOff handoff;
     } tc;
 
-    // Firmware update: the step (read by the jam sync on both threads), the one update
-    // timer, and the sequence's own state.
-    std::atomic<uint8_t> update_state{0};
-    TimerRef timer_update;
-    struct Update {
-        // The image, read once at the start (its bytes as read, at most 262,144), and
-        // where the writing stands.
-        std::vector<uint8_t> update_data;
-        uint32_t firmware_lines = 0;
-        uint32_t update_read = 0;
-        uint32_t firmware_done = 0;
-        int32_t progress = 0;
-        uint8_t cmd_zelv_program[1024] = {};
-        // Where the image comes from; the digest the build expects (empty: none).
-        QString image_path;
-        bool image_from_command_line = false;
-        std::string expected_sha256;
-        // Waiting for the restarted unit: seconds waited, and the firmware it answered
-        // with meanwhile (-1: no answer yet).
-        int loader_wait = 0;
-        int32_t answered_firmware = -1;
-        // The unit the update is for: its serial number, its port (it is found again by
-        // the port after its restart, wherever the list then puts it), and whether it was
-        // a boot loader or had no firmware when the update started.
-        int32_t unit_serial = 0;
-        std::string unit_port;
-        bool unit_was_loader = false;
-        // The writing attempt (1 to 3), and the MIDI system's count of delivery faults
-        // when this attempt's header frame went out: any fault since makes the frames'
-        // arrival uncertain, and the writing starts again from the header.
-        int attempt = 0;
-        uint64_t delivery_faults_at_header = 0;
-        // After the final pause: seconds waited for the unit to say which firmware it has.
-        int check_wait = 0;
-    } update;
-
     QString log_string;
     QMessageBox* alert = nullptr;
 
@@ -392,20 +352,9 @@ private:
     void build_groups();
     // The time code tab's buttons, locate fields, format group and check box.
     void connect_timecode_controls();
-    // The firmware update's own steps (firmware/update.cpp).
-    void update_setup(const QString& firmware_image, const QString& installed_data_dir);
-    bool load_update_image();
-    void start_update_timer(double seconds, bool repeats);
-    void update_stopped(const QString& why);
-    // The header frame of a writing attempt: the unit's loader erases its code flash.
-    void start_code_flash_erase();
-    // True when the MIDI system reported an event since the attempt's header frame that
-    // may have lost or doubled a frame; the writing then starts again (or stops after the
-    // last attempt) and the caller's tick ends.
-    bool writing_interrupted();
-    // The end of a sequence whose image was written: the window back to tab 0 and the
-    // connection ended, so that the user picks the unit again.
-    void update_finished(const QString& status, const QString& status_line_2);
+    // Creates the firmware update on the window's link and timers and binds it to the
+    // firmware tab.
+    void bind_firmware_update(const QString& firmware_image, const QString& installed_data_dir);
     // A click on a radio button switches the other buttons of its group off, leaves
     // the clicked one on, and then runs the group's action (if it has one yet).
     void wire_radio_group(const ButtonGroup& group, std::function<void()> action);
@@ -433,6 +382,9 @@ private:
     std::function<void(unsigned)> sleep_us_;
     std::function<int64_t()> monotonic_us_;
     std::function<timecode::TimeOfDay()> clock_;
+    // The firmware update and its link to the unit (the window's own device link).
+    std::unique_ptr<firmware::UpdateLink> update_link_;
+    std::unique_ptr<firmware::UpdateSequence> update_;
     // One send in flight at a time: held across a send and its completion wait.
     std::mutex send_mutex_;
 

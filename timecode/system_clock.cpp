@@ -41,7 +41,7 @@ void zelv::timer_systime_callback() {
                 if (tc.jam_wait_logged == 0) {
                     tc.jam_wait_logged = 1;
                     log_line(QStringLiteral("Jam Sync to Systemtime waits for the unit's status report"));
-                    if (update_state == 0) ask_for_status();
+                    if (!update_->running()) ask_for_status();
                 }
                 break;
             }
@@ -72,7 +72,7 @@ void zelv::timer_systime_callback() {
             break;
         default: {
             // The automatic and daily requests.
-            const bool may_jam = tc.mtc_from_reader == 0 && zelv_connected_flag == 1 && update_state == 0;
+            const bool may_jam = tc.mtc_from_reader == 0 && zelv_connected_flag == 1 && !update_->running();
             if (may_jam && tc.auto_jam_flag == 1 && tc.mtc_time_out == 5) {
                 tc.st_jam_state = 1;
                 tc.st_jam_error_count = 0;
@@ -115,7 +115,7 @@ void zelv::systime_measurement(uint8_t f) {
         tc.st_jam_error_count = 0;
     } else {
         if (tc.st_jam_error_count <= 3) ++tc.st_jam_error_count;
-        if (tc.auto_jam_flag == 1 && update_state == 0 && tc.st_jam_error_count >= 4 && tc.mtc_from_reader == 0) {
+        if (tc.auto_jam_flag == 1 && !update_->running() && tc.st_jam_error_count >= 4 && tc.mtc_from_reader == 0) {
             tc.st_jam_state = 1;
             tc.st_jam_error_count = 0;
         }

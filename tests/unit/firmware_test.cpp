@@ -135,7 +135,7 @@ protected:
         PanelTest::SetUp();
         image_path = ::testing::TempDir() + "zelvar-test-image-" + std::to_string(getpid()) + ".dat";
         use_image(make_test_image({40, 10, 1000}));
-        z->update.expected_sha256.clear();
+        z->firmware_update().set_expected_sha256({});
     }
     void TearDown() override {
         PanelTest::TearDown();
@@ -143,7 +143,7 @@ protected:
     }
     void use_image(const Bytes& image) {
         zelvar_test::write_file(image_path, image);
-        z->update.image_path = QString::fromStdString(image_path);
+        z->firmware_update().set_image_source(QString::fromStdString(image_path));
     }
     // A unit with older firmware, confined to the firmware tab.
     void connect_old_unit() {
@@ -164,12 +164,12 @@ protected:
         connect_loader_unit();
         click_update();
         timers->advance(0.2 + 5.6);
-        ASSERT_EQ(z->update_state, 6);
-        while (z->update_state == 6) timers->advance(0.001);
-        ASSERT_EQ(z->update_state, 7);
+        ASSERT_EQ(update_step(), 6);
+        while (update_step() == 6) timers->advance(0.001);
+        ASSERT_EQ(update_step(), 7);
         fake->sent.clear();
         timers->advance(3.0);
-        ASSERT_EQ(z->update_state, 8);
+        ASSERT_EQ(update_step(), 8);
         ASSERT_EQ(fake->sent, std::vector<Bytes>{kIdentityRequest});
     }
     // From the click to state 51, the way a unit that acknowledges goes: it restarts and
@@ -182,7 +182,7 @@ protected:
         timers->advance(5.7);                   // ... the link is taken up again
         identify(712, 0x02, kNoFirmware);
         timers->advance(0.1);
-        ASSERT_EQ(z->update_state, 51);
+        ASSERT_EQ(update_step(), 51);
     }
     // The unit acknowledges, restarts and is not on the MIDI set-up for now.
     void restart_and_stay_away() {
@@ -193,6 +193,8 @@ protected:
         fake->connect_result = -1;
     }
     QString status() const { return z->ui.update_text_01->text(); }
+    // The update's step, by its number.
+    int update_step() const { return int(z->firmware_update().step()); }
     // Timers running besides the system clock's.
     int update_timers() const { return timers->running() - int(z->tc.timer_systime && z->tc.timer_systime->is_valid()); }
     // Enabled by the sequence (the firmware tab itself may be gated off).
@@ -212,20 +214,20 @@ TEST_F(FirmwareUpdate, AnAcknowledgedUpdateRunsThroughEveryStep) {
     EXPECT_FALSE(z->ui.update_button->isEnabled());
     EXPECT_FALSE(z->ui.device_select->isEnabled());
     receive(kAcknowledgement);
-    EXPECT_EQ(z->update_state, 2);
+    EXPECT_EQ(update_step(), 2);
 
     // Firmware-ID erase: 0.2 s after the click, then the bar climbs by 2 a tick.
     timers->advance(0.2);
     EXPECT_EQ(status(), "Erasing firmware ID");
-    EXPECT_EQ(z->update_state, 21);
+    EXPECT_EQ(update_step(), 21);
     timers->advance(0.1);
     EXPECT_EQ(z->ui.update_bar->value(), 2);
     fake->remove(fake->devices[0].source);  // the unit restarts
     timers->advance(5.4);                   // tick 55
     EXPECT_EQ(z->ui.update_bar->value(), 110);
-    EXPECT_EQ(z->update_state, 21);
+    EXPECT_EQ(update_step(), 21);
     timers->advance(0.1);  // tick 56
-    EXPECT_EQ(z->update_state, 3);
+    EXPECT_EQ(update_step(), 3);
     fake->sent.clear();
     timers->advance(0.1);  // tick 57: the link is taken up again
     EXPECT_EQ(fake->sent, std::vector<Bytes>{kIdentityRequest});
@@ -234,7 +236,7 @@ TEST_F(FirmwareUpdate, AnAcknowledgedUpdateRunsThroughEveryStep) {
 
     // The unit answers without firmware: the header frame 0.1 s later.
     identify(712, 0x02, kNoFirmware);
-    EXPECT_EQ(z->update_state, 5);
+    EXPECT_EQ(update_step(), 5);
     EXPECT_EQ(z->ui.status_text_2->text(), "Serial: 0712 Firmware: deleted\n");
     EXPECT_EQ(z->ui.my_tab_view->currentIndex(), 3);
     fake->sent.clear();
@@ -277,7 +279,7 @@ TEST_F(FirmwareUpdate, AnAcknowledgedUpdateRunsThroughEveryStep) {
     identify(712, 0x0A, "0301");
     EXPECT_EQ(status(), "Firmware update done");
     EXPECT_EQ(log_count("zelvar HD #0712 updated to firmware 3.01"), 1);
-    EXPECT_EQ(z->update_state, 0);
+    EXPECT_EQ(update_step(), 0);
     EXPECT_EQ(z->ui.my_tab_view->currentIndex(), 0);
     EXPECT_TRUE(controls_enabled());
     EXPECT_EQ(z->zelv_connected_flag, 0);
@@ -293,14 +295,14 @@ TEST_F(FirmwareUpdate, ABootLoaderThatDoesNotAcknowledgeHasItsCodeFlashErasedAtO
     click_update();
     timers->advance(0.2);
     EXPECT_EQ(status(), "Erasing code flash");
-    EXPECT_EQ(z->update_state, 51);
+    EXPECT_EQ(update_step(), 51);
     ASSERT_EQ(fake->sent.size(), 2u);
     EXPECT_EQ(fake->sent[1].size(), 35u);
     // No firmware-ID erase, no reconnection.
     timers->advance(5.6);
-    EXPECT_EQ(z->update_state, 6);
+    EXPECT_EQ(update_step(), 6);
     timers->advance(0.01);
-    EXPECT_EQ(z->update_state, 7);
+    EXPECT_EQ(update_step(), 7);
     ASSERT_EQ(fake->sent.size(), 5u);  // request, header, three lines
     EXPECT_EQ(fake->sent.back().size(), 1004u);
     for (const Bytes& m : fake->sent) EXPECT_NE(m, kIdentityRequest);
@@ -311,9 +313,9 @@ TEST_F(FirmwareUpdate, ProgressOfTwoHundredOneLines) {
     connect_loader_unit();
     click_update();
     timers->advance(0.2 + 5.6);
-    ASSERT_EQ(z->update_state, 6);
+    ASSERT_EQ(update_step(), 6);
     std::vector<int> bar;
-    while (z->update_state == 6) {
+    while (update_step() == 6) {
         timers->advance(0.001);
         bar.push_back(z->ui.update_bar->value());
     }
@@ -330,10 +332,10 @@ TEST_F(FirmwareUpdate, ALateAcknowledgementRestartsNothing) {
     connect_loader_unit();
     click_update();
     timers->advance(0.25);
-    ASSERT_EQ(z->update_state, 51);
+    ASSERT_EQ(update_step(), 51);
     const int running = update_timers();
     receive(kAcknowledgement);
-    EXPECT_EQ(z->update_state, 51);
+    EXPECT_EQ(update_step(), 51);
     EXPECT_EQ(update_timers(), running);
     EXPECT_EQ(log_count("late update acknowledgement from zelvar HD: ignored"), 1);
     // And one while no update runs.
@@ -341,7 +343,7 @@ TEST_F(FirmwareUpdate, ALateAcknowledgementRestartsNothing) {
     PanelTest::SetUp();
     connect_unit();
     receive(kAcknowledgement);
-    EXPECT_EQ(z->update_state, 0);
+    EXPECT_EQ(update_step(), 0);
     EXPECT_EQ(log_count("update acknowledgement from zelvar HD while no update runs: ignored"), 1);
 }
 
@@ -373,7 +375,7 @@ TEST_F(FirmwareUpdate, BadImagesAndNoUnitSendNothing) {
         EXPECT_TRUE(status().contains(QString::fromStdString(image_path))) << c.name;
         EXPECT_EQ(log_messages().back(), status()) << c.name;
         EXPECT_TRUE(fake->sent.empty()) << c.name;
-        EXPECT_EQ(z->update_state, 0) << c.name;
+        EXPECT_EQ(update_step(), 0) << c.name;
         EXPECT_TRUE(controls_enabled()) << c.name;
     }
     // A good image, but no unit connected.
@@ -384,7 +386,7 @@ TEST_F(FirmwareUpdate, BadImagesAndNoUnitSendNothing) {
     click_update();
     EXPECT_TRUE(status().startsWith("No unit connected, nothing was sent.")) << status().toStdString();
     EXPECT_TRUE(fake->sent.empty());
-    EXPECT_EQ(z->update_state, 0);
+    EXPECT_EQ(update_step(), 0);
 }
 
 TEST_F(FirmwareUpdate, ARestartedUnitThatKeepsItsFirmwareTimesOut) {
@@ -392,14 +394,14 @@ TEST_F(FirmwareUpdate, ARestartedUnitThatKeepsItsFirmwareTimesOut) {
     click_update();
     receive(kAcknowledgement);
     timers->advance(0.2 + 5.7);
-    ASSERT_EQ(z->update_state, 3);
+    ASSERT_EQ(update_step(), 3);
     identify(712, 0x0A, "0300");
-    EXPECT_EQ(z->update_state, 3);  // handled as for any unit; the sequence waits on
+    EXPECT_EQ(update_step(), 3);  // handled as for any unit; the sequence waits on
     timers->advance(14.9);
-    EXPECT_EQ(z->update_state, 3);
+    EXPECT_EQ(update_step(), 3);
     EXPECT_FALSE(controls_enabled());
     timers->advance(0.1);
-    EXPECT_EQ(z->update_state, 0);
+    EXPECT_EQ(update_step(), 0);
     EXPECT_TRUE(controls_enabled());
     EXPECT_TRUE(status().startsWith("Update stopped: zelvar HD answered with firmware 0300 instead of restarting "
                                     "without firmware."))
@@ -411,13 +413,13 @@ TEST_F(FirmwareUpdate, AUnitThatDoesNotComeBackIsLookedForUntilTheTimeOut) {
     connect_old_unit();
     restart_and_stay_away();
     timers->advance(5.7);
-    ASSERT_EQ(z->update_state, 3);
+    ASSERT_EQ(update_step(), 3);
     fake->sent.clear();
     timers->advance(14.9);
     EXPECT_TRUE(fake->sent.empty());
-    EXPECT_EQ(z->update_state, 3);
+    EXPECT_EQ(update_step(), 3);
     timers->advance(0.1);
-    EXPECT_EQ(z->update_state, 0);
+    EXPECT_EQ(update_step(), 0);
     EXPECT_TRUE(status().startsWith("Update stopped: zelvar HD did not come back on the MIDI set-up"))
         << status().toStdString();
     EXPECT_TRUE(controls_enabled());
@@ -432,7 +434,7 @@ TEST_F(FirmwareUpdate, AUnitThatComesBackLateWithinTheTimeOutIsTakenUp) {
     timers->advance(1.0);
     EXPECT_EQ(fake->sent, std::vector<Bytes>{kIdentityRequest});
     identify(712, 0x02, kNoFirmware);
-    EXPECT_EQ(z->update_state, 5);
+    EXPECT_EQ(update_step(), 5);
 }
 
 TEST_F(FirmwareUpdate, LosingTheUnitWhileWritingStopsAtOnce) {
@@ -440,10 +442,10 @@ TEST_F(FirmwareUpdate, LosingTheUnitWhileWritingStopsAtOnce) {
     connect_old_unit();
     run_to_code_flash_erase();
     timers->advance(5.6 + 0.005);
-    ASSERT_EQ(z->update_state, 6);
+    ASSERT_EQ(update_step(), 6);
     const size_t sent = fake->sent.size();
     fake->remove(fake->devices[0].source);
-    EXPECT_EQ(z->update_state, 0);
+    EXPECT_EQ(update_step(), 0);
     EXPECT_TRUE(controls_enabled());
     EXPECT_EQ(status(), "Update stopped: zelvar HD left the MIDI set-up while line 7 of 21 was being written. "
                         "Pick the unit in the device list and click Update firmware to try again.");
@@ -457,11 +459,11 @@ TEST_F(FirmwareUpdate, AFrameThatDoesNotGoStopsTheWriting) {
     connect_old_unit();
     run_to_code_flash_erase();
     timers->advance(5.6 + 0.003);
-    ASSERT_EQ(z->update_state, 6);
+    ASSERT_EQ(update_step(), 6);
     fake->completion = FakeMidi::Completion::Never;
     timers->advance(0.001);
-    EXPECT_EQ(z->update_state, 0);
-    EXPECT_EQ(z->update.firmware_done, 4u);  // the frame of line 5 is not counted
+    EXPECT_EQ(update_step(), 0);
+    EXPECT_EQ(z->firmware_update().lines_done(), 4u);  // the frame of line 5 is not counted
     EXPECT_TRUE(status().startsWith("Update stopped: line 5 of 21 did not reach zelvar HD.")) << status().toStdString();
     EXPECT_TRUE(controls_enabled());
     EXPECT_EQ(update_timers(), 0);
@@ -479,7 +481,7 @@ TEST_F(FirmwareUpdate, ExactlyOneUpdateTimerAtEveryStep) {
     receive(kAcknowledgement);
     for (int i = 0; i < 80; ++i) {
         timers->advance(0.1);
-        EXPECT_EQ(update_timers(), 1) << "state " << int(z->update_state);
+        EXPECT_EQ(update_timers(), 1) << "state " << update_step();
     }
 }
 
@@ -497,7 +499,7 @@ TEST_F(FirmwareUpdate, ClosingTheWindowDuringAnUpdateAsksFirst) {
     click_update();
     answer("Keep updating");
     EXPECT_FALSE(z->close());
-    EXPECT_EQ(z->update_state, 1);
+    EXPECT_EQ(update_step(), 1);
     answer("Close and stop the update");
     EXPECT_TRUE(z->close());
 }
@@ -530,7 +532,7 @@ TEST_F(FirmwareUpdate, WhatTheUnitSaysAfterTheImageDecidesTheOutcome) {
         write_image_into_loader();
         c.answer();
         EXPECT_EQ(status(), c.status);
-        EXPECT_EQ(z->update_state, 0);
+        EXPECT_EQ(update_step(), 0);
         EXPECT_TRUE(controls_enabled());
         EXPECT_EQ(update_timers(), 0);
         EXPECT_EQ(log_count("zelvar HD #0712 updated to firmware 3.01"), c.log.contains("updated") ? 1 : 0);
@@ -549,10 +551,10 @@ TEST_F(FirmwareUpdate, TheUnitLeavingInTheFinalPauseStopsTheUpdate) {
     connect_loader_unit();
     click_update();
     timers->advance(0.2 + 5.6);
-    while (z->update_state == 6) timers->advance(0.001);
-    ASSERT_EQ(z->update_state, 7);
+    while (update_step() == 6) timers->advance(0.001);
+    ASSERT_EQ(update_step(), 7);
     fake->remove(fake->devices[0].source);
-    EXPECT_EQ(z->update_state, 0);
+    EXPECT_EQ(update_step(), 0);
     EXPECT_TRUE(status().contains("left the MIDI set-up after the image was written")) << status().toStdString();
     EXPECT_EQ(update_timers(), 0);
     EXPECT_EQ(log_count("zelvar HD #0712 updated to firmware 3.01"), 0);
@@ -562,7 +564,7 @@ TEST_F(FirmwareUpdate, AUnitWithFirmwareThatDoesNotAcknowledgeIsNotWritten) {
     connect_old_unit();
     click_update();
     timers->advance(0.2);
-    EXPECT_EQ(z->update_state, 0);
+    EXPECT_EQ(update_step(), 0);
     EXPECT_EQ(fake->sent, std::vector<Bytes>{kUpdateRequest});  // no header frame
     EXPECT_EQ(status(), "Update stopped: zelvar HD did not answer the update request. Pick the unit in the device "
                         "list and click Update firmware to try again.");
@@ -575,10 +577,10 @@ TEST_F(FirmwareUpdate, AUnitBackWithTheNewFirmwareEndsTheWaitAtOnce) {
     click_update();
     receive(kAcknowledgement);
     timers->advance(0.2 + 5.7);
-    ASSERT_EQ(z->update_state, 3);
+    ASSERT_EQ(update_step(), 3);
     identify(712, 0x0A, "0301");
-    EXPECT_EQ(z->update_state, 0);
-    EXPECT_FALSE(z->timer_update && z->timer_update->is_valid());  // full operation runs, no update
+    EXPECT_EQ(update_step(), 0);
+    EXPECT_FALSE(z->firmware_update().timer_running());  // full operation runs, no update
     EXPECT_TRUE(controls_enabled());
     EXPECT_EQ(z->ui.my_tab_view->currentIndex(), 0);
     EXPECT_EQ(log_count("zelvar HD #0712 came back with firmware 3.01: the update ends, none is needed"), 1);
@@ -593,21 +595,21 @@ TEST_F(FirmwareUpdate, TheRestartedUnitIsFoundByItsPortAndSerialNumber) {
     // While the unit restarts another device comes up where the unit was listed.
     fake->devices.insert(fake->devices.begin(), {"Synth", 1500, 2500, "Synth:midi"});
     timers->advance(5.7);
-    ASSERT_EQ(z->update_state, 3);
+    ASSERT_EQ(update_step(), 3);
     EXPECT_EQ(fake->connected.back(), fake->devices[1].source);
     EXPECT_EQ(fake->sent_to.back(), fake->devices[1].destination);
     // An identity from another serial number changes nothing.
     const QString status_line = z->ui.status_text_1->text();
     identify(9999, 0x02, kNoFirmware);
-    EXPECT_EQ(z->update_state, 3);
+    EXPECT_EQ(update_step(), 3);
     EXPECT_EQ(z->ui.status_text_1->text(), status_line);
     EXPECT_EQ(log_count("identity of #9999 ignored: the firmware update waits for zelvar HD #0712"), 1);
     // The unit's own answer goes on, and every frame goes to the unit.
     identify(712, 0x02, kNoFirmware);
-    EXPECT_EQ(z->update_state, 5);
+    EXPECT_EQ(update_step(), 5);
     fake->sent_to.clear();
     timers->advance(0.1 + 5.6 + 0.003);
-    ASSERT_EQ(z->update_state, 7);
+    ASSERT_EQ(update_step(), 7);
     EXPECT_EQ(fake->sent_to, std::vector<midi::EndpointRef>(4, fake->devices[1].destination));
 }
 
@@ -634,11 +636,11 @@ TEST_F(FirmwareUpdate, AnInterruptedWritingStartsAgainFromTheHeader) {
     write_with_fault_after(5);
     EXPECT_EQ(log_count("Writing interrupted by the MIDI system: starting again, attempt 2 of 3"), 1);
     EXPECT_EQ(headers_sent(), 2);
-    EXPECT_EQ(z->update_state, 51);
+    EXPECT_EQ(update_step(), 51);
     EXPECT_EQ(status(), "Erasing code flash");
     fake->sent.clear();
     timers->advance(5.6 + 0.020);
-    EXPECT_EQ(z->update_state, 7);
+    EXPECT_EQ(update_step(), 7);
     ASSERT_EQ(fake->sent.size(), 20u);  // every line once
     EXPECT_EQ(Bytes(fake->sent.front().begin(), fake->sent.front().begin() + 3), hex("F0 2C 7F"));
     timers->advance(3.0);
@@ -656,11 +658,11 @@ TEST_F(FirmwareUpdate, AnInterruptedWritingStartsAgainFromTheHeader) {
     write_with_fault_after(3);
     write_with_fault_after(12);
     timers->advance(5.6 + 0.020);
-    ASSERT_EQ(z->update_state, 7);
+    ASSERT_EQ(update_step(), 7);
     fake->delivery_fault_count++;
     timers->advance(3.0);
     EXPECT_EQ(headers_sent(), 3);
-    EXPECT_EQ(z->update_state, 0);
+    EXPECT_EQ(update_step(), 0);
     EXPECT_EQ(status(), "Update stopped: the MIDI system interrupted the writing 3 times, so the image may not have "
                         "reached zelvar HD whole. Pick the unit in the device list and click Update firmware to try "
                         "again.");

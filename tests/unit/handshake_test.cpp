@@ -82,12 +82,13 @@ TEST_F(Handshake, AnyOtherUnitIsConfinedToTheFirmwareTab) {
 }
 
 TEST_F(Handshake, AUnitWithoutFirmwareWhileTheUpdateWaitsHandsOnToTheUpdate) {
-    z->update_state = 3;
-    z->update.unit_serial = 712;  // the unit the update waits for
-    const int before = timers->running();
+    start_acknowledged_update(712);  // the unit the update waits for
+    timers->advance(0.2 + 5.6);
+    ASSERT_EQ(z->firmware_update().step(), firmware::UpdateStep::kWaitingForRestartedUnit);
+    timers->advance(0.1);  // taken up again and asked who it is
     identify(712, 0x0A, "\x7F\x7F\x7F\x7F");
-    EXPECT_EQ(z->update_state, 5);
-    EXPECT_EQ(timers->running(), before + 1);
+    EXPECT_EQ(z->firmware_update().step(), firmware::UpdateStep::kUnitWithoutFirmware);
+    EXPECT_TRUE(z->firmware_update().timer_running());  // the pause before the header frame
     EXPECT_EQ(tabs()->currentIndex(), 0);  // tabs unchanged
     EXPECT_TRUE(tabs()->isTabEnabled(0));
     EXPECT_EQ(z->ui.status_text_2->text(), "Serial: 0712 Firmware: deleted\n");

@@ -8,75 +8,20 @@
 #include <QPlainTextEdit>
 #include <QStringList>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "panel/zelv.h"
+#include "tests/firmware_test_image.h"
 #include "tests/unit/fake_midi.h"
-
-// Timers on a clock the test advances.
-class ManualTimers : public TimerService {
-public:
-    struct Entry : Timer {
-        int64_t due_us = 0, interval_us = 0;
-        bool repeats = false, valid = true;
-        std::function<void()> action;
-        void invalidate() override { valid = false; }
-        bool is_valid() const override { return valid; }
-    };
-
-    TimerRef schedule(double seconds, bool repeats, std::function<void()> action) override {
-        auto e = std::make_shared<Entry>();
-        e->interval_us = int64_t(seconds * 1e6 + 0.5);
-        e->due_us = now_us + e->interval_us;
-        e->repeats = repeats;
-        e->action = std::move(action);
-        entries_.push_back(e);
-        return e;
-    }
-
-    // Runs every timer that comes due within the next seconds, in time order.
-    void advance(double seconds) {
-        const int64_t end = now_us + int64_t(seconds * 1e6 + 0.5);
-        // Timers that can never fire again are forgotten, so a long run stays fast.
-        std::erase_if(entries_, [](const std::weak_ptr<Entry>& w) {
-            auto e = w.lock();
-            return !e || !e->valid;
-        });
-        for (;;) {
-            std::shared_ptr<Entry> next;
-            for (auto& w : entries_)
-                if (auto e = w.lock(); e && e->valid && e->due_us <= end && (!next || e->due_us < next->due_us))
-                    next = e;
-            if (!next) break;
-            now_us = next->due_us;
-            if (next->repeats)
-                next->due_us += next->interval_us;
-            else
-                next->valid = false;
-            next->action();
-        }
-        now_us = end;
-    }
-
-    // Timers still running (valid and still held by their owner).
-    int running() const {
-        return int(std::count_if(entries_.begin(), entries_.end(), [](const std::weak_ptr<Entry>& w) {
-            auto e = w.lock();
-            return e && e->valid;
-        }));
-    }
-
-    // Also read by the test clock on the MIDI input thread.
-    std::atomic<int64_t> now_us{0};
-
-private:
-    std::vector<std::weak_ptr<Entry>> entries_;
-};
+#include "tests/unit/manual_timers.h"
 
 // A status report (27 bytes) with every item at 1, no flags and nothing modified, then
 // the given positions (5: flags, 6-24: items, 25: modified).
@@ -111,7 +56,10 @@ protected:
         z = std::make_unique<zelv>(std::move(platform));
         fake->settled = [this] { return !z->messages_waiting(); };
     }
-    void TearDown() override { z.reset(); }
+    void TearDown() override {
+        z.reset();
+        if (!update_image_path.empty()) std::remove(update_image_path.c_str());
+    }
 
     // Opens the device list and picks entry index, as the user does.
     void pick(int index = 0) {
@@ -136,6 +84,19 @@ protected:
         for (int i = 0; i < 4; ++i) m.push_back(uint8_t(firmware[i]));
         m.push_back(0xF7);
         receive(m);
+    }
+
+    // A firmware update of the connected unit, on a small test image, that the unit
+    // acknowledged: it runs on for about 20 s (the firmware-ID erase, then the wait for the
+    // restarted unit).
+    void start_acknowledged_update(int32_t serial = 712) {
+        update_image_path = ::testing::TempDir() + "zelvar-fixture-image-" + std::to_string(getpid()) + ".dat";
+        zelvar_test::write_file(update_image_path, zelvar_test::make_test_image(2, 3));
+        z->firmware_update().set_image_source(QString::fromStdString(update_image_path));
+        z->firmware_update().set_expected_sha256({});
+        z->firmware_update().start({serial, 300, 0x0A});
+        receive(hex("F0 2C 5A 56 0C F7"));
+        ASSERT_EQ(z->firmware_update().step(), firmware::UpdateStep::kAcknowledged);
     }
 
     // The log's messages, without their time stamps.
@@ -166,6 +127,8 @@ protected:
         clock_base_ms = ((h * 60 + m) * 60 + s) * 1000 + ms - timers->now_us / 1000;
     }
 
+    // The image of start_acknowledged_update, removed at the end.
+    std::string update_image_path;
     // The --firmware-image the window starts with (empty: the installed image).
     QString firmware_image;
     FakeMidi* fake = nullptr;

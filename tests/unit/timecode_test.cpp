@@ -438,7 +438,7 @@ TEST_F(SystemTime, AutomaticJamWhenMtcIsAbsent) {
     EXPECT_EQ(jam_logs(), 1);
     // Not during a firmware update.
     z->tc.mtc_time_out = 5;
-    z->update_state = 3;
+    start_acknowledged_update();
     timers->advance(5.0);
     EXPECT_EQ(jam_logs(), 1);
     EXPECT_EQ(z->tc.st_jam_state, 3);
@@ -449,14 +449,15 @@ TEST_F(SystemTime, DailyJamAtThreeInTheMorning) {
     z->selected_hd_std = 2;
     z->ui.system_time_daily_jam->setChecked(true);
     const struct {
-        uint8_t from_reader, update_state;
+        uint8_t from_reader;
+        bool updating;
         int jams;
-    } rows[] = {{0, 0, 1}, {1, 0, 0}, {0, 6, 0}};
+    } rows[] = {{0, false, 1}, {1, false, 0}, {0, true, 0}};
     for (const auto& row : rows) {
         z->tc.st_jam_state = 0;
         next_firing_at(2, 59, 58, 80);
         z->tc.mtc_from_reader = row.from_reader;
-        z->update_state = row.update_state;
+        if (row.updating) start_acknowledged_update();
         const int before = jam_logs();
         timers->advance(2.0);
         EXPECT_EQ(hms(), "03:00:00");

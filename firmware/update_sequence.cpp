@@ -1,0 +1,446 @@
+// The firmware update sequence.
+//
+// Every way out of the sequence ends idle with the controls enabled and a unit that a
+// fresh update can reach: a refused image sends nothing; a unit that does not come back
+// without firmware within 15 s, that leaves while it is being written, or that does not
+// take a frame stops the sequence with a message that says what to do next.
+#include "firmware/update_sequence.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include <cstring>
+
+#include "firmware/image.h"
+#include "firmware/image_file.h"
+#include "firmware/sha256.h"
+#include "protocol/commands.h"
+
+#ifndef ZELVAR_FIRMWARE_SHA256
+#define ZELVAR_FIRMWARE_SHA256 ""
+#endif
+
+namespace firmware {
+
+namespace {
+
+constexpr double kAcknowledgeWait = 0.2;  // after the update request
+constexpr double kEraseTick = 0.1;        // the two erase waits, and the pause before the header
+constexpr double kWriteTick = 0.001;      // one line frame a tick
+constexpr double kFinalPause = 3.0;       // after the last line frame
+constexpr double kLoaderTick = 1.0;       // the restarted unit: one look a second ...
+constexpr int kLoaderTimeout = 15;        // ... for 15 s
+constexpr int32_t kEraseDone = 110;       // the erase waits' progress counter at the end
+constexpr int kWritingAttempts = 3;       // the image is written at most so often
+constexpr int kCheckTimeout = 5;          // seconds the unit has to say its firmware
+
+const uint8_t kUpdateRequest[] = {0xF0, 0x2C, 0x5A, 0x56, 0x0B, 0xF7};
+const uint8_t kIdentityRequest[] = {0xF0, 0x2C, 0x5A, 0x56, 0x01, 0xF7};
+
+const QString kTryAgain = QStringLiteral("Pick the unit in the device list and click Update firmware to try again.");
+
+// Where an installed panel keeps the maker's image: share/zelvar-panel beside the bin
+// directory that holds the program, so that a relocated installation finds it too.
+QString installed_image_path(const QString& data_dir) {
+    const QString dir = data_dir.isEmpty()
+                            ? QCoreApplication::applicationDirPath() + QStringLiteral("/../share/zelvar-panel")
+                            : data_dir;
+    return QDir::cleanPath(dir + QStringLiteral("/ZF0301.dat"));
+}
+
+// Which image the tab will write, for the engineer to see before the click: its path,
+// where the name came from, its header as text (the maker's header names the image; a
+// test image says that it is one), its size and SHA-256 to compare with the maker's
+// published digest; or why the file cannot be used, in the words the click uses.
+QString image_source_text(const QString& path, bool from_command_line, const ImageFile& file) {
+    QString text = QStringLiteral("Image: %1").arg(path);
+    if (from_command_line) text += QStringLiteral(" (named by --firmware-image, not the installed image)");
+    if (!file.ok())
+        return text + QStringLiteral("\nThis file %1. No update can be made until the maker's image is there.")
+                          .arg(file.problem);
+    QString header;
+    for (char c : file.bytes.left(kHeaderLength)) header += (c >= 0x20 && c < 0x7F) ? QChar(c) : QChar('.');
+    text += QStringLiteral("\nHeader: %1").arg(header.trimmed());
+    const QString size = QString::fromStdString(thousands(file.size));
+    if (!file.whole())
+        return text + QStringLiteral("\nSize: %1 bytes, more than the %2 an image may have")
+                          .arg(size, QString::fromStdString(thousands(kImageLimit)));
+    return text + QStringLiteral("\nSize: %1 bytes\nSHA-256: %2").arg(size, QString::fromStdString(sha256_hex(file.data())));
+}
+
+}  // namespace
+
+UpdateSequence::UpdateSequence(UpdateLink& link, TimerService& timers, QObject* parent)
+    : QObject(parent), link_(link), timers_(timers), expected_sha256_(ZELVAR_FIRMWARE_SHA256) {}
+
+UpdateSequence::~UpdateSequence() { stop_timer(timer_); }
+
+void UpdateSequence::set_image_source(const QString& command_line_image, const QString& installed_data_dir) {
+    image_from_command_line_ = !command_line_image.isEmpty();
+    image_path_ = image_from_command_line_ ? command_line_image : installed_image_path(installed_data_dir);
+    // The tab shows the file as it is now; the click reads it again.
+    emit image_described(image_source_text(image_path_, image_from_command_line_, read_image_file(image_path_)));
+}
+
+void UpdateSequence::start_timer(double seconds, bool repeats) {
+    // Exactly one update timer at any time: the old one stops before the new one runs.
+    stop_timer(timer_);
+    timer_ = timers_.schedule(seconds, repeats, [this] { tick(); });
+}
+
+void UpdateSequence::stopped(const QString& why) {
+    stop_timer(timer_);
+    set_step(UpdateStep::kIdle);
+    emit status_changed(why);
+    emit progress_changed(0);
+    emit log_line(why);
+    emit controls_enabled(true);
+}
+
+bool UpdateSequence::load_image() {
+    auto refuse = [this](const QString& why) {
+        const QString text = QStringLiteral("Firmware image refused, nothing was sent: %1").arg(why);
+        emit status_changed(text);
+        emit progress_changed(0);
+        emit log_line(text);
+        return false;
+    };
+    // The file as it is now, on the tab as well.
+    const ImageFile file = read_image_file(image_path_);
+    emit image_described(image_source_text(image_path_, image_from_command_line_, file));
+    if (file.missing)
+        return refuse(QStringLiteral("%1 %2. The maker's image ZF0301.dat belongs in the installation's "
+                                     "share/zelvar-panel folder, or name an image with --firmware-image FILE.")
+                          .arg(image_path_, file.problem));
+    if (!file.ok()) return refuse(QStringLiteral("%1 %2.").arg(image_path_, file.problem));
+
+    const std::span<const uint8_t> image = file.data();
+    const ImageCheck check = check_image(image, file.size, expected_sha256_);
+    if (!check.ok())
+        return refuse(QStringLiteral("%1 in %2. The unit is unchanged; use an intact copy of the maker's image.")
+                          .arg(QString::fromStdString(describe(check, expected_sha256_)), image_path_));
+    image_.assign(image.begin(), image.end());
+    return true;
+}
+
+void UpdateSequence::start(const UnitIdentity& unit) {
+    if (running()) return;
+    // The image, read once and checked before anything is sent.
+    if (!load_image()) return;
+    emit log_line(QStringLiteral("Firmware image %1: %2").arg(image_path_, size_and_sha256(image_)));
+    if (!link_.connected()) {
+        const QString text = QStringLiteral("No unit connected, nothing was sent. %1").arg(kTryAgain);
+        emit status_changed(text);
+        emit progress_changed(0);
+        emit log_line(text);
+        return;
+    }
+    // The lines: one per carriage return.
+    update_read_ = 0;
+    firmware_lines_ = count_lines(image_);
+    // The unit this update is for: it is found again by its port and its serial number.
+    unit_serial_ = unit.serial;
+    unit_port_ = link_.unit_port();
+    unit_was_loader_ = unit.opcode == 0x02 || unit.firmware == protocol::kNoFirmware;
+    attempt_ = 1;
+    // The sequence runs; the controls wait for its end.
+    set_step(UpdateStep::kRequestSent);
+    emit controls_enabled(false);
+    emit progress_changed(0);
+    if (!link_.send(kUpdateRequest)) {
+        stopped(QStringLiteral("Update stopped: the update request did not reach zelvar HD. %1").arg(kTryAgain));
+        return;
+    }
+    // The unit has 0.2 s to acknowledge it.
+    start_timer(kAcknowledgeWait, false);
+}
+
+void UpdateSequence::acknowledged() {
+    if (step() == UpdateStep::kRequestSent) {
+        set_step(UpdateStep::kAcknowledged);  // the pending one-shot moves on to the erase
+        return;
+    }
+    // Too late, or no update asked for: nothing restarts.
+    emit log_line(step() == UpdateStep::kIdle
+                      ? QStringLiteral("update acknowledgement from zelvar HD while no update runs: ignored")
+                      : QStringLiteral("late update acknowledgement from zelvar HD: ignored"));
+}
+
+bool UpdateSequence::unit_without_firmware_identified() {
+    if (step() != UpdateStep::kWaitingForRestartedUnit) return false;
+    set_step(UpdateStep::kUnitWithoutFirmware);
+    start_timer(kEraseTick, false);
+    return true;
+}
+
+bool UpdateSequence::identity_taken(int32_t serial, int32_t firmware, uint8_t opcode) {
+    const UpdateStep now = step();
+    if (now != UpdateStep::kWaitingForRestartedUnit && now != UpdateStep::kCheckingFirmware) return false;
+    // Only the unit the update started with: another device that answers (one that came
+    // up where the unit was in the list, say) is not written to.
+    if (serial != unit_serial_) {
+        emit log_line(QString::asprintf("identity of #%04d ignored: the firmware update waits for zelvar HD #%04d",
+                                        serial, unit_serial_));
+        return true;
+    }
+    const bool current = opcode == 0x0A && firmware == protocol::kCarriedFirmware;
+    if (now == UpdateStep::kWaitingForRestartedUnit) {
+        if (!current) {
+            // The usual handling; the wait goes on, and its time-out says what the unit
+            // answered with.
+            if (firmware != protocol::kNoFirmware) answered_firmware_ = firmware;
+            return false;
+        }
+        // Back with the firmware the update would write: nothing to do.
+        stop_timer(timer_);
+        set_step(UpdateStep::kIdle);
+        emit status_changed(QStringLiteral("zelvar HD already has firmware 3.01: no update needed"));
+        emit progress_changed(0);
+        emit controls_enabled(true);
+        emit log_line(QString::asprintf("zelvar HD #%04d came back with firmware 3.01: the update ends, none is needed",
+                                        serial));
+        return false;  // the usual handling: full operation
+    }
+    // After the image: the unit says which firmware it has now.
+    emit unit_identified(serial, firmware, opcode);
+    if (current) {
+        emit status_changed(QStringLiteral("Firmware update done"));
+        emit progress_filled();  // a done update fills the bar
+        emit log_line(QString::asprintf("zelvar HD #%04d updated to firmware 3.01", serial));
+        finish(QStringLiteral("Firmware update done"), QStringLiteral("Updated to firmware 3.01: pick the unit in the list"));
+        return true;
+    }
+    const QString reported = firmware == protocol::kNoFirmware
+                                 ? QStringLiteral("no firmware")
+                                 : QString::asprintf("firmware %02d.%02d", firmware / 100, firmware % 100);
+    stopped(QString::asprintf("Update stopped: zelvar HD #%04d still reports ", serial) + reported +
+            QStringLiteral(": the update did not take. %1").arg(kTryAgain));
+    return true;
+}
+
+void UpdateSequence::unit_lost() {
+    // While the firmware ID is erased the unit restarts and leaves: that is expected, and
+    // the wait for the restarted unit takes it up again. In the other steps it must stay.
+    switch (step()) {
+        case UpdateStep::kRequestSent:
+            stopped(QStringLiteral("Update stopped: zelvar HD left the MIDI set-up before it acknowledged the "
+                                   "update request. %1")
+                        .arg(kTryAgain));
+            break;
+        case UpdateStep::kUnitWithoutFirmware:
+        case UpdateStep::kErasingCodeFlash:
+            stopped(QStringLiteral("Update stopped: zelvar HD left the MIDI set-up while its code flash was being "
+                                   "erased. %1")
+                        .arg(kTryAgain));
+            break;
+        case UpdateStep::kWriting:
+            stopped(QStringLiteral("Update stopped: zelvar HD left the MIDI set-up while line %1 of %2 was being "
+                                   "written. %3")
+                        .arg(firmware_done_ + 1)
+                        .arg(firmware_lines_)
+                        .arg(kTryAgain));
+            break;
+        case UpdateStep::kFinalPause:
+        case UpdateStep::kCheckingFirmware:
+            // The image went out, but no unit has said that it took it.
+            stopped(QString::asprintf("Update stopped: zelvar HD #%04d left the MIDI set-up after the image was "
+                                      "written and did not answer: connect it to check its firmware.",
+                                      unit_serial_));
+            break;
+        default: break;
+    }
+}
+
+void UpdateSequence::connection_made() { stop_timer(timer_); }
+
+void UpdateSequence::abandon() { stop_timer(timer_); }
+
+void UpdateSequence::start_code_flash_erase() {
+    stop_timer(timer_);
+    emit status_changed(QStringLiteral("Erasing code flash"));
+    frame_[0] = 0xF0;
+    frame_[1] = 0x2C;
+    std::memcpy(frame_ + 2, image_.data(), kHeaderLength);
+    frame_[2 + kHeaderLength] = 0xF7;
+    // Counted from before the header: a fault while it is on its way counts too.
+    delivery_faults_at_header_ = link_.delivery_faults();
+    if (!link_.send({frame_, kHeaderLength + 3})) {
+        // Sent again after an interruption: the interruption may have been the unit leaving.
+        stopped(attempt_ > 1 ? QStringLiteral("Update stopped: the image's header did not reach zelvar HD again after "
+                                              "the interruption; it may have left the MIDI set-up. %1")
+                                   .arg(kTryAgain)
+                             : QStringLiteral("Update stopped: the image's header did not reach zelvar HD. %1")
+                                   .arg(kTryAgain));
+        return;
+    }
+    set_step(UpdateStep::kErasingCodeFlash);
+    progress_ = 0;
+    start_timer(kEraseTick, true);
+}
+
+bool UpdateSequence::writing_interrupted() {
+    if (link_.delivery_faults() == delivery_faults_at_header_) return false;
+    if (attempt_ >= kWritingAttempts) {
+        stopped(QStringLiteral("Update stopped: the MIDI system interrupted the writing %1 times, so the image may "
+                               "not have reached zelvar HD whole. %2")
+                    .arg(kWritingAttempts)
+                    .arg(kTryAgain));
+        return true;
+    }
+    ++attempt_;
+    emit log_line(QStringLiteral("Writing interrupted by the MIDI system: starting again, attempt %1 of %2")
+                      .arg(attempt_)
+                      .arg(kWritingAttempts));
+    emit progress_changed(0);
+    start_code_flash_erase();
+    return true;
+}
+
+void UpdateSequence::finish(const QString& status, const QString& connection_line) {
+    stop_timer(timer_);
+    // The window's tab gate admits tab 0 once no update runs.
+    set_step(UpdateStep::kIdle);
+    emit first_tab_requested();
+    emit controls_enabled(true);
+    // The user picks the updated unit again; the status line says so.
+    link_.end_connection();
+    emit status_changed(status);
+    emit finished(connection_line);
+}
+
+void UpdateSequence::wait_for_restarted_unit() {
+    if (loader_wait_ == 0) {
+        // The restarted unit is taken up again and asked who it is; its answer without
+        // firmware moves on to the code-flash erase.
+        stop_timer(timer_);
+        link_.reconnect(unit_port_);
+        start_timer(kLoaderTick, true);
+    } else if (loader_wait_ >= kLoaderTimeout) {
+        QString why;
+        if (answered_firmware_ >= 0)
+            why = QString::asprintf("zelvar HD answered with firmware %04d instead of restarting without firmware.",
+                                    answered_firmware_);
+        else if (!link_.connected())
+            why = QStringLiteral("zelvar HD did not come back on the MIDI set-up after erasing its firmware ID.");
+        else
+            why = QStringLiteral("zelvar HD did not answer after erasing its firmware ID.");
+        stopped(QStringLiteral("Update stopped: %1 %2").arg(why, kTryAgain));
+        return;
+    } else if (!link_.connected()) {
+        link_.reconnect(unit_port_);  // not back yet, or gone again: look again
+    } else if (answered_firmware_ < 0) {
+        link_.send(kIdentityRequest);  // no answer yet: ask again
+    }
+    ++loader_wait_;
+}
+
+void UpdateSequence::write_next_line() {
+    // A frame before this one may have been lost or doubled: start again.
+    if (writing_interrupted()) return;
+    // One line into the frame, after F0 2C 7F.
+    const std::span<const uint8_t> image(image_);
+    const Line line = next_line(image, update_read_);
+    if (!line.ended_by_cr) {
+        // A checked image always ends its lines; never read or send past it.
+        stopped(QStringLiteral("Update stopped: the image ends inside line %1. %2").arg(firmware_done_ + 1).arg(kTryAgain));
+        return;
+    }
+    std::memcpy(frame_ + 3, image.data() + update_read_, line.length);
+    // The frame goes out; a frame the unit did not get is not counted.
+    frame_[line.length + 3] = 0xF7;
+    if (!link_.send({frame_, line.length + 4})) {
+        stopped(QStringLiteral("Update stopped: line %1 of %2 did not reach zelvar HD. %3")
+                    .arg(firmware_done_ + 1)
+                    .arg(firmware_lines_)
+                    .arg(kTryAgain));
+        return;
+    }
+    update_read_ += uint32_t(line.length + 1);
+    // The bar shows the percentage of handled lines, plus one.
+    const uint32_t percent = percentage(firmware_done_, firmware_lines_);
+    if (int32_t(percent) != progress_) {
+        progress_ = int32_t(percent);
+        emit progress_changed(int(percent) + 1);
+    }
+    // After the last line: the final pause. "Done" waits for the unit to say that it has
+    // the new firmware.
+    ++firmware_done_;
+    if (firmware_done_ == firmware_lines_) {
+        emit status_changed(QStringLiteral("Image written: waiting for zelvar HD to take it"));
+        set_step(UpdateStep::kFinalPause);
+        start_timer(kFinalPause, false);
+    }
+}
+
+void UpdateSequence::tick() {
+    switch (step()) {
+        case UpdateStep::kRequestSent:
+            // No acknowledgement within 0.2 s. A boot loader does not answer the request:
+            // its code flash is erased at once. A unit with firmware that does not answer
+            // is not written to.
+            if (!unit_was_loader_) {
+                stopped(QStringLiteral("Update stopped: zelvar HD did not answer the update request. %1").arg(kTryAgain));
+                return;
+            }
+            start_code_flash_erase();
+            break;
+        case UpdateStep::kUnitWithoutFirmware: start_code_flash_erase(); break;
+        case UpdateStep::kAcknowledged:
+            emit status_changed(QStringLiteral("Erasing firmware ID"));
+            set_step(UpdateStep::kErasingFirmwareId);
+            progress_ = 0;
+            emit progress_changed(0);
+            start_timer(kEraseTick, true);
+            break;
+        case UpdateStep::kErasingFirmwareId:
+        case UpdateStep::kErasingCodeFlash:
+            // Waiting: the bar climbs by 2 a tick up to 110.
+            if (progress_ <= kEraseDone - 1) {
+                progress_ += 2;
+                emit progress_changed(progress_);
+            } else if (step() == UpdateStep::kErasingFirmwareId) {
+                // The timer runs on: its next tick takes the unit up again.
+                set_step(UpdateStep::kWaitingForRestartedUnit);
+                loader_wait_ = 0;  // the wait for the restarted unit starts here, and only here
+                answered_firmware_ = -1;
+            } else {
+                // The header may not have arrived whole: it goes again.
+                if (writing_interrupted()) return;
+                // The writing phase.
+                set_step(UpdateStep::kWriting);
+                emit status_changed(QStringLiteral("Writing firmware 3.01 to flash"));
+                progress_ = 0;
+                emit progress_changed(0);
+                update_read_ = kFirstDataLine;
+                firmware_done_ = 1;
+                frame_[2] = 0x7F;
+                start_timer(kWriteTick, true);
+            }
+            break;
+        case UpdateStep::kWaitingForRestartedUnit: wait_for_restarted_unit(); break;
+        case UpdateStep::kWriting: write_next_line(); break;
+        case UpdateStep::kFinalPause:
+            // The last frames were on their way during the pause too.
+            if (writing_interrupted()) return;
+            // The unit is asked which firmware it has now, once a second until it says.
+            set_step(UpdateStep::kCheckingFirmware);
+            check_wait_ = 0;
+            emit status_changed(QStringLiteral("Image written: asking zelvar HD for its firmware"));
+            link_.send(kIdentityRequest);
+            start_timer(kLoaderTick, true);
+            break;
+        case UpdateStep::kCheckingFirmware:
+            if (++check_wait_ >= kCheckTimeout) {
+                emit log_line(QString::asprintf("zelvar HD #%04d did not answer: connect it to check its firmware",
+                                                unit_serial_));
+                finish(QStringLiteral("Image written, but zelvar HD did not answer: connect it to check its firmware."),
+                       QString());
+                return;
+            }
+            link_.send(kIdentityRequest);
+            break;
+        case UpdateStep::kIdle: break;
+    }
+}
+
+}  // namespace firmware

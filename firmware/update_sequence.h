@@ -1,0 +1,181 @@
+// The firmware update as a feature of its own: the image read and checked, the firmware
+// ID erased, the restarted unit taken up again, the code flash erased, the image written
+// line by line, and the unit asked which firmware it has now.
+//
+// QtCore only: the sequence runs on the timers and the link it is given, is told what the
+// unit says, and says what changed through its signals. It touches no widget.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/timers.h"
+
+namespace firmware {
+
+// What the update needs of the link to the unit.
+class UpdateLink {
+public:
+    virtual ~UpdateLink() = default;
+    // Sends one message to the connected unit; true when it went (the send completed).
+    virtual bool send(std::span<const uint8_t> bytes) = 0;
+    // Takes the unit up again by its port, wherever the list now has it, and asks it who
+    // it is. False when the port is not listed (not back yet) or could not be connected.
+    virtual bool reconnect(const std::string& port) = 0;
+    // The connected unit's port: the name it is found by again after its restart.
+    virtual std::string unit_port() const = 0;
+    // The MIDI system's count of events that may have lost or doubled a message.
+    virtual uint64_t delivery_faults() const = 0;
+    virtual bool connected() const = 0;
+    // Ends the connection state, with its log line, so that the user picks the unit again.
+    virtual void end_connection() = 0;
+};
+
+// The steps of the sequence. The values are the step numbers the unit's maker uses for
+// them.
+enum class UpdateStep : uint8_t {
+    kIdle = 0,                      // no update running
+    kRequestSent = 1,               // update request sent, acknowledgement awaited (0.2 s)
+    kAcknowledged = 2,              // the unit acknowledged; the firmware-ID erase follows
+    kErasingFirmwareId = 21,        // waiting while the unit erases its firmware ID
+    kWaitingForRestartedUnit = 3,   // the link taken up again, the unit's identity awaited
+    kUnitWithoutFirmware = 5,       // the restarted unit said it has no firmware
+    kErasingCodeFlash = 51,         // header frame sent, waiting while the code flash is erased
+    kWriting = 6,                   // one line frame a tick
+    kFinalPause = 7,                // image written, pause before the unit is asked
+    kCheckingFirmware = 8,          // the unit asked once a second which firmware it has
+};
+
+// The unit as the last identity reply described it.
+struct UnitIdentity {
+    int32_t serial = 0;
+    int32_t firmware = 0;
+    uint8_t opcode = 0;  // 0x02 boot loader, 0x08, 0x0A
+};
+
+class UpdateSequence : public QObject {
+    Q_OBJECT
+public:
+    UpdateSequence(UpdateLink& link, TimerService& timers, QObject* parent = nullptr);
+    ~UpdateSequence() override;
+
+    // Where the image comes from: the one named on the command line, or else the
+    // installed one (ZF0301.dat in installed_data_dir; empty: share/zelvar-panel beside
+    // the program's bin directory). Describes the file as it is now (image_described).
+    void set_image_source(const QString& command_line_image, const QString& installed_data_dir = {});
+    // The SHA-256 (lower-case hex) an image must have; empty: any good image. The build's
+    // digest until set.
+    void set_expected_sha256(std::string digest) { expected_sha256_ = std::move(digest); }
+    const QString& image_path() const { return image_path_; }
+
+    // The click: reads and checks the image, and starts the sequence for the connected
+    // unit as its last identity reply described it. Nothing while an update runs.
+    void start(const UnitIdentity& unit);
+
+    // What the unit said or did.
+    // The acknowledgement of the update request (response 0x0C).
+    void acknowledged();
+    // An identity reply, before its usual handling: true when the update took it and the
+    // usual handling must not follow.
+    bool identity_taken(int32_t serial, int32_t firmware, uint8_t opcode);
+    // An identity reply without firmware after its usual display: true when the update
+    // waited for exactly this (its restarted unit) and goes on from here.
+    bool unit_without_firmware_identified();
+    // The unit left the MIDI set-up.
+    void unit_lost();
+    // The user connected a unit: the update's timer stops, as every connect stops it.
+    void connection_made();
+    // The window closes during the update: the timer stops, nothing more goes out.
+    void abandon();
+
+    UpdateStep step() const { return step_.load(); }
+    // Whether an update runs. From any thread (the jam reads it on the MIDI input thread).
+    bool running() const { return step() != UpdateStep::kIdle; }
+    // The image has gone out (the final pause and the check after it): closing the window
+    // now leaves the unit as the image made it.
+    bool image_written() const {
+        return step() == UpdateStep::kFinalPause || step() == UpdateStep::kCheckingFirmware;
+    }
+    // Lines handled so far in the writing phase, the header line included.
+    uint32_t lines_done() const { return firmware_done_; }
+    // Whether the update's timer runs.
+    bool timer_running() const { return timer_ && timer_->is_valid(); }
+
+signals:
+    // The update's status line.
+    void status_changed(const QString& text);
+    // The progress bar's value; progress_filled: the bar at its maximum.
+    void progress_changed(int value);
+    void progress_filled();
+    void log_line(const QString& text);
+    // The device list and the update button, disabled while the update runs.
+    void controls_enabled(bool enabled);
+    // Which image the firmware tab will write: path, header, size and SHA-256, or why
+    // the file cannot be used.
+    void image_described(const QString& text);
+    // After the image: the unit's identity as it now reports it.
+    void unit_identified(int32_t serial, int32_t firmware, uint8_t opcode);
+    // The window goes back to its first tab (the firmware tab no longer needed) and
+    // resets its views.
+    void first_tab_requested();
+    // A sequence whose image went out has ended and the connection with it; the text for
+    // the connection's second status line.
+    void finished(const QString& connection_line);
+
+private:
+    bool load_image();
+    void start_timer(double seconds, bool repeats);
+    void tick();
+    void stopped(const QString& why);
+    void start_code_flash_erase();
+    bool writing_interrupted();
+    void write_next_line();
+    void wait_for_restarted_unit();
+    void finish(const QString& status, const QString& connection_line);
+    void set_step(UpdateStep step) { step_.store(step); }
+
+    UpdateLink& link_;
+    TimerService& timers_;
+    TimerRef timer_;
+    std::atomic<UpdateStep> step_{UpdateStep::kIdle};
+
+    // Where the image comes from; the digest the build expects (empty: none).
+    QString image_path_;
+    bool image_from_command_line_ = false;
+    std::string expected_sha256_;
+
+    // The image, read once at the start (its bytes as read, at most 262,144), and where
+    // the writing stands: the lines, the offset of the next line, the lines handled and
+    // the progress counter (the waiting phases' count, the writing phase's percentage).
+    std::vector<uint8_t> image_;
+    uint32_t firmware_lines_ = 0;
+    uint32_t update_read_ = 0;
+    uint32_t firmware_done_ = 0;
+    int32_t progress_ = 0;
+    // The frame buffer: the header frame, then the line frames over it.
+    uint8_t frame_[1024] = {};
+    // Waiting for the restarted unit: seconds waited, and the firmware it answered with
+    // meanwhile (-1: no answer yet).
+    int loader_wait_ = 0;
+    int32_t answered_firmware_ = -1;
+    // The unit the update is for: its serial number, its port, and whether it was a boot
+    // loader or had no firmware when the update started.
+    int32_t unit_serial_ = 0;
+    std::string unit_port_;
+    bool unit_was_loader_ = false;
+    // The writing attempt (1 to 3), and the MIDI system's count of delivery faults when
+    // this attempt's header frame went out: any fault since makes the frames' arrival
+    // uncertain, and the writing starts again from the header.
+    int attempt_ = 0;
+    uint64_t delivery_faults_at_header_ = 0;
+    // After the final pause: seconds waited for the unit to say which firmware it has.
+    int check_wait_ = 0;
+};
+
+}  // namespace firmware
