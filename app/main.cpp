@@ -4,9 +4,11 @@
 #include <QMetaObject>
 #include <QSocketNotifier>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -15,6 +17,7 @@
 #include "app/command_line.h"
 #include "link/alsa_midi.h"
 #include "link/jack_midi.h"
+#include "link/midi_bounded_calls.h"
 #include "link/midi_service.h"
 #include "panel/main_thread_queue.h"
 #include "panel/zelv.h"
@@ -95,6 +98,25 @@ void quit_on_signals(QObject* parent) {
     });
 }
 
+// Once the main loop has ended, the program ends within a moment whatever the MIDI system
+// does: the MIDI service waits for its client's close only so long (link/
+// midi_bounded_calls.h), and should anything else in the clean-up wait, this ends the
+// program after the moment, with the main loop's exit code.
+constexpr auto kEndingGrace = std::chrono::seconds(3);
+
+void end_within_grace(int exit_code) {
+    try {
+        std::thread([exit_code] {
+            std::this_thread::sleep_for(kEndingGrace);
+            std::fputs("zelvar-panel: the clean-up at the end did not finish; ending without it\n", stderr);
+            std::fflush(nullptr);
+            ::_exit(exit_code);
+        }).detach();
+    } catch (...) {
+        // No thread: the clean-up runs unwatched.
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -133,8 +155,19 @@ int main(int argc, char** argv) {
         case app::Backend::automatic: platform.midi = midi::open_default_service(post); break;
     }
 
-    zelv window(std::move(platform));
-    window.setAttribute(Qt::WA_QuitOnClose);
-    window.show();
-    return QApplication::exec();
+    int exit_code = 0;
+    {
+        zelv window(std::move(platform));
+        window.setAttribute(Qt::WA_QuitOnClose);
+        window.show();
+        exit_code = QApplication::exec();
+        end_within_grace(exit_code);
+    }
+    // A MIDI call left to itself (one that never returned) is not waited for: the exit's
+    // own clean-up (the MIDI library's among it) could wait for the same lock.
+    if (midi::calls_on_their_way() > 0) {
+        std::fflush(nullptr);
+        ::_exit(exit_code);
+    }
+    return exit_code;
 }

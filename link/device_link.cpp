@@ -36,6 +36,7 @@ void zelv::comboBoxWillPopUp() {
     ui.device_select->clear();
     // 10.
     const uint32_t n = midi_->number_of_destinations();
+    show_midi_status();
     if (n == 0) {
         ui.device_select->setCurrentIndex(-1);
         return;
@@ -88,6 +89,15 @@ void zelv::device_select() {
     stop_timer(timer_read_setup);
     stop_timer(tc.timer_mtc_time_out);
     update_->connection_made();
+}
+
+void zelv::show_midi_status() {
+    const std::string status = midi_->status_text();
+    if (!status.empty()) ui.status_text_2->setText(QString::fromStdString(status));
+    // Said once for as long as it lasts; the line names the call that keeps it so.
+    if (!status.empty() && status != midi_status_logged_)
+        system_log("no MIDI devices: " + midi_->backend_name() + ": " + midi_->last_error());
+    midi_status_logged_ = status;
 }
 
 void zelv::forget_unit(const QString& why) {

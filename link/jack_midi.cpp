@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "link/jack_port_pairing.h"
+#include "link/midi_bounded_calls.h"
 
 namespace midi {
 
@@ -52,6 +53,15 @@ struct SendHeader {
 
 enum class State { kNoClient, kOpen, kFailed, kShutDown };
 
+using Keeper = ClientKeeper<jack_client_t*>;
+
+// Where the device list is, while a call that opens or closes the client has not returned.
+constexpr const char* kNoAnswerText =
+    "The JACK server does not answer: its clients may be stuck; restarting the JACK server clears it";
+// For the log, after the call that has not returned.
+constexpr const char* kNoAnswerCauses =
+    " (a JACK server that does not answer, or a lock that a killed JACK process left held in JACK's shared memory)";
+
 std::string describe_open_failure(jack_status_t status, const std::string& server_name) {
     std::string server = server_name.empty() ? std::string("JACK server")
                                              : "JACK server \"" + server_name + "\"";
@@ -68,27 +78,46 @@ std::string describe_open_failure(jack_status_t status, const std::string& serve
 
 class JackCore : public std::enable_shared_from_this<JackCore> {
 public:
-    JackCore(MainThreadPoster post, std::string server_name)
+    JackCore(MainThreadPoster post, std::string server_name, CallDeadlines deadlines)
         : post_(std::move(post)),
           server_name_(std::move(server_name)),
+          keeper_(deadlines),
           in_data_(kInputRingBytes),
           packets_(kMaxPacketsPerList) {
         sem_init(&in_sem_, 0, 0);
     }
 
+    // After close_for_good, once no call on its way holds the core any more: a client
+    // still active uses the rings and the callbacks until its close has returned.
     ~JackCore() {
-        {
-            std::lock_guard<std::mutex> lock(api_mutex_);
-            close_client_locked();
-        }
-        if (input_thread_.joinable()) {
-            stop_input_.store(true);
-            sem_post(&in_sem_);
-            input_thread_.join();
-        }
+        stop_input_thread();
         if (in_ring_) jack_ringbuffer_free(in_ring_);
         if (send_ring_) jack_ringbuffer_free(send_ring_);
         sem_destroy(&in_sem_);
+    }
+
+    // The service goes: the client is stopped and closed, waited for up to the close
+    // deadline; a call that has not returned by then is left to itself (it holds the core
+    // until it returns) and said once. Nothing reaches the panel from here on.
+    void close_for_good() {
+        {
+            std::lock_guard<std::mutex> lock(api_mutex_);
+            if (closed_for_good_) return;
+            closed_for_good_ = true;
+            closing_.store(true);
+            // A close that does not return in time, or an open still on its way (which
+            // closes what it brings late itself).
+            std::string left, leaving;
+            bool all_returned = close_client_locked(&left);
+            if (keeper_.leave(close_step(), &leaving) == Keeper::Outcome::kStuck) {
+                if (all_returned) left = leaving;
+                all_returned = false;
+            }
+            if (!all_returned && diagnostics_) diagnostics_("JACK: " + left + ": left to itself, not waited for");
+            notify_ = nullptr;
+            diagnostics_ = nullptr;
+        }
+        stop_input_thread();
     }
 
     Status client_create(const std::string& name, NotifyProc notify) {
@@ -230,6 +259,9 @@ public:
         std::lock_guard<std::mutex> lock(error_mutex_);
         return last_error_;
     }
+    // While a call that opens or closes the client has not returned (as the last look at
+    // it found).
+    std::string status_text() const { return stuck_.load() ? kNoAnswerText : std::string(); }
     uint64_t input_events_dropped() const { return input_dropped_.load(std::memory_order_relaxed); }
     uint64_t delivery_faults() const { return delivery_faults_.load(std::memory_order_relaxed); }
 
@@ -248,8 +280,34 @@ private:
     // ---- the client ----------------------------------------------------------------------
 
     // Opens the client on the server, with its callbacks, and the ports asked for so far.
+    // The libjack calls run on a thread of their own (open_and_start), waited for up to
+    // the open deadline; past it the client counts as not open, and a later call takes up
+    // what they bring late.
     Status open_client_locked() {
+        late_close_over_locked();  // one still on its way keeps the open from starting
+        jack_client_t* client = nullptr;
+        std::string error;
+        const Keeper::Outcome outcome = keeper_.open(open_step(), close_step(), client, error);
+        stuck_.store(outcome == Keeper::Outcome::kStuck);
+        if (outcome != Keeper::Outcome::kDone) {
+            state_ = state_ == State::kShutDown ? State::kShutDown : State::kFailed;
+            if (outcome == Keeper::Outcome::kStuck) return fail_stuck_locked(error);
+            return fail(error + shutdown_reason_);
+        }
+        client_.store(client);
+        state_ = State::kOpen;
+        shutdown_reason_.clear();
+        if (read_) return register_ports_locked();
+        return 0;
+    }
+
+    // On a thread of its own, with no lock of the core held: opens the client, sets its
+    // callbacks and activates it. Of the core it writes only atomics: the client first,
+    // as the callbacks use it from the activation on.
+    Keeper::Opened open_and_start(const std::string& name, CallProgress& progress) {
         jack_status_t status{};
+        jack_client_t* client = nullptr;
+        progress.now_in("jack_client_open");
         // A server that is busy (starting, or taking another client) now and then refuses a
         // client for a moment with a communication error: tried again, a few times. No
         // server at all fails at once and is not tried again.
@@ -257,46 +315,70 @@ private:
             if (attempt > 0) std::this_thread::sleep_for(kOpenRetryPause);
             status = {};
             if (server_name_.empty()) {
-                client_ = jack_client_open(client_name_.c_str(), JackNoStartServer, &status);
+                client = jack_client_open(name.c_str(), JackNoStartServer, &status);
             } else {
-                client_ = jack_client_open(
-                    client_name_.c_str(), static_cast<jack_options_t>(JackNoStartServer | JackServerName),
-                    &status, server_name_.c_str());
+                client = jack_client_open(name.c_str(),
+                                          static_cast<jack_options_t>(JackNoStartServer | JackServerName),
+                                          &status, server_name_.c_str());
             }
-            if (client_ || !(status & JackServerError) || (status & JackServerFailed)) break;
+            if (client || !(status & JackServerError) || (status & JackServerFailed)) break;
         }
-        if (!client_) {
-            state_ = state_ == State::kShutDown ? State::kShutDown : State::kFailed;
-            return fail(describe_open_failure(status, server_name_) + shutdown_reason_);
-        }
-        if (jack_set_process_callback(client_, &JackCore::process_cb, this) != 0 ||
-            jack_set_port_registration_callback(client_, &JackCore::port_registration_cb,
-                                                this) != 0 ||
-            jack_set_client_registration_callback(client_, &JackCore::client_registration_cb,
-                                                  this) != 0 ||
-            jack_set_port_rename_callback(client_, &JackCore::port_rename_cb, this) != 0 ||
-            jack_set_port_connect_callback(client_, &JackCore::port_connect_cb, this) != 0 ||
-            jack_set_xrun_callback(client_, &JackCore::xrun_cb, this) != 0 ||
-            jack_set_graph_order_callback(client_, &JackCore::graph_order_cb, this) != 0 ||
-            jack_set_buffer_size_callback(client_, &JackCore::buffer_size_cb, this) != 0) {
-            jack_client_close(client_);
-            client_ = nullptr;
-            state_ = State::kFailed;
-            return fail("cannot set the JACK client's callbacks");
-        }
-        jack_on_info_shutdown(client_, &JackCore::info_shutdown_cb, this);
+        if (!client) return {nullptr, describe_open_failure(status, server_name_)};
+        auto close_again = [&](const char* why) {
+            progress.now_in("jack_client_close");
+            jack_client_close(client);
+            client_.store(nullptr);
+            return Keeper::Opened{nullptr, why};
+        };
+        client_.store(client);
+        if (jack_set_process_callback(client, &JackCore::process_cb, this) != 0 ||
+            jack_set_port_registration_callback(client, &JackCore::port_registration_cb, this) != 0 ||
+            jack_set_client_registration_callback(client, &JackCore::client_registration_cb, this) != 0 ||
+            jack_set_port_rename_callback(client, &JackCore::port_rename_cb, this) != 0 ||
+            jack_set_port_connect_callback(client, &JackCore::port_connect_cb, this) != 0 ||
+            jack_set_xrun_callback(client, &JackCore::xrun_cb, this) != 0 ||
+            jack_set_graph_order_callback(client, &JackCore::graph_order_cb, this) != 0 ||
+            jack_set_buffer_size_callback(client, &JackCore::buffer_size_cb, this) != 0)
+            return close_again("cannot set the JACK client's callbacks");
+        jack_on_info_shutdown(client, &JackCore::info_shutdown_cb, this);
         server_gone_.store(false);
         new_cycle_count_.store(true);  // the first cycle has no predecessor
-        if (jack_activate(client_) != 0) {
-            jack_client_close(client_);
-            client_ = nullptr;
-            state_ = State::kFailed;
-            return fail("cannot activate the JACK client");
+        progress.now_in("jack_activate");
+        if (jack_activate(client) != 0) return close_again("cannot activate the JACK client");
+        return {client, {}};
+    }
+
+    // The steps hold the core: a call left to itself may still have a client whose
+    // callbacks use it.
+    Keeper::OpenStep open_step() {
+        std::shared_ptr<JackCore> self = shared_from_this();
+        return [self, name = client_name_](CallProgress& progress) { return self->open_and_start(name, progress); };
+    }
+    Keeper::CloseStep close_step() {
+        std::shared_ptr<JackCore> self = shared_from_this();
+        return [self](jack_client_t* client, CallProgress& progress) {
+            if (!self->server_gone_.load()) {
+                progress.now_in("jack_deactivate");
+                jack_deactivate(client);
+            }
+            progress.now_in("jack_client_close");
+            jack_client_close(client);
+        };
+    }
+
+    // A client whose close was left to itself is gone once that close has returned. False
+    // while it has not.
+    bool late_close_over_locked() {
+        if (close_left_ && !keeper_.stuck()) {
+            close_left_ = false;
+            client_.store(nullptr);
         }
-        state_ = State::kOpen;
-        shutdown_reason_.clear();
-        if (read_) return register_ports_locked();
-        return 0;
+        return !close_left_;
+    }
+
+    Status fail_stuck_locked(const std::string& what) {
+        stuck_.store(true);
+        return fail(what + kNoAnswerCauses);
     }
 
     Status register_ports_locked() {
@@ -321,7 +403,7 @@ private:
     // server is there now.
     void reopen_if_closed_locked() {
         if (state_ == State::kOpen && server_gone_.load()) shut_down_locked();  // not yet taken up
-        if ((state_ == State::kFailed || state_ == State::kShutDown) && in_ring_ && send_ring_)
+        if ((state_ == State::kFailed || state_ == State::kShutDown) && in_ring_ && send_ring_ && !closed_for_good_)
             open_client_locked();
     }
 
@@ -478,13 +560,17 @@ private:
     }
 
     void post_removed(EndpointRef ref) {
-        if (!post_) return;
+        if (!may_post()) return;
         std::weak_ptr<JackCore> weak = weak_from_this();
         post_([weak, ref] {
             if (auto self = weak.lock())
-                if (self->notify_) self->notify_(Notification{kObjectRemoved, ref});
+                if (!self->closing_.load() && self->notify_) self->notify_(Notification{kObjectRemoved, ref});
         });
     }
+
+    // Once the service is going, nothing is posted: the main thread's queue may be gone
+    // while a client whose close was left to itself still calls back.
+    bool may_post() const { return post_ && !closing_.load(); }
 
     // ---- sending ---------------------------------------------------------------------
 
@@ -717,7 +803,7 @@ private:
         self->fail(std::string("the JACK server shut down") +
                    (reason && *reason ? std::string(": ") + reason : std::string()));
         self->server_gone_.store(true);
-        if (!self->post_) return;
+        if (!self->may_post()) return;
         std::weak_ptr<JackCore> weak = self->weak_from_this();
         self->post_([weak] {
             if (auto s = weak.lock()) s->on_server_shutdown();
@@ -736,14 +822,14 @@ private:
     // Runs work (with the API lock) on the main thread; while it is on its way, further
     // requests for it cost nothing: `posted` marks it.
     void post_once(std::atomic<bool> JackCore::*posted, void (JackCore::*work)()) {
-        if (!post_ || server_gone_.load()) return;
+        if (!may_post() || server_gone_.load()) return;
         if ((this->*posted).exchange(true)) return;
         std::weak_ptr<JackCore> weak = weak_from_this();
         post_([weak, posted, work] {
             if (auto self = weak.lock()) {
                 ((*self).*posted).store(false);
                 std::lock_guard<std::mutex> lock(self->api_mutex_);
-                ((*self).*work)();
+                if (!self->closed_for_good_) ((*self).*work)();
             }
         });
     }
@@ -753,7 +839,7 @@ private:
 
     // A new connection somewhere: the panel's ports are checked on the main thread.
     void request_connection_check(jack_port_id_t a, jack_port_id_t b) {
-        if (!post_ || server_gone_.load()) return;
+        if (!may_post() || server_gone_.load()) return;
         {
             std::lock_guard<std::mutex> lock(reported_mutex_);
             reported_connections_.emplace_back(a, b);
@@ -765,17 +851,41 @@ private:
     // since then is left alone.)
     void on_server_shutdown() {
         std::lock_guard<std::mutex> lock(api_mutex_);
-        if (state_ != State::kOpen || !server_gone_.load()) return;
+        if (closed_for_good_ || state_ != State::kOpen || !server_gone_.load()) return;
         shut_down_locked();
     }
 
-    void close_client_locked() {
-        if (!client_) return;
-        if (!server_gone_.load()) jack_deactivate(client_);
+    // Stops and closes the client (close_step), waited for up to the close deadline.
+    // False when the close is left to itself (why says which call it is in): the client
+    // stays set for its callbacks until that close has returned, and no other is opened
+    // meanwhile.
+    bool close_client_locked(std::string* why = nullptr) {
+        // A close still on its way, or an open (the client it brings is its own to close).
+        if (!late_close_over_locked() || keeper_.stuck()) {
+            if (why) *why = keeper_.stuck_text();
+            return false;
+        }
+        jack_client_t* client = client_.load();
+        if (!client) return true;
+        // The process cycles leave the ports alone from here on.
         in_port_.store(nullptr);
         out_port_.store(nullptr);
-        jack_client_close(client_);
-        client_ = nullptr;
+        std::string error;
+        if (keeper_.close(client, close_step(), error) == Keeper::Outcome::kStuck) {
+            close_left_ = true;
+            stuck_.store(true);
+            if (why) *why = error;
+            return false;
+        }
+        client_.store(nullptr);
+        return true;
+    }
+
+    void stop_input_thread() {
+        if (!input_thread_.joinable()) return;
+        stop_input_.store(true);
+        sem_post(&in_sem_);
+        input_thread_.join();
     }
 
     // ---- state --------------------------------------------------------------------------
@@ -786,7 +896,10 @@ private:
     // Non-real-time state, guarded by api_mutex_.
     std::mutex api_mutex_;
     State state_ = State::kNoClient;
-    jack_client_t* client_ = nullptr;
+    // Opening and closing the client, each call bounded.
+    Keeper keeper_;
+    bool close_left_ = false;  // the last close was left to itself and has not been seen to return
+    bool closed_for_good_ = false;
     NotifyProc notify_;
     DiagnosticProc diagnostics_;
     std::string client_name_, in_port_request_;  // as the panel asked for them
@@ -804,7 +917,11 @@ private:
     mutable std::mutex error_mutex_;
     std::string last_error_;
 
-    // Shared with the process callback and the notification thread.
+    // Shared with the process callback and the notification thread; the client is also
+    // set by the thread that opens it.
+    std::atomic<jack_client_t*> client_{nullptr};
+    std::atomic<bool> stuck_{false};    // a call that opens or closes the client has not returned
+    std::atomic<bool> closing_{false};  // the service is going: nothing is posted any more
     std::atomic<jack_port_t*> in_port_{nullptr};
     std::atomic<jack_port_t*> out_port_{nullptr};
     std::atomic<uint32_t> active_generation_{0};
@@ -834,8 +951,9 @@ private:
 
 class JackService final : public Service {
 public:
-    JackService(MainThreadPoster post, const std::string& server_name)
-        : core_(std::make_shared<JackCore>(std::move(post), server_name)) {}
+    JackService(MainThreadPoster post, const std::string& server_name, CallDeadlines deadlines)
+        : core_(std::make_shared<JackCore>(std::move(post), server_name, deadlines)) {}
+    ~JackService() override { core_->close_for_good(); }
 
     Status client_create(const std::string& name, NotifyProc notify) override {
         return core_->client_create(name, std::move(notify));
@@ -854,6 +972,7 @@ public:
     Status send_sysex(SysexSendRequest* r) override { return core_->send_sysex(r); }
     std::string backend_name() const override { return "JACK"; }
     std::string last_error() const override { return core_->last_error(); }
+    std::string status_text() const override { return core_->status_text(); }
     uint64_t input_events_dropped() const override { return core_->input_events_dropped(); }
     uint64_t delivery_faults() const override { return core_->delivery_faults(); }
     void set_diagnostics(DiagnosticProc d) override { core_->set_diagnostics(std::move(d)); }
@@ -865,7 +984,12 @@ private:
 }  // namespace
 
 std::unique_ptr<Service> make_jack_service(MainThreadPoster post, const std::string& server_name) {
-    return std::make_unique<JackService>(std::move(post), server_name);
+    return make_jack_service(std::move(post), server_name, CallDeadlines{});
+}
+
+std::unique_ptr<Service> make_jack_service(MainThreadPoster post, const std::string& server_name,
+                                           CallDeadlines deadlines) {
+    return std::make_unique<JackService>(std::move(post), server_name, deadlines);
 }
 
 }  // namespace midi

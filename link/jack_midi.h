@@ -19,6 +19,17 @@
 //   an endpoint that was listed and is gone is reported as kObjectRemoved. When the server
 //   shuts down, every listed endpoint is reported removed and the service lists nothing.
 //
+// - The libjack calls that can wait for good (a server that has stopped answering, a lock
+//   that a killed JACK process left held in JACK's shared memory) run on a thread of their
+//   own with a deadline: jack_client_open, jack_activate (see midi_bounded_calls.h), and
+//   jack_deactivate with jack_client_close. Past the open deadline the client counts as not
+//   open: client_create and the device count fail, last_error names the call, and
+//   status_text() reads "The JACK server does not answer: its clients may be stuck;
+//   restarting the JACK server clears it". Each later count of the devices looks whether
+//   the call has returned (starting no other meanwhile): a client it brings late is taken
+//   up, a late failure is followed by a new attempt. Destroying the service waits for the
+//   close up to its deadline and then leaves it to itself; the thread is never joined.
+//
 // A SysexSendRequest handed to send_sysex must stay alive until it has completed or the
 // service is destroyed.
 #pragma once
@@ -26,6 +37,7 @@
 #include <memory>
 #include <string>
 
+#include "link/midi_bounded_calls.h"
 #include "link/midi_service.h"
 
 namespace midi {
@@ -33,6 +45,9 @@ namespace midi {
 // server_name empty: the default server (libjack also takes it from JACK_DEFAULT_SERVER).
 std::unique_ptr<Service> make_jack_service(MainThreadPoster post,
                                            const std::string& server_name = "");
+// The same with other deadlines for the calls that open and close the client.
+std::unique_ptr<Service> make_jack_service(MainThreadPoster post, const std::string& server_name,
+                                           CallDeadlines deadlines);
 
 }  // namespace midi
 

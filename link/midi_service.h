@@ -150,6 +150,11 @@ public:
     // the count before and after. Any thread.
     virtual uint64_t delivery_faults() const { return 0; }
 
+    // What the user should read where the device list is, when the MIDI system keeps the
+    // list empty in a way the user can mend (a server that does not answer); empty: nothing
+    // to say. As it stood when the devices were last counted.
+    virtual std::string status_text() const { return {}; }
+
     // For the system log: which back end this is ("JACK", "ALSA sequencer", ...), and
     // why the last failing call failed.
     virtual std::string backend_name() const = 0;

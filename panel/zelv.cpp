@@ -226,8 +226,10 @@ void zelv::awakeFromNib() {
     // 3. The MIDI client and input port.
     auto* service = midi_.get();
     service->set_diagnostics([](const std::string& message) { system_log(message); });
-    if (service->client_create("my_midi_client", [this](const midi::Notification& m) { myMIDINotifyProc(m); }) != 0)
+    if (service->client_create("my_midi_client", [this](const midi::Notification& m) { myMIDINotifyProc(m); }) != 0) {
         system_log("no MIDI devices: " + service->backend_name() + ": " + service->last_error());
+        midi_status_logged_ = service->status_text();  // said just now
+    }
     // Asked for also when the client failed: a MIDI system that comes up later (a JACK
     // server started after the panel) brings the input port with it.
     service->input_port_create("my_midi_in", [this](const midi::PacketList& l) { myMIDICallback(l); });
@@ -237,6 +239,8 @@ void zelv::awakeFromNib() {
     // 6.
     ui.status_text_1->setText(QStringLiteral("zelvar HD not connected"));
     ui.status_text_2->setText(QString());
+    // A MIDI system that did not answer the client's opening says so here.
+    show_midi_status();
     ui.mtc_status_text_1->setText(QString());
     ui.mtc_status_text_2->setText(QString());
     // 7.

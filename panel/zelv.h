@@ -74,6 +74,9 @@ public:
     // a firmware update, wherever the list now has it. False when the port is not listed
     // (not back yet) or its source could not be connected.
     bool midi_reconnect(const std::string& port);
+    // Shows, where the device list is, what keeps the MIDI system from listing devices
+    // (its status_text; empty: nothing), and writes it to the system log the first time.
+    void show_midi_status();
 
     // --- byte pump (link/sysex_io.cpp)
     // The one send path: every message to the unit goes through here. True when the
@@ -378,6 +381,7 @@ private:
     void save_trim(uint8_t address, int8_t value, const QString& trim);
 
     std::unique_ptr<midi::Service> midi_;
+    std::string midi_status_logged_;  // the MIDI system's status text last written to the log
     std::unique_ptr<TimerService> timers_;
     std::function<void(unsigned)> sleep_us_;
     std::function<int64_t()> monotonic_us_;

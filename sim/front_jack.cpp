@@ -15,6 +15,13 @@
 // Time code: plans come through a third ring; the callback maps its cycle onto the system
 // clock and writes each quarter frame that falls in the cycle at its own frame offset,
 // after the cycle's other messages (never inside an unfinished SysEx message).
+//
+// The client is opened on a thread of its own, waited for up to a deadline: a server that
+// has stopped answering, or a lock that a killed JACK process left held in JACK's shared
+// memory, keeps jack_client_open from returning at all. Past the deadline the start fails
+// and says so; the call is left to itself (a client it brings late it closes again), and
+// every start fails at once while it has not returned, as a new open would only wait
+// behind it.
 #include <jack/jack.h>
 #include <jack/midiport.h>
 #include <jack/ringbuffer.h>
@@ -25,8 +32,12 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -51,6 +62,59 @@ struct InputHeader {
 
 // How long a late cycle overruns, in periods.
 constexpr int kLateCyclePeriods = 3;
+
+constexpr auto kOpenDeadline = std::chrono::seconds(5);
+constexpr const char* kOpenStuck =
+    "jack_client_open has not returned after 5 s: the JACK server does not answer; its clients may be stuck, "
+    "and restarting the JACK server clears it";
+
+// An open that has passed its deadline and not returned yet, in this process.
+std::atomic<bool> open_left_behind{false};
+
+// jack_client_open on a thread of its own, waited for up to the deadline. False when it
+// has not returned by then (or an earlier one is still on its way).
+bool open_within_deadline(const std::string& name, jack_options_t options, const std::string& server,
+                          jack_client_t*& client, jack_status_t& status) {
+    if (open_left_behind.load()) return false;
+    struct Call {
+        std::mutex mutex;
+        std::condition_variable returned_cv;
+        bool returned = false, abandoned = false;
+        jack_client_t* client = nullptr;
+        jack_status_t status{};
+    };
+    auto call = std::make_shared<Call>();
+    try {
+        std::thread([call, name, options, server] {
+            jack_status_t st{};
+            jack_client_t* c = jack_client_open(name.c_str(), options, &st, server.c_str());
+            bool abandoned;
+            {
+                std::lock_guard<std::mutex> lock(call->mutex);
+                abandoned = call->abandoned;
+                call->client = c;
+                call->status = st;
+                call->returned = true;
+            }
+            call->returned_cv.notify_all();
+            if (!abandoned) return;
+            if (c) jack_client_close(c);
+            open_left_behind.store(false);
+        }).detach();
+    } catch (const std::system_error&) {
+        status = JackFailure;
+        return true;
+    }
+    std::unique_lock<std::mutex> lock(call->mutex);
+    if (!call->returned_cv.wait_for(lock, kOpenDeadline, [&] { return call->returned; })) {
+        call->abandoned = true;
+        open_left_behind.store(true);
+        return false;
+    }
+    client = call->client;
+    status = call->status;
+    return true;
+}
 
 uint64_t monotonic_ns() {
     timespec ts{};
@@ -92,8 +156,11 @@ public:
         for (int attempt = 0; attempt < 3; ++attempt) {
             if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
             status = {};
-            client_ = jack_client_open(options_.name.c_str(), static_cast<jack_options_t>(flags), &status,
-                                       options_.server.c_str());
+            if (!open_within_deadline(options_.name, static_cast<jack_options_t>(flags), options_.server, client_,
+                                      status)) {
+                error = kOpenStuck;
+                return false;
+            }
             if (client_ || !(status & JackServerError) || (status & (JackNameNotUnique | JackServerFailed))) break;
         }
         if (!client_) {

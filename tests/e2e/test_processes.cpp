@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <chrono>
@@ -60,7 +61,90 @@ std::string read_file_tail(const std::string& path, size_t max_bytes = 2000) {
 
 void silent_jack_message(const char*) {}
 
+// ---- bounded libjack calls ------------------------------------------------------------
+// A libjack call that waits on a server that has stopped answering, or on a lock that a
+// killed JACK process left held in JACK's shared memory, can wait for good. The helpers'
+// calls that open, start and close clients run on a thread of their own, waited for up to
+// the deadline; then the helper fails and names the call. The call is left to itself, and
+// every later call fails at once while it has not returned: a new one would only wait
+// behind it, on libjack's own lock.
+
+std::atomic<int64_t> jack_call_deadline_ms{10000};
+std::mutex stuck_call_mutex;
+std::string stuck_call;  // the call on its way past its deadline; empty: none
+
+std::string shared_memory_advice() {
+    const std::string db = "/dev/shm/jack_db-" + std::to_string(getuid());
+    return "libjack may wait on a lock that a killed JACK process left held in its shared memory (the metadata "
+           "database " + db + "). Stop every JACK server and client of this user, then `rm -rf " + db +
+           "` (and `rm -f /dev/shm/jack*` for the server registry), and run again";
+}
+
+// Runs `call`, the libjack call described by `what`, on a thread of its own. Throws
+// std::runtime_error naming it when it has not returned within the deadline; a result it
+// brings later goes to `late`. An open is not tried while an earlier call has not returned.
+template <class Result>
+Result bounded_jack_call(const std::string& what, std::function<Result()> call, std::function<void(Result)> late,
+                         bool opens = true) {
+    {
+        std::lock_guard<std::mutex> lock(stuck_call_mutex);
+        if (opens && !stuck_call.empty())
+            throw std::runtime_error(what + ": not tried, as " + stuck_call + " has not returned. " +
+                                     shared_memory_advice());
+    }
+    struct Shared {
+        std::mutex mutex;
+        std::condition_variable cv;
+        bool returned = false, abandoned = false;
+        Result result{};
+    };
+    auto shared = std::make_shared<Shared>();
+    std::thread([shared, call = std::move(call), late = std::move(late)] {
+        Result r = call();
+        bool abandoned;
+        {
+            std::lock_guard<std::mutex> lock(shared->mutex);
+            abandoned = shared->abandoned;
+            shared->result = r;
+            shared->returned = true;
+        }
+        shared->cv.notify_all();
+        if (!abandoned) return;
+        if (late) late(r);
+        std::lock_guard<std::mutex> lock(stuck_call_mutex);
+        stuck_call.clear();
+    }).detach();
+    const auto deadline = std::chrono::milliseconds(jack_call_deadline_ms.load());
+    std::unique_lock<std::mutex> lock(shared->mutex);
+    if (shared->cv.wait_for(lock, deadline, [&] { return shared->returned; })) return shared->result;
+    shared->abandoned = true;
+    const std::string stuck = what + " has not returned after " +
+                              (deadline.count() % 1000 == 0 ? std::to_string(deadline.count() / 1000) + " s"
+                                                            : std::to_string(deadline.count()) + " ms");
+    {
+        std::lock_guard<std::mutex> stuck_lock(stuck_call_mutex);
+        stuck_call = stuck;
+    }
+    throw std::runtime_error(stuck + ". " + shared_memory_advice());
+}
+
+// A call whose callbacks point at an object that must not go while the call may still
+// return: past its deadline the test process ends, saying why.
+template <class Result>
+Result bounded_jack_call_or_end(const std::string& what, std::function<Result()> call) {
+    try {
+        return bounded_jack_call<Result>(what, std::move(call), {}, /*opens=*/false);
+    } catch (const std::runtime_error& e) {
+        std::fprintf(stderr, "zelvar test helpers: %s\n(ending the test process: the client's callbacks use "
+                             "an object that cannot outlive this call)\n", e.what());
+        std::fflush(nullptr);
+        std::_Exit(1);
+    }
+}
+
 }  // namespace
+
+void set_jack_call_deadline(std::chrono::milliseconds deadline) { jack_call_deadline_ms.store(deadline.count()); }
 
 // ---- ChildProcess ---------------------------------------------------------------------
 
@@ -381,16 +465,28 @@ void PrivateJackServer::start_once() {
                            "own ZELVAR_TEST_SLOT";
             break;
         }
-        jack_status_t status{};
-        jack_client_t* probe = jack_client_open(
-            "zelvar-test-probe", static_cast<jack_options_t>(JackNoStartServer | JackServerName),
-            &status, name_.c_str());
-        if (probe) {
-            jack_client_close(probe);
+        bool ready = false;
+        try {
+            const std::string server = name_;
+            ready = bounded_jack_call<bool>(
+                "jack_client_open of the readiness probe on " + name_,
+                [server] {
+                    jack_status_t status{};
+                    jack_client_t* probe = jack_client_open(
+                        "zelvar-test-probe", static_cast<jack_options_t>(JackNoStartServer | JackServerName),
+                        &status, server.c_str());
+                    if (probe) jack_client_close(probe);
+                    return probe != nullptr;
+                },
+                {});
+        } catch (const std::runtime_error& e) {
+            failure = e.what();
             break;
         }
+        if (ready) break;
         if (Clock::now() >= deadline) {
-            failure = "no client could connect within 10 s";
+            failure = "no client could connect within 10 s (a jackd that does not come up may wait, as its "
+                      "clients do, on a lock in JACK's shared memory: " + shared_memory_advice() + ")";
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -444,10 +540,32 @@ JackMidiPeer::JackMidiPeer(const std::string& server_name, const std::string& cl
     // A busy server now and then refuses a client for a moment; a device tries again.
     for (int attempt = 0; attempt < 3 && !client_; ++attempt) {
         if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        client_ = jack_client_open(
-            client_name.c_str(),
-            static_cast<jack_options_t>(JackNoStartServer | JackServerName | JackUseExactName),
-            &status, server_name.c_str());
+        struct Opened {
+            jack_client_t* client;
+            jack_status_t status;
+        };
+        Opened opened{};
+        try {
+            opened = bounded_jack_call<Opened>(
+                "jack_client_open of JackMidiPeer \"" + client_name + "\" on " + server_name,
+                [client_name, server_name] {
+                    jack_status_t st{};
+                    jack_client_t* c = jack_client_open(
+                        client_name.c_str(),
+                        static_cast<jack_options_t>(JackNoStartServer | JackServerName | JackUseExactName), &st,
+                        server_name.c_str());
+                    return Opened{c, st};
+                },
+                [](Opened late) {
+                    if (late.client) jack_client_close(late.client);
+                });
+        } catch (...) {
+            jack_ringbuffer_free(rx_);
+            jack_ringbuffer_free(tx_);
+            throw;
+        }
+        client_ = opened.client;
+        status = opened.status;
     }
     if (!client_) {
         jack_ringbuffer_free(rx_);
@@ -460,8 +578,11 @@ JackMidiPeer::JackMidiPeer(const std::string& server_name, const std::string& cl
     client_name_ = jack_get_client_name(client_);
     in_ = jack_port_register(client_, "midi_in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
     out_ = jack_port_register(client_, "midi_out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+    jack_client_t* client = client_;
     if (!in_ || !out_ || jack_set_process_callback(client_, &JackMidiPeer::process_cb, this) ||
-        jack_set_xrun_callback(client_, &JackMidiPeer::xrun_cb, this) || jack_activate(client_)) {
+        jack_set_xrun_callback(client_, &JackMidiPeer::xrun_cb, this) ||
+        bounded_jack_call_or_end<int>("jack_activate of JackMidiPeer \"" + client_name + "\"",
+                                      [client] { return jack_activate(client); })) {
         close();
         jack_ringbuffer_free(rx_);
         jack_ringbuffer_free(tx_);
@@ -477,8 +598,12 @@ JackMidiPeer::~JackMidiPeer() {
 
 void JackMidiPeer::close() {
     if (!client_) return;
-    jack_deactivate(client_);
-    jack_client_close(client_);
+    jack_client_t* client = client_;
+    bounded_jack_call_or_end<int>("jack_deactivate or jack_client_close of JackMidiPeer \"" + client_name_ + "\"",
+                                  [client] {
+                                      jack_deactivate(client);
+                                      return jack_client_close(client);
+                                  });
     client_ = nullptr;
 }
 

@@ -8,6 +8,14 @@
 //
 // No test framework in here: benchmarks use these helpers too. Failures to start throw
 // std::runtime_error with a readable message.
+//
+// The libjack calls that open, start and close clients (jack_client_open, jack_activate,
+// jack_deactivate, jack_client_close) can wait for good on a server that has stopped
+// answering or on a lock left held in JACK's shared memory; the helpers wait for each up to
+// a deadline, then fail, naming the call and the shared memory to clean (opening: the
+// exception; starting or closing a client whose callbacks use the helper: the test
+// process ends with the message). While such a call has not returned, every later one
+// fails at once.
 #pragma once
 
 #include <jack/jack.h>
@@ -28,6 +36,9 @@
 #include <vector>
 
 namespace zelvar_test {
+
+// How long the helpers wait for one of those libjack calls; 10 s unless set.
+void set_jack_call_deadline(std::chrono::milliseconds deadline);
 
 struct ChildOptions {
     bool pipe_stdin = false;   // write_line() then feeds the child's stdin

@@ -1,6 +1,10 @@
 // A MIDI service for unit tests: records every message sent, completes a send at
 // once, after a number of the sender's pauses, or never, and delivers packets to the
 // read procedure on a thread of its own, as a real back end does.
+//
+// Its client opens and closes through the same bounded calls as the JACK back end's
+// (link/midi_bounded_calls.h), with library calls the test can hold: an open or a close
+// that does not return until the test lets it go, as a stuck MIDI library's.
 #pragma once
 
 #include <QCoreApplication>
@@ -10,13 +14,54 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "link/midi_bounded_calls.h"
 #include "link/midi_service.h"
 #include "tests/bytes.h"
+
+// A call into the fake's MIDI library that the test can hold: while held, a call that
+// comes waits until the test lets it go (with a failure, if it says so). Shared with the
+// call's thread, which may outlive the fake.
+class HeldCall {
+public:
+    void hold() {
+        std::lock_guard<std::mutex> lk(mutex_);
+        held_ = true;
+    }
+    void release(bool fail = false) {
+        {
+            std::lock_guard<std::mutex> lk(mutex_);
+            held_ = false;
+            fail_ = fail;
+        }
+        cv_.notify_all();
+    }
+    // Calls that came so far.
+    int entered() const {
+        std::lock_guard<std::mutex> lk(mutex_);
+        return entered_;
+    }
+    // In the call: waits while held. True: the call fails.
+    bool pass() {
+        std::unique_lock<std::mutex> lk(mutex_);
+        ++entered_;
+        const bool waited = held_;
+        cv_.wait(lk, [this] { return !held_; });
+        return waited && fail_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::condition_variable cv_;
+    bool held_ = false;
+    bool fail_ = false;
+    int entered_ = 0;
+};
 
 class FakeMidi : public midi::Service {
 public:
@@ -30,6 +75,13 @@ public:
 
     FakeMidi() : thread_([this] { run(); }) {}
     ~FakeMidi() override {
+        // As a back end goes: the close waited for up to its deadline, a call on its way
+        // left to itself.
+        if (keeper_) {
+            std::string error;
+            if (client_) keeper_->close(client_, close_step(), error);
+            keeper_->leave(close_step());
+        }
         {
             std::lock_guard<std::mutex> lk(mutex_);
             stop_ = true;
@@ -47,6 +99,15 @@ public:
     }
     std::vector<Device> devices;
     midi::Status client_create_result = 0;
+    // The library calls that open and close the client, and how long they are waited for
+    // (set before client_create).
+    std::shared_ptr<HeldCall> open_call = std::make_shared<HeldCall>();
+    std::shared_ptr<HeldCall> close_call = std::make_shared<HeldCall>();
+    midi::CallDeadlines deadlines{std::chrono::seconds(30), std::chrono::seconds(30)};
+    // status_text() while a call has not returned.
+    std::string no_answer_text = "The fake MIDI system does not answer";
+    // Waits (bounded) until a call left to itself has returned; true when none is on its way.
+    bool wait_for_late_call() { return !keeper_ || keeper_->wait_for_late_call(std::chrono::seconds(10)); }
     midi::Status connect_result = 0;
     Completion completion = Completion::AtOnce;
     int pauses_before_completion = 0;
@@ -114,13 +175,19 @@ public:
     // --- midi::Service
     midi::Status client_create(const std::string&, midi::NotifyProc notify) override {
         notify_ = std::move(notify);
+        keeper_ = std::make_unique<Keeper>(deadlines);
+        if (!open_client()) return -1;
         return client_create_result;
     }
     midi::Status input_port_create(const std::string&, midi::ReadProc read) override {
         read_ = std::move(read);
         return 0;
     }
-    uint32_t number_of_destinations() override { return uint32_t(devices.size()); }
+    // Nothing listed while the client is not open (once asked for); the count opens it.
+    uint32_t number_of_destinations() override {
+        if (keeper_ && !open_client()) return 0;
+        return uint32_t(devices.size());
+    }
     midi::EndpointRef destination(uint32_t i) override { return i < devices.size() ? devices[i].destination : 0; }
     uint32_t number_of_sources() override { return uint32_t(devices.size()); }
     midi::EndpointRef source(uint32_t i) override { return i < devices.size() ? devices[i].source : 0; }
@@ -164,11 +231,40 @@ public:
     std::atomic<int64_t> wait_us_per_byte{0};
     int64_t send_deadline_us(uint32_t bytes) const override { return 100000 + int64_t(bytes) * wait_us_per_byte; }
     std::string backend_name() const override { return "fake"; }
-    std::string last_error() const override { return "fake failure"; }
+    std::string last_error() const override { return open_error_.empty() ? "fake failure" : open_error_; }
+    std::string status_text() const override { return stuck_ ? no_answer_text : std::string(); }
 
     std::mutex sent_mutex_;
 
 private:
+    using Keeper = midi::ClientKeeper<const void*>;
+
+    bool open_client() {
+        if (client_) return true;
+        const Keeper::Outcome outcome = keeper_->open(open_step(), close_step(), client_, open_error_);
+        stuck_ = outcome == Keeper::Outcome::kStuck;
+        return outcome == Keeper::Outcome::kDone;
+    }
+    Keeper::OpenStep open_step() const {
+        return [call = open_call](midi::CallProgress& progress) -> Keeper::Opened {
+            progress.now_in("fake_client_open");
+            if (call->pass()) return {nullptr, "the fake client did not open"};
+            static const int client = 0;
+            return {&client, {}};
+        };
+    }
+    Keeper::CloseStep close_step() const {
+        return [call = close_call](const void*, midi::CallProgress& progress) {
+            progress.now_in("fake_client_close");
+            call->pass();
+        };
+    }
+
+    std::unique_ptr<Keeper> keeper_;
+    const void* client_ = nullptr;
+    std::string open_error_;
+    bool stuck_ = false;
+
     void run() {
         for (;;) {
             std::vector<Bytes> call;
