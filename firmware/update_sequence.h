@@ -37,8 +37,7 @@ public:
     virtual void end_connection() = 0;
 };
 
-// The steps of the sequence. The values are the step numbers the unit's maker uses for
-// them.
+// The steps of the sequence, with their long-standing numbers as values.
 enum class UpdateStep : uint8_t {
     kIdle = 0,                      // no update running
     kRequestSent = 1,               // update request sent, acknowledgement awaited (0.2 s)
