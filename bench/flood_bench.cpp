@@ -44,10 +44,8 @@
 #include <thread>
 #include <vector>
 
-#include "link/jack_midi.h"
-#include "panel/main_thread_queue.h"
 #include "panel/zelv.h"
-#include "tests/e2e/test_processes.h"
+#include "tests/e2e/panel_rig.h"
 
 namespace {
 
@@ -102,16 +100,13 @@ double cpu_seconds() {
 // The panel, the unit and what the log shows, counted as lines arrive (the log keeps only
 // its newest lines).
 struct Rig {
-    zelvar_test::PrivateJackServer server;
-    zelvar_test::JackMidiPeer unit{server.name()};
-    MainThreadQueue main_thread;
-    std::unique_ptr<zelv> panel;
+    zelvar_test::PanelRig rig;
+    zelvar_test::JackMidiPeer unit{rig.server->name()};
+    std::unique_ptr<zelv>& panel = rig.panel;
     uint64_t shown = 0, lost = 0;
 
-    explicit Rig(bool synchronous) : server(64, 48000, synchronous) {
-        zelv::Platform p;
-        p.midi = midi::make_jack_service(main_thread.poster(), server.name());
-        panel = std::make_unique<zelv>(std::move(p));
+    explicit Rig(bool synchronous) : rig(zelvar_test::JackServerOptions{.synchronous = synchronous}) {
+        rig.start_panel();
         QObject::connect(panel->ui.myTextView->document(), &QTextDocument::contentsChange,
                          [this](int, int, int added) {
                              if (added <= 0) return;
@@ -123,10 +118,7 @@ struct Rig {
                              else if (line.endsWith(QLatin1String(" from the unit lost: the panel could not keep up")))
                                  lost += line.section(QLatin1Char(' '), 0, 0).toULongLong();
                          });
-        panel->ui.device_select->showPopup();
-        panel->ui.device_select->hidePopup();
-        panel->ui.device_select->setCurrentIndex(0);
-        emit panel->ui.device_select->activated(0);
+        rig.pick_from_list(0);
         pump(100);
     }
     ~Rig() { panel.reset(); }

@@ -18,9 +18,8 @@
 #include <memory>
 #include <vector>
 
-#include "link/jack_midi.h"
 #include "panel/zelv.h"
-#include "tests/e2e/test_processes.h"
+#include "tests/e2e/panel_rig.h"
 
 namespace {
 
@@ -28,30 +27,21 @@ using Clock = std::chrono::steady_clock;
 constexpr double kPacingFloorMs = 12 * 10.0;
 
 void BM_PickToLastReadOutAnswer(benchmark::State& state) {
-    zelvar_test::PrivateJackServer server(64, 48000);
-    zelvar_test::ChildOptions o;
-    o.pipe_stdin = true;
-    o.pipe_stdout = true;
-    zelvar_test::ChildProcess sim({ZELVAR_SIM_PATH, "--backend", "jack", "--server", server.name()}, o);
-    if (!sim.wait_for_line("ready", 10000)) {
+    zelvar_test::PanelRig rig(zelvar_test::JackServerOptions{});
+    if (!rig.start_sim()) {
         state.SkipWithError("the simulator did not come up");
         return;
     }
-    zelv::Platform p;
-    p.midi = midi::make_jack_service(
-        [](std::function<void()> work) { QMetaObject::invokeMethod(qApp, std::move(work), Qt::QueuedConnection); },
-        server.name());
-    zelv panel(std::move(p));
+    rig.start_panel();
+    zelv& panel = *rig.panel;
 
     std::vector<double> ms;
     for (auto _ : state) {
-        panel.ui.device_select->showPopup();  // releases the unit and rebuilds the list
-        panel.ui.device_select->hidePopup();
+        rig.open_list();  // releases the unit and rebuilds the list
         panel.ui.label_user_cal_1->clear();
         QApplication::processEvents();
         const auto start = Clock::now();
-        panel.ui.device_select->setCurrentIndex(0);
-        emit panel.ui.device_select->activated(0);
+        rig.pick(0);
         QElapsedTimer guard;
         guard.start();
         while (panel.ui.label_user_cal_1->text().isEmpty() && guard.elapsed() < 3000)

@@ -11,29 +11,17 @@
 #include <vector>
 
 #include "panel/zelv.h"
+#include "tests/fake_midi.h"
 
 namespace {
 
-// One device, whose sends are taken and never complete.
-class NeverCompletes : public midi::Service {
-public:
-    midi::Status client_create(const std::string&, midi::NotifyProc) override { return 0; }
-    midi::Status input_port_create(const std::string&, midi::ReadProc) override { return 0; }
-    uint32_t number_of_destinations() override { return 1; }
-    midi::EndpointRef destination(uint32_t i) override { return i == 0 ? 1 : 0; }
-    uint32_t number_of_sources() override { return 1; }
-    midi::EndpointRef source(uint32_t i) override { return i == 0 ? 2 : 0; }
-    std::string endpoint_name(midi::EndpointRef) override { return "zelvar HD"; }
-    midi::Status connect_source(midi::EndpointRef) override { return 0; }
-    midi::Status disconnect_source(midi::EndpointRef) override { return 0; }
-    midi::Status send_sysex(midi::SysexSendRequest*) override { return 0; }
-    std::string backend_name() const override { return "never completes"; }
-    std::string last_error() const override { return {}; }
-};
-
 void BM_SendWaitWithoutCompletion(benchmark::State& state) {
     zelv::Platform p;
-    p.midi = std::make_unique<NeverCompletes>();
+    // One device, whose sends are taken and never complete.
+    auto fake = std::make_unique<FakeMidi>();
+    fake->add_devices({"zelvar HD"});
+    fake->completion = FakeMidi::Completion::Never;
+    p.midi = std::move(fake);
     zelv panel(std::move(p));
     panel.ui.device_select->showPopup();
     panel.ui.device_select->hidePopup();

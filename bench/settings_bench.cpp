@@ -19,9 +19,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "link/jack_midi.h"
 #include "panel/zelv.h"
-#include "tests/e2e/test_processes.h"
+#include "tests/e2e/panel_rig.h"
 
 namespace {
 
@@ -33,16 +32,11 @@ bool shows(const ButtonGroup& group, const QAbstractButton* button) {
     return true;
 }
 
-// Runs the panel's events until done() holds; false after two seconds.
+// Runs the panel's events, with no pause between turns, until done() holds; false after
+// two seconds.
 template <class Pred>
 bool pump_until(Pred done) {
-    QElapsedTimer guard;
-    guard.start();
-    while (!done()) {
-        if (guard.elapsed() > 2000) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 1);
-    }
-    return true;
+    return zelvar_test::pump_until(done, 2000, std::chrono::microseconds(0));
 }
 
 double percentile(std::vector<double> v, double p) {
@@ -51,24 +45,14 @@ double percentile(std::vector<double> v, double p) {
 }
 
 void BM_ClickToChoiceShown(benchmark::State& state) {
-    zelvar_test::PrivateJackServer server(64, 48000);
-    zelvar_test::ChildOptions o;
-    o.pipe_stdin = true;
-    o.pipe_stdout = true;
-    zelvar_test::ChildProcess sim({ZELVAR_SIM_PATH, "--backend", "jack", "--server", server.name()}, o);
-    if (!sim.wait_for_line("ready", 10000)) {
+    zelvar_test::PanelRig rig(zelvar_test::JackServerOptions{});
+    if (!rig.start_sim()) {
         state.SkipWithError("the simulator did not come up");
         return;
     }
-    zelv::Platform p;
-    p.midi = midi::make_jack_service(
-        [](std::function<void()> work) { QMetaObject::invokeMethod(qApp, std::move(work), Qt::QueuedConnection); },
-        server.name());
-    zelv panel(std::move(p));
-    panel.ui.device_select->showPopup();
-    panel.ui.device_select->hidePopup();
-    panel.ui.device_select->setCurrentIndex(0);
-    emit panel.ui.device_select->activated(0);
+    rig.start_panel();
+    zelv& panel = *rig.panel;
+    rig.pick_from_list(0);
     if (!pump_until([&] { return !panel.ui.label_user_cal_1->text().isEmpty(); })) {
         state.SkipWithError("no read-out");
         return;

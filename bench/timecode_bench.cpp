@@ -33,9 +33,8 @@
 #include <thread>
 #include <vector>
 
-#include "link/jack_midi.h"
 #include "panel/zelv.h"
-#include "tests/e2e/test_processes.h"
+#include "tests/e2e/panel_rig.h"
 
 namespace {
 
@@ -57,38 +56,14 @@ Stats magnitude_stats(std::vector<double> v) {
 
 template <class Pred>
 bool pump_until(Pred done, int timeout_ms) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > timeout_ms) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-        usleep(500);
-    }
-    return true;
+    return zelvar_test::pump_until(done, timeout_ms, std::chrono::microseconds(500));
 }
 
-std::unique_ptr<zelv> connected_panel(const std::string& server) {
-    zelv::Platform p;
-    p.midi = midi::make_jack_service(
-        [](std::function<void()> work) { QMetaObject::invokeMethod(qApp, std::move(work), Qt::QueuedConnection); },
-        server);
-    auto panel = std::make_unique<zelv>(std::move(p));
-    panel->ui.device_select->showPopup();
-    panel->ui.device_select->hidePopup();
-    panel->ui.device_select->setCurrentIndex(0);
-    emit panel->ui.device_select->activated(0);
-    return panel;
-}
-
-std::unique_ptr<zelvar_test::ChildProcess> start_sim(const std::string& server, std::vector<std::string> options) {
-    std::vector<std::string> argv = {ZELVAR_SIM_PATH, "--backend", "jack", "--server", server};
-    argv.insert(argv.end(), options.begin(), options.end());
-    zelvar_test::ChildOptions o;
-    o.pipe_stdin = true;
-    o.pipe_stdout = true;
-    auto sim = std::make_unique<zelvar_test::ChildProcess>(argv, o);
-    if (!sim->wait_for_line("ready", 10000)) return nullptr;
-    return sim;
+// The panel on the rig's server, the unit picked.
+zelv& connected_panel(zelvar_test::PanelRig& rig) {
+    rig.start_panel();
+    rig.pick_from_list(0);
+    return *rig.panel;
 }
 
 // The CLOCK_REALTIME stamps (seconds) of the trace lines of the messages that begin with
@@ -108,15 +83,15 @@ std::vector<double> realtime_stamps(const std::string& trace, const std::string&
 // --- 1. jam timing
 
 void BM_JamPlayAgainstItsTarget(benchmark::State& state) {
-    zelvar_test::PrivateJackServer server(64, 48000);
+    zelvar_test::PanelRig rig(zelvar_test::JackServerOptions{});
     const std::string trace = "/tmp/zelvar-bench-jam-" + std::to_string(getpid()) + ".txt";
     std::remove(trace.c_str());
-    auto sim = start_sim(server.name(), {"--trace", trace});
-    if (!sim) {
+    rig.trace_path = trace;
+    if (!rig.start_sim()) {
         state.SkipWithError("the simulator did not come up");
         return;
     }
-    auto panel = connected_panel(server.name());
+    zelv* panel = &connected_panel(rig);
     // The status report names the HD standard (1080i 50: the jam runs at 25 fps).
     if (!pump_until([&] { return panel->selected_hd_std.has_value(); }, 5000)) {
         state.SkipWithError("no status report");
@@ -155,14 +130,15 @@ BENCHMARK(BM_JamPlayAgainstItsTarget)->Iterations(50)->UseManualTime()->Unit(ben
 // --- 2. measurement accuracy
 
 void BM_MeasurementAgainstAKnownOffset(benchmark::State& state) {
-    zelvar_test::PrivateJackServer server(64, 48000);
+    zelvar_test::PanelRig rig(zelvar_test::JackServerOptions{});
+    const zelvar_test::PrivateJackServer& server = *rig.server;
     // The LTC reader at 30 fps: every sequence that begins a second starts on frame 0.
-    auto sim = start_sim(server.name(), {"--tc-source", "reader", "--tc-reader-rate", "30", "--tc-run"});
-    if (!sim) {
+    if (!rig.start_sim({"--tc-source", "reader", "--tc-reader-rate", "30", "--tc-run"})) {
         state.SkipWithError("the simulator did not come up");
         return;
     }
-    auto panel = connected_panel(server.name());
+    zelvar_test::ChildProcess* sim = rig.sim.get();
+    zelv* panel = &connected_panel(rig);
     QLabel* status = panel->ui.system_time_status;
     const QRegularExpression result(QStringLiteral("^MTC frame 00 error ([+-]) (\\d+) ms$"));
     const int offsets_ms[] = {-400, -120, -35, -4, 6, 45, 250, 600};
@@ -195,9 +171,9 @@ BENCHMARK(BM_MeasurementAgainstAKnownOffset)->Iterations(1)->Unit(benchmark::kMi
 // --- 3. quarter frame to label
 
 void BM_LastQuarterFrameToLabel(benchmark::State& state) {
-    zelvar_test::PrivateJackServer server(64, 48000);
-    zelvar_test::JackMidiPeer unit(server.name());
-    auto panel = connected_panel(server.name());
+    zelvar_test::PanelRig rig(zelvar_test::JackServerOptions{});
+    zelvar_test::JackMidiPeer unit(rig.server->name());
+    zelv* panel = &connected_panel(rig);
     QLabel* label = panel->ui.mtc_reader_label;
 
     // The moment the peer's process cycle writes each event, stamped on a thread of its own.

@@ -38,10 +38,10 @@
 #include <vector>
 
 #include "firmware/sha256.h"
-#include "link/jack_midi.h"
 #include "panel/zelv.h"
-#include "tests/e2e/test_processes.h"
+#include "tests/e2e/panel_rig.h"
 #include "tests/firmware_test_image.h"
+#include "tests/forwarding_service.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ int64_t now_ns() {
 
 // The JACK back end with a stopwatch on every send: the time it was handed over and the
 // time the back end marked it complete. The panel's request completes as before.
-class TimedService : public midi::Service {
+class TimedService : public ForwardingService {
 public:
     struct Send {
         int64_t handed = 0;
@@ -67,7 +67,7 @@ public:
         last_wake_ = now_ns();
     }
 
-    explicit TimedService(std::unique_ptr<midi::Service> inner) : inner_(std::move(inner)), sends_(4096) {
+    explicit TimedService(std::unique_ptr<midi::Service> inner) : ForwardingService(std::move(inner)), sends_(4096) {
         shadow_.completionProc = &TimedService::completed;
         shadow_.completionRefCon = this;
     }
@@ -76,7 +76,7 @@ public:
 
     midi::Status send_sysex(midi::SysexSendRequest* r) override {
         const size_t i = count_.load();
-        if (i >= sends_.size()) return inner_->send_sysex(r);
+        if (i >= sends_.size()) return inner().send_sysex(r);
         if (i > 0) sends_[i - 1].seen = std::max(sends_[i - 1].handed, last_wake_);
         sends_[i].bytes = r->bytesToSend;
         sends_[i].handed = now_ns();
@@ -88,27 +88,8 @@ public:
         shadow_.bytesToSend = r->bytesToSend;
         shadow_.set_complete(false);
         count_.store(i + 1);
-        return inner_->send_sysex(&shadow_);
+        return inner().send_sysex(&shadow_);
     }
-    midi::Status client_create(const std::string& n, midi::NotifyProc p) override { return inner_->client_create(n, std::move(p)); }
-    midi::Status input_port_create(const std::string& n, midi::ReadProc p) override {
-        return inner_->input_port_create(n, std::move(p));
-    }
-    uint32_t number_of_destinations() override { return inner_->number_of_destinations(); }
-    midi::EndpointRef destination(uint32_t i) override { return inner_->destination(i); }
-    uint32_t number_of_sources() override { return inner_->number_of_sources(); }
-    midi::EndpointRef source(uint32_t i) override { return inner_->source(i); }
-    std::string endpoint_name(midi::EndpointRef e) override { return inner_->endpoint_name(e); }
-    std::string endpoint_port_name(midi::EndpointRef e) override { return inner_->endpoint_port_name(e); }
-    uint64_t delivery_faults() const override { return inner_->delivery_faults(); }
-    int64_t send_deadline_us(uint32_t bytes) const override { return inner_->send_deadline_us(bytes); }
-    midi::Status connect_source(midi::EndpointRef s) override { return inner_->connect_source(s); }
-    midi::Status disconnect_source(midi::EndpointRef s) override { return inner_->disconnect_source(s); }
-    void set_diagnostics(midi::DiagnosticProc p) override { inner_->set_diagnostics(std::move(p)); }
-    uint64_t input_events_dropped() const override { return inner_->input_events_dropped(); }
-    std::string backend_name() const override { return inner_->backend_name(); }
-    std::string last_error() const override { return inner_->last_error(); }
-
 private:
     // On JACK's process thread: a time stamp, then the panel's own completion.
     static void completed(midi::SysexSendRequest* shadow) {
@@ -118,7 +99,6 @@ private:
         self->panel_request_->complete_ticket(self->panel_ticket_, self->panel_proc_);
     }
 
-    std::unique_ptr<midi::Service> inner_;
     std::vector<Send> sends_;
     std::atomic<size_t> count_{0};
     int64_t last_wake_ = 0;
@@ -135,33 +115,26 @@ void BM_FirmwareUpdate256KiB(benchmark::State& state) {
     zelvar_test::write_file(image_path, image);
     std::remove(trace_path.c_str());
 
-    zelvar_test::PrivateJackServer server(64, 48000);
-    zelvar_test::ChildOptions o;
-    o.pipe_stdin = true;
-    o.pipe_stdout = true;
-    zelvar_test::ChildProcess sim({ZELVAR_SIM_PATH, "--backend", "jack", "--server", server.name(), "--firmware",
-                                   "0300", "--trace", trace_path},
-                                  o);
-    if (!sim.wait_for_line("ready", 10000)) {
+    zelvar_test::PanelRig rig(zelvar_test::JackServerOptions{});
+    const zelvar_test::PrivateJackServer& server = *rig.server;
+    rig.trace_path = trace_path;
+    if (!rig.start_sim({"--firmware", "0300"})) {
         state.SkipWithError("the simulator did not come up");
         return;
     }
-    auto timed = std::make_unique<TimedService>(midi::make_jack_service(
-        [](std::function<void()> work) { QMetaObject::invokeMethod(qApp, std::move(work), Qt::QueuedConnection); },
-        server.name()));
-    TimedService* service = timed.get();
-    zelv::Platform p;
-    p.midi = std::move(timed);
-    p.sleep_us = [service](unsigned us) { service->pause(us); };
-    p.firmware_image = QString::fromStdString(image_path);
-    zelv panel(std::move(p));
+    TimedService* service = nullptr;
+    rig.panel_firmware_image = QString::fromStdString(image_path);
+    rig.start_panel([&service](zelv::Platform& p) {
+        auto timed = std::make_unique<TimedService>(std::move(p.midi));
+        service = timed.get();
+        p.midi = std::move(timed);
+        p.sleep_us = [service](unsigned us) { service->pause(us); };
+    });
+    zelv& panel = *rig.panel;
     panel.firmware_update().set_expected_sha256({});
 
     for (auto _ : state) {
-        panel.ui.device_select->showPopup();
-        panel.ui.device_select->hidePopup();
-        panel.ui.device_select->setCurrentIndex(0);
-        emit panel.ui.device_select->activated(0);
+        rig.pick_from_list(0);
         QElapsedTimer guard;
         guard.start();
         while (panel.ui.my_tab_view->currentIndex() != 3 && guard.elapsed() < 3000)
@@ -308,31 +281,20 @@ void BM_FirmwareUpdateUnderLoad(benchmark::State& state) {
     int updated = 0, stopped = 0, done_but_damaged = 0, attempts = 0, headers = 0;
 
     for (auto _ : state) {
-        zelvar_test::PrivateJackServer server(period, 48000, synchronous, realtime);
+        zelvar_test::PanelRig rig(zelvar_test::JackServerOptions{period, 48000, synchronous, realtime});
         BusyCores busy;
+        rig.trace_path = trace_path;
+        rig.panel_firmware_image = QString::fromStdString(image_path);
         for (int run = 0; run < kRuns; ++run) {
             std::remove(trace_path.c_str());
-            zelvar_test::ChildOptions o;
-            o.pipe_stdin = true;
-            o.pipe_stdout = true;
-            zelvar_test::ChildProcess sim({ZELVAR_SIM_PATH, "--backend", "jack", "--server", server.name(),
-                                           "--firmware", "none", "--opcode", "02", "--trace", trace_path},
-                                          o);
-            if (!sim.wait_for_line("ready", 10000)) {
+            if (!rig.start_sim({"--firmware", "none", "--opcode", "02"})) {
                 state.SkipWithError("the simulator did not come up");
                 return;
             }
-            zelv::Platform p;
-            p.midi = midi::make_jack_service(
-                [](std::function<void()> work) { QMetaObject::invokeMethod(qApp, std::move(work), Qt::QueuedConnection); },
-                server.name());
-            p.firmware_image = QString::fromStdString(image_path);
-            zelv panel(std::move(p));
+            rig.start_panel();
+            zelv& panel = *rig.panel;
             panel.firmware_update().set_expected_sha256({});
-            panel.ui.device_select->showPopup();
-            panel.ui.device_select->hidePopup();
-            panel.ui.device_select->setCurrentIndex(0);
-            emit panel.ui.device_select->activated(0);
+            rig.pick_from_list(0);
             QElapsedTimer guard;
             guard.start();
             while (panel.ui.my_tab_view->currentIndex() != 3 && guard.elapsed() < 5000)
@@ -341,7 +303,7 @@ void BM_FirmwareUpdateUnderLoad(benchmark::State& state) {
             guard.restart();
             while (panel.firmware_update().running() && guard.elapsed() < 120000)
                 QApplication::processEvents(QEventLoop::AllEvents, 5);
-            sim.terminate();
+            rig.sim->terminate();
 
             const QString log = panel.ui.myTextView->toPlainText();
             const bool said_updated = log.contains(QStringLiteral("updated to firmware 3.01"));
@@ -361,6 +323,8 @@ void BM_FirmwareUpdateUnderLoad(benchmark::State& state) {
             std::printf("update %d: %s; %s\n", run + 1,
                         said_updated ? "updated" : panel.ui.update_text_01->text().toStdString().c_str(),
                         whole ? "the unit rebuilt the image whole" : "the unit's last image is NOT the image");
+            rig.panel.reset();
+            rig.sim.reset();
         }
     }
     state.counters["updated"] = updated;

@@ -4,33 +4,18 @@
 //   zelvar-screenshot --server NAME --out DIR
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QMetaObject>
 #include <QPixmap>
 #include <QTabWidget>
-#include <QThread>
 
 #include <cstdio>
 
 #include "link/jack_midi.h"
 #include "panel/main_thread_queue.h"
 #include "panel/zelv.h"
+#include "tests/pump_until.h"
 
-namespace {
-
-template <class Pred>
-bool pump_until(Pred done, int timeout_ms) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > timeout_ms) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return true;
-}
-
-}  // namespace
+using zelvar_test::pump_until;
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

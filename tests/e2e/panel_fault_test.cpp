@@ -17,7 +17,7 @@ void connect_to_unit(PanelOverMidi& t) {
     ASSERT_GE(entry, 0) << "the simulated unit is not listed; the list holds " << t.panel->ui.device_select->count()
                         << " entries";
     t.pick(entry);
-    ASSERT_TRUE(t.pump_until([&] { return t.panel->ui.status_text_1->text() == "zelvar HD connected"; }))
+    ASSERT_TRUE(pump_until([&] { return t.panel->ui.status_text_1->text() == "zelvar HD connected"; }))
         << t.panel->ui.status_text_1->text().toStdString();
 }
 
@@ -29,7 +29,7 @@ void unplug_and_plug_in_again(PanelOverMidi& t) {
     connect_to_unit(t);
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     t.sim->terminate();
-    ASSERT_TRUE(t.pump_until([&] { return t.log_count("zelvar HD connection lost") == 1; }));
+    ASSERT_TRUE(pump_until([&] { return t.log_count("zelvar HD connection lost") == 1; }));
 
     t.start_sim();
     connect_to_unit(t);

@@ -30,8 +30,8 @@ void pick_release_and_lose(PanelOverMidi& t) {
     t.pick(t.unit_entry());
     ASSERT_TRUE(t.trace_has(4));
     t.sim->terminate();
-    ASSERT_TRUE(t.pump_until([&] { return t.log_count("zelvar HD connection lost") == 1; }));
-    t.pump_for(300);
+    ASSERT_TRUE(pump_until([&] { return t.log_count("zelvar HD connection lost") == 1; }));
+    pump_for(300);
     EXPECT_EQ(t.log_count("zelvar HD connection lost"), 1);
     EXPECT_EQ(t.panel->ui.status_text_1->text(), "zelvar HD not connected");
     EXPECT_EQ(t.panel->ui.device_select->count(), 0);

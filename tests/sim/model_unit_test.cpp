@@ -6,8 +6,8 @@
 #include <string>
 
 #include "sim/model_unit.h"
+#include "tests/bytes.h"
 
-using sim::Bytes;
 using sim::Messages;
 using sim::UnitModel;
 using sim::UnitState;
@@ -214,10 +214,8 @@ TEST(UnitSettings, ANameOfExactlyTwelveCharactersIsKeptWhole) {
     UnitModel model;
     Bytes name = device({0x52});
     name.pop_back();
-    for (char ch : std::string("Twelve chars")) {
-        name.push_back(static_cast<uint8_t>(ch) >> 4);
-        name.push_back(static_cast<uint8_t>(ch) & 0x0F);
-    }
+    const Bytes field = nibble_pairs(std::string("Twelve chars"));
+    name.insert(name.end(), field.begin(), field.end());
     name.push_back(0xF7);
     quiet(model, name);
     const Bytes reply = model.block_reply(10);
@@ -231,11 +229,8 @@ TEST(UnitSettings, NameGoesToTheCurrentProfile) {
     quiet(model, device({0x46, 2}));
     Bytes name = device({0x52});
     name.pop_back();
-    const char text[12] = {'N', 'e', 'w', 0};
-    for (char ch : text) {
-        name.push_back(static_cast<uint8_t>(ch) >> 4);
-        name.push_back(static_cast<uint8_t>(ch) & 0x0F);
-    }
+    const Bytes field = nibble_pairs(std::string("New"));
+    name.insert(name.end(), field.begin(), field.end());
     name.push_back(0xF7);
     quiet(model, name);
     EXPECT_EQ(model.receive(device({0x50, 30})),

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "panel/zelv.h"
-#include "tests/unit/fake_midi.h"
+#include "tests/fake_midi.h"
 
 namespace {
 

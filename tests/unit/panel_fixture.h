@@ -20,7 +20,7 @@
 
 #include "panel/zelv.h"
 #include "tests/firmware_test_image.h"
-#include "tests/unit/fake_midi.h"
+#include "tests/fake_midi.h"
 #include "tests/unit/manual_timers.h"
 
 // A status report (27 bytes) with every item at 1, no flags and nothing modified, then

@@ -21,11 +21,8 @@ Bytes report(int profile, bool modified = false) {
 // The name command for up to 12 Latin-1 bytes.
 Bytes name_command(const std::string& name) {
     Bytes m = {0xF0, 0x2C, 0x5A, 0x56, 0x52};
-    for (size_t k = 0; k < 12; ++k) {
-        const uint8_t c = k < name.size() ? uint8_t(name[k]) : 0;
-        m.push_back(c >> 4);
-        m.push_back(c & 0x0F);
-    }
+    const Bytes field = nibble_pairs(name);
+    m.insert(m.end(), field.begin(), field.end());
     m.push_back(0xF7);
     return m;
 }

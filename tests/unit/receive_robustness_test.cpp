@@ -16,12 +16,8 @@ Bytes full_status_report() {
 // A block reply for address 10 carrying "Studio A".
 Bytes name_block() {
     Bytes m = hex("F0 2C 5A 56 51 0A");
-    const std::string name = "Studio A";
-    for (size_t k = 0; k < 12; ++k) {
-        const uint8_t c = k < name.size() ? uint8_t(name[k]) : 0;
-        m.push_back(c >> 4);
-        m.push_back(c & 0x0F);
-    }
+    const Bytes field = nibble_pairs(std::string("Studio A"));
+    m.insert(m.end(), field.begin(), field.end());
     m.push_back(0xF7);
     return m;
 }

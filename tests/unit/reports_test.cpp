@@ -10,11 +10,8 @@ namespace {
 // A block reply for address with the twelve bytes as nibble pairs.
 Bytes block(uint8_t address, const Bytes& data) {
     Bytes m = {0xF0, 0x2C, 0x5A, 0x56, 0x51, address};
-    for (size_t k = 0; k < 12; ++k) {
-        const uint8_t v = k < data.size() ? data[k] : 0;
-        m.push_back(v >> 4);
-        m.push_back(v & 0x0F);
-    }
+    const Bytes field = nibble_pairs(data);
+    m.insert(m.end(), field.begin(), field.end());
     m.push_back(0xF7);
     return m;
 }

@@ -1,4 +1,4 @@
-// A MIDI service for unit tests: records every message sent, completes a send at
+// A MIDI service for tests and benchmarks: records every message sent, completes a send at
 // once, after a number of the sender's pauses, or never, and delivers packets to the
 // read procedure on a thread of its own, as a real back end does.
 //
