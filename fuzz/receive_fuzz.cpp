@@ -58,7 +58,7 @@ struct Rig {
     }
 
     void read(const std::vector<midi::Packet>& packets) {
-        z->myMIDICallback({int32_t(packets.size()), packets.data()});
+        z->unit_link().read({int32_t(packets.size()), packets.data()});
     }
 };
 
@@ -76,9 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // A known start: released, the receive loop between messages, an empty log.
     z.comboBoxWillPopUp();
-    z.rx_open = false;
-    z.rx_add = 0;
-    z.receiveStatus = 0;
+    z.unit_link().reset_assembly();
     z.ui.myTextView->clear();
     r.settle(0);
 

@@ -24,10 +24,10 @@ struct Overloaded : Handlers... {
 };
 }  // namespace
 
-void zelv::interpret_message() {
+void zelv::interpret_message(const ReceivedMessage& message) {
     // Device replies by opcode, and the universal time code messages by their header.
     const std::optional<protocol::Reply> reply =
-        protocol::decode(std::span<const uint8_t>(rx_message.data, rx_message.length));
+        protocol::decode(std::span<const uint8_t>(message.data, message.length));
     if (!reply) return;
     std::visit(Overloaded{
                    [this](const protocol::Identity& r) { identity_reply(r); },

@@ -18,24 +18,23 @@
 #include "log/system_log.h"
 #include "panel/accessibility.h"
 
-zelv* global_zelv = nullptr;
-
 namespace {
 
-// The firmware update's link to the unit: the window's own device link and byte pump.
+// The firmware update's link to the unit: the unit link, and the window for the
+// reconnection's status line.
 class WindowUpdateLink : public firmware::UpdateLink {
 public:
-    WindowUpdateLink(zelv& window, midi::Service& midi) : window_(window), midi_(midi) {}
-    bool send(std::span<const uint8_t> bytes) override { return window_.send_midi(bytes.data(), int32_t(bytes.size())); }
+    WindowUpdateLink(zelv& window, midi::UnitLink& link) : window_(window), link_(link) {}
+    bool send(std::span<const uint8_t> bytes) override { return link_.send(bytes); }
     bool reconnect(const std::string& port) override { return window_.midi_reconnect(port); }
-    std::string unit_port() const override { return midi_.endpoint_port_name(window_.my_send_sysex.destination); }
-    uint64_t delivery_faults() const override { return midi_.delivery_faults(); }
-    bool connected() const override { return window_.zelv_connected_flag != 0; }
-    void end_connection() override { window_.midi_object_removed(); }
+    std::string unit_port() const override { return link_.unit_port(); }
+    uint64_t delivery_faults() const override { return link_.delivery_faults(); }
+    bool connected() const override { return link_.connected(); }
+    void end_connection() override { link_.end_connection(); }
 
 private:
     zelv& window_;
-    midi::Service& midi_;
+    midi::UnitLink& link_;
 };
 
 }  // namespace
@@ -50,10 +49,14 @@ zelv::zelv(Platform platform, QWidget* parent)
                              std::chrono::steady_clock::now().time_since_epoch())
                              .count());
       }),
-      clock_(platform.clock ? std::move(platform.clock) : timecode::system_time_of_day) {
+      clock_(platform.clock ? std::move(platform.clock) : timecode::system_time_of_day),
+      main_thread_(std::make_unique<MainThreadQueue>()),
+      link_(std::make_unique<midi::UnitLink>(
+          midi::UnitLink::Seams{*midi_, *timers_, sleep_us_, monotonic_us_, main_thread_->poster()})) {
     a11y::install();
     ui.setupUi(this);
     build_groups();
+    bind_unit_link();
 
     connect(ui.device_select, &DeviceComboBox::willPopUp, this, [this] { comboBoxWillPopUp(); });
     connect(ui.device_select, qOverload<int>(&QComboBox::activated), this, [this] { device_select(); });
@@ -82,12 +85,8 @@ zelv::~zelv() {
     // No send starts from here on, and one in flight ends first: the MIDI input thread
     // sends too (the timecode source request). Then the MIDI service (and its threads)
     // goes, before the controls.
-    {
-        std::lock_guard<std::mutex> no_more_sends(send_mutex_);
-        zelv_connected_flag = 0;
-    }
+    link_->close();
     midi_.reset();
-    if (global_zelv == this) global_zelv = nullptr;
 }
 
 void zelv::build_groups() {
@@ -159,7 +158,7 @@ void zelv::end_editing(QWidget* field) {
 }
 
 void zelv::bind_firmware_update(const QString& firmware_image, const QString& installed_data_dir) {
-    update_link_ = std::make_unique<WindowUpdateLink>(*this, *midi_);
+    update_link_ = std::make_unique<WindowUpdateLink>(*this, *link_);
     update_ = std::make_unique<firmware::UpdateSequence>(*update_link_, *timers_, this);
     firmware::UpdateSequence* update = update_.get();
     connect(update, &firmware::UpdateSequence::status_changed, ui.update_text_01, &QLabel::setText);
@@ -221,20 +220,8 @@ void zelv::awakeFromNib() {
     alert = new QMessageBox(this);
     alert->setIcon(QMessageBox::Information);
     alert->setTextFormat(Qt::PlainText);
-    // 2.
-    global_zelv = this;
-    // 3. The MIDI client and input port.
-    auto* service = midi_.get();
-    service->set_diagnostics([](const std::string& message) { system_log(message); });
-    if (service->client_create("my_midi_client", [this](const midi::Notification& m) { myMIDINotifyProc(m); }) != 0) {
-        system_log("no MIDI devices: " + service->backend_name() + ": " + service->last_error());
-        midi_status_logged_ = service->status_text();  // said just now
-    }
-    // Asked for also when the client failed: a MIDI system that comes up later (a JACK
-    // server started after the panel) brings the input port with it.
-    service->input_port_create("my_midi_in", [this](const midi::PacketList& l) { myMIDICallback(l); });
-    // 4. The time stamp format lives in writeLog; the calendar is the system's.
-    // 5.
+    // The MIDI client and input port.
+    link_->open();
     log_line(QStringLiteral("Application started"));
     // 6.
     ui.status_text_1->setText(QStringLiteral("zelvar HD not connected"));
@@ -243,10 +230,7 @@ void zelv::awakeFromNib() {
     show_midi_status();
     ui.mtc_status_text_1->setText(QString());
     ui.mtc_status_text_2->setText(QString());
-    // 7.
     tc.st_jam_state = 0;
-    zelv_connected_flag = 0;
-    // 8.
     reset_all_views();
     // 9.
     ui.update_bar->setValue(0);
@@ -302,4 +286,115 @@ void zelv::reset_all_views() {
     for (QWidget* w : std::initializer_list<QWidget*>{ui.stepper_subcarrier, ui.save_subcarrier_button, ui.stepper_hphase,
                                                       ui.save_hphase_button, ui.stepper_user_cal, ui.save_user_cal_button})
         w->setEnabled(false);
+}
+
+// --- the device list and the connection, on the unit link
+
+void zelv::bind_unit_link() {
+    midi::UnitLink* link = link_.get();
+    // Quarter frames go to the time code's assembly on the MIDI input thread.
+    link->set_quarter_frame_handler([this](uint8_t b) { mtc_quarter_frame(b); });
+    connect(link, &midi::UnitLink::message_received, this,
+            [this](const ReceivedMessage& message) { interpret_message(message); });
+    connect(link, &midi::UnitLink::unit_lost, this, [this] { show_unit_lost(); });
+    connect(link, &midi::UnitLink::messages_lost_since, this, [this](uint64_t count) { report_lost_messages(count); });
+    // The sender's thread may be the MIDI input thread: the line is queued to the main
+    // thread there.
+    connect(
+        link, &midi::UnitLink::log_line, this, [this](const QString& text) { log_line_from_any_thread(text); },
+        Qt::DirectConnection);
+}
+
+void zelv::comboBoxWillPopUp() {
+    // The notice comes from device_select alone (its own signal). A running varispeed
+    // ends, and the unit stops its sync-state reports.
+    send_template(cmd.cmd_zelv_word_vari_release);
+    cmd.cmd_zelv_report_sync_state[5] = 0;
+    send_template(cmd.cmd_zelv_report_sync_state);
+    // The source is disconnected, connected or not.
+    if (link_->release()) log_line(QStringLiteral("zelvar HD connection released"));
+    forget_unit(QStringLiteral("the connection to the unit ended"));
+    ui.device_select->setCurrentIndex(-1);
+    reset_all_views();
+    ui.status_text_1->setText(QStringLiteral("zelvar HD not connected"));
+    ui.status_text_2->setText(QString());
+    // The list, rebuilt: "index:  name".
+    ui.device_select->clear();
+    const std::vector<std::string> names = link_->device_names();
+    show_midi_status();
+    if (names.empty()) {
+        ui.device_select->setCurrentIndex(-1);
+        return;
+    }
+    for (uint32_t i = 0; i < names.size(); ++i) ui.device_select->addItem(midi::UnitLink::list_entry(i, names[i]));
+    // A combo box selects its first entry when filled; the list opens with no choice.
+    ui.device_select->setCurrentIndex(-1);
+}
+
+void zelv::device_select() {
+    // Nothing of a unit connected before carries over to this connection.
+    forget_unit(QStringLiteral("another connection started"));
+    if (!link_->connect(ui.device_select->currentIndex())) return;
+    // The identity request; its reply replaces the status line.
+    send_template(cmd.cmd_zelv_sn_sense);
+    ui.status_text_1->setText(QStringLiteral("zelvar HD not found 03"));
+    ui.status_text_2->setText(QString());
+    // The timers of the last connection stop.
+    stop_timer(timer_read_setup);
+    stop_timer(tc.timer_mtc_time_out);
+    update_->connection_made();
+}
+
+void zelv::show_midi_status() {
+    const std::string status = link_->status_text();
+    if (!status.empty()) ui.status_text_2->setText(QString::fromStdString(status));
+}
+
+void zelv::forget_unit(const QString& why) {
+    drop_waiting_name(why);
+    current_profile = 255;
+    // The frequency was the last unit's; the next report with a varispeed running shows
+    // no frequency that this panel did not start on the unit it reports for.
+    settings.vari_milli_hz = 0;
+    show_vari_prompt();
+    // A jam waits for the next unit's own HD standard.
+    selected_hd_std.reset();
+}
+
+void zelv::midi_object_removed() { link_->end_connection(); }
+
+void zelv::show_unit_lost() {
+    ui.device_select->clear();
+    ui.device_select->setCurrentIndex(-1);
+    reset_all_views();
+    ui.status_text_1->setText(QStringLiteral("zelvar HD not connected"));
+    ui.status_text_2->setText(QString());
+    log_line(QStringLiteral("zelvar HD connection lost"));
+    forget_unit(QStringLiteral("the connection to the unit ended"));
+    // A firmware update that needs the unit now stops.
+    update_->unit_lost();
+}
+
+bool zelv::midi_reconnect(const std::string& port) {
+    if (!link_->reconnect(port)) return false;
+    ui.status_text_1->setText(QStringLiteral("zelvar HD not found 03"));
+    ui.status_text_2->setText(QString());
+    // The identity request.
+    send_template(cmd.cmd_zelv_sn_sense);
+    return true;
+}
+
+void zelv::report_lost_messages(uint64_t count) {
+    log_line(QStringLiteral("%1 %2 from the unit lost: the panel could not keep up")
+                 .arg(count)
+                 .arg(count == 1 ? QStringLiteral("message") : QStringLiteral("messages")));
+    // A lost report may have been a change of the unit's settings: the unit is asked for
+    // them again (in full operation, not during a firmware update), so that the window
+    // does not go on showing what has changed since. A lost byte reply of the read-out
+    // would leave its trim unusable until the next connection: the trims not reported
+    // yet are asked for again too.
+    if (zelv_connected_flag == 1 && current_profile <= 3 && !update_->running()) {
+        send_template(cmd.cmd_zelv_mstatus_sense);
+        read_unknown_trims();
+    }
 }

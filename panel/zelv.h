@@ -2,10 +2,11 @@
 // timer action, and the state of the connection to the unit.
 //
 // One class, many files: members are defined in the folder of their subsystem
-// (link/ the device link and the byte pump, panel/ the interpretation and the unit's
-// reports in the window, timecode/, log/, app/help.cpp the help alerts). The unit's replies
-// are decoded into values by protocol/replies.h. The firmware update is a feature of its
-// own (firmware/update_sequence.h) that the window creates and shows.
+// (panel/ the device list, the interpretation and the unit's reports in the window,
+// timecode/, log/, app/help.cpp the help alerts). The link to the unit (link/unit_link.h)
+// owns the connection, the send path and the receive side; the unit's replies are decoded
+// into values by protocol/replies.h. The firmware update is a feature of its own
+// (firmware/update_sequence.h) that the window creates and shows.
 #pragma once
 
 #include <QMainWindow>
@@ -18,11 +19,14 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "firmware/update_sequence.h"
 #include "link/midi_service.h"
 #include "link/sysex_queue.h"
+#include "link/unit_link.h"
+#include "panel/main_thread_queue.h"
 #include "panel/timers.h"
 #include "protocol/commands.h"
 #include "protocol/replies.h"
@@ -65,10 +69,12 @@ public:
     void awakeFromNib();
     void reset_all_views();
 
-    // --- device link (link/device_link.cpp)
+    // --- the device list and the connection, on the unit link (panel/zelv.cpp)
+    midi::UnitLink& unit_link() { return *link_; }
+    const midi::UnitLink& unit_link() const { return *link_; }
     void comboBoxWillPopUp();
     void device_select();
-    void myMIDINotifyProc(const midi::Notification& message);
+    // The unit is gone: the link ends the connection and the window shows it.
     void midi_object_removed();
     // Takes up the unit again by its port (endpoint_port_name) after it restarted during
     // a firmware update, wherever the list now has it. False when the port is not listed
@@ -78,31 +84,22 @@ public:
     // (its status_text; empty: nothing), and writes it to the system log the first time.
     void show_midi_status();
 
-    // --- byte pump (link/sysex_io.cpp)
-    // The one send path: every message to the unit goes through here. True when the
-    // message has gone; false when no unit is connected or the send did not complete.
-    bool send_midi(const uint8_t* bytes, int32_t bytesToSend);
+    // The window's one send path (the unit link's send): every message to the unit goes
+    // through here. True when the message has gone; false when no unit is connected or
+    // the send did not complete.
+    bool send_midi(const uint8_t* bytes, int32_t bytesToSend) {
+        return link_->send(std::span<const uint8_t>(bytes, size_t(bytesToSend)));
+    }
     template <size_t N>
     bool send_template(const uint8_t (&message)[N]) {
         return send_midi(message, int32_t(N));
     }
-    // The read procedure, on the MIDI input thread.
-    void myMIDICallback(const midi::PacketList& list);
-    // Hands the message just completed in rx_buffer to the main thread, without waiting
-    // (MIDI input thread).
-    void sysexInterpreter();
-    // Main thread: interprets the messages handed over, a few per turn of the event loop.
-    Q_INVOKABLE void interpret_queued_messages();
-    // Main thread: one log line, at most once a second, with the count of messages lost
-    // since the last such line (the hand-off queue was full, or the back end dropped
-    // input).
-    void report_lost_messages();
     // Messages handed to the main thread and not yet taken up.
-    bool messages_waiting() const { return !rx_queue_.empty(); }
+    bool messages_waiting() const { return link_->messages_waiting(); }
 
     // --- interpretation, handshake, read-out, tab gate (panel/interpreter.cpp)
-    // Decodes rx_message and hands what it says to its handler.
-    void interpret_message();
+    // Decodes a complete message from the unit and hands what it says to its handler.
+    void interpret_message(const ReceivedMessage& message);
     // A reply shorter than its layout: one line in the system log (at most one a second).
     void short_reply_ignored(const protocol::ShortReply& reply);
     void identity_reply(const protocol::Identity& identity);
@@ -208,30 +205,17 @@ public:
     // Outgoing messages.
     protocol::CommandTemplates cmd;
 
-    // Receive side, the MIDI input thread's own: the last SysEx message from its F0 on,
-    // the index of the next byte, the running status, whether an F0 opened a message
-    // that is still open, and the length of the message last completed.
-    uint8_t rx_buffer[256] = {};
-    uint8_t rx_add = 0;
-    uint8_t receiveStatus = 0;
-    bool rx_open = false;
-    size_t rx_length = 0;
-    // The message being interpreted, on the main thread: a copy of a complete message
-    // handed over by the input thread. Decoders read this, never rx_buffer.
-    ReceivedMessage rx_message;
-    // Reports lost messages that were counted within a second of the last report.
-    TimerRef timer_lost_report;
     // Short replies: when the last was logged, and how many were not logged since.
     int64_t short_reply_logged_at_us_ = -1;
     uint32_t short_replies_unlogged_ = 0;
 
-    // Send side: the one request reused for every message.
-    midi::SysexSendRequest my_send_sysex;
-
-    // Connection.
-    midi::EndpointRef midi_source = 0;
-    uint8_t selected_device_index = 0;
-    std::atomic<uint8_t> zelv_connected_flag{0};
+    // The unit link's connected flag, read where it stands (any thread): 1 connected,
+    // 0 not.
+    struct ConnectedFlag {
+        const std::unique_ptr<midi::UnitLink>& link;
+        bool operator==(int value) const { return int(link->connected()) == value; }
+    };
+    const ConnectedFlag zelv_connected_flag{link_};
 
     // Identity and tab gate.
     int32_t serial_number = 0;
@@ -381,24 +365,19 @@ private:
     void save_trim(uint8_t address, int8_t value, const QString& trim);
 
     std::unique_ptr<midi::Service> midi_;
-    std::string midi_status_logged_;  // the MIDI system's status text last written to the log
     std::unique_ptr<TimerService> timers_;
     std::function<void(unsigned)> sleep_us_;
     std::function<int64_t()> monotonic_us_;
     std::function<timecode::TimeOfDay()> clock_;
+    // The window's way to the main thread for the link's hand-off; goes before the link,
+    // and with it what is still queued.
+    std::unique_ptr<MainThreadQueue> main_thread_;
+    std::unique_ptr<midi::UnitLink> link_;
+    // The window's side of the link's signals.
+    void bind_unit_link();
+    void show_unit_lost();
+    void report_lost_messages(uint64_t count);
     // The firmware update and its link to the unit (the window's own device link).
     std::unique_ptr<firmware::UpdateLink> update_link_;
     std::unique_ptr<firmware::UpdateSequence> update_;
-    // One send in flight at a time: held across a send and its completion wait.
-    std::mutex send_mutex_;
-
-    // The hand-off of received messages to the main thread.
-    void wake_main_thread();
-    SysexQueue rx_queue_;
-    std::atomic<bool> drain_posted_{false};
-    uint64_t lost_reported_ = 0;
-    int64_t lost_reported_at_us_ = -1;
 };
-
-// The controller, for the MIDI procedures that have no object argument.
-extern zelv* global_zelv;

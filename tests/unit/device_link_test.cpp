@@ -34,11 +34,11 @@ TEST_F(DeviceLink, PickingAnEntryConnectsItsSourceAimsAtItsDestinationAndAsksFor
     fake->add_devices({"other"});
     pick(1);
     EXPECT_EQ(fake->connected, std::vector<midi::EndpointRef>{fake->devices[1].source});
-    EXPECT_EQ(z->midi_source, fake->devices[1].source);
+    EXPECT_EQ(z->unit_link().source(), fake->devices[1].source);
     ASSERT_EQ(fake->sent, std::vector<Bytes>{kSnSense});
     EXPECT_EQ(fake->sent_to[0], fake->devices[1].destination);
-    EXPECT_EQ(z->zelv_connected_flag, 1);
-    EXPECT_EQ(z->selected_device_index, 1);
+    EXPECT_TRUE(z->unit_link().connected());
+    EXPECT_EQ(z->unit_link().selected_device_index(), 1);
     EXPECT_EQ(z->ui.status_text_1->text(), "zelvar HD not found 03");
     EXPECT_EQ(z->ui.status_text_2->text(), "");
 }
@@ -49,7 +49,7 @@ TEST_F(DeviceLink, OpeningTheListWhileConnectedReleasesTheUnitOnce) {
     z->comboBoxWillPopUp();
     EXPECT_EQ(fake->sent, (std::vector<Bytes>{kVariRelease, kSyncStop}));
     EXPECT_EQ(fake->disconnected.back(), fake->devices[0].source);
-    EXPECT_EQ(z->zelv_connected_flag, 0);
+    EXPECT_FALSE(z->unit_link().connected());
     EXPECT_EQ(z->current_profile, 255);
     EXPECT_FALSE(z->ui.user_profile_2->isChecked());
     EXPECT_EQ(log_count("zelvar HD connection released"), 1);
@@ -62,7 +62,7 @@ TEST_F(DeviceLink, OpeningTheListWhileConnectedReleasesTheUnitOnce) {
 TEST_F(DeviceLink, AFailedConnectionLeavesTheFlagDownAndSendsNothing) {
     fake->connect_result = -1;
     pick(0);
-    EXPECT_EQ(z->zelv_connected_flag, 0);
+    EXPECT_FALSE(z->unit_link().connected());
     EXPECT_TRUE(fake->sent.empty());
     EXPECT_EQ(z->ui.status_text_1->text(), "zelvar HD not connected");
 }
@@ -71,8 +71,8 @@ TEST_F(DeviceLink, NothingSelectedChangesNothing) {
     z->comboBoxWillPopUp();
     z->ui.device_select->setCurrentIndex(-1);
     z->device_select();
-    EXPECT_EQ(z->selected_device_index, 255);
-    EXPECT_EQ(z->zelv_connected_flag, 0);
+    EXPECT_EQ(z->unit_link().selected_device_index(), 255);
+    EXPECT_FALSE(z->unit_link().connected());
     EXPECT_TRUE(fake->connected.empty());
     EXPECT_TRUE(fake->sent.empty());
 }
@@ -89,9 +89,9 @@ TEST_F(DeviceLink, LosingTheConnectedSourceIsLoggedOnce) {
     connect_unit();
     z->ui.hd_720p_50->setChecked(true);
     fake->remove(fake->devices[0].destination);  // another object: nothing
-    EXPECT_EQ(z->zelv_connected_flag, 1);
+    EXPECT_TRUE(z->unit_link().connected());
     fake->remove(fake->devices[0].source);
-    EXPECT_EQ(z->zelv_connected_flag, 0);
+    EXPECT_FALSE(z->unit_link().connected());
     EXPECT_EQ(log_count("zelvar HD connection lost"), 1);
     EXPECT_EQ(z->ui.status_text_1->text(), "zelvar HD not connected");
     EXPECT_EQ(z->ui.device_select->count(), 0);
@@ -110,22 +110,22 @@ TEST_F(DeviceLink, SelectionStopsTheTimersOfTheLastConnection) {
 
 TEST_F(DeviceLink, ReconnectionFindsTheUnitByItsPortWhereverItIsListed) {
     connect_unit();
-    z->zelv_connected_flag = 0;
+    z->unit_link().end_connection();
     // Another device came up at the unit's position; the unit is listed second now.
     fake->devices.insert(fake->devices.begin(), {"Synth", 1500, 2500, "Synth:midi"});
     fake->sent.clear();
     fake->sent_to.clear();
     EXPECT_TRUE(z->midi_reconnect("zelvar HD"));
-    EXPECT_EQ(z->zelv_connected_flag, 1);
+    EXPECT_TRUE(z->unit_link().connected());
     EXPECT_EQ(fake->connected.back(), fake->devices[1].source);
     EXPECT_EQ(fake->sent, std::vector<Bytes>{kSnSense});
     EXPECT_EQ(fake->sent_to, std::vector<midi::EndpointRef>{fake->devices[1].destination});
     EXPECT_EQ(z->ui.status_text_1->text(), "zelvar HD not found 03");
     // Not listed: not back yet, nothing is connected or sent.
-    z->zelv_connected_flag = 0;
+    z->unit_link().end_connection();
     fake->sent.clear();
     EXPECT_FALSE(z->midi_reconnect("zelvar HD:gone"));
-    EXPECT_EQ(z->zelv_connected_flag, 0);
+    EXPECT_FALSE(z->unit_link().connected());
     EXPECT_TRUE(fake->sent.empty());
 }
 
@@ -226,22 +226,22 @@ TEST_F(ReceiveLoop, AnOverlongMessageKeepsItsStartAndEndsWithItsLastByte) {
     for (int i = 1; i < 299; ++i) m.push_back(uint8_t(i & 0x7F));
     m.push_back(0xF7);
     receive(m);
-    for (int i = 0; i < 255; ++i) ASSERT_EQ(z->rx_buffer[i], m[size_t(i)]) << i;
-    EXPECT_EQ(z->rx_buffer[255], 0xF7);
-    EXPECT_EQ(z->rx_add, 255);
+    for (int i = 0; i < 255; ++i) ASSERT_EQ(z->unit_link().assembler().buffer()[i], m[size_t(i)]) << i;
+    EXPECT_EQ(z->unit_link().assembler().buffer()[255], 0xF7);
+    EXPECT_EQ(z->unit_link().assembler().next_index(), 255u);
 }
 
 TEST_F(ReceiveLoop, WhileNotConnectedMessagesAreCollectedButNotInterpreted) {
     receive(kLocked);
-    EXPECT_EQ(z->rx_buffer[5], 0x02);
-    EXPECT_EQ(z->rx_buffer[6], 0xF7);
+    EXPECT_EQ(z->unit_link().assembler().buffer()[5], 0x02);
+    EXPECT_EQ(z->unit_link().assembler().buffer()[6], 0xF7);
     EXPECT_EQ(log_messages().size(), 1);
 }
 
 TEST_F(ReceiveLoop, RealTimeBytesInsideAMessageLeaveItWhole) {
     connect_unit();
     receive(hex("F0 2C 5A F8 56 61 FE 02 F7"));
-    EXPECT_EQ(Bytes(z->rx_buffer, z->rx_buffer + 7), hex("F0 2C 5A 56 61 02 F7"));
+    EXPECT_EQ(Bytes(z->unit_link().assembler().buffer().begin(), z->unit_link().assembler().buffer().begin() + 7), hex("F0 2C 5A 56 61 02 F7"));
     EXPECT_EQ(log_count("locked to internal reference"), 1);
     // Nor do they end the running status of quarter frames.
     receive(hex("F1 25 F8 31"));
@@ -253,14 +253,14 @@ TEST_F(ReceiveLoop, QuarterFrameDataBytesAreHandedOnUnderRunningStatus) {
     EXPECT_EQ(z->tc.midiQuarterTime[2], 5);
     receive(hex("31"));  // running status: piece 3 adds seconds bits 4 and 5
     EXPECT_EQ(z->tc.midiQuarterTime[2], 0x15);
-    // The status byte itself is not handed over, and nothing lands in rx_buffer.
-    EXPECT_EQ(z->rx_buffer[0], 0);
+    // The status byte itself is not handed over, and nothing lands in the buffer.
+    EXPECT_EQ(z->unit_link().assembler().buffer()[0], 0);
 }
 
 TEST_F(ReceiveLoop, AnEmptyPacketListIsIgnored) {
     connect_unit();
-    z->myMIDICallback({0, nullptr});
-    z->myMIDICallback({-1, nullptr});
+    z->unit_link().read({0, nullptr});
+    z->unit_link().read({-1, nullptr});
     EXPECT_EQ(log_messages().size(), 1);
 }
 
@@ -271,7 +271,7 @@ TEST_F(DeviceLink, KeysOpenTheListInsteadOfPickingAnotherDevice) {
     QApplication::sendEvent(z->ui.device_select, &down);
     z->ui.device_select->hidePopup();
     // The list opened: the unit was released and nobody was picked.
-    EXPECT_EQ(z->zelv_connected_flag, 0);
+    EXPECT_FALSE(z->unit_link().connected());
     EXPECT_EQ(log_count("zelvar HD connection released"), 1);
     EXPECT_EQ(z->ui.device_select->currentIndex(), -1);
     EXPECT_EQ(fake->connected.size(), 1u);
@@ -295,12 +295,12 @@ TEST_F(DeviceLink, OtherKeysOnTheListArePassedOnAndReleaseNothing) {
         QApplication::sendEvent(z->ui.device_select, &press);
         EXPECT_FALSE(press.isAccepted()) << k.key;
     }
-    EXPECT_EQ(z->zelv_connected_flag, 1);
+    EXPECT_TRUE(z->unit_link().connected());
     EXPECT_EQ(log_count("zelvar HD connection released"), 0);
     EXPECT_TRUE(fake->sent.empty());
     // A letter would pick an entry by its name: it opens the list.
     QKeyEvent letter(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, "z");
     QApplication::sendEvent(z->ui.device_select, &letter);
     z->ui.device_select->hidePopup();
-    EXPECT_EQ(z->zelv_connected_flag, 0);
+    EXPECT_FALSE(z->unit_link().connected());
 }

@@ -282,7 +282,7 @@ TEST_F(FirmwareUpdate, AnAcknowledgedUpdateRunsThroughEveryStep) {
     EXPECT_EQ(update_step(), 0);
     EXPECT_EQ(z->ui.my_tab_view->currentIndex(), 0);
     EXPECT_TRUE(controls_enabled());
-    EXPECT_EQ(z->zelv_connected_flag, 0);
+    EXPECT_FALSE(z->unit_link().connected());
     EXPECT_EQ(update_timers(), 0);
 }
 

@@ -47,8 +47,9 @@ TEST(MtcHandOff, ThirtyFramesASecondReachTheWindowWholeWhileTheMainThreadWorks) 
     z.ui.device_select->setCurrentIndex(0);
     emit z.ui.device_select->activated(0);
     const Bytes identity = hex("F0 2C 5A 56 0A 30 37 31 32 30 33 30 31 F7");
-    z.rx_message.assign(identity.data(), identity.size());
-    z.interpret_message();
+    ReceivedMessage message;
+    message.assign(identity.data(), identity.size());
+    z.interpret_message(message);
     z.selected_hd_std = 14;  // 1080p 60: a jam locates at 30 fps
 
     // A quarter frame every 1/120 s.

@@ -40,7 +40,7 @@ TEST_F(Window, StartsNeutral) {
     EXPECT_FALSE(z->ui.config_protect_cb->isEnabled());
     EXPECT_EQ(log_messages(), QStringList{"Application started"});
     EXPECT_EQ(z->ui.status_text_1->text(), "zelvar HD not connected");
-    EXPECT_EQ(z->zelv_connected_flag, 0);
+    EXPECT_FALSE(z->unit_link().connected());
     // Settings tabs open, the firmware tab shut.
     EXPECT_EQ(z->ui.my_tab_view->currentIndex(), 0);
     EXPECT_FALSE(z->ui.my_tab_view->isTabEnabled(3));

@@ -1,0 +1,218 @@
+#include "link/unit_link.h"
+
+#include "log/system_log.h"
+
+namespace midi {
+
+namespace {
+// Received messages handed on per turn of the main thread's event loop.
+constexpr int kMessagesPerTurn = 32;
+// Lost messages are reported at most once in this time.
+constexpr int64_t kLostReportIntervalUs = 1000000;
+}  // namespace
+
+UnitLink::UnitLink(Seams seams, QObject* parent)
+    : QObject(parent),
+      midi_(seams.midi),
+      timers_(seams.timers),
+      sleep_us_(std::move(seams.sleep_us)),
+      monotonic_us_(std::move(seams.monotonic_us)),
+      post_(std::move(seams.post)) {}
+
+UnitLink::~UnitLink() { stop_timer(timer_lost_report_); }
+
+void UnitLink::open() {
+    midi_.set_diagnostics([](const std::string& message) { system_log(message); });
+    if (midi_.client_create("my_midi_client", [this](const Notification& m) { notified(m); }) != 0) {
+        system_log("no MIDI devices: " + midi_.backend_name() + ": " + midi_.last_error());
+        status_logged_ = midi_.status_text();  // said just now
+    }
+    midi_.input_port_create("my_midi_in", [this](const PacketList& l) { read(l); });
+}
+
+void UnitLink::close() {
+    std::lock_guard<std::mutex> no_more_sends(send_mutex_);
+    connected_ = false;
+}
+
+std::vector<std::string> UnitLink::device_names() {
+    const uint32_t n = midi_.number_of_destinations();
+    std::vector<std::string> names;
+    for (uint32_t i = 0; i < n && i < kMaxListEntries; ++i) names.push_back(midi_.endpoint_name(midi_.destination(i)));
+    return names;
+}
+
+QString UnitLink::list_entry(uint32_t index, const std::string& name) {
+    return QStringLiteral("%1:  %2").arg(index).arg(QString::fromStdString(name));
+}
+
+std::string UnitLink::status_text() {
+    const std::string status = midi_.status_text();
+    // Said once for as long as it lasts; the line names the call that keeps it so.
+    if (!status.empty() && status != status_logged_)
+        system_log("no MIDI devices: " + midi_.backend_name() + ": " + midi_.last_error());
+    status_logged_ = status;
+    return status;
+}
+
+bool UnitLink::connect_source_at(uint32_t index) {
+    selected_device_index_ = uint8_t(index);
+    source_ = midi_.source(selected_device_index_);
+    if (midi_.connect_source(source_) != 0) {
+        system_log("error MIDIPortConnectSource");
+        return false;
+    }
+    return true;
+}
+
+bool UnitLink::connect(int position) {
+    selected_device_index_ = uint8_t(position);
+    if (selected_device_index_ == 255) {
+        system_log("no MIDI devices present");
+        return false;
+    }
+    if (!connect_source_at(selected_device_index_)) return false;
+    const EndpointRef destination = midi_.destination(selected_device_index_);
+    // The request is aimed at the destination under the send lock (a send from the MIDI
+    // input thread may be in flight); only then may sends go out. Completion is observed
+    // through the request's flag alone: no completion procedure.
+    {
+        std::lock_guard<std::mutex> request(send_mutex_);
+        request_.destination = destination;
+        request_.completionProc = nullptr;
+        request_.completionRefCon = nullptr;
+        request_.set_complete(true);
+    }
+    connected_ = true;
+    emit unit_connected();
+    return true;
+}
+
+bool UnitLink::release() {
+    midi_.disconnect_source(source_);
+    const bool was_connected = connected_.exchange(false);
+    if (was_connected) emit unit_released();
+    return was_connected;
+}
+
+bool UnitLink::reconnect(const std::string& port) {
+    // The unit's port, wherever the list has it now: a device that came up meanwhile may
+    // stand at the unit's old position. Not listed: not back yet.
+    const uint32_t n = midi_.number_of_destinations();
+    uint32_t index = 0;
+    while (index < n && index < kMaxListEntries && midi_.endpoint_port_name(midi_.destination(index)) != port) ++index;
+    if (index == n || index == kMaxListEntries) return false;
+    if (!connect_source_at(index)) return false;
+    // The request's other fields stay as the last selection set them.
+    {
+        std::lock_guard<std::mutex> request(send_mutex_);
+        request_.destination = midi_.destination(selected_device_index_);
+    }
+    connected_ = true;
+    emit unit_connected();
+    return true;
+}
+
+void UnitLink::notified(const Notification& message) {
+    if (message.messageID == kObjectRemoved && message.object == source_) end_connection();
+}
+
+void UnitLink::end_connection() {
+    if (!connected_.exchange(false)) return;
+    emit unit_lost();
+}
+
+EndpointRef UnitLink::destination() const {
+    std::lock_guard<std::mutex> request(send_mutex_);
+    return request_.destination;
+}
+
+std::string UnitLink::unit_port() const { return midi_.endpoint_port_name(destination()); }
+
+bool UnitLink::send(std::span<const uint8_t> bytes) {
+    // Nothing goes out while no unit is connected.
+    if (!connected_) return false;
+    // The request belongs to this send from here until the wait ends; a send from the
+    // other thread waits its turn.
+    std::lock_guard<std::mutex> one_at_a_time(send_mutex_);
+    // Released (or closing) while this send waited for its turn: nothing goes out.
+    if (!connected_) return false;
+    request_.data = bytes.data();
+    request_.bytesToSend = uint32_t(bytes.size());
+    request_.set_complete(false);
+    // The back end copies the bytes before it returns; its result is not examined.
+    midi_.send_sysex(&request_);
+    // Test the flag, then pause 100 µs, until the back end's wait for a message of this
+    // length has passed on the monotonic clock (100 ms, or longer where the bytes leave
+    // at the MIDI wire's rate). Pauses overrun, so they are not counted: the clock bounds
+    // the wait. The flag is tested once more after the last pause.
+    const int64_t deadline = monotonic_us_() + midi_.send_deadline_us(uint32_t(bytes.size()));
+    for (;;) {
+        if (request_.complete()) return true;
+        if (monotonic_us_() >= deadline) break;
+        sleep_us_(100);
+    }
+    // A later completion of this send cannot mark the next one complete: the request's
+    // ticket moves on with the next send.
+    emit log_line(QStringLiteral("error - my_send_sysex not completed after 100ms"));
+    return false;
+}
+
+void UnitLink::read(const PacketList& list) {
+    if (list.numPackets <= 0) return;
+    const Packet* packet = list.first();
+    for (int32_t n = 0; n < list.numPackets; ++n, packet = PacketList::next(packet)) {
+        assembler_.feed(
+            std::span<const uint8_t>(packet->data, packet->length),
+            [this](std::span<const uint8_t> message) {
+                // A copy goes to the main thread, handed on only while connected; the input
+                // thread never waits for it. When the main thread falls behind, the queue
+                // fills and further messages are dropped and counted.
+                if (!connected_) return;
+                rx_queue_.push(message.data(), message.size());
+                wake_main_thread();
+            },
+            [this](uint8_t b) {
+                if (quarter_frame_) quarter_frame_(b);
+            });
+    }
+}
+
+void UnitLink::wake_main_thread() {
+    // One wake-up in flight at a time: the main thread clears the mark before it takes
+    // the queue's messages, so a message pushed after that brings a new wake-up.
+    if (drain_posted_.exchange(true)) return;
+    post_([this] { take_queued_messages(); });
+}
+
+void UnitLink::take_queued_messages() {
+    drain_posted_ = false;
+    // A few messages per turn of the event loop, so that a flood leaves room for the
+    // user's clicks and the window's painting between the turns.
+    ReceivedMessage message;
+    for (int n = 0; n < kMessagesPerTurn && rx_queue_.pop(message); ++n) {
+        // Messages that were on their way when the unit was released are not handed on.
+        if (connected_) emit message_received(message);
+    }
+    report_lost_messages();
+    if (!rx_queue_.empty()) wake_main_thread();
+}
+
+void UnitLink::report_lost_messages() {
+    const uint64_t lost = messages_lost();
+    if (lost == lost_reported_) return;
+    // At most once a second: a flood of drops makes one report with their count.
+    const int64_t now = monotonic_us_();
+    if (lost_reported_at_us_ >= 0 && now - lost_reported_at_us_ < kLostReportIntervalUs) {
+        if (!timer_lost_report_ || !timer_lost_report_->is_valid())
+            timer_lost_report_ = timers_.schedule(double(lost_reported_at_us_ + kLostReportIntervalUs - now) / 1e6,
+                                                  false, [this] { report_lost_messages(); });
+        return;
+    }
+    const uint64_t count = lost - lost_reported_;
+    lost_reported_ = lost;
+    lost_reported_at_us_ = now;
+    emit messages_lost_since(count);
+}
+
+}  // namespace midi

@@ -1,0 +1,159 @@
+// The link to the unit: the device list, picking the unit, releasing it, noticing its
+// loss, taking it up again by its port, the one send path with its bounded completion
+// wait, and the unit's complete messages handed to the main thread.
+//
+// QtCore only. It runs on the MIDI service, the timers, the pause and the clock it is
+// given, and on the poster that is its one way to the main thread. It says what happened
+// through its signals and touches no widget.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "link/midi_service.h"
+#include "link/sysex_assembler.h"
+#include "link/sysex_queue.h"
+#include "platform/timers.h"
+
+namespace midi {
+
+class UnitLink : public QObject {
+    Q_OBJECT
+public:
+    struct Seams {
+        Service& midi;
+        TimerService& timers;
+        std::function<void(unsigned microseconds)> sleep_us;
+        std::function<int64_t()> monotonic_us;
+        // Runs work on the main thread, queued (a MainThreadQueue's poster).
+        MainThreadPoster post;
+    };
+    // A position is kept in 8 bits and 255 means "none": the list offers no more entries
+    // than the positions 0 to 254.
+    static constexpr uint32_t kMaxListEntries = 255;
+
+    explicit UnitLink(Seams seams, QObject* parent = nullptr);
+    ~UnitLink() override;
+
+    // Start-up: the client "my_midi_client" with its removal notification, and the input
+    // port "my_midi_in". A client that did not open is said in the system log; the port
+    // is asked for anyway (a MIDI system that comes up later brings it with it).
+    void open();
+    // No send starts from here on, and one in flight ends first (the window closes).
+    void close();
+
+    // The destinations' display names, in the MIDI system's order, at most
+    // kMaxListEntries. Counting them may open a client that could not be opened before.
+    std::vector<std::string> device_names();
+    // "index:  name", as the device list shows entry index.
+    static QString list_entry(uint32_t index, const std::string& name);
+    // What keeps the MIDI system from listing devices (empty: nothing), as it stood when
+    // the devices were last counted; said in the system log the first time.
+    std::string status_text();
+
+    // Connects the source at the list position (its low 8 bits) and aims the sends at the
+    // destination there. False when nothing is selected (position 255: "no MIDI devices
+    // present" in the system log) or the source did not connect ("error
+    // MIDIPortConnectSource"); the connected flag then keeps its value.
+    bool connect(int position);
+    // Disconnects the source last connected, connected or not, and lowers the flag. True
+    // when a unit was connected.
+    bool release();
+    // Takes the unit up again by its port (endpoint_port_name), wherever the list now has
+    // it. False when the port is not listed or its source did not connect.
+    bool reconnect(const std::string& port);
+    // The unit is gone (the MIDI system removed its source, or the update ended the
+    // connection): the flag goes down and lost() follows. Nothing while not connected.
+    void end_connection();
+
+    // The one send path: one message to the connected unit. True when it went; false when
+    // no unit is connected or the send did not complete within the service's deadline
+    // (then "error - my_send_sysex not completed after 100ms" goes to log_line). From any
+    // thread; one send at a time.
+    bool send(std::span<const uint8_t> bytes);
+
+    bool connected() const { return connected_.load(); }
+    // The flag itself, for readers that test it where it stands.
+    const std::atomic<bool>& connected_flag() const { return connected_; }
+    // The list position of the last selection or reconnection.
+    uint8_t selected_device_index() const { return selected_device_index_; }
+    // The source last looked up, and the destination the sends are aimed at.
+    EndpointRef source() const { return source_; }
+    EndpointRef destination() const;
+    // The connected unit's port: what it is found by again after a restart.
+    std::string unit_port() const;
+    uint64_t delivery_faults() const { return midi_.delivery_faults(); }
+
+    // MIDI input thread: the read procedure. Complete messages go to the main thread
+    // (while connected); quarter-frame bytes go to the quarter-frame handler at once.
+    void read(const PacketList& list);
+    // Called on the MIDI input thread with every quarter-frame data byte, connected or
+    // not. Set before the port is opened.
+    void set_quarter_frame_handler(std::function<void(uint8_t)> handler) { quarter_frame_ = std::move(handler); }
+    // The receive side's assembly, for tests and the fuzz target (read while no packets
+    // arrive).
+    const SysexAssembler& assembler() const { return assembler_; }
+    void reset_assembly() { assembler_.reset(); }
+    // Messages handed to the main thread and not yet taken up.
+    bool messages_waiting() const { return !rx_queue_.empty(); }
+    // Messages lost since the start: the hand-off was full, or the back end dropped input.
+    uint64_t messages_lost() const { return rx_queue_.dropped() + midi_.input_events_dropped(); }
+
+signals:
+    void unit_connected();
+    void unit_released();
+    // The unit left while connected.
+    void unit_lost();
+    // Main thread: one complete message from the unit, while connected.
+    void message_received(const ReceivedMessage& message);
+    // Main thread, at most once a second: so many messages from the unit lost since the
+    // last such signal.
+    void messages_lost_since(uint64_t count);
+    // From any thread (the sender's): a line for the event log.
+    void log_line(const QString& text);
+
+private:
+    void notified(const Notification& message);
+    bool connect_source_at(uint32_t index);
+    void wake_main_thread();
+    void take_queued_messages();
+    void report_lost_messages();
+
+    Service& midi_;
+    TimerService& timers_;
+    std::function<void(unsigned)> sleep_us_;
+    std::function<int64_t()> monotonic_us_;
+    MainThreadPoster post_;
+
+    // Connection: the source last looked up, the list position, the flag.
+    EndpointRef source_ = 0;
+    uint8_t selected_device_index_ = 0;
+    std::atomic<bool> connected_{false};
+    // The one request reused for every message, and the lock held across a send and its
+    // completion wait.
+    SysexSendRequest request_;
+    mutable std::mutex send_mutex_;
+
+    // Receive side: the MIDI input thread's assembly, the hand-off, and the quarter frames.
+    SysexAssembler assembler_;
+    SysexQueue rx_queue_;
+    std::atomic<bool> drain_posted_{false};
+    std::function<void(uint8_t)> quarter_frame_;
+    // Lost messages: the count last reported, when, and the timer of a report held back.
+    uint64_t lost_reported_ = 0;
+    int64_t lost_reported_at_us_ = -1;
+    TimerRef timer_lost_report_;
+
+    // The MIDI system's status text last written to the system log.
+    std::string status_logged_;
+};
+
+}  // namespace midi
