@@ -87,7 +87,7 @@ void zelv::device_select() {
     ui.status_text_2->setText(QString());
     // 9.
     stop_timer(timer_read_setup);
-    stop_timer(tc.timer_mtc_time_out);
+    timecode_->device_selected();
     update_->connection_made();
 }
 

@@ -64,8 +64,8 @@ zelv::zelv(Platform platform, QWidget* parent)
 
     // Setting controls and their actions (panel/settings.cpp).
     wire_settings();
-    // The time code tab's controls and their actions (timecode/mmc.cpp).
-    connect_timecode_controls();
+    // The time code feature and the time code tab (panel/timecode_binding.cpp).
+    bind_timecode();
 
     bind_firmware_update(platform.firmware_image, platform.installed_data_dir);
 
@@ -243,17 +243,14 @@ void zelv::awakeFromNib() {
     show_midi_status();
     ui.mtc_status_text_1->setText(QString());
     ui.mtc_status_text_2->setText(QString());
-    // 7.
-    tc.st_jam_state = 0;
+    // 7. No unit yet; the time code's jam starts idle with its timer below.
     zelv_connected_flag = 0;
     // 8.
     reset_all_views();
     // 9.
     ui.update_bar->setValue(0);
-    // 10.
-    tc.timer_systime = schedule(0.1, false, &zelv::timer_systime_callback);
-    // 11.
-    tc.auto_jam_flag = 0;
+    // 10. The system-time timer, with the jam idle and the automatic jam off.
+    timecode_->start();
     // The tabs start gated for a unit with the current firmware.
     select_tab(0);
 }
