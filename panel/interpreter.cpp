@@ -36,8 +36,8 @@ void zelv::interpret_message(const ReceivedMessage& message) {
                    [this](const protocol::BlockReply& r) { block_reply(r); },
                    [this](const protocol::ByteReply& r) { byte_reply(r); },
                    [this](const protocol::SyncState& r) { sync_state_report(r); },
-                   [this](const protocol::TimecodeSource& r) { mmc_source_response(r); },
-                   [this](const protocol::FullFrame& r) { mtc_full_frame(r); },
+                   [this](const protocol::TimecodeSource& r) { timecode_->source_reported(r); },
+                   [this](const protocol::FullFrame& r) { timecode_->full_frame(r); },
                    [this](const protocol::ShortReply& r) { short_reply_ignored(r); },
                },
                *reply);
@@ -87,13 +87,7 @@ void zelv::identity_reply(const protocol::Identity& identity) {
         // Full operation: the settings tab, the time code source and the read-out.
         bios_or_old_response = 0;
         select_tab(kSettingsTab);
-        ui.mtc_status_text_1->setText(QString());
-        ui.mtc_status_text_2->setText(QString());
-        stop_timer(tc.timer_mtc_time_out);
-        tc.timer_mtc_time_out = schedule(0.05, true, &zelv::timer_mtc_time_out_callback);
-        tc.mtc_time_out = 0;
-        tc.st_jam_state = 0;
-        send_template(cmd.cmd_mmc_tc_source_sense);
+        timecode_->current_unit_connected();
         stop_timer(timer_read_setup);
         timer_read_setup = schedule(0.01, true, &zelv::timer_read_setup_callback);
         read_setup_count = 0;

@@ -67,8 +67,8 @@ zelv::zelv(Platform platform, QWidget* parent)
 
     // Setting controls and their actions (panel/settings.cpp).
     wire_settings();
-    // The time code tab's controls and their actions (timecode/mmc.cpp).
-    connect_timecode_controls();
+    // The time code feature and the time code tab (panel/timecode_binding.cpp).
+    bind_timecode();
 
     bind_firmware_update(platform.firmware_image, platform.installed_data_dir);
 
@@ -230,14 +230,11 @@ void zelv::awakeFromNib() {
     show_midi_status();
     ui.mtc_status_text_1->setText(QString());
     ui.mtc_status_text_2->setText(QString());
-    tc.st_jam_state = 0;
     reset_all_views();
     // 9.
     ui.update_bar->setValue(0);
-    // 10.
-    tc.timer_systime = schedule(0.1, false, &zelv::timer_systime_callback);
-    // 11.
-    tc.auto_jam_flag = 0;
+    // 10. The system-time timer, with the jam idle and the automatic jam off.
+    timecode_->start();
     // The tabs start gated for a unit with the current firmware.
     select_tab(0);
 }
@@ -341,7 +338,7 @@ void zelv::device_select() {
     ui.status_text_2->setText(QString());
     // The timers of the last connection stop.
     stop_timer(timer_read_setup);
-    stop_timer(tc.timer_mtc_time_out);
+    timecode_->device_selected();
     update_->connection_made();
 }
 

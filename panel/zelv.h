@@ -3,10 +3,11 @@
 //
 // One class, many files: members are defined in the folder of their subsystem
 // (panel/ the device list, the interpretation and the unit's reports in the window,
-// timecode/, log/, app/help.cpp the help alerts). The link to the unit (link/unit_link.h)
-// owns the connection, the send path and the receive side; the unit's replies are decoded
-// into values by protocol/replies.h. The firmware update is a feature of its own
-// (firmware/update_sequence.h) that the window creates and shows.
+// log/, app/help.cpp the help alerts). The link to the unit (link/unit_link.h) owns the
+// connection, the send path and the receive side; the unit's replies are decoded into
+// values by protocol/replies.h. The firmware update and the time code are features of
+// their own (firmware/update_sequence.h, timecode/timecode_feature.h) that the window
+// creates and shows.
 #pragma once
 
 #include <QMainWindow>
@@ -31,7 +32,7 @@
 #include "protocol/commands.h"
 #include "protocol/replies.h"
 #include "protocol/settings.h"
-#include "timecode/mtc_handoff.h"
+#include "timecode/timecode_feature.h"
 #include "timecode/timecode_math.h"
 #include "ui_zelv.h"
 
@@ -156,32 +157,12 @@ public:
     void edit_profile_name();
     void save_profile();
 
-    // --- time code (timecode/)
-    // MTC (timecode/mtc.cpp). On the MIDI input thread: the quarter-frame assembly, and
-    // the hand-off of each complete sequence to the main thread.
-    void mtc_quarter_frame(uint8_t b);
-    void mtcInterpreter();
-    // Main thread: shows the sequences handed over; the time-out tick.
-    void mtc_display_refresh();
-    void timer_mtc_time_out_callback();
-    // MMC transport and the unit's time code reports (timecode/mmc.cpp).
-    void mmc_play_button();
-    void mmc_stop_button();
-    void mmc_locate_button();
-    void mmc_jam_ltc_button();
-    void edit_hours(int value);
-    void edit_minutes(int value);
-    void edit_seconds(int value);
-    void mmc_format();
-    void mmc_source_response(const protocol::TimecodeSource& source);
-    void mtc_full_frame(const protocol::FullFrame& frame);
-    // System clock and jam (timecode/system_clock.cpp). The sample and the measurement
-    // run on the MIDI input thread.
-    void timer_systime_callback();
-    void jam_systime_button();
-    void auto_jam_checkbox();
-    void systime_sample();
-    void systime_measurement(uint8_t f);
+    // --- time code: the feature, bound to the time code tab (panel/timecode_binding.cpp).
+    // The read procedure hands it each quarter-frame byte on the MIDI input thread; the
+    // interpretation tells it the unit's source and full frames.
+    void mtc_quarter_frame(uint8_t b) { timecode_->quarter_frame(b); }
+    timecode::Timecode& time_code() { return *timecode_; }
+    const timecode::Timecode& time_code() const { return *timecode_; }
 
     // --- firmware update: the feature, bound to the firmware tab (panel/zelv.cpp). The
     // interpretation and the device link tell it what the unit says and does; the jam
@@ -263,41 +244,6 @@ public:
     // reply may have been lost), in the read-out's order.
     void read_unknown_trims();
 
-    // Time code, transport and jam.
-    struct Timecode {
-        // Shared by the MIDI input thread and the main thread; each is read and written
-        // whole. The rate label is one of the fixed label strings.
-        std::atomic<uint8_t> mtc_time_out{0};  // ticks since the last piece 7; 5: MTC absent
-        std::atomic<uint8_t> mtc_from_reader{0};
-        std::atomic<uint8_t> generator_pd{0};
-        std::atomic<uint8_t> st_jam_state{0};  // 0 idle, 1 requested, 2 located, 3 done
-        std::atomic<uint8_t> st_jam_error_count{0};
-        std::atomic<uint8_t> auto_jam_flag{0};
-        std::atomic<const char*> format_string{nullptr};
-
-        // MIDI input thread only: the time code being assembled, the system time taken
-        // at the last piece 0, and the last measurement with its display request.
-        uint8_t midiQuarterTime[4] = {};
-        uint16_t milli = 0;
-        uint8_t seconds = 0, minutes = 0, hours = 0;
-        uint8_t midi_quarter_phase = 0;
-        timecode::Measurement systime_status;
-        uint8_t display_systime_flag = 0;
-
-        // Main thread only.
-        uint8_t mmc_format = timecode::kFo25;
-        uint8_t edit_locate[3] = {};
-        uint8_t mmc_jam_flag = 0;
-        uint8_t full_from_generator = 0;
-        uint8_t daily_jam[2] = {3, 0};
-        // 1 once a jam request waiting for the unit's first status report has said so.
-        uint8_t jam_wait_logged = 0;
-        TimerRef timer_mtc_time_out;
-        TimerRef timer_systime;
-
-        // Each complete sequence, by value, from the MIDI input thread to the main thread.
-        timecode::MtcHandOff handoff;
-    } tc;
 
     QString log_string;
     QMessageBox* alert = nullptr;
@@ -337,8 +283,9 @@ protected:
 
 private:
     void build_groups();
-    // The time code tab's buttons, locate fields, format group and check box.
-    void connect_timecode_controls();
+    // Creates the time code feature on the window's link, timers and clock and binds it
+    // to the time code tab: its buttons, locate fields, format group and check boxes.
+    void bind_timecode();
     // Creates the firmware update on the window's link and timers and binds it to the
     // firmware tab.
     void bind_firmware_update(const QString& firmware_image, const QString& installed_data_dir);
@@ -380,4 +327,7 @@ private:
     // The firmware update and its link to the unit (the window's own device link).
     std::unique_ptr<firmware::UpdateLink> update_link_;
     std::unique_ptr<firmware::UpdateSequence> update_;
+    // The time code and its link to the unit (the window's own send path).
+    std::unique_ptr<timecode::TimecodeLink> timecode_link_;
+    std::unique_ptr<timecode::Timecode> timecode_;
 };

@@ -245,14 +245,14 @@ TEST_F(ReceiveLoop, RealTimeBytesInsideAMessageLeaveItWhole) {
     EXPECT_EQ(log_count("locked to internal reference"), 1);
     // Nor do they end the running status of quarter frames.
     receive(hex("F1 25 F8 31"));
-    EXPECT_EQ(z->tc.midiQuarterTime[2], 0x15);
+    EXPECT_EQ(z->time_code().assembled()[2], 0x15);
 }
 
 TEST_F(ReceiveLoop, QuarterFrameDataBytesAreHandedOnUnderRunningStatus) {
     receive(hex("F1 25"));  // piece 2: seconds low nibble
-    EXPECT_EQ(z->tc.midiQuarterTime[2], 5);
+    EXPECT_EQ(z->time_code().assembled()[2], 5);
     receive(hex("31"));  // running status: piece 3 adds seconds bits 4 and 5
-    EXPECT_EQ(z->tc.midiQuarterTime[2], 0x15);
+    EXPECT_EQ(z->time_code().assembled()[2], 0x15);
     // The status byte itself is not handed over, and nothing lands in the buffer.
     EXPECT_EQ(z->unit_link().assembler().buffer()[0], 0);
 }

@@ -70,7 +70,7 @@ public:
     // Sets the test clock so that the pending system-time firing comes at h:m:s.ms, and
     // runs the timers up to it.
     void next_firing_at(int h, int m, int s, int ms) {
-        auto pending = std::static_pointer_cast<ManualTimers::Entry>(z->tc.timer_systime);
+        auto pending = std::static_pointer_cast<ManualTimers::Entry>(z->time_code().system_time_timer());
         const int64_t wait_us = pending->due_us - timers->now_us;
         set_clock(h, m, s, ms);
         clock_base_ms = clock_base_ms - wait_us / 1000;

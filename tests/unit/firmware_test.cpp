@@ -196,7 +196,7 @@ protected:
     // The update's step, by its number.
     int update_step() const { return int(z->firmware_update().step()); }
     // Timers running besides the system clock's.
-    int update_timers() const { return timers->running() - int(z->tc.timer_systime && z->tc.timer_systime->is_valid()); }
+    int update_timers() const { return timers->running() - int(z->time_code().system_time_timer() && z->time_code().system_time_timer()->is_valid()); }
     // Enabled by the sequence (the firmware tab itself may be gated off).
     bool controls_enabled() const {
         return !z->ui.update_button->testAttribute(Qt::WA_ForceDisabled) && z->ui.device_select->isEnabled();

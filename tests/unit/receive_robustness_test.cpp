@@ -61,7 +61,7 @@ protected:
         out += "trims " + std::to_string(z->user_calibration) + " " + std::to_string(z->hphase) + " " +
                std::to_string(z->subcarrier) + "\n";
         out += "timers " + std::to_string(timers->running()) + "\n";
-        out += "time code " + std::to_string(z->tc.generator_pd) + " " + std::to_string(z->tc.mtc_from_reader) + "\n";
+        out += "time code " + std::to_string(int(z->time_code().generator_pull_down())) + " " + std::to_string(int(z->time_code().from_reader())) + "\n";
         return out;
     }
 };

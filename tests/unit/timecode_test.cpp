@@ -15,6 +15,7 @@
 using timecode::Hms;
 using timecode::Measurement;
 using timecode::TimeOfDay;
+using timecode::JamState;
 
 // --- the arithmetic
 
@@ -142,6 +143,15 @@ protected:
         fake->sent.clear();
     }
     QString reader() const { return z->ui.mtc_reader_label->text(); }
+    timecode::Timecode& tc() const { return z->time_code(); }
+    // The unit reports its time code source: the generator (with or without pull-down)
+    // or the LTC reader.
+    void source(bool from_reader, bool pull_down = false) {
+        using Origin = protocol::TimecodeSource::Origin;
+        tc().source_reported({from_reader ? Origin::ltc_reader : Origin::generator, pull_down});
+    }
+    // Five time-out ticks with no sequence: MTC is absent.
+    void let_mtc_stop() { timers->advance(0.05 * 5); }
     QString status() const { return z->ui.system_time_status->text(); }
     // The log's lines that came after the start and the connection.
     int jam_logs() const { return log_count("Jam Sync to Systemtime"); }
@@ -168,8 +178,7 @@ TEST_F(Timecode, QuarterFramesShowTheTimeWithItsRateOncePerSequence) {
     };
     for (const auto& row : rows) {
         mtc(quarter_frames(1, 2, 3, 4, 1));
-        z->tc.mtc_from_reader = row.from_reader;
-        z->tc.generator_pd = row.pd;
+        source(row.from_reader, row.pd);
         mtc(row.bytes);
         EXPECT_EQ(reader(), row.shown);
     }
@@ -177,11 +186,10 @@ TEST_F(Timecode, QuarterFramesShowTheTimeWithItsRateOncePerSequence) {
 
 TEST_F(Timecode, WhileNotConnectedSequencesAreAssembledButNotShown) {
     const QString before = reader();
-    z->tc.mtc_time_out = 3;
     mtc(quarter_frames(1, 2, 3, 4, 3));
     EXPECT_EQ(reader(), before);
-    EXPECT_STREQ(z->tc.format_string.load(), "30 fps");
-    EXPECT_EQ(z->tc.mtc_time_out, 0);
+    EXPECT_STREQ(tc().rate_label(), "30 fps");
+    EXPECT_EQ(tc().mtc_time_out_ticks(), 0);
     EXPECT_TRUE(fake->sent.empty());
 }
 
@@ -192,14 +200,14 @@ TEST_F(Timecode, MtcAbsentOnTheFifthTickAndTheSourceAskedForWhenItReturns) {
     mtc(quarter_frames(1, 2, 3, 4, 1));
     timers->advance(0.05 * 4);
     EXPECT_EQ(z->ui.mtc_status_text_1->text(), "MMC controlled");
-    EXPECT_EQ(z->tc.generator_pd, 1);
+    EXPECT_TRUE(tc().generator_pull_down());
     timers->advance(0.05);
     EXPECT_EQ(z->ui.mtc_status_text_1->text(), "");
     EXPECT_EQ(z->ui.mtc_status_text_2->text(), "");
     EXPECT_EQ(status(), "MTC not present");
     EXPECT_FALSE(z->ui.mtc_reader_label->isEnabled());  // the last time, greyed
-    EXPECT_EQ(z->tc.generator_pd, 0);
-    EXPECT_EQ(z->tc.mtc_time_out, 5);
+    EXPECT_FALSE(tc().generator_pull_down());
+    EXPECT_TRUE(tc().mtc_absent());
     // Further ticks change nothing; the last time stays.
     z->ui.system_time_status->setText("x");
     timers->advance(0.5);
@@ -211,9 +219,9 @@ TEST_F(Timecode, MtcAbsentOnTheFifthTickAndTheSourceAskedForWhenItReturns) {
     mtc(quarter_frames(1, 2, 3, 8, 1));
     EXPECT_EQ(fake->sent, std::vector<Bytes>{hex("F0 7F 7F 06 42 02 46 01 F7")});
     EXPECT_TRUE(z->ui.mtc_reader_label->isEnabled());
-    EXPECT_EQ(z->tc.mtc_time_out, 0);
+    EXPECT_EQ(tc().mtc_time_out_ticks(), 0);
     timers->advance(0.05);
-    EXPECT_EQ(z->tc.mtc_time_out, 1);
+    EXPECT_EQ(tc().mtc_time_out_ticks(), 1);
 }
 
 TEST_F(Timecode, TransportCommands) {
@@ -236,23 +244,23 @@ TEST_F(Timecode, TransportCommands) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.locate);
         row.format->click();
-        z->tc.generator_pd = 0;
+        source(false, false);
         z->ui.mmc_locate_button->click();
         z->ui.mmc_play_button->click();
         EXPECT_EQ(fake->sent, (std::vector<Bytes>{hex(row.locate), hex(row.pull_flags), hex("F0 7F 7F 06 02 F7")}));
-        EXPECT_EQ(z->tc.generator_pd, row.pd_after);
-        EXPECT_EQ(z->tc.full_from_generator, 1);
+        EXPECT_EQ(tc().generator_pull_down(), row.pd_after == 1);
+        EXPECT_TRUE(tc().full_frame_from_generator());
         fake->sent.clear();
     }
     // Stop, and jam to the LTC reader.
     z->ui.mmc_stop_button->click();
     z->ui.mmc_jam_ltc_button->click();
     EXPECT_EQ(fake->sent, (std::vector<Bytes>{hex("F0 7F 7F 06 01 F7"), hex("F0 7F 7F 06 4A 01 02 F7")}));
-    EXPECT_EQ(z->tc.mmc_jam_flag, 1);
+    EXPECT_TRUE(tc().ltc_jam_pending());
 }
 
 TEST_F(Timecode, FullFramesAreLabelledByWhoSentThem) {
-    connect_unit();
+    connect_current_unit();
     receive(hex("F0 7F 7F 01 01 21 02 03 04 F7"));
     EXPECT_EQ(reader(), "01:02:03:04   fo 25");
     // After a locate in 23.98 the generator answers.
@@ -260,22 +268,23 @@ TEST_F(Timecode, FullFramesAreLabelledByWhoSentThem) {
     z->ui.mmc_locate_button->click();
     receive(hex("F0 7F 7F 01 01 0A 14 1E 00 F7"));
     EXPECT_EQ(reader(), "10:20:30:00   23.98 fps");
-    EXPECT_EQ(z->tc.generator_pd, 0);
-    EXPECT_EQ(z->tc.full_from_generator, 0);
+    EXPECT_FALSE(tc().generator_pull_down());
+    EXPECT_FALSE(tc().full_frame_from_generator());
     // Stop while MTC is present labels the next full frame with the generator's rate;
     // while it is absent it does not.
     z->ui.mmc_stop_button->click();
     receive(hex("F0 7F 7F 01 01 6A 14 1E 00 F7"));
     EXPECT_EQ(reader(), "10:20:30:00   30 fps");
-    z->tc.mtc_time_out = 5;
+    let_mtc_stop();
+    source(false, false);
     z->ui.mmc_stop_button->click();
-    EXPECT_EQ(z->tc.full_from_generator, 0);
+    EXPECT_FALSE(tc().full_frame_from_generator());
     receive(hex("F0 7F 7F 01 01 6A 14 1E 00 F7"));
     EXPECT_EQ(reader(), "10:20:30:00   fo 30");
     // A locate while the reader is the source is not the generator's.
-    z->tc.mtc_from_reader = 1;
+    source(true);
     z->ui.mmc_locate_button->click();
-    EXPECT_EQ(z->tc.full_from_generator, 0);
+    EXPECT_FALSE(tc().full_frame_from_generator());
 }
 
 TEST_F(Timecode, SourceResponses) {
@@ -296,8 +305,8 @@ TEST_F(Timecode, SourceResponses) {
         receive(hex(row.message));
         EXPECT_EQ(z->ui.mtc_status_text_1->text(), row.text_1) << row.message;
         EXPECT_EQ(z->ui.mtc_status_text_2->text(), row.text_2) << row.message;
-        EXPECT_EQ(z->tc.mtc_from_reader, row.from_reader) << row.message;
-        EXPECT_EQ(z->tc.generator_pd, row.pd) << row.message;
+        EXPECT_EQ(tc().from_reader(), row.from_reader == 1) << row.message;
+        EXPECT_EQ(tc().generator_pull_down(), row.pd == 1) << row.message;
     }
     // A jam to the LTC reader is confirmed once by the generator's response; one
     // naming the reader clears it silently.
@@ -313,23 +322,23 @@ TEST_F(Timecode, SourceResponses) {
 
 TEST_F(Timecode, LocateStepperAndFieldAlwaysAgreeAndTheFormatStartsAt25) {
     EXPECT_EQ(on(z->groups.mmc_format), QStringList{"mmc_fo_25"});
-    EXPECT_EQ(z->tc.mmc_format, timecode::kFo25);
+    EXPECT_EQ(tc().format(), timecode::kFo25);
     z->ui.mmc_fo_DF->click();
     EXPECT_EQ(on(z->groups.mmc_format), QStringList{"mmc_fo_DF"});
-    EXPECT_EQ(z->tc.mmc_format, timecode::kFoDF);
+    EXPECT_EQ(tc().format(), timecode::kFoDF);
 
     // The field is the stepper's own; the arrows and typing both give the locate time.
     EXPECT_EQ(z->findChild<QLineEdit*>("text_minutes"), z->ui.stepper_minutes->field());
     z->ui.stepper_minutes->stepBy(42);
     EXPECT_EQ(z->ui.stepper_minutes->field()->text(), "42");
-    EXPECT_EQ(z->tc.edit_locate[1], 42);
+    EXPECT_EQ(tc().locate_time()[1], 42);
     type(z->ui.stepper_minutes, 7);
-    EXPECT_EQ(z->tc.edit_locate[1], 7);
+    EXPECT_EQ(tc().locate_time()[1], 7);
     // An hour out of range is not taken: field and value stay as they were.
     type(z->ui.stepper_hours, 5);
     type(z->ui.stepper_hours, 30);
     EXPECT_EQ(z->ui.stepper_hours->field()->text(), "5");
-    EXPECT_EQ(z->tc.edit_locate[0], 5);
+    EXPECT_EQ(tc().locate_time()[0], 5);
 }
 
 // --- the system-time timer and the jam
@@ -339,7 +348,7 @@ protected:
     // Sets the test clock so that the pending firing of the system-time timer comes at
     // h:m:s.ms, and runs the timers up to it.
     void next_firing_at(int h, int m, int s, int ms) {
-        auto pending = std::static_pointer_cast<ManualTimers::Entry>(z->tc.timer_systime);
+        auto pending = std::static_pointer_cast<ManualTimers::Entry>(tc().system_time_timer());
         const int64_t wait_us = pending->due_us - timers->now_us;
         set_clock(h, m, s, ms);
         clock_base_ms = clock_base_ms - wait_us / 1000;
@@ -360,7 +369,7 @@ TEST_F(SystemTime, JamLocatesToTheNextSecondAndPlaysTwentyMillisecondsBeforeIt) 
     timers->advance(0.001);
     EXPECT_EQ(clock().milli, 80);
     EXPECT_EQ(fake->sent, std::vector<Bytes>{hex("F0 7F 7F 06 44 06 01 2A 00 02 00 00 F7")});
-    EXPECT_EQ(z->tc.full_from_generator, 1);
+    EXPECT_TRUE(tc().full_frame_from_generator());
     // The firing at 10:00:01.980 plays.
     timers->advance(0.899);
     EXPECT_EQ(fake->sent.size(), 1u);
@@ -370,7 +379,7 @@ TEST_F(SystemTime, JamLocatesToTheNextSecondAndPlaysTwentyMillisecondsBeforeIt) 
                                               hex("F0 2C 5A 56 3E 02 F7"), hex("F0 7F 7F 06 02 F7")}));
     EXPECT_EQ(jam_logs(), 1);
     EXPECT_EQ(hms(), "10:00:02");
-    EXPECT_EQ(z->tc.st_jam_state, 3);
+    EXPECT_EQ(tc().jam_state(), JamState::kDone);
     // Back to 80 ms after the second; nothing more is sent.
     timers->advance(1.1);
     EXPECT_EQ(clock().milli, 80);
@@ -396,18 +405,20 @@ TEST_F(SystemTime, AJamIsAbandonedWithoutTimeCodeOrWithTheReader) {
     for (uint8_t hd : {uint8_t(5), uint8_t(0)}) {
         z->selected_hd_std = hd;
         z->ui.jam_systime_button->click();
-        EXPECT_EQ(z->tc.st_jam_state, 1);
+        EXPECT_EQ(tc().jam_state(), JamState::kRequested);
         timers->advance(1.0);
-        EXPECT_EQ(z->tc.st_jam_state, 0);
+        EXPECT_EQ(tc().jam_state(), JamState::kIdle);
     }
     // The reader as source: the button does nothing, and a pending request is dropped.
     z->selected_hd_std = 2;
-    z->tc.mtc_from_reader = 1;
+    source(true);
     z->ui.jam_systime_button->click();
-    EXPECT_EQ(z->tc.st_jam_state, 0);
-    z->tc.st_jam_state = 1;
+    EXPECT_EQ(tc().jam_state(), JamState::kIdle);
+    source(false);
+    z->ui.jam_systime_button->click();
+    source(true);
     timers->advance(1.0);
-    EXPECT_EQ(z->tc.st_jam_state, 0);
+    EXPECT_EQ(tc().jam_state(), JamState::kIdle);
     EXPECT_TRUE(fake->sent.empty());
 }
 
@@ -418,7 +429,7 @@ TEST_F(SystemTime, NotConnectedTheClockRunsAndNoJamStepIsTaken) {
     z->ui.jam_systime_button->click();
     timers->advance(3.0);
     EXPECT_EQ(hms(), "08:00:02");
-    EXPECT_EQ(z->tc.st_jam_state, 1);
+    EXPECT_EQ(tc().jam_state(), JamState::kRequested);
     EXPECT_TRUE(fake->sent.empty());
 }
 
@@ -426,22 +437,22 @@ TEST_F(SystemTime, AutomaticJamWhenMtcIsAbsent) {
     connect_current_unit();
     z->selected_hd_std = 2;
     next_firing_at(10, 0, 0, 80);
-    z->tc.mtc_time_out = 5;
+    let_mtc_stop();
     timers->advance(1.0);
-    EXPECT_EQ(z->tc.st_jam_state, 0);  // automatic jam off
+    EXPECT_EQ(tc().jam_state(), JamState::kIdle);  // automatic jam off
     z->ui.system_time_auto_jam->click();
-    EXPECT_EQ(z->tc.auto_jam_flag, 1);
+    EXPECT_TRUE(tc().auto_jam());
     timers->advance(1.0);
-    EXPECT_EQ(z->tc.st_jam_state, 1);
+    EXPECT_EQ(tc().jam_state(), JamState::kRequested);
     timers->advance(1.0);  // locate
     timers->advance(1.0);  // play
     EXPECT_EQ(jam_logs(), 1);
     // Not during a firmware update.
-    z->tc.mtc_time_out = 5;
+    ASSERT_TRUE(tc().mtc_absent());
     start_acknowledged_update();
     timers->advance(5.0);
     EXPECT_EQ(jam_logs(), 1);
-    EXPECT_EQ(z->tc.st_jam_state, 3);
+    EXPECT_EQ(tc().jam_state(), JamState::kDone);
 }
 
 TEST_F(SystemTime, DailyJamAtThreeInTheMorning) {
@@ -454,24 +465,22 @@ TEST_F(SystemTime, DailyJamAtThreeInTheMorning) {
         int jams;
     } rows[] = {{0, false, 1}, {1, false, 0}, {0, true, 0}};
     for (const auto& row : rows) {
-        z->tc.st_jam_state = 0;
         next_firing_at(2, 59, 58, 80);
-        z->tc.mtc_from_reader = row.from_reader;
+        source(row.from_reader == 1);
         if (row.updating) start_acknowledged_update();
         const int before = jam_logs();
         timers->advance(2.0);
         EXPECT_EQ(hms(), "03:00:00");
-        EXPECT_EQ(z->tc.st_jam_state, row.jams ? 1 : 0);
-        z->tc.mtc_from_reader = 0;
+        EXPECT_EQ(tc().jam_state() == JamState::kRequested, row.jams == 1);
+        source(false);
         timers->advance(4.0);
         EXPECT_EQ(jam_logs() - before, row.jams);
     }
     // Off, nothing.
     z->ui.system_time_daily_jam->setChecked(false);
-    z->tc.st_jam_state = 0;
     next_firing_at(2, 59, 59, 80);
     timers->advance(3.0);
-    EXPECT_EQ(z->tc.st_jam_state, 0);
+    EXPECT_NE(tc().jam_state(), JamState::kRequested);
 }
 
 // --- the measurement, fed through the quarter frames
@@ -496,28 +505,30 @@ TEST_F(Measuring, ResultsAtFrameZeroAreShownAndCountTowardsTheAutomaticJam) {
     EXPECT_EQ(status(), "MTC frame 00 error + 100 ms");
     sequence_at({12, 0, 13}, 0, {12, 0, 20, 0});
     EXPECT_EQ(status(), "MTC frame 00 error > 1 second");
-    EXPECT_EQ(z->tc.st_jam_error_count, 1);
+    EXPECT_EQ(tc().jam_error_count(), 1);
 
     // Automatic jam off: the count stops at 4.
     for (int i = 0; i < 5; ++i) sequence_at({12, 0, 14}, 0, {12, 0, 30, 0});
-    EXPECT_EQ(z->tc.st_jam_error_count, 4);
-    EXPECT_EQ(z->tc.st_jam_state, 0);
+    EXPECT_EQ(tc().jam_error_count(), 4);
+    EXPECT_EQ(tc().jam_state(), JamState::kIdle);
     // Switched on, the next "> 1 second" requests the jam.
     z->ui.system_time_auto_jam->click();
     sequence_at({12, 0, 14}, 0, {12, 0, 30, 0});
-    EXPECT_EQ(z->tc.st_jam_state, 1);
-    EXPECT_EQ(z->tc.st_jam_error_count, 0);
+    EXPECT_EQ(tc().jam_state(), JamState::kRequested);
+    EXPECT_EQ(tc().jam_error_count(), 0);
 
-    // Four in a row request a jam; a good result in between starts the count again.
-    z->tc.st_jam_state = 0;
+    // Four in a row request a jam; a good result in between starts the count again. (The
+    // unit identified again drops the request.)
+    identify();
+    ASSERT_EQ(tc().jam_state(), JamState::kIdle);
     for (int i = 0; i < 3; ++i) sequence_at({12, 0, 14}, 0, {12, 0, 30, 0});
     sequence_at({12, 0, 15}, 0, {12, 0, 15, 10});
-    EXPECT_EQ(z->tc.st_jam_error_count, 0);
+    EXPECT_EQ(tc().jam_error_count(), 0);
     for (int i = 0; i < 3; ++i) sequence_at({12, 0, 15}, 0, {12, 0, 30, 0});
-    EXPECT_EQ(z->tc.st_jam_state, 0);
+    EXPECT_EQ(tc().jam_state(), JamState::kIdle);
     sequence_at({12, 0, 15}, 0, {12, 0, 30, 0});
-    EXPECT_EQ(z->tc.st_jam_state, 1);
-    EXPECT_EQ(z->tc.st_jam_error_count, 0);
+    EXPECT_EQ(tc().jam_state(), JamState::kRequested);
+    EXPECT_EQ(tc().jam_error_count(), 0);
 }
 
 TEST_F(Measuring, AtTwentyFiveFramesOnlyFrameZeroResultsShowARunOfFrameOneFromItsSecond) {

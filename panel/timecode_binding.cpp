@@ -1,0 +1,73 @@
+// The time code tab bound to the time code feature: its signals set the labels, and a
+// click, a locate field or a check box becomes a call on the feature.
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include "panel/stepper.h"
+#include "panel/zelv.h"
+
+namespace {
+
+// The time code's link to the unit: the window's own send path and connected flag.
+class WindowTimecodeLink : public timecode::TimecodeLink {
+public:
+    explicit WindowTimecodeLink(zelv& window) : window_(window) {}
+    bool send(std::span<const uint8_t> bytes) override { return window_.send_midi(bytes.data(), int32_t(bytes.size())); }
+    bool connected() const override { return window_.zelv_connected_flag != 0; }
+
+private:
+    zelv& window_;
+};
+
+}  // namespace
+
+void zelv::bind_timecode() {
+    timecode_link_ = std::make_unique<WindowTimecodeLink>(*this);
+    timecode::Timecode::Seams seams;
+    seams.clock = clock_;
+    seams.update_running = [this] { return update_ && update_->running(); };
+    seams.hd_standard = [this] { return selected_hd_std; };
+    timecode_ = std::make_unique<timecode::Timecode>(*timecode_link_, *timers_, std::move(seams), this);
+    timecode::Timecode* tc = timecode_.get();
+
+    // What changed, into the labels.
+    connect(tc, &timecode::Timecode::time_code_greyed, this,
+            [this](bool greyed) { ui.mtc_reader_label->setEnabled(!greyed); });
+    connect(tc, &timecode::Timecode::time_code_shown, ui.mtc_reader_label, &QLabel::setText);
+    connect(tc, &timecode::Timecode::source_shown, this, [this](const QString& line_1, const QString& line_2) {
+        ui.mtc_status_text_1->setText(line_1);
+        ui.mtc_status_text_2->setText(line_2);
+    });
+    connect(tc, &timecode::Timecode::system_time_shown, ui.system_time_label, &QLabel::setText);
+    connect(tc, &timecode::Timecode::system_time_status, ui.system_time_status, &QLabel::setText);
+    connect(tc, &timecode::Timecode::log_line, this, [this](const QString& text) { log_line(text); });
+
+    // Clicks into calls.
+    connect(ui.mmc_play_button, &QAbstractButton::clicked, tc, [tc] { tc->play(); });
+    connect(ui.mmc_stop_button, &QAbstractButton::clicked, tc, [tc] { tc->stop(); });
+    connect(ui.mmc_locate_button, &QAbstractButton::clicked, tc, [tc] { tc->locate(); });
+    connect(ui.mmc_jam_ltc_button, &QAbstractButton::clicked, tc, [tc] { tc->jam_to_ltc_reader(); });
+    connect(ui.jam_systime_button, &QAbstractButton::clicked, tc, [tc] { tc->jam_to_system_time(); });
+    // The automatic jam follows the box's clicks (off at start-up whatever it shows); the
+    // daily jam follows its state.
+    connect(ui.system_time_auto_jam, &QAbstractButton::clicked, tc,
+            [this, tc] { tc->set_auto_jam(ui.system_time_auto_jam->isChecked()); });
+    tc->set_daily_jam(ui.system_time_daily_jam->isChecked());
+    connect(ui.system_time_daily_jam, &QAbstractButton::toggled, tc, [tc](bool on) { tc->set_daily_jam(on); });
+    wire_radio_group(groups.mmc_format, [this, tc] {
+        // The last button found on wins; with none on, the format stays.
+        for (size_t i = 0; i < groups.mmc_format.size(); ++i)
+            if (groups.mmc_format[i]->isChecked()) tc->set_format(uint8_t(i));
+    });
+
+    // The locate time: one stepper with its own field for each of hours, minutes,
+    // seconds; the stepper shows the byte the feature keeps, so the two always agree.
+    Stepper* locate_fields[3] = {ui.stepper_hours, ui.stepper_minutes, ui.stepper_seconds};
+    for (int field = 0; field < 3; ++field) {
+        Stepper* stepper = locate_fields[field];
+        connect(stepper, &Stepper::edited, tc,
+                [stepper, tc, field](int v) { stepper->setValue(tc->set_locate(field, v)); });
+    }
+}

@@ -1,0 +1,160 @@
+// The time code feature on its own, with no window: a recording link, timers and a time
+// of day the test runs. Quarter frames in, the time and rate out; the time-out; a jam
+// with its locate and play at their instants.
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/bytes.h"
+#include "tests/unit/manual_timers.h"
+#include "timecode/timecode_feature.h"
+
+namespace {
+
+// Records each message sent and the test clock's time of day when it went.
+class RecordingLink : public timecode::TimecodeLink {
+public:
+    bool send(std::span<const uint8_t> bytes) override {
+        if (!is_connected) return false;
+        sent.emplace_back(bytes.begin(), bytes.end());
+        sent_at.push_back(now ? now() : std::string());
+        return true;
+    }
+    bool connected() const override { return is_connected; }
+
+    bool is_connected = true;
+    std::vector<Bytes> sent;
+    std::vector<std::string> sent_at;
+    std::function<std::string()> now;
+};
+
+Bytes pieces(const char* text) { return hex(text); }
+
+}  // namespace
+
+class TimecodeFeature : public ::testing::Test {
+protected:
+    TimecodeFeature() {
+        timecode::Timecode::Seams seams;
+        seams.clock = [this] { return clock(); };
+        seams.update_running = [this] { return update_running; };
+        seams.hd_standard = [this] { return hd_standard; };
+        tc = std::make_unique<timecode::Timecode>(link, timers, std::move(seams));
+        link.now = [this] {
+            const timecode::TimeOfDay t = clock();
+            char text[32];
+            std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", t.hours, t.minutes, t.seconds, t.milli);
+            return std::string(text);
+        };
+        QObject::connect(tc.get(), &timecode::Timecode::time_code_shown, [this](const QString& t) { shown << t; });
+        QObject::connect(tc.get(), &timecode::Timecode::time_code_greyed, [this](bool g) { greyed = g; });
+        QObject::connect(tc.get(), &timecode::Timecode::rate_label_shown, [this](const QString& l) { rate = l; });
+        QObject::connect(tc.get(), &timecode::Timecode::source_shown,
+                         [this](const QString& a, const QString& b) { source = a + "|" + b; });
+        QObject::connect(tc.get(), &timecode::Timecode::system_time_status, [this](const QString& s) { status << s; });
+        QObject::connect(tc.get(), &timecode::Timecode::system_time_shown, [this](const QString& s) { system_time = s; });
+        QObject::connect(tc.get(), &timecode::Timecode::log_line, [this](const QString& s) { logs << s; });
+    }
+
+    // The input thread's bytes, then the main thread's turn.
+    void quarter_frames(const char* text) {
+        for (uint8_t b : pieces(text)) tc->quarter_frame(b);
+        QCoreApplication::processEvents();
+    }
+    timecode::TimeOfDay clock() const {
+        const int64_t ms = base_ms + timers.now_us / 1000;
+        return {int(ms / 3600000 % 24), int(ms / 60000 % 60), int(ms / 1000 % 60), int(ms % 1000)};
+    }
+
+    ManualTimers timers;
+    RecordingLink link;
+    int64_t base_ms = 0;
+    bool update_running = false;
+    std::optional<uint8_t> hd_standard;
+    std::unique_ptr<timecode::Timecode> tc;
+
+    QStringList shown, status, logs;
+    QString rate, source, system_time;
+    std::optional<bool> greyed;
+};
+
+TEST_F(TimecodeFeature, QuarterFramesGiveTheTimeAndItsRate) {
+    quarter_frames("04 10 23 30 42 50 61 72");
+    EXPECT_EQ(shown, QStringList{"01:02:03:04   25 fps"});
+    EXPECT_EQ(rate, "25 fps");
+    EXPECT_EQ(greyed, false);
+    // From the reader, at rate code 3, the "fo" label.
+    tc->source_reported({protocol::TimecodeSource::Origin::ltc_reader, false});
+    EXPECT_EQ(source, "LTC Reader to|MTC conversion");
+    quarter_frames("00 10 2B 33 4B 53 67 77");
+    EXPECT_EQ(shown.last(), "23:59:59:00   fo 30");
+    EXPECT_STREQ(tc->rate_label(), "fo 30");
+    EXPECT_TRUE(link.sent.empty());
+}
+
+TEST_F(TimecodeFeature, TheFifthTickWithoutASequenceMeansMtcIsAbsentAndItsReturnAsksForTheSource) {
+    tc->current_unit_connected();
+    const Bytes source_request = hex("F0 7F 7F 06 42 02 46 01 F7");
+    EXPECT_EQ(link.sent, std::vector<Bytes>{source_request});
+    EXPECT_EQ(source, "|");
+    tc->source_reported({protocol::TimecodeSource::Origin::generator, true});
+    EXPECT_EQ(source, "MMC controlled|MTC and LTC Generator");
+    timers.advance(0.05 * 4);
+    EXPECT_FALSE(tc->mtc_absent());
+    EXPECT_TRUE(status.isEmpty());
+    timers.advance(0.05);
+    EXPECT_TRUE(tc->mtc_absent());
+    EXPECT_EQ(source, "|");
+    EXPECT_EQ(status, QStringList{"MTC not present"});
+    EXPECT_EQ(greyed, true);
+    EXPECT_FALSE(tc->generator_pull_down());
+    timers.advance(1.0);
+    EXPECT_EQ(status.size(), 1);  // said once per absence
+    // Back: the source is asked for once, and the count starts again.
+    quarter_frames("04 10 23 30 42 50 61 72");
+    quarter_frames("06 10 23 30 42 50 61 72");
+    EXPECT_EQ(link.sent, (std::vector<Bytes>{source_request, source_request}));
+    EXPECT_EQ(greyed, false);
+    EXPECT_EQ(tc->mtc_time_out_ticks(), 0);
+
+    // With no unit connected: assembled and counted, not shown, nothing sent.
+    timers.advance(0.05 * 3);
+    link.is_connected = false;
+    const int before = int(shown.size());
+    quarter_frames("00 10 2B 33 4B 53 67 77");
+    EXPECT_EQ(shown.size(), before);
+    EXPECT_STREQ(tc->rate_label(), "30 fps");
+    EXPECT_EQ(tc->mtc_time_out_ticks(), 0);
+    EXPECT_EQ(tc->assembled(), (std::array<uint8_t, 4>{23, 59, 59, 0}));
+}
+
+TEST_F(TimecodeFeature, AJamLocatesTheNextSecondAndPlaysTwentyMillisecondsBeforeIt) {
+    hd_standard = 2;  // 1080i 50: 25 fps
+    base_ms = (10 * 3600) * 1000 + 400;
+    tc->start();
+    timers.advance(0.1);  // the first firing, at 10:00:00.500
+    EXPECT_EQ(system_time, "10:00:00");
+    tc->jam_to_system_time();
+    EXPECT_EQ(tc->jam_state(), timecode::JamState::kRequested);
+    timers.advance(2.0);
+    EXPECT_EQ(link.sent, (std::vector<Bytes>{hex("F0 7F 7F 06 44 06 01 2A 00 02 00 00 F7"),
+                                             hex("F0 2C 5A 56 3E 02 F7"), hex("F0 7F 7F 06 02 F7")}));
+    EXPECT_EQ(link.sent_at, (std::vector<std::string>{"10:00:01.080", "10:00:01.980", "10:00:01.980"}));
+    EXPECT_EQ(logs, QStringList{"Jam Sync to Systemtime"});
+    EXPECT_EQ(tc->jam_state(), timecode::JamState::kDone);
+    EXPECT_TRUE(tc->full_frame_from_generator());
+    EXPECT_EQ(system_time, "10:00:02");
+
+    // Without the unit's HD standard the request waits, says so once, and asks for the
+    // status report; a firmware update keeps that request back.
+    link.sent.clear();
+    hd_standard.reset();
+    tc->jam_to_system_time();
+    timers.advance(3.0);
+    EXPECT_EQ(link.sent, std::vector<Bytes>{hex("F0 2C 5A 56 40 F7")});
+    EXPECT_EQ(logs.last(), "Jam Sync to Systemtime waits for the unit's status report");
+    EXPECT_EQ(tc->jam_state(), timecode::JamState::kRequested);
+}

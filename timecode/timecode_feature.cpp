@@ -1,0 +1,316 @@
+#include "timecode/timecode_feature.h"
+
+namespace timecode {
+
+Timecode::Timecode(TimecodeLink& link, TimerService& timers, Seams seams, QObject* parent)
+    : QObject(parent), link_(link), timers_(timers), seams_(std::move(seams)) {
+    if (!seams_.clock) seams_.clock = system_time_of_day;
+    if (!seams_.update_running) seams_.update_running = [] { return false; };
+    if (!seams_.hd_standard) seams_.hd_standard = [] { return std::optional<uint8_t>(); };
+    handoff_.on_main_thread([this] { show_handed_over(); });
+}
+
+Timecode::~Timecode() {
+    stop_timer(timer_time_out_);
+    stop_timer(timer_systime_);
+}
+
+void Timecode::start() {
+    jam_state_ = JamState::kIdle;
+    auto_jam_ = false;
+    timer_systime_ = timers_.schedule(0.1, false, [this] { system_time_firing(); });
+}
+
+// --- MTC: quarter frames, the hand-off, the display and the time-out
+
+void Timecode::quarter_frame(uint8_t b) {
+    uint8_t* t = quarter_time_;
+    // Piece number in the high nibble; the low piece of each element replaces it, the
+    // high piece adds its bits to whatever the element holds.
+    switch (b >> 4) {
+        case 0:
+            t[3] = b & 0x0F;
+            take_sample();
+            break;
+        case 1:
+            t[3] = uint8_t(t[3] + ((b << 4) & 0x30));
+            if (t[3] == 0 || t[3] == 1) measure_at(t[3]);
+            break;
+        case 2: t[2] = b & 0x0F; break;
+        case 3: t[2] = uint8_t(t[2] + ((b << 4) & 0x30)); break;
+        case 4: t[1] = b & 0x0F; break;
+        case 5: t[1] = uint8_t(t[1] + ((b << 4) & 0x30)); break;
+        case 6: t[0] = b & 0x0F; break;
+        case 7: {
+            t[0] = uint8_t(t[0] + ((b << 4) & 0x10));
+            const int r = (b >> 1) & 3;
+            // The rate label, then the display while connected.
+            format_string_ = timecode::rate_label(r, from_reader_, generator_pd_);
+            if (link_.connected()) hand_over();
+            // MTC is back after an absence: the unit is asked for its source again.
+            if (mtc_time_out_.exchange(0) == 5) send(cmd_.cmd_mmc_tc_source_sense);
+            break;
+        }
+        default: break;
+    }
+}
+
+void Timecode::hand_over() {
+    // One consistent copy of the sequence, with the measurement waiting to be shown;
+    // the MIDI input thread does not wait for the main thread.
+    Sequence s;
+    for (int i = 0; i < 4; ++i) s.time[i] = quarter_time_[i];
+    s.label = format_string_;
+    if (measurement_to_show_) {
+        s.has_status = true;
+        s.status = measurement_;
+        measurement_to_show_ = false;
+    }
+    handoff_.put(s);
+}
+
+void Timecode::show_handed_over() {
+    Sequence waiting[MtcHandOff::kDepth];
+    const int count = handoff_.take(waiting);
+    // A sequence that was on its way when the unit was released is not shown.
+    if (!link_.connected()) return;
+    for (int i = 0; i < count; ++i) {
+        const Sequence& s = waiting[i];
+        // The time as assembled, three blanks, the rate label; running time code is
+        // shown in full colour.
+        emit time_code_greyed(false);
+        emit time_code_shown(QString::fromStdString(
+            mtc_reader_text(s.time[0], s.time[1], s.time[2], s.time[3], s.label)));
+        emit rate_label_shown(QString::fromLatin1(s.label ? s.label : ""));
+        if (s.has_status) emit system_time_status(QString::fromStdString(measurement_text(s.status)));
+    }
+}
+
+void Timecode::current_unit_connected() {
+    emit source_shown(QString(), QString());
+    stop_timer(timer_time_out_);
+    timer_time_out_ = timers_.schedule(0.05, true, [this] { time_out_tick(); });
+    mtc_time_out_ = 0;
+    jam_state_ = JamState::kIdle;
+    send(cmd_.cmd_mmc_tc_source_sense);
+}
+
+void Timecode::device_selected() { stop_timer(timer_time_out_); }
+
+void Timecode::time_out_tick() {
+    // The read and the increment are one step: a piece 7 that clears the count in
+    // between is never undone.
+    uint8_t before = mtc_time_out_.load();
+    while (before <= 4 && !mtc_time_out_.compare_exchange_weak(before, uint8_t(before + 1))) {
+    }
+    // The fifth tick without a sequence: MTC is absent.
+    if (before == 4) {
+        emit source_shown(QString(), QString());
+        generator_pd_ = false;
+        from_reader_ = false;
+        emit mtc_not_present();
+        emit system_time_status(QStringLiteral("MTC not present"));
+        // The last time stays, greyed: from across the room it must not pass for
+        // running time code.
+        emit time_code_greyed(true);
+    }
+}
+
+// --- MMC transport and the unit's reports
+
+void Timecode::play() {
+    // The pull flags first: the pull-down formats run at 23.98 or 29.97 fps.
+    cmd_.cmd_zelv_pull_flags[5] = pull_flags_value(format_);
+    send(cmd_.cmd_zelv_pull_flags);
+    send(cmd_.cmd_mmc_play);
+}
+
+void Timecode::stop() {
+    send(cmd_.cmd_mmc_stop);
+    // The generator's full-frame answer is labelled with its own rates.
+    if (mtc_time_out_ <= 4 && !from_reader_) full_from_generator_ = true;
+}
+
+uint8_t Timecode::set_locate(int field, int value) {
+    if (field < 0 || field > 2) return 0;
+    edit_locate_[field] = uint8_t(value);
+    return edit_locate_[field];
+}
+
+void Timecode::set_format(uint8_t format) {
+    if (format <= kFo29) format_ = format;
+}
+
+void Timecode::locate() {
+    // The hour byte with the format's rate code; a pull-down format is taken as the
+    // generator's state ahead of the unit's report.
+    cmd_.cmd_mmc_locate[7] = locate_hour_byte(edit_locate_[0], format_);
+    if (is_pull_down_format(format_)) generator_pd_ = true;
+    // Frames and subframes stay 0.
+    cmd_.cmd_mmc_locate[8] = uint8_t(edit_locate_[1] & 0x3F);
+    cmd_.cmd_mmc_locate[9] = uint8_t(edit_locate_[2] & 0x3F);
+    send(cmd_.cmd_mmc_locate);
+    if (!from_reader_) full_from_generator_ = true;
+}
+
+void Timecode::jam_to_ltc_reader() {
+    send(cmd_.cmd_mmc_jam);
+    ltc_jam_pending_ = true;
+}
+
+void Timecode::source_reported(const protocol::TimecodeSource& source) {
+    if (source.origin == protocol::TimecodeSource::Origin::generator) {
+        // The generator, under MMC control.
+        emit source_shown(QStringLiteral("MMC controlled"), QStringLiteral("MTC and LTC Generator"));
+        from_reader_ = false;
+        if (ltc_jam_pending_) {
+            emit log_line(QStringLiteral("Jam Sync to LTC Reader"));
+            ltc_jam_pending_ = false;
+        }
+    } else if (source.origin == protocol::TimecodeSource::Origin::ltc_reader) {
+        // The LTC reader, converted to MTC.
+        emit source_shown(QStringLiteral("LTC Reader to"), QStringLiteral("MTC conversion"));
+        from_reader_ = true;
+        ltc_jam_pending_ = false;
+    }
+    // Whatever the source, the generator's pull-down as reported.
+    generator_pd_ = source.pull_down;
+}
+
+void Timecode::full_frame(const protocol::FullFrame& frame) {
+    const int r = frame.rate_code;
+    const char* label;
+    if (full_from_generator_) {
+        // The generator's answer to a locate or stop.
+        label = timecode::rate_label(r, false, generator_pd_);
+        if (r == 0 || r == 3) generator_pd_ = false;
+        full_from_generator_ = false;
+    } else {
+        // Any other: the reader's.
+        label = timecode::rate_label(r, true, false);
+    }
+    format_string_ = label;
+    // Greyed while no MTC runs (a stopped or located generator's position).
+    emit time_code_greyed(mtc_time_out_ > 4);
+    emit time_code_shown(
+        QString::fromStdString(mtc_reader_text(frame.hours, frame.minutes, frame.seconds, frame.frames, label)));
+    emit rate_label_shown(QString::fromLatin1(label));
+}
+
+// --- the system clock, the measurement and the jam
+
+void Timecode::system_time_firing() {
+    // The jam state is read once: the interval and the jam step both go by it.
+    const JamState state = jam_state_;
+    const TimeOfDay now = seams_.clock();
+    // The shown (rounded) time and the next firing, from this firing's milliseconds, so
+    // that lateness is taken out at the next firing.
+    const SystimeFiring firing = systime_firing(now, state == JamState::kRequested);
+    timer_systime_ = timers_.schedule(firing.interval_us / 1e6, false, [this] { system_time_firing(); });
+    const Hms shown = firing.shown;
+    // The wait for the unit's report is told once per request: the mark goes once no
+    // request is pending.
+    if (state != JamState::kRequested) jam_wait_logged_ = false;
+    emit system_time_shown(QString::asprintf("%02d:%02d:%02d", shown.hours, shown.minutes, shown.seconds));
+    // One jam step while a unit is connected.
+    if (!link_.connected()) return;
+    switch (state) {
+        case JamState::kRequested: {
+            if (from_reader_) {
+                jam_step(JamState::kRequested, JamState::kIdle);
+                break;
+            }
+            // The frame rate is the connected unit's: until its first status report has
+            // named its HD standard, the request waits (the state stays requested, so
+            // each firing still comes early enough to locate), says so once, and asks
+            // for the report.
+            const std::optional<uint8_t> hd = seams_.hd_standard();
+            if (!hd) {
+                if (!jam_wait_logged_) {
+                    jam_wait_logged_ = true;
+                    emit log_line(QStringLiteral("Jam Sync to Systemtime waits for the unit's status report"));
+                    if (!seams_.update_running()) send(cmd_.cmd_zelv_mstatus_sense);
+                }
+                break;
+            }
+            // Locate: the next second, at the rate of the unit's HD standard.
+            const auto bits = jam_rate_bits(*hd);
+            if (!bits) {
+                jam_step(JamState::kRequested, JamState::kIdle);
+                break;
+            }
+            const Hms target = next_second(shown);
+            cmd_.cmd_mmc_locate[7] = uint8_t(target.hours | *bits);
+            cmd_.cmd_mmc_locate[8] = uint8_t(target.minutes);
+            cmd_.cmd_mmc_locate[9] = uint8_t(target.seconds);
+            cmd_.cmd_mmc_locate[10] = 0;
+            generator_pd_ = false;
+            send(cmd_.cmd_mmc_locate);
+            full_from_generator_ = true;
+            jam_step(JamState::kRequested, JamState::kLocated);
+            break;
+        }
+        case JamState::kLocated:
+            // Start, 20 ms before the located second.
+            cmd_.cmd_zelv_pull_flags[5] = 2;
+            send(cmd_.cmd_zelv_pull_flags);
+            send(cmd_.cmd_mmc_play);
+            emit log_line(QStringLiteral("Jam Sync to Systemtime"));
+            jam_step(JamState::kLocated, JamState::kDone);
+            break;
+        default: {
+            // The automatic and daily requests.
+            const bool may_jam = !from_reader_ && link_.connected() && !seams_.update_running();
+            if (may_jam && auto_jam_ && mtc_time_out_ == 5) {
+                jam_state_ = JamState::kRequested;
+                jam_error_count_ = 0;
+            }
+            if (may_jam && daily_jam_ && shown == daily_jam_at_) {
+                jam_state_ = JamState::kRequested;
+                jam_error_count_ = 0;
+            }
+            break;
+        }
+    }
+}
+
+void Timecode::jam_to_system_time() {
+    if (!from_reader_) jam_state_ = JamState::kRequested;
+}
+
+void Timecode::set_auto_jam(bool on) { auto_jam_ = on; }
+
+void Timecode::set_daily_jam(bool on) { daily_jam_ = on; }
+
+void Timecode::take_sample() {
+    // The system time when piece 0 is handled (not the packet's time stamp).
+    sample_ = seams_.clock();
+}
+
+void Timecode::measure_at(uint8_t f) {
+    // The frames belong to the sequence now arriving; seconds, minutes and hours still
+    // to the one before, whose next second this sequence has just begun.
+    const uint8_t* t = quarter_time_;
+    const Hms previous{t[0] & 0x1F, t[1], t[2]};
+    measurement_ = measure(f, previous, sample_);
+    // The error count, and the automatic jam after four results of more than a second.
+    if (measurement_.kind != Measurement::kOff) {
+        jam_error_count_ = 0;
+    } else {
+        if (jam_error_count_ <= 3) ++jam_error_count_;
+        if (auto_jam_ && !seams_.update_running() && jam_error_count_ >= 4 && !from_reader_) {
+            jam_state_ = JamState::kRequested;
+            jam_error_count_ = 0;
+        }
+    }
+    // The display request: frame-1 results only after a frame-1 result before.
+    if (f == 0) {
+        measurement_to_show_ = true;
+        last_measured_at_frame_1_ = false;
+    } else {
+        if (last_measured_at_frame_1_) measurement_to_show_ = true;
+        last_measured_at_frame_1_ = true;
+    }
+}
+
+}  // namespace timecode

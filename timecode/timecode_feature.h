@@ -1,0 +1,185 @@
+// The unit's time code as a feature of its own: MTC quarter frames assembled on the MIDI
+// input thread and handed to the main thread, the time-out that notices when MTC stops,
+// the unit's time code source and full frames, the MMC transport of its generator, the
+// once-a-second system time with the measurement of MTC against it, and the jam sync of
+// the generator to the system time (now, automatic and daily).
+//
+// QtCore only: it runs on the link, timers and clock it is given, is told what the unit
+// says, and says what changed through its signals. It touches no widget.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+
+#include "platform/timers.h"
+#include "protocol/commands.h"
+#include "protocol/replies.h"
+#include "timecode/mtc_handoff.h"
+#include "timecode/timecode_math.h"
+
+namespace timecode {
+
+// What the time code needs of the link to the unit. Both are called from the main thread
+// and from the MIDI input thread (the source request when MTC comes back).
+class TimecodeLink {
+public:
+    virtual ~TimecodeLink() = default;
+    // Sends one message to the connected unit; true when it went (the send completed).
+    // Sends nothing while no unit is connected.
+    virtual bool send(std::span<const uint8_t> bytes) = 0;
+    virtual bool connected() const = 0;
+};
+
+// The jam to the system time.
+enum class JamState : uint8_t {
+    kIdle,       // no jam asked for
+    kRequested,  // the next firing locates (or abandons the jam)
+    kLocated,    // the locate went; the next firing, 20 ms before its second, plays
+    kDone,       // the play went; behaves as idle
+};
+
+class Timecode : public QObject {
+    Q_OBJECT
+public:
+    struct Seams {
+        // The local time of day, read on the main thread and on the MIDI input thread.
+        std::function<TimeOfDay()> clock;
+        // Whether a firmware update runs: no automatic or daily jam then. From any thread.
+        std::function<bool()> update_running;
+        // The HD standard code the unit's last status report gave on this connection.
+        std::function<std::optional<uint8_t>()> hd_standard;
+    };
+
+    Timecode(TimecodeLink& link, TimerService& timers, Seams seams, QObject* parent = nullptr);
+    ~Timecode() override;
+
+    // Main thread, once the window listens: the system-time timer's first firing, 0.1 s on.
+    void start();
+
+    // --- what the unit says and does
+    // MIDI input thread: each data byte under the running status F1, in arrival order.
+    void quarter_frame(uint8_t b);
+    // A unit with the current firmware was identified: the source texts go, the time-out
+    // count starts again on a timer of its own, a pending jam is dropped and the unit is
+    // asked for its time code source.
+    void current_unit_connected();
+    // The user picked a device: the time-out timer stops.
+    void device_selected();
+    // The answer to the source request (MMC response).
+    void source_reported(const protocol::TimecodeSource& source);
+    // An MTC full-frame message.
+    void full_frame(const protocol::FullFrame& frame);
+    // Main thread: shows the sequences the input thread handed over.
+    void show_handed_over();
+
+    // --- the user's clicks
+    void play();
+    void stop();
+    void locate();
+    void jam_to_ltc_reader();
+    // The locate time: hours, minutes or seconds (field 0, 1, 2); the low 8 bits of
+    // value are kept. Returns what is kept, for the field to show.
+    uint8_t set_locate(int field, int value);
+    // The frame format, 0-5 as MmcFormat.
+    void set_format(uint8_t format);
+    void jam_to_system_time();
+    void set_auto_jam(bool on);
+    void set_daily_jam(bool on);
+
+    // --- state, for the window and tests
+    bool mtc_absent() const { return mtc_time_out_.load() == 5; }
+    // Time-out ticks since the last complete sequence, 0-5 (5: MTC absent).
+    int mtc_time_out_ticks() const { return mtc_time_out_.load(); }
+    bool from_reader() const { return from_reader_.load(); }
+    bool generator_pull_down() const { return generator_pd_.load(); }
+    // The rate label of the last complete sequence or full frame; null before any.
+    const char* rate_label() const { return format_string_.load(); }
+    JamState jam_state() const { return jam_state_.load(); }
+    int jam_error_count() const { return jam_error_count_.load(); }
+    bool auto_jam() const { return auto_jam_.load(); }
+    bool full_frame_from_generator() const { return full_from_generator_; }
+    bool ltc_jam_pending() const { return ltc_jam_pending_; }
+    uint8_t format() const { return format_; }
+    std::array<uint8_t, 3> locate_time() const { return {edit_locate_[0], edit_locate_[1], edit_locate_[2]}; }
+    // The time code being assembled (hours, minutes, seconds, frames). The MIDI input
+    // thread's own: read it only while no bytes arrive.
+    std::array<uint8_t, 4> assembled() const { return {quarter_time_[0], quarter_time_[1], quarter_time_[2], quarter_time_[3]}; }
+    const TimerRef& system_time_timer() const { return timer_systime_; }
+    const TimerRef& time_out_timer() const { return timer_time_out_; }
+
+signals:
+    // The read-out: "hh:mm:ss:ff", three blanks, the rate label; and whether it is greyed
+    // (a stopped generator's position, or the last time once MTC is absent).
+    void time_code_shown(const QString& text);
+    void time_code_greyed(bool greyed);
+    // The rate label of the time code just shown.
+    void rate_label_shown(const QString& label);
+    // The two lines that name the unit's time code source; empty when unknown.
+    void source_shown(const QString& line_1, const QString& line_2);
+    // MTC has stopped arriving ("MTC not present" follows in system_time_status).
+    void mtc_not_present();
+    // The system time, "hh:mm:ss", once a second.
+    void system_time_shown(const QString& text);
+    // The line under it: the measurement's error text, or "MTC not present".
+    void system_time_status(const QString& text);
+    void log_line(const QString& text);
+
+private:
+    template <size_t N>
+    bool send(const uint8_t (&message)[N]) {
+        return link_.send(std::span<const uint8_t>(message, N));
+    }
+    void time_out_tick();
+    void system_time_firing();
+    void take_sample();
+    void measure_at(uint8_t f);
+    void hand_over();
+    // Moves the jam from `from` to `to`, unless a new request came in meanwhile.
+    void jam_step(JamState from, JamState to) { jam_state_.compare_exchange_strong(from, to); }
+
+    TimecodeLink& link_;
+    TimerService& timers_;
+    Seams seams_;
+    protocol::CommandTemplates cmd_;
+
+    // Shared by the MIDI input thread and the main thread; each is read and written whole.
+    std::atomic<uint8_t> mtc_time_out_{0};  // ticks since the last piece 7; 5: MTC absent
+    std::atomic<bool> from_reader_{false};  // the unit converts its LTC reader input to MTC
+    std::atomic<bool> generator_pd_{false};  // the generator runs at a pull-down rate
+    std::atomic<JamState> jam_state_{JamState::kIdle};
+    std::atomic<uint8_t> jam_error_count_{0};  // consecutive "> 1 second" results, stops at 4
+    std::atomic<bool> auto_jam_{false};
+    std::atomic<const char*> format_string_{nullptr};
+
+    // MIDI input thread only: the time code being assembled, the system time taken at the
+    // last piece 0, and the last measurement with its display request.
+    uint8_t quarter_time_[4] = {};
+    TimeOfDay sample_;
+    bool last_measured_at_frame_1_ = false;
+    Measurement measurement_;
+    bool measurement_to_show_ = false;
+
+    // Main thread only.
+    uint8_t format_ = kFo25;
+    uint8_t edit_locate_[3] = {};
+    bool ltc_jam_pending_ = false;
+    bool full_from_generator_ = false;
+    bool daily_jam_ = false;
+    const Hms daily_jam_at_{3, 0, 0};
+    // Once a jam request waiting for the unit's first status report has said so.
+    bool jam_wait_logged_ = false;
+    TimerRef timer_time_out_;
+    TimerRef timer_systime_;
+
+    // Each complete sequence, by value, from the MIDI input thread to the main thread.
+    MtcHandOff handoff_;
+};
+
+}  // namespace timecode
