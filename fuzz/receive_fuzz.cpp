@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "panel/zelv.h"
-#include "tests/unit/fake_midi.h"
+#include "tests/fake_midi.h"
 #include "tests/unit/panel_fixture.h"
 
 namespace {

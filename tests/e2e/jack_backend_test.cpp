@@ -578,7 +578,14 @@ TEST_F(JackBackendTest, AClientOpenedBeforeTheServerRunsFindsItOnceItRuns) {
     server_->stop();
     open_service_expecting_failure();
     EXPECT_EQ(service_->number_of_destinations(), 0u);
-    EXPECT_NE(service_->last_error().find("cannot connect to JACK server"), std::string::npos);
+    // On a loaded machine (a sanitizer build beside other tests) the failing open may come
+    // back after the back end's deadline: a later look at the list takes its answer up.
+    for (int i = 0; i < 50 && service_->last_error().find("has not returned") != std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_EQ(service_->number_of_destinations(), 0u);
+    }
+    EXPECT_NE(service_->last_error().find("cannot connect to JACK server"), std::string::npos)
+        << service_->last_error();
 
     server_->start();
     JackMidiPeer unit(server_->name());
