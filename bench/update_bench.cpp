@@ -1,5 +1,5 @@
 // Firmware update: the real panel writes a 256 KiB test image into zelvar-sim over a
-// private JACK server (dummy driver, 64 frames at 48 kHz), with the real timers.
+// private JACK server (dummy driver, 64 frames at 48 kHz, real-time), with the real timers.
 //
 // Printed:
 // - the writing phase's frames per second as a ratio to the rate the link allows, one
@@ -115,7 +115,9 @@ void BM_FirmwareUpdate256KiB(benchmark::State& state) {
     zelvar_test::write_file(image_path, image);
     std::remove(trace_path.c_str());
 
-    zelvar_test::PanelRig rig(zelvar_test::JackServerOptions{});
+    // A real-time server, as a desktop runs JACK: without real-time priority a busy machine
+    // runs late cycles, on which the writing starts again.
+    zelvar_test::PanelRig rig(zelvar_test::JackServerOptions{64, 48000, true, true});
     const zelvar_test::PrivateJackServer& server = *rig.server;
     rig.trace_path = trace_path;
     if (!rig.start_sim({"--firmware", "0300"})) {
@@ -176,11 +178,18 @@ void BM_FirmwareUpdate256KiB(benchmark::State& state) {
             return;
         }
 
-        // The line frames: every send of the update after the header frame.
+        // The line frames: every send of the update after the last attempt's header frame
+        // (a writing interrupted by the MIDI system starts again with the header), up to
+        // the identity request after the final pause.
         const auto& sends = service->sends();
-        size_t header = first_send;
-        while (header < service->count() && sends[header].bytes != 35) ++header;
-        const size_t first = header + 1, last = service->count();  // line frames [first, last)
+        size_t last = service->count();
+        while (last > first_send && sends[last - 1].bytes == 6) --last;
+        size_t header = last;
+        while (header > first_send && sends[header - 1].bytes != 35) --header;
+        header = header > first_send ? header - 1 : first_send;
+        const int attempts = 1 + int(panel.ui.myTextView->toPlainText().count(
+                                     QStringLiteral("Writing interrupted by the MIDI system")));
+        const size_t first = header + 1;  // line frames [first, last)
         const size_t frames = last - first;
         // The last frame's wait ended before the final pause's timer: its send is the end.
         double allowed_s = 0, allowed_backend_s = 0, completion_sum_s = 0, completion_max_s = 0;
@@ -222,13 +231,13 @@ void BM_FirmwareUpdate256KiB(benchmark::State& state) {
             "whole update, click to log line: %.2f s; fixed waits %.1f s + writing %.2f s = %.2f s; "
             "the rest (reconnection, answers, sends) %.2f s\n"
             "a 5 ms window timer fired %d times while the image was written (%.0f%% of %d due); "
-            "the unit's digest %s the image's\n",
+            "the unit's digest %s the image's; writing attempts %d (the figures are the last one's)\n",
             frames, image.size(), written_s, double(frames - 1) / written_s, double(frames - 1) / allowed_s,
             1e6 * completion_sum_s / double(frames - 1), 1e6 * completion_max_s, ratio, ratio_backend,
             double(frames - 1) / cycles, server.period_us(), whole_s, fixed_s, written_s,
             fixed_s + written_s, whole_s - fixed_s - written_s, loop_turns_while_writing,
             100.0 * loop_turns_while_writing / std::max(1.0, (double(writing_end - writing_start) / 1e9) / 0.005),
-            int((double(writing_end - writing_start) / 1e9) / 0.005), digest_ok ? "equals" : "DIFFERS FROM");
+            int((double(writing_end - writing_start) / 1e9) / 0.005), digest_ok ? "equals" : "DIFFERS FROM", attempts);
     }
     std::remove(image_path.c_str());
     std::remove(trace_path.c_str());
