@@ -15,9 +15,9 @@ void zelv::audio_reference_select() {
 
 void zelv::sample_rate_select() { send_settings(protocol::sample_rate_commands(take_choice(groups.sample_rate))); }
 
-void zelv::wo_16_select() { send_settings(protocol::numbered_commands(16, take_choice(groups.wc_16))); }
+void zelv::wc_16_select() { send_settings(protocol::numbered_commands(16, take_choice(groups.wc_16))); }
 
-void zelv::wo_78_select() { send_settings(protocol::numbered_commands(17, take_choice(groups.wc_78))); }
+void zelv::wc_78_select() { send_settings(protocol::numbered_commands(17, take_choice(groups.wc_78))); }
 
 void zelv::aes_select() { send_settings(protocol::numbered_commands(18, take_choice(groups.aes))); }
 

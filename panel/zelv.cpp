@@ -58,12 +58,12 @@ zelv::zelv(Platform platform, QWidget* parent)
     build_groups();
     bind_unit_link();
 
-    connect(ui.device_select, &DeviceComboBox::willPopUp, this, [this] { comboBoxWillPopUp(); });
+    connect(ui.device_select, &DeviceComboBox::willPopUp, this, [this] { device_list_opening(); });
     connect(ui.device_select, qOverload<int>(&QComboBox::activated), this, [this] { device_select(); });
-    connect(ui.my_tab_view, &QTabWidget::currentChanged, this, [this](int i) { tabView_didSelectTabViewItem(i); });
+    connect(ui.my_tab_view, &QTabWidget::currentChanged, this, [this](int i) { tab_selected(i); });
     connect(ui.clear_log_button, &QAbstractButton::clicked, this, [this] { clear_log_button(); });
-    connect(ui.btnHelp10, &QAbstractButton::clicked, this, [this] { btnHelp10(); });
-    connect(ui.btnHelp20, &QAbstractButton::clicked, this, [this] { btnHelp20(); });
+    connect(ui.btnHelp10, &QAbstractButton::clicked, this, [this] { show_firmware_help(); });
+    connect(ui.btnHelp20, &QAbstractButton::clicked, this, [this] { show_varispeed_help(); });
 
     // Setting controls and their actions (panel/settings.cpp).
     wire_settings();
@@ -78,7 +78,7 @@ zelv::zelv(Platform platform, QWidget* parent)
     ui.myTextView->setMaximumBlockCount(10000 + 1);
     // Names for assistive technology, and a tab order that follows the layout.
     a11y::prepare_window(this);
-    awakeFromNib();
+    start_up();
 }
 
 zelv::~zelv() {
@@ -215,7 +215,7 @@ TimerRef zelv::schedule(double seconds, bool repeats, void (zelv::*action)()) {
     return timers_->schedule(seconds, repeats, [this, action] { (this->*action)(); });
 }
 
-void zelv::awakeFromNib() {
+void zelv::start_up() {
     // 1. The one alert, reused by both help buttons.
     alert = new QMessageBox(this);
     alert->setIcon(QMessageBox::Information);
@@ -302,7 +302,7 @@ void zelv::bind_unit_link() {
         Qt::DirectConnection);
 }
 
-void zelv::comboBoxWillPopUp() {
+void zelv::device_list_opening() {
     // The notice comes from device_select alone (its own signal). A running varispeed
     // ends, and the unit stops its sync-state reports.
     send_template(cmd.cmd_zelv_word_vari_release);
