@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zelv& z = *r.z;
 
     // A known start: released, the receive loop between messages, an empty log.
-    z.comboBoxWillPopUp();
+    z.device_list_opening();
     z.unit_link().reset_assembly();
     z.ui.myTextView->clear();
     r.settle(0);

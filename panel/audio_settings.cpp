@@ -15,24 +15,24 @@ void zelv::audio_reference_select() {
 
 void zelv::sample_rate_select() { send_settings(protocol::sample_rate_commands(take_choice(groups.sample_rate))); }
 
-void zelv::wo_16_select() { send_settings(protocol::numbered_commands(16, take_choice(groups.wc_16))); }
+void zelv::wc_16_select() { send_settings(protocol::numbered_commands(16, take_choice(groups.wc_16))); }
 
-void zelv::wo_78_select() { send_settings(protocol::numbered_commands(17, take_choice(groups.wc_78))); }
+void zelv::wc_78_select() { send_settings(protocol::numbered_commands(17, take_choice(groups.wc_78))); }
 
 void zelv::aes_select() { send_settings(protocol::numbered_commands(18, take_choice(groups.aes))); }
 
 void zelv::spdif_select() { send_settings(protocol::numbered_commands(19, take_choice(groups.spdif))); }
 
 void zelv::set_vari() {
-    // 1. Nothing at all without a unit.
+    // Nothing at all without a unit.
     if (zelv_connected_flag == 0) return;
-    // 2. The varispeed runs locked to the video reference.
+    // The varispeed runs locked to the video reference.
     if (!ui.ar_follow_video->isChecked()) {
         ui.label_vari_1->setText(QStringLiteral("error: audio reference"));
         ui.label_vari_2->setText(QStringLiteral("must be set to Follow Video"));
         return;
     }
-    // 3. A whole number of millihertz within the range, both ends included.
+    // A whole number of millihertz within the range, both ends included.
     const std::optional<int64_t> f = protocol::varispeed_milli_hz(ui.edit_vari_text->text().toStdString());
     if (!f) {
         ui.label_vari_1->setText(QStringLiteral("error: value must be"));
@@ -41,10 +41,10 @@ void zelv::set_vari() {
     }
     // 4, 5. The period word, one nibble per byte.
     protocol::put_varispeed_word(&cmd.cmd_zelv_word_vari_set[5], protocol::varispeed_word(uint64_t(*f)));
-    // 6. The running texts.
+    // The running texts.
     settings.vari_milli_hz = *f;
     show_vari_running();
-    // 7. The word goes out, then the request for the report that shows it running. A
+    // The word goes out, then the request for the report that shows it running. A
     // word that did not reach the unit is not remembered as running: no report shows it.
     if (!send_template(cmd.cmd_zelv_word_vari_set)) {
         settings.vari_milli_hz = 0;
@@ -53,7 +53,7 @@ void zelv::set_vari() {
         log_line(QStringLiteral("Word clock varispeed not started: %1 mHz did not reach the unit").arg(*f));
     }
     ask_for_status();
-    // 8. The field gives up the keyboard.
+    // The field gives up the keyboard.
     end_editing();
 }
 
@@ -68,15 +68,15 @@ void zelv::show_vari_prompt() {
 }
 
 void zelv::release_vari() {
-    // 1. Nothing at all without a unit.
+    // Nothing at all without a unit.
     if (zelv_connected_flag == 0) return;
-    // 2. The prompt again; the frequency no longer runs.
+    // The prompt again; the frequency no longer runs.
     settings.vari_milli_hz = 0;
     show_vari_prompt();
-    // 3. The release, then the request for the report; the field keeps its text until a
+    // The release, then the request for the report; the field keeps its text until a
     // report says that no varispeed runs.
     send_template(cmd.cmd_zelv_word_vari_release);
     ask_for_status();
-    // 4. The field gives up the keyboard.
+    // The field gives up the keyboard.
     end_editing();
 }

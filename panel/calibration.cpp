@@ -7,27 +7,27 @@
 #include "panel/zelv.h"
 
 bool zelv::edit_trim(Stepper* stepper, uint8_t address, int8_t& value) {
-    // 1. Not connected: nothing goes out, and the stepper keeps showing the value the
+    // Not connected: nothing goes out, and the stepper keeps showing the value the
     // panel holds.
     if (zelv_connected_flag == 0) {
         stepper->setValue(value);
         return false;
     }
-    // 2. The low 8 bits, signed.
+    // The low 8 bits, signed.
     value = int8_t(uint8_t(stepper->value() & 0xFF));
-    // 3. The stepper is its own field.
+    // The stepper is its own field.
     stepper->setValue(value);
-    // 4. The live value.
+    // The live value.
     send_memory_byte(cmd.cmd_zelv_simulate_ee, address, uint8_t(value));
     return true;
 }
 
 void zelv::save_trim(uint8_t address, int8_t value, const QString& trim) {
-    // 1. Nothing without a unit.
+    // Nothing without a unit.
     if (zelv_connected_flag == 0) return;
-    // 2. The value the stepper shows, stored.
+    // The value the stepper shows, stored.
     const bool stored = send_memory_byte(cmd.cmd_zelv_write_1_ee, address, uint8_t(value));
-    // 3. The trim's log line: saved only when the write went out whole.
+    // The trim's log line: saved only when the write went out whole.
     if (stored)
         log_line(QStringLiteral("Saved %1").arg(trim));
     else
@@ -53,7 +53,7 @@ void zelv::show_user_offset() {
 }
 
 void zelv::edit_user_cal() {
-    // 5. The offset in ppm.
+    // The offset in ppm.
     if (edit_trim(ui.stepper_user_cal, protocol::kAddrUserCal, user_calibration)) show_user_offset();
 }
 
@@ -72,11 +72,11 @@ void zelv::save_subcarrier() {
 }
 
 void zelv::config_protect() {
-    // 1. The box's state is the value.
+    // The box's state is the value.
     const uint8_t value = ui.config_protect_cb->isChecked() ? 1 : 0;
     // 2, 3. The live value, then the stored one: both always agree.
     send_memory_byte(cmd.cmd_zelv_simulate_ee, protocol::kAddrProtection, value);
     send_memory_byte(cmd.cmd_zelv_write_1_ee, protocol::kAddrProtection, value);
-    // 4. No log line; the box shows what the unit now holds once its report is in.
+    // No log line; the box shows what the unit now holds once its report is in.
     ask_for_status();
 }

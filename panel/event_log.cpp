@@ -7,7 +7,7 @@
 
 #include "panel/zelv.h"
 
-void zelv::writeLog() {
+void zelv::write_log_line() {
     QPlainTextEdit* view = ui.myTextView;
     const QString line = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
                          QStringLiteral("   ") + log_string + QLatin1Char('\n');
@@ -25,7 +25,7 @@ void zelv::clear_log_button() {
 
 void zelv::log_line(const QString& message) {
     log_string = message;
-    writeLog();
+    write_log_line();
 }
 
 void zelv::log_line_from_any_thread(const QString& message) {

@@ -131,17 +131,17 @@ void zelv::timer_read_setup_callback() {
     ++read_setup_count;
 }
 
-bool zelv::tabView_shouldSelectTabViewItem(int index) const {
+bool zelv::tab_may_be_selected(int index) const {
     return index == kFirmwareTab ? bios_or_old_response == 1 : bios_or_old_response == 0;
 }
 
 void zelv::select_tab(int index) {
-    if (tabView_shouldSelectTabViewItem(index)) ui.my_tab_view->setCurrentIndex(index);
+    if (tab_may_be_selected(index)) ui.my_tab_view->setCurrentIndex(index);
     // The tabs that may not be selected are disabled, so the user meets the same gate.
     for (int i = 0; i < ui.my_tab_view->count(); ++i)
-        ui.my_tab_view->setTabEnabled(i, tabView_shouldSelectTabViewItem(i));
+        ui.my_tab_view->setTabEnabled(i, tab_may_be_selected(i));
 }
 
-void zelv::tabView_didSelectTabViewItem(int index) {
+void zelv::tab_selected(int index) {
     if (index == kSettingsTab && current_profile <= 3) send_template(cmd.cmd_zelv_mstatus_sense);
 }

@@ -34,12 +34,12 @@ bool name_bytes(const QString& text, char (&out)[13]) {
 }  // namespace
 
 void zelv::profile_select() {
-    // 1. The last button on wins; with none on, profile 1.
+    // The last button on wins; with none on, profile 1.
     const int index = take_choice(groups.user_profiles);
-    // 2. The recall.
+    // The recall.
     cmd.cmd_zelv_load_setup[5] = uint8_t(index < 0 ? 1 : index + 1);
     send_template(cmd.cmd_zelv_load_setup);
-    // 3. A waiting name is dropped; the report names the profile again.
+    // A waiting name is dropped; the report names the profile again.
     current_profile = 255;
     save_profile_name = 0;
     ui.save_profile_button->setEnabled(false);
@@ -56,10 +56,10 @@ void zelv::drop_waiting_name(const QString& why) {
 }
 
 void zelv::edit_profile_name() {
-    // 1. A name belongs to the current profile only.
+    // A name belongs to the current profile only.
     if (!profile_known(current_profile)) return;
     QAbstractButton* button = groups.user_profiles[size_t(current_profile)];
-    // 2. The stored name again: nothing new to store. A name that waited is dropped and
+    // The stored name again: nothing new to store. A name that waited is dropped and
     // the button shows the stored name again; Save is enabled again by the report asked
     // for here if the unit's settings are modified.
     const QString text = ui.edit_profile_name->text();
@@ -72,7 +72,7 @@ void zelv::edit_profile_name() {
         }
         return;
     }
-    // 3. The name as the unit stores it. A character that Latin-1 cannot hold refuses
+    // The name as the unit stores it. A character that Latin-1 cannot hold refuses
     // the whole name: the field shows again the name that waits for Save, or else the
     // stored name, so it still shows what Save would store.
     char bytes[13];
@@ -85,12 +85,12 @@ void zelv::edit_profile_name() {
         return;
     }
     std::memcpy(settings.edit_profile_chars, bytes, sizeof bytes);
-    // 4. A longer entry is visibly cut to 12 characters.
+    // A longer entry is visibly cut to 12 characters.
     const QString name = QString::fromLatin1(settings.edit_profile_chars);
     ui.edit_profile_name->setText(name);
-    // 5. The profile's button shows the new name.
+    // The profile's button shows the new name.
     set_title(button, QStringLiteral("%1: %2").arg(current_profile + 1).arg(name));
-    // 6. The name waits for Save.
+    // The name waits for Save.
     ui.save_profile_button->setEnabled(true);
     save_profile_name = 1;
 }
@@ -112,7 +112,7 @@ void zelv::save_profile() {
     auto not_saved = [this](const QString& what) {
         log_line(QStringLiteral("Profile %1 not saved: %2 did not reach the unit").arg(current_profile + 1).arg(what));
     };
-    // 1. A waiting name goes first, and is filed under the current profile.
+    // A waiting name goes first, and is filed under the current profile.
     if (save_profile_name == 1) {
         for (int k = 0; k < 12; ++k)
             protocol::put_nibble_pair(&cmd.cmd_zelv_setup_name_set[5 + 2 * k], uint8_t(settings.edit_profile_chars[k]));
@@ -121,16 +121,16 @@ void zelv::save_profile() {
             return;
         }
     }
-    // 2. The save.
+    // The save.
     if (!send_template(cmd.cmd_zelv_save_setup)) {
         not_saved(QStringLiteral("the save command"));
         return;
     }
     if (save_profile_name == 1)
         std::memcpy(setup_names[current_profile], settings.edit_profile_chars, sizeof settings.edit_profile_chars);
-    // 3. The log names the profile and its name.
+    // The log names the profile and its name.
     log_line(QStringLiteral("Saved Profile %1: %2").arg(current_profile + 1).arg(profile_name(current_profile)));
-    // 4. The next report refreshes the profile controls.
+    // The next report refreshes the profile controls.
     current_profile = 255;
     ui.save_profile_button->setEnabled(false);
     save_profile_name = 0;

@@ -27,8 +27,8 @@ void zelv::wire_settings() {
         {&groups.vo_6, &zelv::vo_6_select},
         {&groups.audio_reference, &zelv::audio_reference_select},
         {&groups.sample_rate, &zelv::sample_rate_select},
-        {&groups.wc_16, &zelv::wo_16_select},
-        {&groups.wc_78, &zelv::wo_78_select},
+        {&groups.wc_16, &zelv::wc_16_select},
+        {&groups.wc_78, &zelv::wc_78_select},
         {&groups.aes, &zelv::aes_select},
         {&groups.spdif, &zelv::spdif_select},
     };

@@ -10,9 +10,9 @@
 #include "panel/zelv.h"
 
 void zelv::video_reference_select() {
-    // 1. While the video reference follows the audio reference, nothing changes here.
+    // While the video reference follows the audio reference, nothing changes here.
     if (ui.video_follow_audio->isChecked()) return;
-    // 2. The four others; video_follow_audio is neither read nor cleared.
+    // The four others; video_follow_audio is neither read nor cleared.
     const ButtonGroup own = {ui.video_internal, ui.video_ext_pal, ui.video_ext_ntsc, ui.video_ext_tri};
     send_settings(protocol::numbered_commands(1, take_choice(own)));
 }

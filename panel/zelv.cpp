@@ -58,12 +58,12 @@ zelv::zelv(Platform platform, QWidget* parent)
     build_groups();
     bind_unit_link();
 
-    connect(ui.device_select, &DeviceComboBox::willPopUp, this, [this] { comboBoxWillPopUp(); });
+    connect(ui.device_select, &DeviceComboBox::willPopUp, this, [this] { device_list_opening(); });
     connect(ui.device_select, qOverload<int>(&QComboBox::activated), this, [this] { device_select(); });
-    connect(ui.my_tab_view, &QTabWidget::currentChanged, this, [this](int i) { tabView_didSelectTabViewItem(i); });
+    connect(ui.my_tab_view, &QTabWidget::currentChanged, this, [this](int i) { tab_selected(i); });
     connect(ui.clear_log_button, &QAbstractButton::clicked, this, [this] { clear_log_button(); });
-    connect(ui.btnHelp10, &QAbstractButton::clicked, this, [this] { btnHelp10(); });
-    connect(ui.btnHelp20, &QAbstractButton::clicked, this, [this] { btnHelp20(); });
+    connect(ui.btnHelp10, &QAbstractButton::clicked, this, [this] { show_firmware_help(); });
+    connect(ui.btnHelp20, &QAbstractButton::clicked, this, [this] { show_varispeed_help(); });
 
     // Setting controls and their actions (panel/settings.cpp).
     wire_settings();
@@ -78,7 +78,7 @@ zelv::zelv(Platform platform, QWidget* parent)
     ui.myTextView->setMaximumBlockCount(10000 + 1);
     // Names for assistive technology, and a tab order that follows the layout.
     a11y::prepare_window(this);
-    awakeFromNib();
+    start_up();
 }
 
 zelv::~zelv() {
@@ -215,15 +215,15 @@ TimerRef zelv::schedule(double seconds, bool repeats, void (zelv::*action)()) {
     return timers_->schedule(seconds, repeats, [this, action] { (this->*action)(); });
 }
 
-void zelv::awakeFromNib() {
-    // 1. The one alert, reused by both help buttons.
+void zelv::start_up() {
+    // The one alert, reused by both help buttons.
     alert = new QMessageBox(this);
     alert->setIcon(QMessageBox::Information);
     alert->setTextFormat(Qt::PlainText);
     // The MIDI client and input port.
     link_->open();
     log_line(QStringLiteral("Application started"));
-    // 6.
+    // The status lines: no unit connected yet.
     ui.status_text_1->setText(QStringLiteral("zelvar HD not connected"));
     ui.status_text_2->setText(QString());
     // A MIDI system that did not answer the client's opening says so here.
@@ -231,39 +231,39 @@ void zelv::awakeFromNib() {
     ui.mtc_status_text_1->setText(QString());
     ui.mtc_status_text_2->setText(QString());
     reset_all_views();
-    // 9.
+    // The firmware update's progress bar starts empty.
     ui.update_bar->setValue(0);
-    // 10. The system-time timer, with the jam idle and the automatic jam off.
+    // The system-time timer, with the jam idle and the automatic jam off.
     timecode_->start();
     // The tabs start gated for a unit with the current firmware.
     select_tab(0);
 }
 
 void zelv::reset_all_views() {
-    // 1. Profiles.
+    // Profiles.
     const char* profile_titles[4] = {"1:", "2:", "3:", "4:"};
     for (int i = 0; i < 4; ++i) {
         groups.user_profiles[i]->setChecked(false);
         set_title(groups.user_profiles[i], QString::fromLatin1(profile_titles[i]));
     }
-    // 2.
+    // No name waits for Save: the button is off and the name field empty.
     ui.save_profile_button->setEnabled(false);
     ui.edit_profile_name->setText(QString());
-    // 3. Video reference, lock mode, SD standard, black burst, HD standard.
+    // Video reference, lock mode, SD standard, black burst, HD standard.
     for (const ButtonGroup* g : {&groups.video_reference, &groups.lock_mode, &groups.sd_std, &groups.black_burst,
                                  &groups.hd_std})
         switch_group_off(*g);
-    // 4. Video outputs and their neutral titles.
+    // Video outputs and their neutral titles.
     for (const ButtonGroup* g : {&groups.vo_13, &groups.vo_4, &groups.vo_5, &groups.vo_6}) {
         switch_group_off(*g);
         set_title((*g)[0], QStringLiteral("SD"));
         set_title((*g)[1], QStringLiteral("HD"));
     }
-    // 5. Audio reference, sample rate, word clock, AES and S/PDIF outputs.
+    // Audio reference, sample rate, word clock, AES and S/PDIF outputs.
     for (const ButtonGroup* g : {&groups.audio_reference, &groups.sample_rate, &groups.wc_16, &groups.wc_78,
                                  &groups.aes, &groups.spdif})
         switch_group_off(*g);
-    // 6.
+    // The protection box waits for the next unit's status report.
     ui.config_protect_cb->setEnabled(false);
     // What the last unit's reports enabled, disabled and titled goes back to neutral too,
     // so the next unit starts from the window as it opened: the video reference buttons
@@ -302,7 +302,7 @@ void zelv::bind_unit_link() {
         Qt::DirectConnection);
 }
 
-void zelv::comboBoxWillPopUp() {
+void zelv::device_list_opening() {
     // The notice comes from device_select alone (its own signal). A running varispeed
     // ends, and the unit stops its sync-state reports.
     send_template(cmd.cmd_zelv_word_vari_release);

@@ -2,8 +2,8 @@
 // timer action, and the state of the connection to the unit.
 //
 // One class, many files: members are defined in the folder of their subsystem
-// (panel/ the device list, the interpretation and the unit's reports in the window,
-// log/, app/help.cpp the help alerts). The link to the unit (link/unit_link.h) owns the
+// (panel/ the device list, the interpretation, the unit's reports and the event log in
+// the window, app/help.cpp the help alerts). The link to the unit (link/unit_link.h) owns the
 // connection, the send path and the receive side; the unit's replies are decoded into
 // values by protocol/replies.h. The firmware update and the time code are features of
 // their own (firmware/update_sequence.h, timecode/timecode_feature.h) that the window
@@ -67,13 +67,13 @@ public:
     Ui::ZelvWindow ui;
 
     // --- start-up and reset (panel/zelv.cpp)
-    void awakeFromNib();
+    void start_up();
     void reset_all_views();
 
     // --- the device list and the connection, on the unit link (panel/zelv.cpp)
     midi::UnitLink& unit_link() { return *link_; }
     const midi::UnitLink& unit_link() const { return *link_; }
-    void comboBoxWillPopUp();
+    void device_list_opening();
     void device_select();
     // The unit is gone: the link ends the connection and the window shows it.
     void midi_object_removed();
@@ -88,8 +88,8 @@ public:
     // The window's one send path (the unit link's send): every message to the unit goes
     // through here. True when the message has gone; false when no unit is connected or
     // the send did not complete.
-    bool send_midi(const uint8_t* bytes, int32_t bytesToSend) {
-        return link_->send(std::span<const uint8_t>(bytes, size_t(bytesToSend)));
+    bool send_midi(const uint8_t* bytes, int32_t byte_count) {
+        return link_->send(std::span<const uint8_t>(bytes, size_t(byte_count)));
     }
     template <size_t N>
     bool send_template(const uint8_t (&message)[N]) {
@@ -105,8 +105,8 @@ public:
     void short_reply_ignored(const protocol::ShortReply& reply);
     void identity_reply(const protocol::Identity& identity);
     void timer_read_setup_callback();
-    bool tabView_shouldSelectTabViewItem(int index) const;
-    void tabView_didSelectTabViewItem(int index);
+    bool tab_may_be_selected(int index) const;
+    void tab_selected(int index);
     // Every selection of a tab, the program's own included, goes through the gate.
     void select_tab(int index);
 
@@ -132,8 +132,8 @@ public:
     // Audio and the word clock varispeed.
     void audio_reference_select();
     void sample_rate_select();
-    void wo_16_select();
-    void wo_78_select();
+    void wc_16_select();
+    void wc_78_select();
     void aes_select();
     void spdif_select();
     void set_vari();
@@ -170,8 +170,8 @@ public:
     firmware::UpdateSequence& firmware_update() { return *update_; }
     const firmware::UpdateSequence& firmware_update() const { return *update_; }
 
-    // --- event log (log/event_log.cpp)
-    void writeLog();
+    // --- event log (panel/event_log.cpp)
+    void write_log_line();
     void clear_log_button();
     // Sets log_string and writes it. Main thread only.
     void log_line(const QString& message);
@@ -179,8 +179,8 @@ public:
     void log_line_from_any_thread(const QString& message);
 
     // --- help alerts (app/help.cpp)
-    void btnHelp10();
-    void btnHelp20();
+    void show_firmware_help();
+    void show_varispeed_help();
 
     // ---------------------------------------------------------------- state
     // Outgoing messages.

@@ -50,7 +50,7 @@ TEST_F(PanelTest, TheTrimsWaitForTheUnitsValues) {
     EXPECT_TRUE(z->ui.stepper_hphase->isEnabled());
     EXPECT_TRUE(z->ui.save_hphase_button->isEnabled());
     EXPECT_FALSE(z->ui.stepper_user_cal->isEnabled());
-    z->comboBoxWillPopUp();  // released: the next unit's values are awaited again
+    z->device_list_opening();  // released: the next unit's values are awaited again
     for (QWidget* w : trims) EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
     EXPECT_EQ(z->ui.stepper_hphase->value(), 5);  // the last values stay in view
 }
@@ -127,7 +127,7 @@ TEST_F(Calibration, AReportedTrimIsShownNotSentAndSaveStoresItBack) {
 }
 
 TEST_F(Calibration, WithoutAUnitNothingMovesAndNothingIsLogged) {
-    z->comboBoxWillPopUp();  // releases the unit
+    z->device_list_opening();  // releases the unit
     fake->sent.clear();
     const int lines = int(log_messages().size());
     // The actions themselves, as if the controls could still be used.

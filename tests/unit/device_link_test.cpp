@@ -20,7 +20,7 @@ using DeviceLink = PanelTest;
 TEST_F(DeviceLink, OpeningTheListWhileNotConnectedRebuildsItAndSendsNothing) {
     fake->devices.clear();
     fake->add_devices({"A", "B"});
-    z->comboBoxWillPopUp();
+    z->device_list_opening();
     EXPECT_TRUE(fake->sent.empty());
     EXPECT_EQ(log_messages(), QStringList{"Application started"});
     ASSERT_EQ(z->ui.device_select->count(), 2);
@@ -46,7 +46,7 @@ TEST_F(DeviceLink, PickingAnEntryConnectsItsSourceAimsAtItsDestinationAndAsksFor
 TEST_F(DeviceLink, OpeningTheListWhileConnectedReleasesTheUnitOnce) {
     connect_unit();
     z->ui.user_profile_2->setChecked(true);
-    z->comboBoxWillPopUp();
+    z->device_list_opening();
     EXPECT_EQ(fake->sent, (std::vector<Bytes>{kVariRelease, kSyncStop}));
     EXPECT_EQ(fake->disconnected.back(), fake->devices[0].source);
     EXPECT_FALSE(z->unit_link().connected());
@@ -54,7 +54,7 @@ TEST_F(DeviceLink, OpeningTheListWhileConnectedReleasesTheUnitOnce) {
     EXPECT_FALSE(z->ui.user_profile_2->isChecked());
     EXPECT_EQ(log_count("zelvar HD connection released"), 1);
     // Opening it again releases nothing more.
-    z->comboBoxWillPopUp();
+    z->device_list_opening();
     EXPECT_EQ(fake->sent.size(), 2u);
     EXPECT_EQ(log_count("zelvar HD connection released"), 1);
 }
@@ -68,7 +68,7 @@ TEST_F(DeviceLink, AFailedConnectionLeavesTheFlagDownAndSendsNothing) {
 }
 
 TEST_F(DeviceLink, NothingSelectedChangesNothing) {
-    z->comboBoxWillPopUp();
+    z->device_list_opening();
     z->ui.device_select->setCurrentIndex(-1);
     z->device_select();
     EXPECT_EQ(z->unit_link().selected_device_index(), 255);
@@ -80,7 +80,7 @@ TEST_F(DeviceLink, NothingSelectedChangesNothing) {
 TEST_F(DeviceLink, TheListOffersNoMoreEntriesThanAnEightBitPositionAddresses) {
     fake->devices.clear();
     for (int i = 0; i < 300; ++i) fake->add_devices({"d" + std::to_string(i)});
-    z->comboBoxWillPopUp();
+    z->device_list_opening();
     EXPECT_EQ(z->ui.device_select->count(), 255);
     EXPECT_EQ(z->ui.device_select->itemText(254), "254:  d254");
 }

@@ -171,7 +171,7 @@ TEST_F(ReceiveRobustness, MessagesThatFindTheQueueFullAreCountedInOneLineASecond
 
 TEST_F(ReceiveRobustness, MessagesOnTheirWayWhenTheUnitIsReleasedAreNotShown) {
     ASSERT_TRUE(fake->deliver_while_main_thread_busy({{full_status_report()}, {hex("F0 2C 5A 56 61 02 F7")}}));
-    z->comboBoxWillPopUp();
+    z->device_list_opening();
     receive(Bytes{});
     EXPECT_EQ(on(z->groups.user_profiles), QStringList{});
     EXPECT_EQ(on(z->groups.sd_std), QStringList{});

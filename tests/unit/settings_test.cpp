@@ -161,7 +161,7 @@ TEST_F(Settings, WhileTheVideoReferenceFollowsAudioItsButtonsSendNothing) {
 }
 
 TEST_F(Settings, WithoutAUnitAClickSendsNothingAndOnlyLockAndBlackKeepIt) {
-    z->comboBoxWillPopUp();
+    z->device_list_opening();
     fake->sent.clear();
     z->ui.hd_720p_50->click();
     z->ui.ar_ltc_25_fps->click();
@@ -250,7 +250,7 @@ TEST_F(Varispeed, ReleaseRestoresThePromptAndKeepsTheField) {
 }
 
 TEST_F(Varispeed, WithoutAUnitNothingChanges) {
-    z->comboBoxWillPopUp();
+    z->device_list_opening();
     fake->sent.clear();
     z->ui.label_vari_1->setText("unchanged");
     z->ui.edit_vari_text->setText("48000533");

@@ -108,7 +108,7 @@ TEST_F(Window, HelpAlertsShowTheirTitleAndText) {
         });
     };
     read_and_close();
-    z->btnHelp20();
+    z->show_varispeed_help();
     EXPECT_EQ(seen.title, "Help: Word Clock Varispeed");
     const QStringList vari = seen.text.split('\n');
     ASSERT_EQ(vari.size(), 7);
@@ -116,7 +116,7 @@ TEST_F(Window, HelpAlertsShowTheirTitleAndText) {
     EXPECT_FALSE(seen.text.endsWith('\n'));
 
     read_and_close();
-    z->btnHelp10();
+    z->show_firmware_help();
     EXPECT_EQ(seen.title, "Help: Firmware 3.0");
     const QStringList fw = seen.text.split('\n');
     ASSERT_EQ(fw.size(), 10);
@@ -142,6 +142,6 @@ TEST_F(Window, AfterAReleaseTheNextUnitStartsFromTheNeutralWindow) {
     ASSERT_FALSE(z->ui.video_internal->isEnabled());
     ASSERT_FALSE(z->ui.sr_48->isEnabled());
     ASSERT_EQ(zelv::title_of(z->ui.wc_16_x1), "x1: varispeed");
-    z->comboBoxWillPopUp();
+    z->device_list_opening();
     EXPECT_EQ(controls(), neutral);
 }
