@@ -5,6 +5,7 @@
 // the list, name and connection calls are ioctls that keep no state in the handle.
 // Every libasound call goes through the table in alsa_lib.h.
 #include "link/alsa_midi.h"
+#include "link/midi_bounded_calls.h"
 
 #include <poll.h>
 #include <pthread.h>
@@ -138,6 +139,8 @@ private:
 
     const midi::MainThreadPoster post_;
     const std::shared_ptr<alsa_lib::Lib> lib_;
+    // The sequencer's opening, bounded by a deadline.
+    midi::ClientKeeper<alsa_lib::Seq*> seq_keeper_;
     const std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 
     // Set on the main thread before the input thread starts; fixed afterwards.
@@ -180,9 +183,30 @@ AlsaService::~AlsaService() {
 midi::Status AlsaService::client_create(const std::string& name, midi::NotifyProc notify) {
     if (seq_) return fail(-EEXIST, "the ALSA sequencer client exists already");
 
-    std::unique_ptr<alsa_lib::Seq> seq;
-    int err = lib_->seq_open(seq);
-    if (err < 0) return fail(err, "cannot open the ALSA sequencer: " + lib_->strerror(err));
+    // Opened on a thread of its own with a deadline: the window never waits without bound
+    // for the sound system. One that has not answered by then is left to itself (and
+    // closed again, should it answer after all).
+    alsa_lib::Seq* opened = nullptr;
+    std::string why;
+    const auto outcome = seq_keeper_.open(
+        [lib = lib_](midi::CallProgress& progress) {
+            progress.now_in("snd_seq_open");
+            std::unique_ptr<alsa_lib::Seq> s;
+            midi::ClientKeeper<alsa_lib::Seq*>::Opened o;
+            if (const int e = lib->seq_open(s); e < 0)
+                o.error = "cannot open the ALSA sequencer: " + lib->strerror(e);
+            else
+                o.client = s.release();
+            return o;
+        },
+        [](alsa_lib::Seq* late, midi::CallProgress&) { delete late; }, opened, why);
+    if (outcome != midi::ClientKeeper<alsa_lib::Seq*>::Outcome::kDone)
+        return fail(outcome == midi::ClientKeeper<alsa_lib::Seq*>::Outcome::kStuck ? -ETIMEDOUT : -ENODEV,
+                    outcome == midi::ClientKeeper<alsa_lib::Seq*>::Outcome::kStuck
+                        ? "cannot open the ALSA sequencer: " + why
+                        : why);
+    std::unique_ptr<alsa_lib::Seq> seq(opened);
+    int err = 0;
 
     err = seq->set_client_name(name);
     if (err < 0) return fail(err, "cannot name the ALSA sequencer client: " + lib_->strerror(err));

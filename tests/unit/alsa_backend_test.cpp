@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "link/alsa_midi.h"
+#include "link/midi_bounded_calls.h"
 #include "link/alsa_raw_midi.h"
 #include "tests/bytes.h"
 #include "tests/unit/fake_alsa.h"
@@ -467,3 +468,22 @@ TEST(AlsaRawMidi, APortIsMappedToItsRawDeviceOnlyForTheCardsOwnMidiClient) {
 }
 
 }  // namespace
+
+// A sequencer that does not answer its opening: the opening gives up at its deadline and
+// says so, the service lists nothing, and the call left behind ends when released.
+TEST(AlsaBackend, AnOpeningOfTheSequencerThatDoesNotReturnIsLeftBehind) {
+    auto alsa = std::make_shared<FakeAlsa>();
+    const int before = midi::calls_on_their_way();
+    alsa->hold_seq_open(true);
+    auto service = make_alsa_service([](std::function<void()>) {}, alsa);
+    EXPECT_NE(service->client_create("my_midi_client", [](const midi::Notification&) {}), 0);
+    EXPECT_NE(service->last_error().find("snd_seq_open has not returned"), std::string::npos)
+        << service->last_error();
+    EXPECT_EQ(service->number_of_destinations(), 0u);
+    EXPECT_EQ(midi::calls_on_their_way(), before + 1);
+    service.reset();  // does not wait for the call
+    alsa->hold_seq_open(false);
+    for (int i = 0; i < 200 && midi::calls_on_their_way() > before; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(midi::calls_on_their_way(), before);
+}

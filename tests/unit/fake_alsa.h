@@ -203,6 +203,16 @@ public:
         return record_;
     }
 
+    // Holds every opening of the sequencer until released (as a sound system that does not
+    // answer would).
+    void hold_seq_open(bool hold) {
+        {
+            std::lock_guard<std::mutex> lock(hold_mutex_);
+            holding_seq_open_ = hold;
+        }
+        hold_cv_.notify_all();
+    }
+
     // --- the table
 
     int seq_open(std::unique_ptr<alsa_lib::Seq>& seq) override;
@@ -368,6 +378,12 @@ private:
     int input_locked(snd_seq_event_t** ev);
 
     std::mutex mutex_;
+
+    std::mutex hold_mutex_;
+
+    std::condition_variable hold_cv_;
+
+    bool holding_seq_open_ = false;
     std::condition_variable changed_;
     std::map<int, Client> clients_;
     std::map<std::string, RawDevice> raw_;
@@ -565,6 +581,10 @@ private:
 };
 
 inline int FakeAlsa::seq_open(std::unique_ptr<alsa_lib::Seq>& seq) {
+    {
+        std::unique_lock<std::mutex> hold(hold_mutex_);
+        hold_cv_.wait(hold, [this] { return !holding_seq_open_; });
+    }
     {
         std::lock_guard<std::mutex> lock(mutex_);
         clients_[kPanel] = Client{};
