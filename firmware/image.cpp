@@ -17,7 +17,6 @@ ImageCheck problem(ImageCheck::Problem p, uint64_t offset, uint64_t line, uint64
     return c;
 }
 
-std::string number(uint64_t n) { return thousands(n); }
 
 }  // namespace
 
@@ -80,28 +79,28 @@ ImageCheck check_image(std::span<const uint8_t> bytes, uint64_t file_size, std::
 }
 
 std::string describe(const ImageCheck& c, std::string_view expected_sha256) {
-    const std::string at = "offset " + number(c.offset) + ", line " + number(c.line);
+    const std::string at = "offset " + thousands(c.offset) + ", line " + thousands(c.line);
     char byte[8];
     std::snprintf(byte, sizeof byte, "0x%02X", unsigned(c.value & 0xFF));
     switch (c.problem) {
         case ImageCheck::kNone: return "the image is good";
         case ImageCheck::kTooLarge:
-            return "the file has " + number(c.value) + " bytes, more than the " + number(kImageLimit) +
+            return "the file has " + thousands(c.value) + " bytes, more than the " + thousands(kImageLimit) +
                    " an image may have";
         case ImageCheck::kNot7Bit:
             return std::string("byte ") + byte + " at " + at + " is not a 7-bit MIDI data byte";
         case ImageCheck::kShortFile:
-            return "the file has only " + number(c.value) +
+            return "the file has only " + thousands(c.value) +
                    " bytes, too few for the 32-byte header and a data line";
         case ImageCheck::kShortHeader:
-            return "the header line ends after " + number(c.value) + " bytes (" + at + "); it must have 32";
+            return "the header line ends after " + thousands(c.value) + " bytes (" + at + "); it must have 32";
         case ImageCheck::kNoHeaderEnd:
             return std::string("the header's carriage return is missing at offset 32 (found ") + byte + ")";
         case ImageCheck::kNoDataLine: return "no data line follows the header (" + at + ")";
-        case ImageCheck::kEmptyLine: return "line " + number(c.line) + " is empty (offset " + number(c.offset) + ")";
+        case ImageCheck::kEmptyLine: return "line " + thousands(c.line) + " is empty (offset " + thousands(c.offset) + ")";
         case ImageCheck::kLongLine:
-            return "line " + number(c.line) + " has " + number(c.value) + " bytes, more than " +
-                   number(kMaxLineLength) + " (offset " + number(c.offset) + ")";
+            return "line " + thousands(c.line) + " has " + thousands(c.value) + " bytes, more than " +
+                   thousands(kMaxLineLength) + " (offset " + thousands(c.offset) + ")";
         case ImageCheck::kCutLine:
             return "the file is cut short or damaged: its last line has no carriage return (" + at + ")";
         case ImageCheck::kDigest:

@@ -100,12 +100,13 @@ ImageFile read_image_file(const QString& path) {
     ::close(fd);
     f.bytes.resize(got);
     f.size = std::max<uint64_t>(uint64_t(st.st_size), uint64_t(got));
+    if (f.whole()) f.sha256 = sha256_hex(f.data());
     return f;
 }
 
-QString size_and_sha256(std::span<const uint8_t> image) {
+QString size_and_sha256(const ImageFile& file) {
     return QStringLiteral("%1 bytes, SHA-256 %2")
-        .arg(QString::fromStdString(thousands(image.size())), QString::fromStdString(sha256_hex(image)));
+        .arg(QString::fromStdString(thousands(file.size)), QString::fromStdString(file.sha256));
 }
 
 }  // namespace firmware

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 namespace firmware {
 
@@ -26,6 +27,9 @@ struct ImageFile {
     }
     // Whether bytes holds the whole file (it is no larger than an image may be).
     bool whole() const;
+    // The whole file's SHA-256 (lower-case hex), taken once as it is read; empty when the
+    // file is not whole.
+    std::string sha256;
 };
 
 // Looks the path up, opens it only when it is a regular file (without waiting on it),
@@ -34,6 +38,6 @@ ImageFile read_image_file(const QString& path);
 
 // The image's size and SHA-256, for a user to compare with the maker's published
 // digest: "38,673 bytes, SHA-256 <64 hex digits>".
-QString size_and_sha256(std::span<const uint8_t> image);
+QString size_and_sha256(const ImageFile& file);
 
 }  // namespace firmware

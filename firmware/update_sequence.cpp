@@ -13,7 +13,6 @@
 
 #include "firmware/image.h"
 #include "firmware/image_file.h"
-#include "firmware/sha256.h"
 #include "protocol/commands.h"
 
 #ifndef ZELVAR_FIRMWARE_SHA256
@@ -65,7 +64,7 @@ QString image_source_text(const QString& path, bool from_command_line, const Ima
     if (!file.whole())
         return text + QStringLiteral("\nSize: %1 bytes, more than the %2 an image may have")
                           .arg(size, QString::fromStdString(thousands(kImageLimit)));
-    return text + QStringLiteral("\nSize: %1 bytes\nSHA-256: %2").arg(size, QString::fromStdString(sha256_hex(file.data())));
+    return text + QStringLiteral("\nSize: %1 bytes\nSHA-256: %2").arg(size, QString::fromStdString(file.sha256));
 }
 
 }  // namespace
@@ -120,6 +119,7 @@ bool UpdateSequence::load_image() {
         return refuse(QStringLiteral("%1 in %2. The unit is unchanged; use an intact copy of the maker's image.")
                           .arg(QString::fromStdString(describe(check, expected_sha256_)), image_path_));
     image_.assign(image.begin(), image.end());
+    image_size_and_sha256_ = size_and_sha256(file);
     return true;
 }
 
@@ -127,7 +127,7 @@ void UpdateSequence::start(const UnitIdentity& unit) {
     if (running()) return;
     // The image, read once and checked before anything is sent.
     if (!load_image()) return;
-    emit log_line(QStringLiteral("Firmware image %1: %2").arg(image_path_, size_and_sha256(image_)));
+    emit log_line(QStringLiteral("Firmware image %1: %2").arg(image_path_, image_size_and_sha256_));
     if (!link_.connected()) {
         const QString text = QStringLiteral("No unit connected, nothing was sent. %1").arg(kTryAgain);
         emit status_changed(text);

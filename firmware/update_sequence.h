@@ -153,6 +153,7 @@ private:
     // the writing stands: the lines, the offset of the next line, the lines handled and
     // the progress counter (the waiting phases' count, the writing phase's percentage).
     std::vector<uint8_t> image_;
+    QString image_size_and_sha256_;  // for the log when the update starts
     uint32_t firmware_lines_ = 0;
     uint32_t update_read_ = 0;
     uint32_t firmware_done_ = 0;

@@ -186,13 +186,14 @@ midi::Status AlsaService::client_create(const std::string& name, midi::NotifyPro
     // Opened on a thread of its own with a deadline: the window never waits without bound
     // for the sound system. One that has not answered by then is left to itself (and
     // closed again, should it answer after all).
+    using Keeper = midi::ClientKeeper<alsa_lib::Seq*>;
     alsa_lib::Seq* opened = nullptr;
     std::string why;
-    const auto outcome = seq_keeper_.open(
+    const Keeper::Outcome outcome = seq_keeper_.open(
         [lib = lib_](midi::CallProgress& progress) {
             progress.now_in("snd_seq_open");
             std::unique_ptr<alsa_lib::Seq> s;
-            midi::ClientKeeper<alsa_lib::Seq*>::Opened o;
+            Keeper::Opened o;
             if (const int e = lib->seq_open(s); e < 0)
                 o.error = "cannot open the ALSA sequencer: " + lib->strerror(e);
             else
@@ -200,15 +201,11 @@ midi::Status AlsaService::client_create(const std::string& name, midi::NotifyPro
             return o;
         },
         [](alsa_lib::Seq* late, midi::CallProgress&) { delete late; }, opened, why);
-    if (outcome != midi::ClientKeeper<alsa_lib::Seq*>::Outcome::kDone)
-        return fail(outcome == midi::ClientKeeper<alsa_lib::Seq*>::Outcome::kStuck ? -ETIMEDOUT : -ENODEV,
-                    outcome == midi::ClientKeeper<alsa_lib::Seq*>::Outcome::kStuck
-                        ? "cannot open the ALSA sequencer: " + why
-                        : why);
+    if (outcome == Keeper::Outcome::kStuck) return fail(-ETIMEDOUT, "cannot open the ALSA sequencer: " + why);
+    if (outcome == Keeper::Outcome::kFailed) return fail(-ENODEV, why);
     std::unique_ptr<alsa_lib::Seq> seq(opened);
-    int err = 0;
 
-    err = seq->set_client_name(name);
+    int err = seq->set_client_name(name);
     if (err < 0) return fail(err, "cannot name the ALSA sequencer client: " + lib_->strerror(err));
     // A private port (no one else may subscribe to it) that hears the system's
     // announcements of ports and clients coming and going.

@@ -48,8 +48,7 @@ public:
                 if (next_ != kCapacity - 1) ++next_;
                 if (b == 0xF7) {
                     open_ = false;
-                    length_ = at + 1;
-                    on_message(std::span<const uint8_t>(buffer_, length_));
+                    on_message(std::span<const uint8_t>(buffer_, size_t(at) + 1));
                 }
             }
             // Quarter frames: every data byte under the F1 status, the status byte not.
@@ -68,12 +67,10 @@ public:
     // past a short message are an earlier one's), and the position of the next byte.
     std::span<const uint8_t, kCapacity> buffer() const { return std::span<const uint8_t, kCapacity>(buffer_); }
     size_t next_index() const { return next_; }
-    bool message_open() const { return open_; }
 
 private:
     uint8_t buffer_[kCapacity] = {};
     size_t next_ = 0;
-    size_t length_ = 0;
     uint8_t running_status_ = 0;
     bool open_ = false;
 };

@@ -21,10 +21,14 @@ UnitLink::UnitLink(Seams seams, QObject* parent)
 
 UnitLink::~UnitLink() { stop_timer(timer_lost_report_); }
 
+void UnitLink::log_no_devices() {
+    system_log("no MIDI devices: " + midi_.backend_name() + ": " + midi_.last_error());
+}
+
 void UnitLink::open() {
     midi_.set_diagnostics([](const std::string& message) { system_log(message); });
     if (midi_.client_create("my_midi_client", [this](const Notification& m) { notified(m); }) != 0) {
-        system_log("no MIDI devices: " + midi_.backend_name() + ": " + midi_.last_error());
+        log_no_devices();
         status_logged_ = midi_.status_text();  // said just now
     }
     midi_.input_port_create("my_midi_in", [this](const PacketList& l) { read(l); });
@@ -49,8 +53,7 @@ QString UnitLink::list_entry(uint32_t index, const std::string& name) {
 std::string UnitLink::status_text() {
     const std::string status = midi_.status_text();
     // Said once for as long as it lasts; the line names the call that keeps it so.
-    if (!status.empty() && status != status_logged_)
-        system_log("no MIDI devices: " + midi_.backend_name() + ": " + midi_.last_error());
+    if (!status.empty() && status != status_logged_) log_no_devices();
     status_logged_ = status;
     return status;
 }

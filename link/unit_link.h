@@ -82,7 +82,6 @@ public:
 
     bool connected() const { return connected_.load(); }
     // The flag itself, for readers that test it where it stands.
-    const std::atomic<bool>& connected_flag() const { return connected_; }
     // The list position of the last selection or reconnection.
     uint8_t selected_device_index() const { return selected_device_index_; }
     // The source last looked up, and the destination the sends are aimed at.
@@ -122,6 +121,8 @@ signals:
 
 private:
     void notified(const Notification& message);
+    // The system log's line for a MIDI system that offers no devices, and why.
+    void log_no_devices();
     bool connect_source_at(uint32_t index);
     void wake_main_thread();
     void take_queued_messages();

@@ -25,7 +25,7 @@ void zelv::spdif_select() { send_settings(protocol::numbered_commands(19, take_c
 
 void zelv::set_vari() {
     // Nothing at all without a unit.
-    if (zelv_connected_flag == 0) return;
+    if (!unit_connected()) return;
     // The varispeed runs locked to the video reference.
     if (!ui.ar_follow_video->isChecked()) {
         ui.label_vari_1->setText(QStringLiteral("error: audio reference"));
@@ -69,7 +69,7 @@ void zelv::show_vari_prompt() {
 
 void zelv::release_vari() {
     // Nothing at all without a unit.
-    if (zelv_connected_flag == 0) return;
+    if (!unit_connected()) return;
     // The prompt again; the frequency no longer runs.
     settings.vari_milli_hz = 0;
     show_vari_prompt();

@@ -9,7 +9,7 @@
 bool zelv::edit_trim(Stepper* stepper, uint8_t address, int8_t& value) {
     // Not connected: nothing goes out, and the stepper keeps showing the value the
     // panel holds.
-    if (zelv_connected_flag == 0) {
+    if (!unit_connected()) {
         stepper->setValue(value);
         return false;
     }
@@ -24,7 +24,7 @@ bool zelv::edit_trim(Stepper* stepper, uint8_t address, int8_t& value) {
 
 void zelv::save_trim(uint8_t address, int8_t value, const QString& trim) {
     // Nothing without a unit.
-    if (zelv_connected_flag == 0) return;
+    if (!unit_connected()) return;
     // The value the stepper shows, stored.
     const bool stored = send_memory_byte(cmd.cmd_zelv_write_1_ee, address, uint8_t(value));
     // The trim's log line: saved only when the write went out whole.
@@ -42,8 +42,7 @@ void zelv::read_unknown_trims() {
     // again when the connection ends (its own state, whatever its tab's).
     for (const auto& [stepper, address] : trims) {
         if (stepper->isEnabledTo(stepper->parentWidget())) continue;
-        cmd.cmd_zelv_read_1_ee[5] = address;
-        send_template(cmd.cmd_zelv_read_1_ee);
+        read_memory_byte(address);
     }
 }
 

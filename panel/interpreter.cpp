@@ -104,10 +104,7 @@ void zelv::timer_read_setup_callback() {
         cmd.cmd_zelv_read_12_ee[5] = address;
         send_template(cmd.cmd_zelv_read_12_ee);
     };
-    auto read_byte = [this](uint8_t address) {
-        cmd.cmd_zelv_read_1_ee[5] = address;
-        send_template(cmd.cmd_zelv_read_1_ee);
-    };
+    auto read_byte = [this](uint8_t address) { read_memory_byte(address); };
     // The names come before the status report, which titles the profile buttons.
     switch (read_setup_count) {
         case 0: read_block(protocol::kAddrName1); break;

@@ -98,7 +98,7 @@ void zelv::edit_profile_name() {
 void zelv::save_profile() {
     // Name and save act on the unit's current profile: with no unit, or before a report
     // has said which profile is current, nothing is sent and a waiting name keeps waiting.
-    if (zelv_connected_flag == 0) {
+    if (!unit_connected()) {
         log_line(QStringLiteral("Profile not saved: no unit connected"));
         return;
     }

@@ -89,3 +89,8 @@ bool zelv::send_memory_byte(uint8_t (&message)[9], uint8_t address, uint8_t valu
     protocol::put_nibble_pair(&message[6], value);
     return send_template(message);
 }
+
+void zelv::read_memory_byte(uint8_t address) {
+    cmd.cmd_zelv_read_1_ee[5] = address;
+    send_template(cmd.cmd_zelv_read_1_ee);
+}

@@ -15,7 +15,7 @@ class WindowTimecodeLink : public timecode::TimecodeLink {
 public:
     explicit WindowTimecodeLink(zelv& window) : window_(window) {}
     bool send(std::span<const uint8_t> bytes) override { return window_.send_midi(bytes.data(), int32_t(bytes.size())); }
-    bool connected() const override { return window_.zelv_connected_flag != 0; }
+    bool connected() const override { return window_.unit_connected(); }
 
 private:
     zelv& window_;

@@ -390,7 +390,7 @@ void zelv::report_lost_messages(uint64_t count) {
     // does not go on showing what has changed since. A lost byte reply of the read-out
     // would leave its trim unusable until the next connection: the trims not reported
     // yet are asked for again too.
-    if (zelv_connected_flag == 1 && current_profile <= 3 && !update_->running()) {
+    if (unit_connected() && current_profile <= 3 && !update_->running()) {
         send_template(cmd.cmd_zelv_mstatus_sense);
         read_unknown_trims();
     }

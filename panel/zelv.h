@@ -190,13 +190,8 @@ public:
     int64_t short_reply_logged_at_us_ = -1;
     uint32_t short_replies_unlogged_ = 0;
 
-    // The unit link's connected flag, read where it stands (any thread): 1 connected,
-    // 0 not.
-    struct ConnectedFlag {
-        const std::unique_ptr<midi::UnitLink>& link;
-        bool operator==(int value) const { return int(link->connected()) == value; }
-    };
-    const ConnectedFlag zelv_connected_flag{link_};
+    // Whether a unit is connected (the unit link's flag; any thread).
+    bool unit_connected() const { return link_->connected(); }
 
     // Identity and tab gate.
     int32_t serial_number = 0;
@@ -306,6 +301,8 @@ private:
     // A memory byte as a live value (cmd_zelv_simulate_ee) or a stored one
     // (cmd_zelv_write_1_ee). False when the message has not gone (send_midi).
     bool send_memory_byte(uint8_t (&message)[9], uint8_t address, uint8_t value);
+    // Asks the unit for the memory byte at address (cmd_zelv_read_1_ee): its byte reply.
+    void read_memory_byte(uint8_t address);
     // False when nothing was sent (no unit connected).
     bool edit_trim(Stepper* stepper, uint8_t address, int8_t& value);
     // Stores the trim; the log says "Saved " and its name, or that it was not saved.

@@ -48,8 +48,9 @@ int open_regular_file(const std::string& path, int flags, const std::string& wha
         error = cannot_open(what, path, errno);
         return -1;
     }
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        error = fstat(fd, &st) != 0 ? cannot_open(what, path, errno) : not_regular(what, path, st.st_mode);
+    const bool stat_failed = fstat(fd, &st) != 0;
+    if (stat_failed || !S_ISREG(st.st_mode)) {
+        error = stat_failed ? cannot_open(what, path, errno) : not_regular(what, path, st.st_mode);
         close(fd);
         return -1;
     }

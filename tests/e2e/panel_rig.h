@@ -21,6 +21,7 @@
 #include "tests/bytes.h"
 #include "tests/e2e/test_processes.h"
 #include "tests/pump_until.h"
+#include "tests/window_probes.h"
 
 namespace zelvar_test {
 
@@ -123,21 +124,12 @@ public:
         return out;
     }
 
-    QStringList log_messages() const {
-        QStringList out;
-        for (const QString& line : panel->ui.myTextView->toPlainText().split('\n', Qt::SkipEmptyParts))
-            out << line.mid(22);
-        return out;
-    }
+    // The log's messages, without their time stamps.
+    QStringList log_messages() const { return zelvar_test::log_messages_of(*panel); }
     int log_count(const QString& m) const { return int(log_messages().count(m)); }
 
     // Buttons of a group that are on, by objectName.
-    static QStringList on(const ButtonGroup& group) {
-        QStringList names;
-        for (QAbstractButton* b : group)
-            if (b->isChecked()) names << b->objectName();
-        return names;
-    }
+    static QStringList on(const ButtonGroup& group) { return zelvar_test::buttons_on(group); }
 
     // The window first, then the simulator (one that leaves the server cleanly lets the
     // server stop at once), then the server.

@@ -22,6 +22,7 @@
 #include "tests/firmware_test_image.h"
 #include "tests/fake_midi.h"
 #include "tests/unit/manual_timers.h"
+#include "tests/window_probes.h"
 
 // A status report (27 bytes) with every item at 1, no flags and nothing modified, then
 // the given positions (5: flags, 6-24: items, 25: modified).
@@ -100,21 +101,11 @@ protected:
     }
 
     // The log's messages, without their time stamps.
-    QStringList log_messages() const {
-        QStringList out;
-        const QString text = z->ui.myTextView->toPlainText();
-        for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) out << line.mid(22);
-        return out;
-    }
+    QStringList log_messages() const { return zelvar_test::log_messages_of(*z); }
     int log_count(const QString& message) const { return int(log_messages().count(message)); }
 
     // Buttons of a group that are on, by objectName.
-    static QStringList on(const ButtonGroup& group) {
-        QStringList names;
-        for (QAbstractButton* b : group)
-            if (b->isChecked()) names << b->objectName();
-        return names;
-    }
+    static QStringList on(const ButtonGroup& group) { return zelvar_test::buttons_on(group); }
 
     // The test clock: a local time of day that runs with the timers' clock.
     timecode::TimeOfDay clock() const {
