@@ -211,6 +211,7 @@ public:
         // first message sent after this cannot be lost to a late graph change.
         jack_port_t* in = in_port_.load();
         settle([&] { return jack_port_connected_to(in, e->port.c_str()) != 0; });
+        endpoints_[ref].connected_at = ++notice_count_;
         return 0;
     }
 
@@ -271,6 +272,8 @@ private:
         std::string display_name;
         bool is_source = false;
         bool listed = false;  // in the device list of the last scan
+        // When the panel's input was last connected to it, counted in notices (below).
+        uint64_t connected_at = 0;
     };
     struct ListedDevice {
         EndpointRef destination;
@@ -559,12 +562,23 @@ private:
         devices_ = std::move(listed);
     }
 
+    // The removal reaches the panel on the main thread, later. A port that has come back
+    // under its name meanwhile has the same ref: when the panel has connected to it since
+    // the removal was seen, the removal is about the port before, and that connection is
+    // not ended by it.
     void post_removed(EndpointRef ref) {
         if (!may_post()) return;
+        const uint64_t seen_at = ++notice_count_;
         std::weak_ptr<JackCore> weak = weak_from_this();
-        post_([weak, ref] {
-            if (auto self = weak.lock())
-                if (!self->closing_.load() && self->notify_) self->notify_(Notification{kObjectRemoved, ref});
+        post_([weak, ref, seen_at] {
+            auto self = weak.lock();
+            if (!self || self->closing_.load() || !self->notify_) return;
+            {
+                std::lock_guard<std::mutex> lock(self->api_mutex_);
+                const auto it = self->endpoints_.find(ref);
+                if (it != self->endpoints_.end() && it->second.listed && it->second.connected_at > seen_at) return;
+            }
+            self->notify_(Notification{kObjectRemoved, ref});
         });
     }
 
@@ -906,6 +920,9 @@ private:
     std::string in_port_name_, out_port_name_;
     std::string allowed_source_;   // the source port connect_source connected
     std::set<std::string> allowed_names_;  // every source ever allowed (see allowed_source_rt_)
+    // Removals seen and connections made, counted together on the main thread (with the
+    // API lock), so that a removal on its way can tell whether a connection came after it.
+    uint64_t notice_count_ = 0;
     std::string shutdown_reason_;  // why the last client closed, for a failed reopening
     std::map<std::string, EndpointRef> ref_by_port_;
     std::map<EndpointRef, Endpoint> endpoints_;

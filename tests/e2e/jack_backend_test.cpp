@@ -332,6 +332,35 @@ TEST_F(JackBackendTest, ReportsEachEndpointOfAVanishedDeviceRemovedOnce) {
     EXPECT_EQ(all.count(0), 0u);
 }
 
+// A unit that leaves and comes back under the same port names while the removal is still
+// on its way to the main thread: the removal ends a connection made before it, not one
+// made to the port that came back.
+TEST_F(JackBackendTest, ARemovalOnItsWayEndsTheConnectionBeforeItNotOneMadeSince) {
+    for (const bool connect_again : {false, true}) {
+        SCOPED_TRACE(connect_again ? "connected again once back" : "connected before it left");
+        notes_.clear();
+        service_.reset();
+        auto unit = std::make_unique<JackMidiPeer>(server_->name());
+        open_service();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_EQ(service_->number_of_destinations(), 1u);
+        const midi::EndpointRef src = service_->source(0);
+        ASSERT_EQ(service_->connect_source(src), 0);
+        posted_.run_pending();
+
+        unit.reset();
+        ASSERT_EQ(service_->number_of_destinations(), 0u);  // the removal is posted, not yet run
+        unit = std::make_unique<JackMidiPeer>(server_->name());
+        ASSERT_EQ(service_->number_of_destinations(), 1u);
+        ASSERT_EQ(service_->source(0), src);
+        if (connect_again) {
+            ASSERT_EQ(service_->connect_source(src), 0);
+        }
+        posted_.run_pending();
+        EXPECT_EQ(removals_of(src), connect_again ? 0u : 1u);
+    }
+}
+
 TEST_F(JackBackendTest, ServerShutdownRemovesEveryEndpointAndLeavesNothingListed) {
     JackMidiPeer unit(server_->name());
     JackMidiPeer other(server_->name(), "other box");
