@@ -78,14 +78,14 @@ public:
         const size_t i = count_.load();
         if (i >= sends_.size()) return inner().send_sysex(r);
         if (i > 0) sends_[i - 1].seen = std::max(sends_[i - 1].handed, last_wake_);
-        sends_[i].bytes = r->bytesToSend;
+        sends_[i].bytes = r->bytes_to_send;
         sends_[i].handed = now_ns();
         panel_request_ = r;
         panel_ticket_ = r->ticket();
         panel_proc_ = r->completionProc;
         shadow_.destination = r->destination;
         shadow_.data = r->data;
-        shadow_.bytesToSend = r->bytesToSend;
+        shadow_.bytes_to_send = r->bytes_to_send;
         shadow_.set_complete(false);
         count_.store(i + 1);
         return inner().send_sysex(&shadow_);
