@@ -19,7 +19,7 @@
 #include "link/jack_midi.h"
 #include "link/midi_bounded_calls.h"
 #include "link/midi_service.h"
-#include "panel/main_thread_queue.h"
+#include "link/main_thread_queue.h"
 #include "panel/zelv.h"
 
 #ifndef ZELVAR_APP_ID

@@ -93,7 +93,7 @@ void BM_JamPlayAgainstItsTarget(benchmark::State& state) {
     }
     zelv* panel = &connected_panel(rig);
     // The status report names the HD standard (1080i 50: the jam runs at 25 fps).
-    if (!pump_until([&] { return panel->selected_hd_std.has_value(); }, 5000)) {
+    if (!pump_until([&] { return panel->unit().setup().hd_code.has_value(); }, 5000)) {
         state.SkipWithError("no status report");
         return;
     }

@@ -431,10 +431,10 @@ midi::Status AlsaService::disconnect_source(midi::EndpointRef source) {
 
 midi::Status AlsaService::send_sysex(midi::SysexSendRequest* request) {
     if (!request) return fail(-EINVAL, "no SysEx send request");
-    if (!request->data || request->bytesToSend == 0) return fail(-EINVAL, "empty SysEx message");
-    if (request->bytesToSend > kMaxSysexBytes)
+    if (!request->data || request->bytes_to_send == 0) return fail(-EINVAL, "empty SysEx message");
+    if (request->bytes_to_send > kMaxSysexBytes)
         return fail(-EMSGSIZE, "SysEx message too long for the ALSA sequencer: " +
-                                   std::to_string(request->bytesToSend) + " bytes");
+                                   std::to_string(request->bytes_to_send) + " bytes");
     Address a;
     if (!decode_destination(request->destination, &a))
         return fail(-EINVAL,
@@ -442,7 +442,7 @@ midi::Status AlsaService::send_sysex(midi::SysexSendRequest* request) {
     if (!sender_) return fail(-ENODEV, "no ALSA output port");
 
     // Handed to the sender's thread: nothing here waits for a device.
-    const uint32_t n = request->bytesToSend;
+    const uint32_t n = request->bytes_to_send;
     sender_->send(a.client, a.port, request, request->ticket(), request->completionProc, request->data, n,
                   lib_->now_us() + alsa_raw::send_deadline_us(n));
     return 0;

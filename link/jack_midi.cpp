@@ -241,7 +241,7 @@ public:
         const Endpoint* e = find_endpoint(req->destination, false);
         if (!e || !e->listed)
             return fail("unknown MIDI destination " + std::to_string(req->destination));
-        const uint32_t n = req->bytesToSend;
+        const uint32_t n = req->bytes_to_send;
         if (n == 0 || !req->data) return fail("empty SysEx message");
         if (sizeof(SendHeader) + n > kSendRingBytes)
             return fail("SysEx message of " + std::to_string(n) + " bytes is too long");

@@ -7,10 +7,10 @@
 
 #include "panel/zelv.h"
 
-void zelv::write_log_line() {
+void zelv::log_line(const QString& message) {
     QPlainTextEdit* view = ui.myTextView;
     const QString line = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
-                         QStringLiteral("   ") + log_string + QLatin1Char('\n');
+                         QStringLiteral("   ") + message + QLatin1Char('\n');
     QTextCursor end(view->document());
     end.movePosition(QTextCursor::End);
     end.insertText(line);
@@ -18,14 +18,9 @@ void zelv::write_log_line() {
     view->ensureCursorVisible();
 }
 
-void zelv::clear_log_button() {
+void zelv::clear_log() {
     ui.myTextView->setPlainText(QString());
     log_line(QStringLiteral("logs deleted"));
-}
-
-void zelv::log_line(const QString& message) {
-    log_string = message;
-    write_log_line();
 }
 
 void zelv::log_line_from_any_thread(const QString& message) {

@@ -11,7 +11,7 @@
 #include <cstdio>
 
 #include "link/jack_midi.h"
-#include "panel/main_thread_queue.h"
+#include "link/main_thread_queue.h"
 #include "panel/zelv.h"
 #include "tests/pump_until.h"
 

@@ -135,7 +135,7 @@ TEST(StuckJackServer, TheBackEndGivesUpOnAnOpenThatDoesNotReturnAndTakesUpTheLat
     midi::SysexSendRequest request;
     request.destination = service->destination(0);
     request.data = sn_sense.data();
-    request.bytesToSend = uint32_t(sn_sense.size());
+    request.bytes_to_send = uint32_t(sn_sense.size());
     request.set_complete(false);
     ASSERT_EQ(service->send_sysex(&request), 0) << service->last_error();
     EXPECT_EQ(unit.received(1, 5000), std::vector<std::vector<uint8_t>>{sn_sense});

@@ -68,12 +68,12 @@ TEST_F(Accessibility, EachControlTellsItsRoleAndItsNameInContext) {
         {z->ui.ar_ext_word_48_pd, Role::RadioButton, "Audio reference, Word clock 48 kHz pull-down"},
         {z->ui.wc_78_pilot, Role::RadioButton, "Word clock outputs 7–8, Pilot"},
         {z->ui.spdif_x2, Role::RadioButton, "S/PDIF output, x2"},
-        {z->ui.btnHelp20, Role::Button, "Word clock varispeed, help"},
+        {z->ui.varispeed_help_button, Role::Button, "Word clock varispeed, help"},
         {z->ui.system_time_auto_jam, Role::CheckBox, "System time, Jam automatically"},
         {z->ui.stepper_minutes, Role::SpinBox, "Generator, Minutes"},
         {z->ui.mmc_jam_ltc_button, Role::Button, "Generator, Jam to LTC reader"},
         {z->ui.mmc_fo_DF, Role::RadioButton, "Generator frame format, 29.97 DF"},
-        {z->ui.btnHelp10, Role::Button, "Firmware, help"},
+        {z->ui.firmware_help_button, Role::Button, "Firmware, help"},
         {z->ui.update_button, Role::Button, "Firmware, Update firmware"},
         {z->ui.update_bar, Role::ProgressBar, "Firmware, progress"},
         {z->ui.stepper_hphase, Role::SpinBox, "Phase offsets, H-phase offset"},
@@ -113,8 +113,10 @@ TEST_F(Accessibility, EveryControlHasANameOfItsOwnAndEveryRadioButtonIsOne) {
 }
 
 TEST_F(Accessibility, ButtonNamesFollowTheTitlesTheProgramGivesThem) {
-    zelv::set_title(z->ui.vo_4_hd, "1080i 50");
-    zelv::set_title(z->ui.user_profile_2, "2: Foley & ADR");
+    // The unit's report titles the HD outputs and the profile buttons.
+    connect_unit();
+    receive(name_block(30, "Foley & ADR"));
+    receive(status_report({{5, 1}, {8, 1}, {9, 3}}));  // profile 2, 1080i 50
     EXPECT_EQ(name_of(z->ui.vo_4_hd), "Video outputs, Output 4, 1080i 50");
     EXPECT_EQ(name_of(z->ui.user_profile_2), "User profiles, 2: Foley & ADR");
     z->reset_all_views();

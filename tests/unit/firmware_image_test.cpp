@@ -74,7 +74,7 @@ protected:
         PanelTest::TearDown();
         firmware_image = path;
         PanelTest::SetUp();
-        z->firmware_update().set_expected_sha256({});
+        z->unit().firmware_update().set_expected_sha256({});
     }
     void connect_old_unit() {
         connect_unit();
@@ -151,6 +151,6 @@ TEST_F(FirmwareImageFile, WhatIsNoImageFileIsRefusedWithOneReasonEverywhere) {
             << status().toStdString();
         EXPECT_EQ(tab(), at_start) << what;
         EXPECT_TRUE(fake->sent.empty()) << what;
-        EXPECT_FALSE(z->firmware_update().running()) << what;
+        EXPECT_FALSE(z->unit().firmware_update().running()) << what;
     }
 }

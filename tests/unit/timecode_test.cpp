@@ -143,7 +143,7 @@ protected:
         fake->sent.clear();
     }
     QString reader() const { return z->ui.mtc_reader_label->text(); }
-    timecode::Timecode& tc() const { return z->time_code(); }
+    timecode::Timecode& tc() const { return z->unit().time_code(); }
     // The unit reports its time code source: the generator (with or without pull-down)
     // or the LTC reader.
     void source(bool from_reader, bool pull_down = false) {
@@ -345,21 +345,18 @@ TEST_F(Timecode, LocateStepperAndFieldAlwaysAgreeAndTheFormatStartsAt25) {
 
 class SystemTime : public Timecode {
 protected:
-    // Sets the test clock so that the pending firing of the system-time timer comes at
-    // h:m:s.ms, and runs the timers up to it.
-    void next_firing_at(int h, int m, int s, int ms) {
-        auto pending = std::static_pointer_cast<ManualTimers::Entry>(tc().system_time_timer());
-        const int64_t wait_us = pending->due_us - timers->now_us;
-        set_clock(h, m, s, ms);
-        clock_base_ms = clock_base_ms - wait_us / 1000;
-        timers->advance(double(wait_us) / 1e6);
+    // The unit's status report gives the HD standard code a jam goes by (5 * group +
+    // position - 6), and nothing else of note.
+    void report_hd_code(int code) {
+        receive(status_report({{8, uint8_t((code + 6) / 5)}, {9, uint8_t((code + 6) % 5)}}));
+        fake->sent.clear();
     }
     std::string hms() const { return z->ui.system_time_label->text().toStdString(); }
 };
 
 TEST_F(SystemTime, JamLocatesToTheNextSecondAndPlaysTwentyMillisecondsBeforeIt) {
     connect_unit();
-    z->selected_hd_std = 2;  // 1080i 50
+    report_hd_code(2);  // 1080i 50
     next_firing_at(10, 0, 0, 500);
     EXPECT_EQ(hms(), "10:00:00");
     z->ui.jam_systime_button->click();
@@ -390,7 +387,7 @@ TEST_F(SystemTime, JamLocatesToTheNextSecondAndPlaysTwentyMillisecondsBeforeIt) 
 
 TEST_F(SystemTime, TheLocateTargetCrossesMidnight) {
     connect_unit();
-    z->selected_hd_std = 14;  // 1080p 60: 30 fps
+    report_hd_code(14);  // 1080p 60: 30 fps
     next_firing_at(23, 59, 58, 80);
     z->ui.jam_systime_button->click();
     timers->advance(1.0);
@@ -403,14 +400,14 @@ TEST_F(SystemTime, AJamIsAbandonedWithoutTimeCodeOrWithTheReader) {
     next_firing_at(10, 0, 0, 80);
     // 1080p 23.98 and 1080i 47.95 (codes 5 and 0) have no time code to jam to.
     for (uint8_t hd : {uint8_t(5), uint8_t(0)}) {
-        z->selected_hd_std = hd;
+        report_hd_code(hd);
         z->ui.jam_systime_button->click();
         EXPECT_EQ(tc().jam_state(), JamState::kRequested);
         timers->advance(1.0);
         EXPECT_EQ(tc().jam_state(), JamState::kIdle);
     }
     // The reader as source: the button does nothing, and a pending request is dropped.
-    z->selected_hd_std = 2;
+    report_hd_code(2);
     source(true);
     z->ui.jam_systime_button->click();
     EXPECT_EQ(tc().jam_state(), JamState::kIdle);
@@ -423,7 +420,6 @@ TEST_F(SystemTime, AJamIsAbandonedWithoutTimeCodeOrWithTheReader) {
 }
 
 TEST_F(SystemTime, NotConnectedTheClockRunsAndNoJamStepIsTaken) {
-    z->selected_hd_std = 2;
     next_firing_at(7, 59, 59, 900);
     EXPECT_EQ(hms(), "08:00:00");
     z->ui.jam_systime_button->click();
@@ -435,7 +431,7 @@ TEST_F(SystemTime, NotConnectedTheClockRunsAndNoJamStepIsTaken) {
 
 TEST_F(SystemTime, AutomaticJamWhenMtcIsAbsent) {
     connect_current_unit();
-    z->selected_hd_std = 2;
+    report_hd_code(2);
     next_firing_at(10, 0, 0, 80);
     let_mtc_stop();
     timers->advance(1.0);
@@ -457,7 +453,7 @@ TEST_F(SystemTime, AutomaticJamWhenMtcIsAbsent) {
 
 TEST_F(SystemTime, DailyJamAtThreeInTheMorning) {
     connect_current_unit();
-    z->selected_hd_std = 2;
+    report_hd_code(2);
     z->ui.system_time_daily_jam->setChecked(true);
     const struct {
         uint8_t from_reader;

@@ -40,7 +40,7 @@ TEST_F(Window, StartsNeutral) {
     EXPECT_FALSE(z->ui.config_protect_cb->isEnabled());
     EXPECT_EQ(log_messages(), QStringList{"Application started"});
     EXPECT_EQ(z->ui.status_text_1->text(), "zelvar HD not connected");
-    EXPECT_FALSE(z->unit_link().connected());
+    EXPECT_FALSE(z->unit().link().connected());
     // Settings tabs open, the firmware tab shut.
     EXPECT_EQ(z->ui.my_tab_view->currentIndex(), 0);
     EXPECT_FALSE(z->ui.my_tab_view->isTabEnabled(3));
@@ -84,7 +84,7 @@ TEST_F(Window, LogLinesAreTimeStampedAppendedAndEndInOneLineFeed) {
 
 TEST_F(Window, ClearingTheLogLeavesExactlyLogsDeleted) {
     z->log_line("something");
-    z->clear_log_button();
+    z->ui.clear_log_button->click();
     EXPECT_EQ(log_messages(), QStringList{"logs deleted"});
     EXPECT_TRUE(z->ui.myTextView->toPlainText().endsWith("   logs deleted\n"));
 }
@@ -103,8 +103,8 @@ TEST_F(Window, HelpAlertsShowTheirTitleAndText) {
     } seen;
     auto read_and_close = [&] {
         QTimer::singleShot(0, [&] {
-            seen = {z->alert->text(), z->alert->informativeText()};
-            z->alert->done(0);
+            seen = {z->findChild<QMessageBox*>()->text(), z->findChild<QMessageBox*>()->informativeText()};
+            z->findChild<QMessageBox*>()->done(0);
         });
     };
     read_and_close();
@@ -142,6 +142,6 @@ TEST_F(Window, AfterAReleaseTheNextUnitStartsFromTheNeutralWindow) {
     ASSERT_FALSE(z->ui.video_internal->isEnabled());
     ASSERT_FALSE(z->ui.sr_48->isEnabled());
     ASSERT_EQ(zelv::title_of(z->ui.wc_16_x1), "x1: varispeed");
-    z->device_list_opening();
+    open_list();
     EXPECT_EQ(controls(), neutral);
 }
