@@ -231,9 +231,10 @@ TEST_P(ProfileNameSteps, SaveFilesOnlyTheShownNameUnderTheShownProfile) {
     std::vector<Bytes> expected = row.save_sends;
     if (!expected.empty()) expected.push_back(kStatusRequest);
     EXPECT_EQ(fake->sent, expected);
-    if (!expected.empty())
+    if (!expected.empty()) {
         EXPECT_EQ(log_count(QStringLiteral("Saved Profile %1: %2").arg(shown_profile[0].right(1), shown_name)), 1)
             << log_messages().join(" | ").toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ProfileNameSteps, ::testing::ValuesIn(kNameRows),
