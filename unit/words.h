@@ -1,0 +1,51 @@
+// The words a person types for the unit's settings: one key for each settings group (the
+// window's group caption in lower case with hyphens) and one word for each of its
+// buttons (the button's title in a short form). zelvar-ctl and the set-up files read and
+// write these words; the window's own titles are taken too ("1080p 25" for 1080p25).
+//
+// The values of a key are in the group's catalogue order: a value's position is the
+// group's choice (unit/setup.h).
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <span>
+
+#include "unit/setup.h"
+
+namespace unit {
+
+struct ValueWord {
+    const char* word;   // what zelvar-ctl prints and a set-up file holds
+    const char* title;  // the window's button title, taken too
+};
+
+struct KeyWords {
+    Group group;
+    const char* key;
+    const char* caption;  // the window's caption for the group, taken too
+    std::span<const ValueWord> values;
+};
+
+// Every settings group's words, in the order zelvar-ctl lists them.
+std::span<const KeyWords> setting_keys();
+const KeyWords& words_of(Group group);
+
+// The trims' keys, by Trim.
+const char* trim_key(Trim trim);
+
+// The group a typed key names (its key or its window caption, in any case), or none.
+std::optional<Group> group_named(const QString& key);
+// The choice a typed value names in the group (its word or its window title, in any
+// case), or none.
+std::optional<int> choice_named(Group group, const QString& value);
+// The word of a choice; empty for none or a choice the group does not have.
+QString word_of(Group group, std::optional<int> choice);
+
+// The messages that refuse a typed key or value, with the valid ones listed.
+QString unknown_key_message(const QString& key);
+QString unknown_value_message(Group group, const QString& value);
+
+}  // namespace unit
