@@ -1,0 +1,94 @@
+// The set-up file: a unit's set-up written and read back, and the faults a reader refuses
+// with where they are.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "unit/setup_file.h"
+
+namespace {
+
+using unit::Group;
+using unit::Trim;
+
+unit::Setup a_setup() {
+    unit::Setup s;
+    s.profile = 2;
+    for (size_t g = 0; g < unit::kGroupCount; ++g) s.choices[g] = 1;
+    s.choice(Group::hd_standard) = 20;
+    s.choice(Group::audio_reference) = 9;
+    s.choice(Group::spdif) = std::nullopt;  // a choice the unit did not report stays out
+    const char* names[4] = {"Studio A", "", "\xC4rhus \xE9t\xE9", "twelve chars"};
+    for (size_t i = 0; i < 4; ++i) std::strncpy(s.names[i].data(), names[i], 12);
+    s.trims = {int8_t(-128), int8_t(0), int8_t(127)};
+    s.protection = true;
+    return s;
+}
+
+TEST(SetupFile, AUnitsSetUpReadsBackAsWritten) {
+    const protocol::Identity identity{protocol::kIdentityCurrentFirmware, 1541, 301};
+    const unit::SetupFile file =
+        unit::setup_file_of(a_setup(), identity, QDateTime(QDate(2026, 12, 18), QTime(14, 3), Qt::UTC));
+    const QByteArray text = unit::setup_file_text(file);
+    const unit::SetupFileRead read = unit::read_setup_file(text);
+    ASSERT_TRUE(read.file) << read.fault.toStdString();
+    EXPECT_EQ(*read.file, file);
+    EXPECT_EQ(read.file->names[2], QString::fromUtf8("\xC3\x84rhus \xC3\xA9t\xC3\xA9"));
+    EXPECT_FALSE(read.file->choices[size_t(Group::spdif)]);
+    // The words a person reads.
+    for (const char* part : {"\"hd-standard\": \"720p60\"", "\"audio-reference\": \"word-clock-1:1\"",
+                             "\"profile\": 3", "\"serial\": 1541", "\"firmware\": 301",
+                             "\"time\": \"2026-12-18T14:03:00Z\"", "\"subcarrier-phase\": -128",
+                             "\"format\": \"zelvar-setup\"", "\"version\": 1"})
+        EXPECT_TRUE(text.contains(part)) << part << "\n" << text.toStdString();
+}
+
+// A file of the least a person writes: what it leaves out stays as the unit has it.
+TEST(SetupFile, WhatAFileLeavesOutIsNotThere) {
+    const unit::SetupFileRead read = unit::read_setup_file(
+        R"({"format": "zelvar-setup", "version": 1, "model": "zelvar HD", "firmware": 301,
+            "settings": {"sd-standard": "PAL 25"}})");
+    ASSERT_TRUE(read.file) << read.fault.toStdString();
+    EXPECT_EQ(read.file->choices[size_t(Group::sd_standard)], 1);
+    EXPECT_FALSE(read.file->profile);
+    EXPECT_FALSE(read.file->protection);
+    EXPECT_FALSE(read.file->names[0]);
+    EXPECT_FALSE(read.file->trims[size_t(Trim::hphase)]);
+}
+
+struct BadFile {
+    const char* what;
+    const char* text;
+    const char* fault;  // how the fault message begins
+};
+
+class BadSetupFile : public ::testing::TestWithParam<BadFile> {};
+
+TEST_P(BadSetupFile, IsRefusedWithWhereItsFirstFaultIs) {
+    const unit::SetupFileRead read = unit::read_setup_file(GetParam().text);
+    EXPECT_FALSE(read.file);
+    EXPECT_TRUE(read.fault.startsWith(QString::fromUtf8(GetParam().fault))) << read.fault.toStdString();
+}
+
+#define HEAD R"("format": "zelvar-setup", "version": 1, "model": "zelvar HD", "firmware": 301)"
+INSTANTIATE_TEST_SUITE_P(
+    Faults, BadSetupFile,
+    ::testing::Values(
+        BadFile{"truncated", "{\n" HEAD ",\n\"settings\": {\"aes\": \"x1\"", "line 3: "},
+        BadFile{"not_a_set_up_file", R"({"version": 1})", "format: "},
+        BadFile{"wrong_version", R"({"format": "zelvar-setup", "version": 2, "model": "zelvar HD", "firmware": 301})",
+                "version: "},
+        BadFile{"unknown_key", "{" HEAD R"(, "settings": {"hd-standards": "1080i50"}})",
+                "settings.hd-standards: unknown key"},
+        BadFile{"unknown_top_key", "{" HEAD R"(, "colour": "red"})", "colour: "},
+        BadFile{"unknown_value", "{" HEAD R"(, "settings": {"aes": "x4"}})", "settings.aes: aes cannot be 'x4'"},
+        BadFile{"trim_out_of_range", "{" HEAD R"(, "trims": {"h-phase-offset": 128}})", "trims.h-phase-offset: "},
+        BadFile{"profile_out_of_range", "{" HEAD R"(, "profile": 5})", "profile: "},
+        BadFile{"name_of_13_characters", "{" HEAD R"(, "names": ["", "thirteen char", "", ""]})",
+                "names[2]: 'thirteen char' is longer than 12 characters"},
+        BadFile{"name_latin1_cannot_hold", "{" HEAD R"(, "names": ["", "", "", "Łódź"]})",
+                "names[4]: 'Łódź' has a character the unit cannot store"},
+        BadFile{"no_firmware", R"({"format": "zelvar-setup", "version": 1, "model": "zelvar HD"})", "firmware: "}),
+    [](const ::testing::TestParamInfo<BadFile>& info) { return std::string(info.param.what); });
+
+}  // namespace

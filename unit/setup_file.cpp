@@ -1,0 +1,174 @@
+#include "unit/setup_file.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+
+#include "unit/words.h"
+
+namespace unit {
+
+namespace {
+
+// Which line of the text an offset falls on, from 1.
+int line_at(const QByteArray& text, int offset) { return 1 + int(text.left(offset).count('\n')); }
+
+// A whole number within the range, or none.
+std::optional<int> whole_number(const QJsonValue& value, int lowest, int highest) {
+    if (!value.isDouble()) return std::nullopt;
+    const double d = value.toDouble();
+    if (d != double(int64_t(d)) || d < lowest || d > highest) return std::nullopt;
+    return int(d);
+}
+
+}  // namespace
+
+QString name_fault(const QString& name) {
+    for (QChar c : name)
+        if (c.unicode() > 0xFF) return QStringLiteral("'%1' has a character the unit cannot store").arg(name);
+    if (name.size() > 12) return QStringLiteral("'%1' is longer than 12 characters").arg(name);
+    return QString();
+}
+
+SetupFile setup_file_of(const Setup& setup, const protocol::Identity& identity, const QDateTime& time) {
+    SetupFile file;
+    file.serial = identity.serial;
+    file.firmware = identity.firmware;
+    file.time = time.toUTC();
+    file.profile = setup.profile;
+    for (int i = 0; i < 4; ++i) file.names[size_t(i)] = setup.name(i);
+    file.choices = setup.choices;
+    file.trims = setup.trims;
+    file.protection = setup.protection;
+    return file;
+}
+
+QByteArray setup_file_text(const SetupFile& file) {
+    QJsonObject o;
+    o[QStringLiteral("format")] = QString::fromLatin1(kSetupFileFormat);
+    o[QStringLiteral("version")] = kSetupFileVersion;
+    o[QStringLiteral("model")] = file.model;
+    o[QStringLiteral("serial")] = file.serial;
+    o[QStringLiteral("firmware")] = file.firmware;
+    if (file.time.isValid()) o[QStringLiteral("time")] = file.time.toUTC().toString(Qt::ISODate);
+    if (file.profile) o[QStringLiteral("profile")] = *file.profile + 1;
+    QJsonArray names;
+    bool any_name = false;
+    for (const std::optional<QString>& n : file.names) {
+        names.append(n.value_or(QString()));
+        any_name = any_name || n.has_value();
+    }
+    if (any_name) o[QStringLiteral("names")] = names;
+    QJsonObject settings;
+    for (const KeyWords& k : setting_keys())
+        if (const QString word = word_of(k.group, file.choices[size_t(k.group)]); !word.isEmpty())
+            settings[QString::fromLatin1(k.key)] = word;
+    o[QStringLiteral("settings")] = settings;
+    QJsonObject trims;
+    for (size_t t = 0; t < kTrimCount; ++t)
+        if (file.trims[t]) trims[QString::fromLatin1(trim_key(Trim(t)))] = int(*file.trims[t]);
+    o[QStringLiteral("trims")] = trims;
+    if (file.protection) o[QStringLiteral("protection")] = *file.protection;
+    return QJsonDocument(o).toJson(QJsonDocument::Indented);
+}
+
+SetupFileRead read_setup_file(const QByteArray& text) {
+    SetupFileRead read;
+    auto fault = [&read](const QString& why) {
+        read.fault = why;
+        return read;
+    };
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
+    if (error.error != QJsonParseError::NoError)
+        return fault(QStringLiteral("line %1: %2").arg(line_at(text, error.offset)).arg(error.errorString()));
+    if (!doc.isObject()) return fault(QStringLiteral("line 1: not a JSON object"));
+    const QJsonObject o = doc.object();
+
+    if (o.value(QStringLiteral("format")).toString() != QLatin1String(kSetupFileFormat))
+        return fault(QStringLiteral("format: not a set-up file (\"%1\" expected)").arg(kSetupFileFormat));
+    if (whole_number(o.value(QStringLiteral("version")), 0, 1000000) != kSetupFileVersion)
+        return fault(QStringLiteral("version: this program reads set-up files of version %1 only")
+                         .arg(kSetupFileVersion));
+
+    static const QStringList kKnown = {QStringLiteral("format"),   QStringLiteral("version"),
+                                       QStringLiteral("model"),    QStringLiteral("serial"),
+                                       QStringLiteral("firmware"), QStringLiteral("time"),
+                                       QStringLiteral("profile"),  QStringLiteral("names"),
+                                       QStringLiteral("settings"), QStringLiteral("trims"),
+                                       QStringLiteral("protection")};
+    for (const QString& key : o.keys())
+        if (!kKnown.contains(key)) return fault(QStringLiteral("%1: not a key of a set-up file").arg(key));
+
+    SetupFile file;
+    if (!o.value(QStringLiteral("model")).isString()) return fault(QStringLiteral("model: a name is expected"));
+    file.model = o.value(QStringLiteral("model")).toString();
+    const auto firmware = whole_number(o.value(QStringLiteral("firmware")), 0, 0x7FFFFFFF);
+    if (!firmware) return fault(QStringLiteral("firmware: a firmware number is expected"));
+    file.firmware = *firmware;
+    if (o.contains(QStringLiteral("serial"))) {
+        const auto serial = whole_number(o.value(QStringLiteral("serial")), 0, 0x7FFFFFFF);
+        if (!serial) return fault(QStringLiteral("serial: a serial number is expected"));
+        file.serial = *serial;
+    }
+    if (o.contains(QStringLiteral("time"))) {
+        file.time = QDateTime::fromString(o.value(QStringLiteral("time")).toString(), Qt::ISODate);
+        if (!file.time.isValid()) return fault(QStringLiteral("time: a date and time (ISO 8601) is expected"));
+    }
+    if (o.contains(QStringLiteral("profile"))) {
+        const auto profile = whole_number(o.value(QStringLiteral("profile")), 1, 4);
+        if (!profile) return fault(QStringLiteral("profile: 1, 2, 3 or 4 is expected"));
+        file.profile = *profile - 1;
+    }
+    if (o.contains(QStringLiteral("names"))) {
+        const QJsonValue names = o.value(QStringLiteral("names"));
+        if (!names.isArray() || names.toArray().size() != 4)
+            return fault(QStringLiteral("names: a list of the four profile names is expected"));
+        for (int i = 0; i < 4; ++i) {
+            const QJsonValue n = names.toArray().at(i);
+            if (!n.isString()) return fault(QStringLiteral("names[%1]: a name is expected").arg(i + 1));
+            if (const QString why = name_fault(n.toString()); !why.isEmpty())
+                return fault(QStringLiteral("names[%1]: %2").arg(i + 1).arg(why));
+            file.names[size_t(i)] = n.toString();
+        }
+    }
+    const QJsonValue settings = o.value(QStringLiteral("settings"));
+    if (!settings.isUndefined() && !settings.isObject())
+        return fault(QStringLiteral("settings: an object of keys and values is expected"));
+    const QJsonObject s = settings.toObject();
+    for (const QString& key : s.keys()) {
+        const std::optional<Group> group = group_named(key);
+        if (!group || key != QLatin1String(words_of(*group).key))
+            return fault(QStringLiteral("settings.%1: %2").arg(key, unknown_key_message(key)));
+        const std::optional<int> choice = choice_named(*group, s.value(key).toString());
+        if (!s.value(key).isString() || !choice)
+            return fault(QStringLiteral("settings.%1: %2")
+                             .arg(key, unknown_value_message(*group, s.value(key).toVariant().toString())));
+        file.choices[size_t(*group)] = choice;
+    }
+    const QJsonValue trims = o.value(QStringLiteral("trims"));
+    if (!trims.isUndefined() && !trims.isObject())
+        return fault(QStringLiteral("trims: an object of trims and values is expected"));
+    const QJsonObject t = trims.toObject();
+    for (const QString& key : t.keys()) {
+        std::optional<Trim> trim;
+        for (size_t k = 0; k < kTrimCount; ++k)
+            if (key == QLatin1String(trim_key(Trim(k)))) trim = Trim(k);
+        if (!trim)
+            return fault(QStringLiteral("trims.%1: not a trim (subcarrier-phase, h-phase-offset, user-calibration)")
+                             .arg(key));
+        const auto value = whole_number(t.value(key), -128, 127);
+        if (!value) return fault(QStringLiteral("trims.%1: a whole number from -128 to 127 is expected").arg(key));
+        file.trims[size_t(*trim)] = int8_t(*value);
+    }
+    if (o.contains(QStringLiteral("protection"))) {
+        if (!o.value(QStringLiteral("protection")).isBool())
+            return fault(QStringLiteral("protection: true or false is expected"));
+        file.protection = o.value(QStringLiteral("protection")).toBool();
+    }
+    read.file = file;
+    return read;
+}
+
+}  // namespace unit

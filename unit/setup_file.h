@@ -1,0 +1,70 @@
+// The set-up file: a unit's whole set-up as one JSON document that a person can read and
+// edit, in the words of zelvar-ctl (unit/words.h).
+//
+//   {
+//     "format": "zelvar-setup",        this kind of file
+//     "version": 1,                    its layout; a reader takes its own version only
+//     "model": "zelvar HD",            the unit it was read from
+//     "serial": 1541,
+//     "firmware": 301,                 the firmware number, 301 for 3.01
+//     "time": "2026-12-18T14:03:00Z",  when it was read (UTC)
+//     "profile": 2,                    the current user profile, 1-4
+//     "names": ["Studio A", "", "", ""],   the four stored profile names
+//     "settings": {"video-reference": "internal", "hd-standard": "1080i50", ...},
+//     "trims": {"subcarrier-phase": 0, "h-phase-offset": -3, "user-calibration": 12},
+//     "protection": false
+//   }
+//
+// "format", "version", "model" and "firmware" must be there; of the rest, what a file
+// leaves out is left as the unit has it. A name is at most 12 characters, each one that
+// Latin-1 holds; a trim is -128 to 127.
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "protocol/replies.h"
+#include "unit/setup.h"
+
+namespace unit {
+
+constexpr int kSetupFileVersion = 1;
+inline const char* const kSetupFileFormat = "zelvar-setup";
+inline const char* const kModel = "zelvar HD";
+
+struct SetupFile {
+    QString model = QString::fromLatin1(kModel);
+    int32_t serial = 0;
+    int32_t firmware = 0;
+    QDateTime time;
+    std::optional<int> profile;  // 0-3 (user profile 1-4)
+    std::array<std::optional<QString>, 4> names;
+    std::array<std::optional<int>, kGroupCount> choices{};  // by Group
+    std::array<std::optional<int8_t>, kTrimCount> trims{};  // by Trim
+    std::optional<bool> protection;
+    bool operator==(const SetupFile&) const = default;
+};
+
+// The file of a unit's set-up as the unit reported it.
+SetupFile setup_file_of(const Setup& setup, const protocol::Identity& identity, const QDateTime& time);
+// The file's text: indented JSON (its keys in alphabetical order, as QJsonDocument writes).
+QByteArray setup_file_text(const SetupFile& file);
+
+// A file read and checked whole: the set-up, or what is wrong with it first (its line,
+// or the key that holds the fault).
+struct SetupFileRead {
+    std::optional<SetupFile> file;
+    QString fault;
+};
+SetupFileRead read_setup_file(const QByteArray& text);
+
+// Whether a name can be stored: at most 12 characters, each one Latin-1 holds. Empty
+// when it can, else why not.
+QString name_fault(const QString& name);
+
+}  // namespace unit
