@@ -45,6 +45,10 @@ SetupFile setup_file_of(const Setup& setup, const protocol::Identity& identity, 
 }
 
 QByteArray setup_file_text(const SetupFile& file) {
+    return QJsonDocument(setup_file_object(file)).toJson(QJsonDocument::Indented);
+}
+
+QJsonObject setup_file_object(const SetupFile& file) {
     QJsonObject o;
     o[QStringLiteral("format")] = QString::fromLatin1(kSetupFileFormat);
     o[QStringLiteral("version")] = kSetupFileVersion;
@@ -70,7 +74,7 @@ QByteArray setup_file_text(const SetupFile& file) {
         if (file.trims[t]) trims[QString::fromLatin1(trim_key(Trim(t)))] = int(*file.trims[t]);
     o[QStringLiteral("trims")] = trims;
     if (file.protection) o[QStringLiteral("protection")] = *file.protection;
-    return QJsonDocument(o).toJson(QJsonDocument::Indented);
+    return o;
 }
 
 SetupFileRead read_setup_file(const QByteArray& text) {

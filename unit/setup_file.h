@@ -22,6 +22,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QJsonObject>
 #include <QString>
 
 #include <array>
@@ -52,7 +53,9 @@ struct SetupFile {
 
 // The file of a unit's set-up as the unit reported it.
 SetupFile setup_file_of(const Setup& setup, const protocol::Identity& identity, const QDateTime& time);
-// The file's text: indented JSON (its keys in alphabetical order, as QJsonDocument writes).
+// The file as a JSON object, and its text: indented JSON, its keys in alphabetical
+// order (as QJsonDocument writes them).
+QJsonObject setup_file_object(const SetupFile& file);
 QByteArray setup_file_text(const SetupFile& file);
 
 // A file read and checked whole: the set-up, or what is wrong with it first (its line,

@@ -166,6 +166,16 @@ bool Unit::reconnect(const std::string& port) {
 
 void Unit::end_connection() { link_->end_connection(); }
 
+void Unit::leave() {
+    stop_read_out();
+    outbox_.cmd.cmd_zelv_report_sync_state[5] = 0;
+    outbox_.send(outbox_.cmd.cmd_zelv_report_sync_state);
+    link_->release();
+    forget(QStringLiteral("the connection to the unit ended"));
+    clear_setup();
+    set_connection(Connection::none);
+}
+
 void Unit::lost() {
     emit unit_lost();
     clear_setup();

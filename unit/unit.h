@@ -86,6 +86,9 @@ public:
     bool reconnect(const std::string& port);
     // The unit is gone (the MIDI system removed it).
     void end_connection();
+    // Leaves the unit as it is (a program that is done with it): the read-out stops, the
+    // unit stops its sync-state reports and is released. A running varispeed goes on.
+    void leave();
     // What keeps the MIDI system from listing devices (empty: nothing).
     std::string midi_status() { return link_->status_text(); }
 

@@ -1,0 +1,217 @@
+#include "ctl/commands.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+#include "ctl/output.h"
+#include "ctl/session.h"
+#include "protocol/tables.h"
+#include "unit/setup_file.h"
+#include "unit/words.h"
+
+namespace ctl {
+
+namespace {
+
+using unit::Group;
+using unit::Trim;
+
+QString on_off(bool on) { return on ? QStringLiteral("on") : QStringLiteral("off"); }
+
+// --- list, keys
+
+int list(const Options& options) {
+    Session session(options);
+    if (session.devices().empty()) return fail(session.choose_device().exit_code, session.choose_device().why);
+    for (size_t i = 0; i < session.devices().size(); ++i) {
+        QString line = midi::UnitLink::list_entry(uint32_t(i), session.devices()[i]);
+        // Each device is asked who it is; a zelvar HD says.
+        if (session.identify(int(i)))
+            line += QStringLiteral("  [zelvar HD, %1]").arg(identity_text(*session.unit().identity()));
+        session.leave();
+        print(line + QLatin1Char('\n'));
+    }
+    return Exit::done;
+}
+
+int keys() {
+    for (const unit::KeyWords& k : unit::setting_keys()) {
+        QStringList words;
+        for (const unit::ValueWord& v : k.values) words << QString::fromLatin1(v.word);
+        print(QStringLiteral("%1: %2\n").arg(QString::fromLatin1(k.key), words.join(QLatin1Char(' '))));
+    }
+    return Exit::done;
+}
+
+// --- status, backup
+
+unit::SetupFile file_of(Session& session) {
+    return unit::setup_file_of(session.setup(), *session.unit().identity(), QDateTime::currentDateTimeUtc());
+}
+
+int status(const Options& options) {
+    Session session(options);
+    QString why;
+    if (const int code = session.connect(why); code != Exit::done) return fail(code, why);
+    const unit::Setup& s = session.setup();
+    const protocol::Identity& identity = *session.unit().identity();
+    const QString sync = s.sync_state ? QString::fromLatin1(protocol::sync_state_text(*s.sync_state)) : QString();
+    if (options.json) {
+        QJsonObject o = unit::setup_file_object(file_of(session));
+        o.remove(QStringLiteral("format"));
+        o.remove(QStringLiteral("version"));
+        o[QStringLiteral("modified")] = s.modified;
+        o[QStringLiteral("varispeed")] = s.varispeed_running;
+        o[QStringLiteral("video-reference-follows-audio")] = follows_word_clock(s);
+        if (!sync.isEmpty()) o[QStringLiteral("sync-state")] = sync;
+        print(QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)) + QLatin1Char('\n'));
+    } else {
+        QString text = QStringLiteral("model: %1\n").arg(QString::fromLatin1(unit::kModel));
+        text += QString::asprintf("serial: %04d\nfirmware: %04d\n", identity.serial, identity.firmware);
+        text += QStringLiteral("profile: %1%2\n")
+                    .arg(*s.profile + 1)
+                    .arg(s.modified ? QStringLiteral(" (modified)") : QString());
+        for (int i = 0; i < 4; ++i) text += QStringLiteral("name-%1: %2\n").arg(i + 1).arg(s.name(i));
+        for (const unit::KeyWords& k : unit::setting_keys()) {
+            QString word = shown(unit::word_of(k.group, s.choice(k.group)));
+            if (k.group == Group::video_reference && follows_word_clock(s))
+                word += QStringLiteral(" (follows the audio reference)");
+            text += QStringLiteral("%1: %2\n").arg(QString::fromLatin1(k.key), word);
+        }
+        for (size_t t = 0; t < unit::kTrimCount; ++t)
+            text += QStringLiteral("%1: %2\n").arg(QString::fromLatin1(unit::trim_key(Trim(t)))).arg(int(*s.trims[t]));
+        text += QStringLiteral("protection: %1\n").arg(on_off(s.protection.value_or(false)));
+        text += QStringLiteral("varispeed: %1\n").arg(s.varispeed_running ? QStringLiteral("running") : QStringLiteral("off"));
+        text += QStringLiteral("sync-state: %1\n").arg(sync.isEmpty() ? QStringLiteral("none reported") : sync);
+        print(text);
+    }
+    session.leave();
+    return Exit::done;
+}
+
+int backup(const Options& options) {
+    Session session(options);
+    QString why;
+    if (const int code = session.connect(why); code != Exit::done) return fail(code, why);
+    const QByteArray text = unit::setup_file_text(file_of(session));
+    session.leave();
+    QSaveFile file(options.words[0]);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+        return fail(Exit::usage, QStringLiteral("%1: %2").arg(options.words[0], file.errorString()));
+    return Exit::done;
+}
+
+// --- set, recall, save
+
+// The settings asked for, in the order they go out: an audio reference first, for the
+// video reference follows an external word clock.
+struct Asked {
+    Group group;
+    int choice;
+};
+
+int set(const Options& options) {
+    std::vector<Asked> asked;
+    for (int i = 0; i + 1 < options.words.size(); i += 2) {
+        const std::optional<Group> group = unit::group_named(options.words[i]);
+        if (!group) return fail(Exit::usage, unit::unknown_key_message(options.words[i]));
+        const std::optional<int> choice = unit::choice_named(*group, options.words[i + 1]);
+        if (!choice) return fail(Exit::usage, unit::unknown_value_message(*group, options.words[i + 1]));
+        asked.push_back({*group, *choice});
+    }
+    std::stable_partition(asked.begin(), asked.end(), [](const Asked& a) { return a.group == Group::audio_reference; });
+
+    Session session(options);
+    QString why;
+    if (const int code = session.connect(why); code != Exit::done) return fail(code, why);
+    for (const Asked& a : asked) {
+        // While the video reference follows an external word clock, it cannot be chosen.
+        if (a.group == Group::video_reference && follows_word_clock(session.setup())) continue;
+        const int reports = session.reports();
+        session.unit().settings().choose(a.group, a.choice);
+        if (!session.wait_for_reports(reports + 1)) break;
+    }
+    if (session.lost()) return fail(Exit::unit_gone, QStringLiteral("the unit went away"));
+    // What the unit reports now, against what was asked.
+    QStringList differ;
+    for (const Asked& a : asked) {
+        const unit::Setup& s = session.setup();
+        if (s.choice(a.group) == a.choice && !(a.group == Group::video_reference && follows_word_clock(s))) continue;
+        const QString key = QString::fromLatin1(unit::words_of(a.group).key);
+        const QString reported = a.group == Group::video_reference && follows_word_clock(s)
+                                     ? QStringLiteral("follows the audio reference")
+                                     : shown(unit::word_of(a.group, s.choice(a.group)));
+        differ << QStringLiteral("%1: asked %2, the unit reports %3").arg(key, unit::word_of(a.group, a.choice), reported);
+    }
+    session.leave();
+    if (!differ.isEmpty()) return fail(Exit::not_done, differ.join(QStringLiteral("\nzelvar-ctl: ")));
+    return Exit::done;
+}
+
+int recall(const Options& options) {
+    bool ok = false;
+    const int profile = options.words[0].toInt(&ok);
+    if (!ok || profile < 1 || profile > 4)
+        return fail(Exit::usage, QStringLiteral("recall wants a profile 1-4, not '%1'").arg(options.words[0]));
+    Session session(options);
+    QString why;
+    if (const int code = session.connect(why); code != Exit::done) return fail(code, why);
+    const int reports = session.reports();
+    session.unit().settings().recall(profile - 1);
+    session.wait_for_reports(reports + 1);
+    if (session.lost()) return fail(Exit::unit_gone, QStringLiteral("the unit went away"));
+    const std::optional<int> now = session.setup().profile;
+    session.leave();
+    if (now != profile - 1)
+        return fail(Exit::not_done, QStringLiteral("recall %1: the unit reports profile %2")
+                                        .arg(profile)
+                                        .arg(now ? QString::number(*now + 1) : QStringLiteral("none")));
+    return Exit::done;
+}
+
+int save(const Options& options) {
+    if (options.name)
+        if (const QString why = unit::name_fault(*options.name); !why.isEmpty())
+            return fail(Exit::usage, QStringLiteral("--name: %1").arg(why));
+    Session session(options);
+    QString why;
+    if (const int code = session.connect(why); code != Exit::done) return fail(code, why);
+    unit::Settings& settings = session.unit().settings();
+    const int profile = *session.setup().profile;
+    if (options.name) settings.rename(*options.name);
+    const int reports = session.reports();
+    if (!settings.save()) return fail(Exit::not_done, QStringLiteral("profile %1 not saved").arg(profile + 1));
+    session.wait_for_reports(reports + 1);
+    if (session.lost()) return fail(Exit::unit_gone, QStringLiteral("the unit went away"));
+    const unit::Setup& s = session.setup();
+    const bool saved = s.profile == profile && !s.modified;
+    session.leave();
+    if (!saved) return fail(Exit::not_done, QStringLiteral("the unit does not report profile %1 stored").arg(profile + 1));
+    return Exit::done;
+}
+
+}  // namespace
+
+int restore(const Options& options);
+
+int run_command(const Options& options) {
+    const QString& c = options.command;
+    if (c == QLatin1String("list")) return list(options);
+    if (c == QLatin1String("keys")) return keys();
+    if (c == QLatin1String("status")) return status(options);
+    if (c == QLatin1String("set")) return set(options);
+    if (c == QLatin1String("recall")) return recall(options);
+    if (c == QLatin1String("save")) return save(options);
+    if (c == QLatin1String("backup")) return backup(options);
+    if (c == QLatin1String("restore")) return restore(options);
+    return fail(Exit::usage, QStringLiteral("unknown command '%1'").arg(c));
+}
+
+}  // namespace ctl

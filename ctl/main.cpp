@@ -1,0 +1,22 @@
+// zelvar-ctl: the zelvar HD from a shell, on the panel's core (QtCore only, no display).
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "ctl/commands.h"
+#include "ctl/options.h"
+
+int main(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    const ctl::CommandLine line = ctl::parse_command_line(arguments, std::getenv("ZELVAR_MIDI"));
+    if (!line.run) {
+        std::fputs(line.out.toLocal8Bit().constData(), stdout);
+        std::fputs(line.err.toLocal8Bit().constData(), stderr);
+        return line.exit_code;
+    }
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("zelvar-ctl"));
+    return ctl::run_command(line.options);
+}

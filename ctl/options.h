@@ -1,0 +1,52 @@
+// zelvar-ctl's command line: the command, its words, and the options.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace ctl {
+
+// The exit codes, as the manual page gives them.
+enum Exit : int {
+    done = 0,
+    not_done = 1,     // the unit did not do what was asked
+    usage = 2,        // a wrong command line, or a bad file
+    no_unit = 3,      // no unit found, or no MIDI system
+    unit_gone = 4,    // the unit went away during the command
+};
+
+enum class Backend { automatic, alsa, jack };
+
+struct Options {
+    QString command;
+    QStringList words;  // what follows the command
+    // Common options.
+    QString device;  // a name or a list index; empty: the only zelvar HD listed
+    Backend backend = Backend::automatic;
+    QString server;  // the JACK server; empty: the default one
+    double timeout_seconds = 5;
+    // The commands' own.
+    bool json = false;
+    bool dry_run = false;
+    bool names = false;
+    bool force = false;
+    std::optional<QString> name;
+};
+
+struct CommandLine {
+    bool run = true;  // false: print out and err, then exit with exit_code
+    int exit_code = Exit::done;
+    QString out, err;
+    Options options;
+};
+
+// arguments as the program got them (program name first); midi_variable is ZELVAR_MIDI
+// or null.
+CommandLine parse_command_line(const QStringList& arguments, const char* midi_variable);
+
+QString help_text();
+QString version_line();
+
+}  // namespace ctl

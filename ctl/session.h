@@ -1,0 +1,72 @@
+// zelvar-ctl's one connection to the unit: the core on the chosen MIDI system, the unit
+// picked from the device list, and waits for its answers that end when the unit goes.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ctl/options.h"
+#include "link/main_thread_queue.h"
+#include "unit/unit.h"
+
+namespace ctl {
+
+class Session {
+public:
+    explicit Session(const Options& options);
+    ~Session();
+
+    // The device list, and what keeps the MIDI system from giving one (empty: nothing).
+    const std::vector<std::string>& devices() const { return devices_; }
+    // The list as zelvar-ctl prints it: "index:  name" a line.
+    QString device_list() const;
+    // The list position --device names, or the only zelvar HD listed. An exit code and
+    // why on failure.
+    struct Choice {
+        int position = -1;
+        int exit_code = Exit::done;
+        QString why;
+    };
+    Choice choose_device() const;
+
+    // Connects the device at position and waits for its identity: true when it said who
+    // it is.
+    bool identify(int position);
+    // Waits for the read-out of a unit in full operation to be over: its names, status,
+    // trims and tuning all in the set-up.
+    bool read_out();
+    // The device chosen, identified and read out; an exit code and why otherwise.
+    int connect(QString& why);
+
+    // Runs the events until done() holds; false when the unit went or the time ran out.
+    bool wait_until(const std::function<bool()>& done);
+    // The status reports taken in so far; waits until there have been count.
+    int reports() const { return reports_; }
+    bool wait_for_reports(int count);
+    // The unit left while connected.
+    bool lost() const { return lost_; }
+
+    // Leaves the unit as it is.
+    void leave();
+
+    unit::Unit& unit() { return *unit_; }
+    const unit::Setup& setup() const { return unit_->setup(); }
+    const Options& options() const { return options_; }
+
+private:
+    Options options_;
+    MainThreadQueue main_thread_;
+    std::unique_ptr<unit::Unit> unit_;
+    std::vector<std::string> devices_;
+    int reports_ = 0;
+    bool lost_ = false;
+};
+
+// The serial and firmware numbers as the panel shows them.
+QString identity_text(const protocol::Identity& identity);
+
+}  // namespace ctl
