@@ -71,6 +71,15 @@ public:
         ASSERT_TRUE(sim->wait_for_line("ok", kGiveUpMs)) << line;
     }
 
+    // What the simulator holds now ("get WHAT", answered "ok VALUE").
+    std::string unit(const std::string& what) {
+        if (!sim->write_line("get " + what)) return "no answer";
+        std::string line;
+        while (sim->read_line(line, kGiveUpMs))
+            if (line.rfind("ok ", 0) == 0) return line.substr(3);
+            else if (line.rfind("error", 0) == 0) return line;
+        return "no answer";
+    }
     bool trace_has(size_t count, int timeout_ms = kGiveUpMs) {
         return pump_until([&] { return trace().size() >= count; }, timeout_ms);
     }

@@ -23,15 +23,6 @@ protected:
         ASSERT_TRUE(read_out_done());
         pump_for(50);
     }
-    // What the simulator holds now ("get WHAT", answered "ok VALUE").
-    std::string unit(const std::string& what) {
-        if (!sim->write_line("get " + what)) return "no answer";
-        std::string line;
-        while (sim->read_line(line, kGiveUpMs))
-            if (line.rfind("ok ", 0) == 0) return line.substr(3);
-            else if (line.rfind("error", 0) == 0) return line;
-        return "no answer";
-    }
     // The report that follows the click shows the button on again, alone in its group.
     bool shows(const ButtonGroup& group, QAbstractButton* button) {
         return pump_until([&] { return on(group) == QStringList{button->objectName()}; });

@@ -1,0 +1,211 @@
+// zelvar-ctl as a whole program against the simulated unit over a private JACK server:
+// what it writes to the unit (seen through the simulator's own lines), what it prints,
+// and its exit codes.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/panel_fixture.h"
+
+namespace {
+
+using zelvar_test::ChildOptions;
+using zelvar_test::ChildProcess;
+
+const Bytes kIdentityRequest = hex("F0 2C 5A 56 01 F7");
+
+class CtlOverJack : public PanelOverJack {
+protected:
+    struct Run {
+        int exit_code = -1;
+        std::string output;  // standard output and standard error
+    };
+
+    void TearDown() override {
+        for (const std::string& p : files) std::remove(p.c_str());
+        PanelOverJack::TearDown();
+    }
+
+    std::vector<std::string> ctl_argv(const std::vector<std::string>& words) {
+        std::vector<std::string> argv = {ZELVAR_BUILD_DIR "/zelvar-ctl", "--backend", "jack", "--server",
+                                         server->name()};
+        argv.insert(argv.end(), words.begin(), words.end());
+        return argv;
+    }
+    std::unique_ptr<ChildProcess> start_ctl(const std::vector<std::string>& words, const std::string& output) {
+        ChildOptions o;
+        o.output_file = output;
+        return std::make_unique<ChildProcess>(ctl_argv(words), o);
+    }
+    Run finish(ChildProcess& ctl, const std::string& output) {
+        Run run;
+        const int status = ctl.wait_exit(kGiveUpMs);
+        run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::ifstream in(output);
+        std::stringstream text;
+        text << in.rdbuf();
+        run.output = text.str();
+        return run;
+    }
+    // Runs zelvar-ctl with the words to its end.
+    Run ctl(const std::vector<std::string>& words) {
+        const std::string output = temp_file("out");
+        std::unique_ptr<ChildProcess> c = start_ctl(words, output);
+        return finish(*c, output);
+    }
+    std::string temp_file(const std::string& what, const std::string& text = "") {
+        const std::string path = ::testing::TempDir() + "zelvar-ctl-" + std::to_string(getpid()) + "-" + what +
+                                 "-" + std::to_string(files.size());
+        files.push_back(path);
+        if (!text.empty()) std::ofstream(path) << text;
+        return path;
+    }
+
+    std::vector<std::string> files;
+};
+
+TEST_F(CtlOverJack, ARestoreAfterChangesOnTheFrontPanelGivesTheBackedUpSetUpBack) {
+    start_sim();
+    const Run before = ctl({"status"});
+    ASSERT_EQ(before.exit_code, 0) << before.output;
+    const std::string backup = temp_file("backup");
+    ASSERT_EQ(ctl({"backup", backup}).exit_code, 0);
+
+    front_panel("set 2 5");   // SD standard B&W 30
+    front_panel("set 18 2");  // AES x2
+    front_panel("set 16 3");  // word clock 1-6 x4
+    const Run changed = ctl({"status"});
+    EXPECT_NE(changed.output, before.output);
+
+    const Run dry = ctl({"restore", backup, "--dry-run"});
+    EXPECT_EQ(dry.exit_code, 0) << dry.output;
+    EXPECT_EQ(dry.output, "sd-standard: bw30 -> pal25\nword-clock-1-6: x4 -> x1\naes: x2 -> x1\n");
+    EXPECT_EQ(unit("2"), "5") << "a dry run writes nothing";
+
+    const Run restore = ctl({"restore", backup});
+    EXPECT_EQ(restore.exit_code, 0) << restore.output;
+    EXPECT_EQ(ctl({"status"}).output, before.output);
+    EXPECT_EQ(ctl({"restore", backup}).output, "nothing differs\n");
+}
+
+TEST_F(CtlOverJack, SetChangesTheUnitAsTheWindowsButtonsDo) {
+    start_sim();
+    // Each differs from the simulator's defaults; the unit's items and values.
+    const struct {
+        const char* key;
+        const char* value;
+        std::vector<std::pair<const char*, const char*>> unit;
+    } sets[] = {
+        {"video-reference", "External PAL", {{"1", "2"}}},
+        {"genlock-mode", "subcarrier", {{"26", "1"}}},
+        {"hd-standard", "720p59.94", {{"3", "5"}, {"4", "4"}}},
+        {"hd-standard", "1080p 25", {{"3", "2"}, {"4", "3"}}},
+        {"video-output-6", "black", {{"8", "2"}, {"24", "1"}}},
+        {"audio-reference", "ltc29.97", {{"9", "4"}, {"13", "4"}}},
+        {"sample-rate", "44.1k-4%", {{"14", "2"}, {"15", "5"}}},
+        {"word-clock-7-8", "pilot", {{"17", "7"}}},
+    };
+    for (const auto& s : sets) {
+        const Run run = ctl({"set", s.key, s.value});
+        EXPECT_EQ(run.exit_code, 0) << s.key << " " << s.value << ": " << run.output;
+        for (const auto& [item, value] : s.unit) EXPECT_EQ(unit(item), value) << s.key << " " << s.value;
+    }
+    // Several at once.
+    const Run run = ctl({"set", "aes", "x2", "spdif", "x2", "sd-black-burst", "japan"});
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_EQ(unit("18"), "2");
+    EXPECT_EQ(unit("19"), "2");
+    EXPECT_EQ(unit("25"), "0");
+}
+
+TEST_F(CtlOverJack, ExitCodes) {
+    start_sim();
+    EXPECT_EQ(ctl({"status"}).exit_code, 0);
+    // 1: the video reference follows the external word clock asked for with it.
+    const Run follows = ctl({"set", "video-reference", "external-ntsc", "audio-reference", "word-clock-48"});
+    EXPECT_EQ(follows.exit_code, 1);
+    EXPECT_NE(follows.output.find("video-reference: asked external-ntsc, the unit reports follows the audio reference"),
+              std::string::npos)
+        << follows.output;
+    // 2: a wrong key or value, with the valid ones listed and nothing sent.
+    const size_t sent = trace().size();
+    const Run wrong = ctl({"set", "aes", "x4"});
+    EXPECT_EQ(wrong.exit_code, 2);
+    EXPECT_EQ(wrong.output, "zelvar-ctl: aes cannot be 'x4'; its values are: x1 x2\n");
+    EXPECT_EQ(ctl({"set", "hd-standards", "1080i50"}).exit_code, 2);
+    EXPECT_EQ(ctl({"frobnicate"}).exit_code, 2);
+    EXPECT_EQ(trace().size(), sent);
+    // 3: no such device.
+    const Run absent = ctl({"--device", "7", "status"});
+    EXPECT_EQ(absent.exit_code, 3);
+    EXPECT_NE(absent.output.find("0:  zelvar HD"), std::string::npos) << absent.output;
+
+    // 2: two units, and neither named.
+    {
+        ChildOptions o;
+        o.pipe_stdin = true;
+        o.pipe_stdout = true;
+        ChildProcess second({ZELVAR_SIM_PATH, "--backend", "jack", "--server", server->name(), "--name", "zelvar HD 2"},
+                            o);
+        ASSERT_TRUE(second.wait_for_line("ready", kGiveUpMs));
+        const Run two = ctl({"status"});
+        EXPECT_EQ(two.exit_code, 2) << two.output;
+        EXPECT_NE(two.output.find("1:  zelvar HD 2"), std::string::npos) << two.output;
+        EXPECT_EQ(ctl({"--device", "zelvar HD 2", "status"}).exit_code, 0);
+        // It leaves the server as a unit that is switched off does.
+        second.write_line("quit");
+        EXPECT_NE(second.wait_exit(kGiveUpMs), -1);
+    }
+
+    // 4: the unit goes while the command waits for its answer.
+    front_panel("mute");
+    auto identity_requests = [this] {
+        const std::vector<Bytes> t = trace();
+        return std::count(t.begin(), t.end(), kIdentityRequest);
+    };
+    const auto asked_before = identity_requests();
+    const std::string output = temp_file("out");
+    std::unique_ptr<ChildProcess> waiting = start_ctl({"--device", "zelvar HD", "--timeout", "30", "status"}, output);
+    ASSERT_TRUE(pump_until([&] { return identity_requests() > asked_before; })) << finish(*waiting, output).output;
+    sim->write_line("quit");
+    const Run gone = finish(*waiting, output);
+    EXPECT_EQ(gone.exit_code, 4) << gone.output;
+}
+
+TEST_F(CtlOverJack, NoMidiSystemIsExitCode3) {
+    const Run run = ctl({"--server", "zelvar-no-such-server", "status"});
+    EXPECT_EQ(run.exit_code, 3) << run.output;
+}
+
+// Each bad file is refused whole before anything goes to the unit.
+TEST_F(CtlOverJack, ABadSetUpFileIsRefusedWithNothingSent) {
+    start_sim();
+    const std::string head = R"("format": "zelvar-setup", "version": 1, "model": "zelvar HD", "firmware": 301)";
+    const struct {
+        const char* what;
+        std::string text;
+    } files[] = {
+        {"truncated JSON", "{" + head + ", \"settings\": {\"aes\": \"x1\""},
+        {"wrong version", R"({"format": "zelvar-setup", "version": 9, "model": "zelvar HD", "firmware": 301})"},
+        {"unknown key", "{" + head + R"(, "settings": {"hd-standards": "1080i50"}})"},
+        {"out-of-range value", "{" + head + R"(, "trims": {"subcarrier-phase": -129}})"},
+        {"13-character name", "{" + head + R"(, "names": ["thirteen char", "", "", ""]})"},
+        {"name Latin-1 cannot hold", "{" + head + R"(, "names": ["", "", "€uro", ""]})"},
+    };
+    for (const auto& f : files) {
+        const std::string path = temp_file("bad", f.text);
+        const Run run = ctl({"restore", path});
+        EXPECT_EQ(run.exit_code, 2) << f.what << ": " << run.output;
+        EXPECT_EQ(run.output.rfind("zelvar-ctl: " + path + ": ", 0), 0u) << f.what << ": " << run.output;
+    }
+    EXPECT_TRUE(trace().empty());
+}
+
+}  // namespace
