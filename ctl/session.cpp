@@ -37,6 +37,8 @@ Session::Session(const Options& options) : options_(options) {
         if (parts.has(unit::Parts::report)) ++reports_;
     });
     QObject::connect(unit_.get(), &unit::Unit::unit_lost, [this] { lost_ = true; });
+    // Reading the set-up changes nothing on the unit.
+    unit_->keep_varispeed_in_read_out();
     unit_->start();
     devices_ = unit_->open_device_list();
 }

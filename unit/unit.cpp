@@ -331,7 +331,9 @@ void Unit::read_out_tick() {
         case 1: read_block(protocol::kAddrName2); break;
         case 2: read_block(protocol::kAddrName3); break;
         case 3: read_block(protocol::kAddrName4); break;
-        case 4: outbox_.send(outbox_.cmd.cmd_zelv_word_vari_release); break;
+        case 4:
+            if (read_out_releases_varispeed_) outbox_.send(outbox_.cmd.cmd_zelv_word_vari_release);
+            break;
         case 5: outbox_.ask_for_status(); break;
         case 6: read_byte(protocol::kAddrSubcarrier); break;
         case 7: read_byte(protocol::kAddrHPhase); break;

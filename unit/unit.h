@@ -86,6 +86,9 @@ public:
     bool reconnect(const std::string& port);
     // The unit is gone (the MIDI system removed it).
     void end_connection();
+    // The read-out leaves a running varispeed running (it releases it otherwise, as the
+    // window starts with none): for a program that must not change the unit by reading it.
+    void keep_varispeed_in_read_out() { read_out_releases_varispeed_ = false; }
     // Leaves the unit as it is (a program that is done with it): the read-out stops, the
     // unit stops its sync-state reports and is released. A running varispeed goes on.
     void leave();
@@ -180,6 +183,7 @@ private:
     Tabs tabs_ = Tabs::settings;
     ReadOut read_out_ = ReadOut::idle;
     int read_out_step_ = 0;
+    bool read_out_releases_varispeed_ = true;
     TimerRef read_out_timer_;
     // Short replies: when the last was logged, and how many were not logged since.
     int64_t short_reply_logged_at_us_ = -1;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSet>
 #include <QXmlStreamReader>
 
@@ -70,6 +71,31 @@ TEST(Words, TheTitlesAndCaptionsAreTheWindowsOwn) {
     for (const unit::KeyWords& k : unit::setting_keys()) {
         EXPECT_TRUE(texts.contains(QString::fromUtf8(k.caption))) << k.caption;
         for (const unit::ValueWord& v : k.values) EXPECT_TRUE(texts.contains(QString::fromUtf8(v.title))) << v.title;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// zelvar-ctl's manual page lists every key and value.
+TEST(Words, TheManualPageListsEveryKeyAndValue) {
+    QFile file(QStringLiteral(ZELVAR_SOURCE_DIR "/docs/man/zelvar-ctl.1"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString page = QString::fromUtf8(file.readAll()).replace(QStringLiteral("\\-"), QStringLiteral("-"));
+    const QString keys = page.section(QStringLiteral(".SH KEYS AND VALUES"), 1).section(QStringLiteral(".SH "), 0, 0);
+    for (const unit::KeyWords& k : unit::setting_keys()) {
+        const QRegularExpression entry(
+            QStringLiteral("^\\.B.*\\b%1\\b").arg(QRegularExpression::escape(QString::fromLatin1(k.key))),
+            QRegularExpression::MultilineOption);
+        const qsizetype at = keys.indexOf(entry);
+        ASSERT_GE(at, 0) << k.key;
+        // Its values, on the lines after its own up to the next key.
+        const QString values = keys.mid(at).section(QStringLiteral(".TP"), 0, 0).section(QLatin1Char('\n'), 1);
+        const QStringList words = values.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        QStringList expected;
+        for (const unit::ValueWord& v : k.values) expected << QString::fromLatin1(v.word);
+        EXPECT_EQ(words, expected) << k.key;
     }
 }
 

@@ -76,7 +76,18 @@ TEST_F(CtlOverJack, ARestoreAfterChangesOnTheFrontPanelGivesTheBackedUpSetUpBack
     const Run before = ctl({"status"});
     ASSERT_EQ(before.exit_code, 0) << before.output;
     const std::string backup = temp_file("backup");
+    const size_t sent = trace().size();
     ASSERT_EQ(ctl({"backup", backup}).exit_code, 0);
+    // A backup only asks: who the unit is, its status, its memory, its time code source,
+    // and its sync-state reports on and off again.
+    const std::vector<Bytes> asked = trace();
+    for (size_t i = sent; i < asked.size(); ++i) {
+        const Bytes& m = asked[i];
+        const bool device_request = m.size() > 4 && m[1] == 0x2C;
+        EXPECT_TRUE(device_request ? (m[4] == 0x01 || m[4] == 0x40 || m[4] == 0x50 || m[4] == 0x56 || m[4] == 0x60)
+                                   : m == hex("F0 7F 7F 06 42 02 46 01 F7"))
+            << "message " << i;
+    }
 
     front_panel("set 2 5");   // SD standard B&W 30
     front_panel("set 18 2");  // AES x2

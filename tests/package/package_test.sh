@@ -48,7 +48,7 @@ done
 # 2. Unpacked into a throw-away root: every file where it is looked for.
 root=$tmp/root
 dpkg-deb -x "$deb" "$root"
-for f in usr/bin/zelvar-panel usr/bin/zelvar-sim; do
+for f in usr/bin/zelvar-panel usr/bin/zelvar-ctl usr/bin/zelvar-sim; do
     [ -x "$root/$f" ] || fail "$f is missing or not executable"
 done
 desktop=$(ls "$root"/usr/share/applications/*.desktop 2>/dev/null) || fail "no desktop file in usr/share/applications"
@@ -76,7 +76,7 @@ if command -v desktop-file-validate >/dev/null; then desktop-file-validate "$des
 if command -v appstreamcli >/dev/null; then appstreamcli validate --no-net "$metainfo" >"$tmp/as.log" || { cat "$tmp/as.log"; fail "metainfo"; }; fi
 
 # 3. The man pages read cleanly and name the options and the data directory.
-for page in zelvar-panel zelvar-sim; do
+for page in zelvar-panel zelvar-ctl zelvar-sim; do
     file=$root/usr/share/man/man1/$page.1.gz
     [ -f "$file" ] || { fail "no man page $page"; continue; }
     text=$(MANWIDTH=80 man --warnings -l "$file" 2>"$tmp/man.err") || fail "man $page"
@@ -89,7 +89,7 @@ for word in --backend --firmware-image ZELVAR_MIDI /usr/share/zelvar-panel/ZF030
 done
 
 # Every option a program's --help lists is in its man page.
-for page in zelvar-panel zelvar-sim; do
+for page in zelvar-panel zelvar-ctl zelvar-sim; do
     text=$(MANWIDTH=200 man -l "$root/usr/share/man/man1/$page.1.gz" 2>/dev/null)
     for option in $(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/$page" --help |
                         grep -o -- '--[a-z][a-z-]*' | sort -u); do
@@ -107,6 +107,15 @@ answer=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/zel
     fail "packaged zelvar-panel --version exits with $?"
 [ "$answer" = "zelvar-panel $version" ] || fail "packaged zelvar-panel --version says '$answer'"
 "$root/usr/bin/zelvar-sim" --help >/dev/null || fail "packaged zelvar-sim --help exits with $?"
+# zelvar-ctl's commands, as its --help lists them, are each in its man page, and it needs no
+# window system.
+answer=$("$root/usr/bin/zelvar-ctl" --version) || fail "packaged zelvar-ctl --version exits with $?"
+[ "$answer" = "zelvar-ctl $version" ] || fail "packaged zelvar-ctl --version says '$answer'"
+ctl_page=$(MANWIDTH=200 man -l "$root/usr/share/man/man1/zelvar-ctl.1.gz" 2>/dev/null)
+for command in $("$root/usr/bin/zelvar-ctl" --help | sed -n '/^Commands:/,/^$/s/^  \([a-z][a-z-]*\) .*/\1/p'); do
+    grep -qE "^ +$command( |\$)" <<<"$ctl_page" || fail "man zelvar-ctl has no entry for $command, which zelvar-ctl --help lists"
+done
+if ldd "$root/usr/bin/zelvar-ctl" | grep -qE 'libQt6(Gui|Widgets)'; then fail "zelvar-ctl links a window system library"; fi
 
 [ "$failed" = 0 ] && echo "package $(basename "$deb") checked"
 exit "$failed"
