@@ -200,6 +200,7 @@ int save(const Options& options) {
 }  // namespace
 
 int restore(const Options& options);
+int transport(const Options& options);
 
 int run_command(const Options& options) {
     const QString& c = options.command;
@@ -211,6 +212,9 @@ int run_command(const Options& options) {
     if (c == QLatin1String("save")) return save(options);
     if (c == QLatin1String("backup")) return backup(options);
     if (c == QLatin1String("restore")) return restore(options);
+    if (c == QLatin1String("locate") || c == QLatin1String("play") || c == QLatin1String("stop") ||
+        c == QLatin1String("jam"))
+        return transport(options);
     return fail(Exit::usage, QStringLiteral("unknown command '%1'").arg(c));
 }
 

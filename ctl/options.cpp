@@ -26,6 +26,11 @@ const char* const kHelp =
     "  restore FILE [--dry-run] [--names] [--force]\n"
     "                           puts a set-up file back on the unit: shows what differs,\n"
     "                           writes only that, and reads everything back\n"
+    "  locate HH:MM:SS          locates the time code generator\n"
+    "  play                     starts the time code generator\n"
+    "  stop                     stops it\n"
+    "  jam                      locates the generator to the next second of the system\n"
+    "                           time and plays it then\n"
     "\n"
     "Options:\n"
     "  --device NAME|INDEX      the unit: its name or its index in the list; by default\n"
@@ -67,6 +72,10 @@ const QMap<QString, CommandShape>& commands() {
         {QStringLiteral("backup"), {1, {}}},
         {QStringLiteral("restore"),
          {1, {QStringLiteral("--dry-run"), QStringLiteral("--names"), QStringLiteral("--force")}}},
+        {QStringLiteral("locate"), {1, {}}},
+        {QStringLiteral("play"), {0, {}}},
+        {QStringLiteral("stop"), {0, {}}},
+        {QStringLiteral("jam"), {0, {}}},
     };
     return map;
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -188,6 +189,27 @@ TEST_F(CtlOverJack, ExitCodes) {
     sim->write_line("quit");
     const Run gone = finish(*waiting, output);
     EXPECT_EQ(gone.exit_code, 4) << gone.output;
+}
+
+TEST_F(CtlOverJack, TheTransportCommandsMoveTheGeneratorAndWaitForItsTimeCode) {
+    start_sim();
+    const Run locate = ctl({"locate", "01:02:03"});
+    EXPECT_EQ(locate.exit_code, 0) << locate.output;
+    EXPECT_NE(sim_timecode().find("01:02:03"), std::string::npos) << sim_timecode();
+    const Run play = ctl({"play"});
+    EXPECT_EQ(play.exit_code, 0) << play.output;
+    EXPECT_EQ(sim_timecode().rfind("generator running 25 01:02:0", 0), 0u) << sim_timecode();
+    const Run stop = ctl({"stop"});
+    EXPECT_EQ(stop.exit_code, 0) << stop.output;
+    EXPECT_EQ(sim_timecode().rfind("generator stopped", 0), 0u) << sim_timecode();
+    const Run jam = ctl({"jam"});
+    EXPECT_EQ(jam.exit_code, 0) << jam.output;
+    // Running on the time of day: its offset to it (the last word, in milliseconds) is
+    // within the second the jam aims at, not the hours it was away before.
+    const std::string jammed = sim_timecode();
+    EXPECT_EQ(jammed.rfind("generator running", 0), 0u) << jammed;
+    EXPECT_LT(std::abs(std::stod(jammed.substr(jammed.rfind(' ') + 1))), 2000.0) << jammed;
+    EXPECT_EQ(ctl({"locate", "24:00:00"}).exit_code, 2);
 }
 
 TEST_F(CtlOverJack, NoMidiSystemIsExitCode3) {

@@ -80,6 +80,12 @@ public:
             else if (line.rfind("error", 0) == 0) return line;
         return "no answer";
     }
+    // The simulator's "tc get" answer, without its "ok".
+    std::string sim_timecode() {
+        EXPECT_TRUE(sim->write_line("tc get"));
+        EXPECT_TRUE(sim->wait_for_line("ok ", kGiveUpMs));
+        return sim->lines().back().substr(3);
+    }
     bool trace_has(size_t count, int timeout_ms = kGiveUpMs) {
         return pump_until([&] { return trace().size() >= count; }, timeout_ms);
     }

@@ -30,12 +30,6 @@ protected:
         ASSERT_TRUE(read_out_done());
     }
     QString reader() const { return panel->ui.mtc_reader_label->text(); }
-    // The simulator's "tc get" answer, without its "ok".
-    std::string sim_timecode() {
-        EXPECT_TRUE(sim->write_line("tc get"));
-        EXPECT_TRUE(sim->wait_for_line("ok ", kGiveUpMs));
-        return sim->lines().back().substr(3);
-    }
     // The trace lines (with their stamps) of the messages that begin with these bytes.
     std::vector<std::string> trace_lines(const std::string& start) const {
         std::vector<std::string> out;
