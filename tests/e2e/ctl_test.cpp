@@ -107,6 +107,47 @@ TEST_F(CtlOverJack, ARestoreAfterChangesOnTheFrontPanelGivesTheBackedUpSetUpBack
     EXPECT_EQ(ctl({"restore", backup}).output, "nothing differs\n");
 }
 
+TEST_F(CtlOverJack, ProfilesAreRecalledSavedAndRenamedAndTheirNamesRestored) {
+    start_sim();
+    const std::string backup = temp_file("backup");
+    ASSERT_EQ(ctl({"backup", backup}).exit_code, 0);
+
+    EXPECT_EQ(ctl({"recall", "3"}).exit_code, 0);
+    EXPECT_EQ(unit("profile"), "3");
+    EXPECT_EQ(ctl({"set", "aes", "x2"}).exit_code, 0);
+    EXPECT_EQ(unit("modified"), "1");
+    EXPECT_EQ(ctl({"save", "--name", "Edit \xC3\xA9"}).exit_code, 0);  // "Edit é": Latin-1 holds it
+    EXPECT_EQ(unit("modified"), "0");
+    EXPECT_EQ(unit("name 3"), "'Edit \\xE9'");
+    EXPECT_EQ(ctl({"save", "--name", "thirteen char"}).exit_code, 2);
+    EXPECT_EQ(ctl({"recall", "5"}).exit_code, 2);
+
+    // Without --names the name stays and says so; the rest comes back.
+    const Run keep = ctl({"restore", backup});
+    EXPECT_EQ(keep.exit_code, 0) << keep.output;
+    EXPECT_NE(keep.output.find("name-3: Edit \xC3\xA9 -> Studio C  (not written without --names)"), std::string::npos)
+        << keep.output;
+    EXPECT_EQ(unit("profile"), "1");
+    EXPECT_EQ(unit("name 3"), "'Edit \\xE9'");
+    const Run names = ctl({"restore", backup, "--names"});
+    EXPECT_EQ(names.exit_code, 0) << names.output;
+    EXPECT_EQ(unit("name 3"), "'Studio C'");
+    EXPECT_EQ(unit("profile"), "1");
+    EXPECT_EQ(unit("18"), "1") << "the settings are profile 1's again";
+}
+
+TEST_F(CtlOverJack, AFileOfAnotherMajorFirmwareIsRestoredOnlyWhenForced) {
+    start_sim();
+    const std::string file = temp_file("other", R"({"format": "zelvar-setup", "version": 1, "model": "zelvar HD",
+        "firmware": 207, "settings": {"aes": "x2"}})");
+    const Run refused = ctl({"restore", file});
+    EXPECT_EQ(refused.exit_code, 2);
+    EXPECT_NE(refused.output.find("read from firmware 0207, the unit runs 0301"), std::string::npos) << refused.output;
+    EXPECT_EQ(unit("18"), "1");
+    EXPECT_EQ(ctl({"restore", file, "--force"}).exit_code, 0);
+    EXPECT_EQ(unit("18"), "2");
+}
+
 TEST_F(CtlOverJack, SetChangesTheUnitAsTheWindowsButtonsDo) {
     start_sim();
     // Each differs from the simulator's defaults; the unit's items and values.
