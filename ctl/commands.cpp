@@ -201,6 +201,7 @@ int save(const Options& options) {
 
 int restore(const Options& options);
 int transport(const Options& options);
+int monitor(const Options& options);
 
 int run_command(const Options& options) {
     const QString& c = options.command;
@@ -215,6 +216,7 @@ int run_command(const Options& options) {
     if (c == QLatin1String("locate") || c == QLatin1String("play") || c == QLatin1String("stop") ||
         c == QLatin1String("jam"))
         return transport(options);
+    if (c == QLatin1String("monitor")) return monitor(options);
     return fail(Exit::usage, QStringLiteral("unknown command '%1'").arg(c));
 }
 

@@ -31,6 +31,8 @@ const char* const kHelp =
     "  stop                     stops it\n"
     "  jam                      locates the generator to the next second of the system\n"
     "                           time and plays it then\n"
+    "  monitor [--json]         stays connected and prints each change the unit\n"
+    "                           reports, and once a second its time code, until Ctrl+C\n"
     "\n"
     "Options:\n"
     "  --device NAME|INDEX      the unit: its name or its index in the list; by default\n"
@@ -39,7 +41,7 @@ const char* const kHelp =
     "                           sequencer where it can be opened, else JACK\n"
     "  --server NAME            the JACK server\n"
     "  --timeout SECONDS        how long to wait for each answer of the unit (5)\n"
-    "  --json                   status: one JSON object\n"
+    "  --json                   status: one JSON object; monitor: one a line\n"
     "  --name NAME              save: the profile's new name (12 Latin-1 characters)\n"
     "  --dry-run                restore: shows what differs and stops\n"
     "  --names                  restore: writes the profile names too (each profile\n"
@@ -76,6 +78,7 @@ const QMap<QString, CommandShape>& commands() {
         {QStringLiteral("play"), {0, {}}},
         {QStringLiteral("stop"), {0, {}}},
         {QStringLiteral("jam"), {0, {}}},
+        {QStringLiteral("monitor"), {0, {QStringLiteral("--json")}}},
     };
     return map;
 }

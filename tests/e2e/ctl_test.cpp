@@ -3,6 +3,7 @@
 // and its exit codes.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -251,6 +252,39 @@ TEST_F(CtlOverJack, TheTransportCommandsMoveTheGeneratorAndWaitForItsTimeCode) {
     EXPECT_EQ(jammed.rfind("generator running", 0), 0u) << jammed;
     EXPECT_LT(std::abs(std::stod(jammed.substr(jammed.rfind(' ') + 1))), 2000.0) << jammed;
     EXPECT_EQ(ctl({"locate", "24:00:00"}).exit_code, 2);
+}
+
+TEST_F(CtlOverJack, MonitorPrintsTheFrontPanelsChangesAndLockEventsUntilEndedOrTheUnitGoes) {
+    start_sim();
+    auto file_text = [](const std::string& path) {
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    const std::string output = temp_file("monitor");
+    std::unique_ptr<ChildProcess> monitor = start_ctl({"monitor"}, output);
+    ASSERT_TRUE(pump_until([&] { return file_text(output).find("monitoring serial") != std::string::npos; }));
+    front_panel("set 2 5");
+    front_panel("lock 3");
+    EXPECT_TRUE(pump_until([&] {
+        const std::string t = file_text(output);
+        return t.find("sd-standard: pal25 -> bw30\n") != std::string::npos &&
+               t.find("sync-state: locked to external video reference\n") != std::string::npos;
+    })) << file_text(output);
+    ::kill(monitor->pid(), SIGINT);
+    EXPECT_EQ(finish(*monitor, output).exit_code, 0);
+
+    const std::string json = temp_file("monitor");
+    monitor = start_ctl({"monitor", "--json"}, json);
+    ASSERT_TRUE(pump_until([&] { return file_text(json).find(R"("event":"connected")") != std::string::npos; }));
+    front_panel("set 18 2");
+    EXPECT_TRUE(pump_until([&] {
+        return file_text(json).find(R"({"event":"change","from":"x1","key":"aes","to":"x2"})") != std::string::npos;
+    })) << file_text(json);
+    sim->write_line("quit");
+    const Run gone = finish(*monitor, json);
+    EXPECT_EQ(gone.exit_code, 4) << gone.output;
 }
 
 TEST_F(CtlOverJack, NoMidiSystemIsExitCode3) {
