@@ -202,6 +202,7 @@ int save(const Options& options) {
 int restore(const Options& options);
 int transport(const Options& options);
 int monitor(const Options& options);
+int update_firmware(const Options& options);
 
 int run_command(const Options& options) {
     const QString& c = options.command;
@@ -217,6 +218,7 @@ int run_command(const Options& options) {
         c == QLatin1String("jam"))
         return transport(options);
     if (c == QLatin1String("monitor")) return monitor(options);
+    if (c == QLatin1String("update-firmware")) return update_firmware(options);
     return fail(Exit::usage, QStringLiteral("unknown command '%1'").arg(c));
 }
 

@@ -1,5 +1,7 @@
 #include "ctl/options.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QMap>
 
 #ifndef ZELVAR_VERSION
@@ -33,6 +35,8 @@ const char* const kHelp =
     "                           time and plays it then\n"
     "  monitor [--json]         stays connected and prints each change the unit\n"
     "                           reports, and once a second its time code, until Ctrl+C\n"
+    "  update-firmware [--image FILE] [--yes]\n"
+    "                           the firmware update of the panel, after a question\n"
     "\n"
     "Options:\n"
     "  --device NAME|INDEX      the unit: its name or its index in the list; by default\n"
@@ -47,6 +51,8 @@ const char* const kHelp =
     "  --names                  restore: writes the profile names too (each profile\n"
     "                           whose name differs is recalled and stored)\n"
     "  --force                  restore: a file of another model or major firmware too\n"
+    "  --image FILE             update-firmware: this image, not the installed ZF0301.dat\n"
+    "  --yes                    update-firmware: no question first\n"
     "  -h, --help               shows this help and exits\n"
     "  -v, --version            shows the program's version and exits\n"
     "\n"
@@ -79,6 +85,7 @@ const QMap<QString, CommandShape>& commands() {
         {QStringLiteral("stop"), {0, {}}},
         {QStringLiteral("jam"), {0, {}}},
         {QStringLiteral("monitor"), {0, {QStringLiteral("--json")}}},
+        {QStringLiteral("update-firmware"), {0, {QStringLiteral("--image"), QStringLiteral("--yes")}}},
     };
     return map;
 }
@@ -146,18 +153,19 @@ CommandLine parse_command_line(const QStringList& arguments, const char* midi_va
         if (name == QLatin1String("--help")) return answer(help_text());
         if (name == QLatin1String("--version")) return answer(version_line() + QLatin1Char('\n'));
         if (name == QLatin1String("--json") || name == QLatin1String("--dry-run") ||
-            name == QLatin1String("--names") || name == QLatin1String("--force")) {
+            name == QLatin1String("--names") || name == QLatin1String("--force") || name == QLatin1String("--yes")) {
             if (joined) return refuse(QStringLiteral("%1 takes no value").arg(name));
             own_options << name;
             if (name == QLatin1String("--json")) o.json = true;
             if (name == QLatin1String("--dry-run")) o.dry_run = true;
             if (name == QLatin1String("--names")) o.names = true;
             if (name == QLatin1String("--force")) o.force = true;
+            if (name == QLatin1String("--yes")) o.yes = true;
             continue;
         }
         const QStringList valued = {QStringLiteral("--device"), QStringLiteral("--backend"),
                                     QStringLiteral("--server"), QStringLiteral("--timeout"),
-                                    QStringLiteral("--name")};
+                                    QStringLiteral("--name"), QStringLiteral("--image")};
         if (!valued.contains(name)) return refuse(QStringLiteral("unknown option '%1'").arg(name));
         if (!take_value()) return refuse(QStringLiteral("%1 wants a value").arg(name));
         if (name == QLatin1String("--device")) {
@@ -173,6 +181,10 @@ CommandLine parse_command_line(const QStringList& arguments, const char* midi_va
             o.timeout_seconds = value.toDouble(&ok);
             if (!ok || o.timeout_seconds <= 0 || o.timeout_seconds > 3600)
                 return refuse(QStringLiteral("--timeout wants seconds (more than 0, at most 3600), not '%1'").arg(value));
+        } else if (name == QLatin1String("--image")) {
+            own_options << name;
+            if (value.isEmpty()) return refuse(QStringLiteral("--image wants a file name"));
+            o.image = QDir::cleanPath(QFileInfo(value).absoluteFilePath());
         } else {
             own_options << name;
             o.name = value;

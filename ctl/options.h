@@ -33,6 +33,8 @@ struct Options {
     bool names = false;
     bool force = false;
     std::optional<QString> name;
+    QString image;  // update-firmware: the image, as an absolute path; empty: the installed one
+    bool yes = false;
 };
 
 struct CommandLine {

@@ -23,8 +23,11 @@ using zelvar_test::ChildProcess;
 
 const Bytes kIdentityRequest = hex("F0 2C 5A 56 01 F7");
 
-class CtlOverJack : public PanelOverJack {
+class CtlOverJack : public PanelOverMidi {
 protected:
+    // jack_period: the private JACK server's period in frames.
+    explicit CtlOverJack(int jack_period = 64) : PanelOverMidi(false, jack_period) {}
+
     struct Run {
         int exit_code = -1;
         std::string output;  // standard output and standard error
@@ -32,7 +35,7 @@ protected:
 
     void TearDown() override {
         for (const std::string& p : files) std::remove(p.c_str());
-        PanelOverJack::TearDown();
+        PanelOverMidi::TearDown();
     }
 
     std::vector<std::string> ctl_argv(const std::vector<std::string>& words) {
@@ -41,14 +44,16 @@ protected:
         argv.insert(argv.end(), words.begin(), words.end());
         return argv;
     }
-    std::unique_ptr<ChildProcess> start_ctl(const std::vector<std::string>& words, const std::string& output) {
+    std::unique_ptr<ChildProcess> start_ctl(const std::vector<std::string>& words, const std::string& output,
+                                            bool pipe_stdin = false) {
         ChildOptions o;
         o.output_file = output;
+        o.pipe_stdin = pipe_stdin;
         return std::make_unique<ChildProcess>(ctl_argv(words), o);
     }
-    Run finish(ChildProcess& ctl, const std::string& output) {
+    Run finish(ChildProcess& ctl, const std::string& output, int timeout_ms = kGiveUpMs) {
         Run run;
-        const int status = ctl.wait_exit(kGiveUpMs);
+        const int status = ctl.wait_exit(timeout_ms);
         run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         std::ifstream in(output);
         std::stringstream text;
@@ -57,10 +62,10 @@ protected:
         return run;
     }
     // Runs zelvar-ctl with the words to its end.
-    Run ctl(const std::vector<std::string>& words) {
+    Run ctl(const std::vector<std::string>& words, int timeout_ms = kGiveUpMs) {
         const std::string output = temp_file("out");
         std::unique_ptr<ChildProcess> c = start_ctl(words, output);
-        return finish(*c, output);
+        return finish(*c, output, timeout_ms);
     }
     std::string temp_file(const std::string& what, const std::string& text = "") {
         const std::string path = ::testing::TempDir() + "zelvar-ctl-" + std::to_string(getpid()) + "-" + what +
@@ -314,6 +319,34 @@ TEST_F(CtlOverJack, ABadSetUpFileIsRefusedWithNothingSent) {
         EXPECT_EQ(run.output.rfind("zelvar-ctl: " + path + ": ", 0), 0u) << f.what << ": " << run.output;
     }
     EXPECT_TRUE(trace().empty());
+}
+
+// The update writes every frame only where JACK runs no cycle late: a server of 1024
+// frames (see the panel's update tests).
+class CtlUpdateOverJack : public CtlOverJack {
+protected:
+    CtlUpdateOverJack() : CtlOverJack(1024) {}
+};
+
+TEST_F(CtlUpdateOverJack, TheFirmwareUpdateAsksFirstThenWritesTheImageWithProgressLines) {
+    start_sim({"--firmware", "0300", "--restart-seconds", "0.2"});
+    const std::string image = ZELVAR_SOURCE_DIR "/tests/data/firmware-test-image.dat";
+    // Not confirmed: nothing but the identity request goes out.
+    const std::string declined_output = temp_file("declined");
+    std::unique_ptr<ChildProcess> declined = start_ctl({"update-firmware", "--image", image}, declined_output, true);
+    declined->write_line("n");
+    const Run no = finish(*declined, declined_output);
+    EXPECT_EQ(no.exit_code, 1) << no.output;
+    for (const Bytes& m : trace()) EXPECT_TRUE(m == kIdentityRequest || m == hex("F0 2C 5A 56 60 00 F7")) << "sent";
+
+    // Some 15 s of the unit's own waits.
+    const Run run = ctl({"update-firmware", "--image", image, "--yes"}, 120000);
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    // Not a terminal: a line for each step and each tenth written.
+    for (const char* line : {"Erasing firmware ID\n", "Erasing code flash\n", "written: 50%\n", "written: 100%\n",
+                             "Firmware update done\n", "updated to firmware 3.01\n"})
+        EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
+    EXPECT_EQ(ctl({"status"}).exit_code, 0) << "the updated unit is in full operation";
 }
 
 }  // namespace
