@@ -27,13 +27,16 @@ QString on_off(bool on) { return on ? QStringLiteral("on") : QStringLiteral("off
 
 // --- list, keys
 
+// How long list waits for each device to say who it is.
+constexpr double kProbeSeconds = 1;
+
 int list(const Options& options) {
     Session session(options);
     if (session.devices().empty()) return fail(session.choose_device().exit_code, session.choose_device().why);
     for (size_t i = 0; i < session.devices().size(); ++i) {
         QString line = midi::UnitLink::list_entry(uint32_t(i), session.devices()[i]);
-        // Each device is asked who it is; a zelvar HD says.
-        if (session.identify(int(i)))
+        // Each device is asked who it is; a zelvar HD says at once, another never.
+        if (session.identify(int(i), kProbeSeconds))
             line += QStringLiteral("  [zelvar HD, %1]").arg(identity_text(*session.unit().identity()));
         session.leave();
         print(line + QLatin1Char('\n'));

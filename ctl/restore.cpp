@@ -2,6 +2,8 @@
 // differs from the unit is shown (--dry-run stops there), only that is written, and the
 // unit is read out again and compared with the file.
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 #include <functional>
 #include <vector>
@@ -105,6 +107,16 @@ std::vector<Item> name_items(Session& session, const unit::SetupFile& file) {
     return items;
 }
 
+// A file, or the name of a set-up saved in the user's data folder.
+QString setup_path(const QString& given) {
+    if (QFileInfo::exists(given) || given.contains(QLatin1Char('/'))) return given;
+    const QString saved = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                          QStringLiteral("/zelvar-panel/setups/") + given;
+    for (const QString& candidate : {saved, saved + QStringLiteral(".json")})
+        if (QFileInfo::exists(candidate)) return candidate;
+    return given;
+}
+
 QString item_line(const Item& item) { return QStringLiteral("%1: %2 -> %3").arg(item.key, item.from, item.to); }
 
 // What the unit holds that the file says otherwise, after the restore.
@@ -139,7 +151,7 @@ QStringList mismatches(const unit::Setup& s, const unit::SetupFile& file, bool n
 
 int restore(const Options& options) {
     // The whole file first: nothing goes to the unit from a file with a fault.
-    const QString& path = options.words[0];
+    const QString path = setup_path(options.words[0]);
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly)) return fail(Exit::usage, QStringLiteral("%1: %2").arg(path, in.errorString()));
     const unit::SetupFileRead read = unit::read_setup_file(in.readAll());

@@ -4,6 +4,8 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <algorithm>
+
 #include "link/alsa_midi.h"
 #include "link/jack_midi.h"
 
@@ -89,10 +91,11 @@ Session::Choice Session::choose_device() const {
     return c;
 }
 
-bool Session::wait_until(const std::function<bool()>& done) {
+bool Session::wait_until(const std::function<bool()>& done, double seconds) {
     QElapsedTimer clock;
     clock.start();
-    const qint64 limit_ms = qint64(options_.timeout_seconds * 1000);
+    const double limit = seconds > 0 ? std::min(seconds, options_.timeout_seconds) : options_.timeout_seconds;
+    const qint64 limit_ms = qint64(limit * 1000);
     // A timer wakes the loop now and then, so that the limit is seen.
     QTimer tick;
     tick.start(20);
@@ -107,10 +110,10 @@ bool Session::wait_for_reports(int count) {
     return wait_until([this, count] { return reports_ >= count; });
 }
 
-bool Session::identify(int position) {
+bool Session::identify(int position, double seconds) {
     lost_ = false;
     if (!unit_->pick(position)) return false;
-    return wait_until([this] { return unit_->connection() == unit::Unit::Connection::identified; });
+    return wait_until([this] { return unit_->connection() == unit::Unit::Connection::identified; }, seconds);
 }
 
 bool Session::read_out() {

@@ -33,17 +33,18 @@ public:
     };
     Choice choose_device() const;
 
-    // Connects the device at position and waits for its identity: true when it said who
-    // it is.
-    bool identify(int position);
+    // Connects the device at position and waits for its identity (at most seconds, when
+    // given and shorter than the timeout): true when it said who it is.
+    bool identify(int position, double seconds = 0);
     // Waits for the read-out of a unit in full operation to be over: its names, status,
     // trims and tuning all in the set-up.
     bool read_out();
     // The device chosen, identified and read out; an exit code and why otherwise.
     int connect(QString& why);
 
-    // Runs the events until done() holds; false when the unit went or the time ran out.
-    bool wait_until(const std::function<bool()>& done);
+    // Runs the events until done() holds; false when the unit went or the time ran out
+    // (the timeout, or seconds when given and shorter).
+    bool wait_until(const std::function<bool()>& done, double seconds = 0);
     // The status reports taken in so far; waits until there have been count.
     int reports() const { return reports_; }
     bool wait_for_reports(int count);

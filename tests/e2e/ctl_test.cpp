@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -49,6 +50,7 @@ protected:
         ChildOptions o;
         o.output_file = output;
         o.pipe_stdin = pipe_stdin;
+        o.env = ctl_env;
         return std::make_unique<ChildProcess>(ctl_argv(words), o);
     }
     Run finish(ChildProcess& ctl, const std::string& output, int timeout_ms = kGiveUpMs) {
@@ -76,6 +78,8 @@ protected:
     }
 
     std::vector<std::string> files;
+    // The environment every zelvar-ctl of the test gets besides the test's own.
+    std::vector<std::pair<std::string, std::string>> ctl_env;
 };
 
 TEST_F(CtlOverJack, ARestoreAfterChangesOnTheFrontPanelGivesTheBackedUpSetUpBack) {
@@ -111,6 +115,17 @@ TEST_F(CtlOverJack, ARestoreAfterChangesOnTheFrontPanelGivesTheBackedUpSetUpBack
     EXPECT_EQ(restore.exit_code, 0) << restore.output;
     EXPECT_EQ(ctl({"status"}).output, before.output);
     EXPECT_EQ(ctl({"restore", backup}).output, "nothing differs\n");
+
+    // A set-up saved in the user's data folder is restored by its name.
+    const std::string data = ::testing::TempDir() + "zelvar-ctl-data-" + std::to_string(getpid());
+    ctl_env = {{"XDG_DATA_HOME", data}};
+    ASSERT_EQ(std::system(("mkdir -p " + data + "/zelvar-panel/setups").c_str()), 0);
+    ASSERT_EQ(ctl({"backup", data + "/zelvar-panel/setups/studio.json"}).exit_code, 0);
+    front_panel("set 18 2");
+    const Run by_name = ctl({"restore", "studio"});
+    EXPECT_EQ(by_name.output, "aes: x2 -> x1\n");
+    EXPECT_EQ(unit("18"), "1");
+    EXPECT_EQ(std::system(("rm -r " + data).c_str()), 0);
 }
 
 TEST_F(CtlOverJack, ProfilesAreRecalledSavedAndRenamedAndTheirNamesRestored) {

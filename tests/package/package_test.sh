@@ -48,6 +48,7 @@ done
 # 2. Unpacked into a throw-away root: every file where it is looked for.
 root=$tmp/root
 dpkg-deb -x "$deb" "$root"
+[ -f "$root/usr/share/bash-completion/completions/zelvar-ctl" ] || fail "no bash completion for zelvar-ctl"
 for f in usr/bin/zelvar-panel usr/bin/zelvar-ctl usr/bin/zelvar-sim; do
     [ -x "$root/$f" ] || fail "$f is missing or not executable"
 done
