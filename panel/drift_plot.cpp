@@ -75,7 +75,7 @@ DriftPlot::DriftPlot(QWidget* parent) : QChartView(parent) {
     error_axis_ = new QValueAxis;
     error_axis_->setTitleText(QStringLiteral("error (ms)"));
     error_axis_->setTickCount(5);
-    error_axis_->setLabelFormat(QStringLiteral("%.0f"));
+    error_axis_->setLabelFormat(QStringLiteral("%g"));  // 2.5 between -5 and 5
     c->addAxis(time_axis_, Qt::AlignBottom);
     c->addAxis(error_axis_, Qt::AlignLeft);
 
@@ -135,6 +135,11 @@ QLineSeries* DriftPlot::next_of(std::vector<QLineSeries*>& pool, size_t& in_use,
         s->attachAxis(time_axis_);
         s->attachAxis(error_axis_);
         pool.push_back(s);
+        // The marks beyond the axis stay on top of every line.
+        chart()->removeSeries(clipped_);
+        chart()->addSeries(clipped_);
+        clipped_->attachAxis(time_axis_);
+        clipped_->attachAxis(error_axis_);
     }
     QLineSeries* s = pool[in_use++];
     s->setVisible(true);
@@ -179,7 +184,13 @@ void DriftPlot::redraw() {
     }
 
     runs_in_use_ = 0;
-    for (const QList<QPointF>& points : runs) next_of(runs_, runs_in_use_, pen_of(kErrorColour, 1.5))->replace(points);
+    for (const QList<QPointF>& points : runs) {
+        QLineSeries* run = next_of(runs_, runs_in_use_, pen_of(kErrorColour, 1.5));
+        // A lone measurement shows as a dot.
+        run->setPointsVisible(points.size() == 1);
+        run->setMarkerSize(5);
+        run->replace(points);
+    }
     jams_in_use_ = 0;
     for (qreal t : jams)
         next_of(jams_, jams_in_use_, pen_of(kJamColour, 1.5, Qt::DashLine))->replace({{t, -limit}, {t, limit}});
