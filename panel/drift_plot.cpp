@@ -7,6 +7,7 @@
 #include <QtCharts/QValueAxis>
 
 #include <QDateTime>
+#include <QFontMetricsF>
 #include <QGraphicsLayout>
 #include <QPen>
 
@@ -53,9 +54,10 @@ DriftPlot::DriftPlot(QWidget* parent) : QChartView(parent) {
     viewport()->setFocusPolicy(Qt::NoFocus);
     setRenderHint(QPainter::Antialiasing);
     setFrameShape(QFrame::NoFrame);
-    // Room for the axes and about 100 pixels of plot; the rest of the tab's height when
-    // the window is taller.
-    setMinimumHeight(150);
+    // Room for the axes and about 70 pixels of plot, so that the tab keeps within the
+    // window's height on a small screen; the rest of the tab's height when the window is
+    // taller.
+    setMinimumHeight(100);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 
     auto* c = new QChart;
@@ -78,6 +80,7 @@ DriftPlot::DriftPlot(QWidget* parent) : QChartView(parent) {
     error_axis_->setLabelFormat(QStringLiteral("%g"));  // 2.5 between -5 and 5
     c->addAxis(time_axis_, Qt::AlignBottom);
     c->addAxis(error_axis_, Qt::AlignLeft);
+    connect(c, &QChart::plotAreaChanged, this, [this](const QRectF& area) { fit_error_ticks(area.height()); });
 
     zero_ = new QLineSeries;
     zero_->setObjectName(QStringLiteral("drift_zero"));
@@ -120,6 +123,21 @@ void DriftPlot::clear() {
 void DriftPlot::set_span_ms(int64_t span_ms) {
     span_ms_ = std::max<int64_t>(span_ms, 1000);
     redraw();
+}
+
+QSize DriftPlot::sizeHint() const {
+    // A fixed hint: the view's own follows its scene, which the chart sizes to the view,
+    // so the tab's hint would grow with the window.
+    return {480, minimumHeight()};
+}
+
+void DriftPlot::fit_error_ticks(qreal plot_height) {
+    // The axis gives each of five labels a fifth of its height (a pixel or two under the
+    // plot's), less 2 pixels above and below, and elides a label whose line does not fit
+    // in that: five labels where they fit, else three (the limits and zero).
+    const qreal label_height = std::ceil(QFontMetricsF(error_axis_->labelsFont()).height());
+    const int ticks = (plot_height - 2) / 5 - 4 >= label_height ? 5 : 3;
+    if (error_axis_->tickCount() != ticks) error_axis_->setTickCount(ticks);
 }
 
 void DriftPlot::showEvent(QShowEvent* event) {

@@ -52,11 +52,15 @@ public:
     QDateTimeAxis* time_axis() const { return time_axis_; }
     QValueAxis* error_axis() const { return error_axis_; }
 
+    QSize sizeHint() const override;
+
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     void redraw();
+    // As many ticks on the error axis as its labels have room for.
+    void fit_error_ticks(qreal plot_height);
     // Takes the next series of the pool, adding one to the chart when all are in use.
     QLineSeries* next_of(std::vector<QLineSeries*>& pool, size_t& in_use, const QPen& pen);
     static std::vector<QLineSeries*> in_use(const std::vector<QLineSeries*>& pool, size_t n) {

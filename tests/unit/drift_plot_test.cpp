@@ -1,8 +1,11 @@
 // The drift plot drawn offscreen from series of measurements: what its series hold (the
-// points, the marks beyond the error axis, the gaps and the jams), not its pixels.
+// points, the marks beyond the error axis, the gaps and the jams), not its pixels; and its
+// labels, whole at every height it may have.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QtCharts/QDateTimeAxis>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QScatterSeries>
@@ -151,4 +154,28 @@ TEST(DriftPlot, ItScrollsWithEachMeasurementAndDrawsWhatCameWhileHiddenOnceShown
     EXPECT_TRUE(plot.runs().empty());
     EXPECT_TRUE(plot.jam_lines().empty());
     EXPECT_EQ(plot.zero_line()->points().size(), 2);
+}
+
+TEST(DriftPlot, EveryLabelIsWholeFromTheSmallestHeightUp) {
+    DriftPlot plot;
+    for (int s = 0; s < 600; ++s) measure(plot, s, 15 * std::sin(s / 30.0));
+    plot.resize(900, plot.minimumHeight());
+    plot.show();
+    QApplication::processEvents();
+    ASSERT_EQ(plot.error_limit_ms(), 20);
+    for (int height = plot.minimumHeight(); height <= 220; height += 3) {
+        plot.resize(900, height);
+        QApplication::processEvents();
+        // A label that does not fit in its room is cut down to "..." by the chart.
+        QStringList elided;
+        for (QGraphicsItem* item : plot.scene()->items())
+            if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible())
+                if (text->toPlainText().contains(QStringLiteral("..."))) elided << text->toPlainText();
+        EXPECT_TRUE(elided.isEmpty()) << height << " px: " << elided.join(QStringLiteral(", ")).toStdString();
+        // The limits and zero at least; the steps between them where they fit.
+        EXPECT_GE(plot.error_axis()->tickCount(), 3) << height;
+        if (height >= 180) {
+            EXPECT_EQ(plot.error_axis()->tickCount(), 5) << height;
+        }
+    }
 }
