@@ -15,7 +15,7 @@ export UBSAN_OPTIONS := print_stacktrace=1
 endif
 BUILD ?= build
 JOBS ?= $(shell nproc)
-DEB_PACKAGES := cmake make g++ pkg-config qt6-base-dev libjack-jackd2-dev jackd2 \
+DEB_PACKAGES := cmake make g++ pkg-config qt6-base-dev qt6-charts-dev libqt6opengl6-dev libjack-jackd2-dev jackd2 \
                 libasound2-dev libgtest-dev googletest libbenchmark-dev \
                 desktop-file-utils appstream dpkg-dev file man-db
 

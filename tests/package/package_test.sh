@@ -41,7 +41,7 @@ deb=$(ls "$tmp"/out/*.deb)
 [ "$(dpkg-deb -f "$deb" Package)" = zelvar-panel ] || fail "package name: $(dpkg-deb -f "$deb" Package)"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version: $(dpkg-deb -f "$deb" Version)"
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libqt6widgets6 libasound2 libjack; do
+for lib in libqt6widgets6 libqt6charts6 libasound2 libjack; do
     [[ $depends == *"$lib"* ]] || fail "Depends lacks $lib: $depends"
 done
 
