@@ -100,10 +100,21 @@ void zelv::bind_firmware_update() {
     connect(update, &firmware::UpdateSequence::progress_changed, ui.update_bar, &QProgressBar::setValue);
     connect(update, &firmware::UpdateSequence::progress_filled, this,
             [this] { ui.update_bar->setValue(ui.update_bar->maximum()); });
-    connect(update, &firmware::UpdateSequence::controls_enabled, this, [this](bool enabled) {
+    // The update button is there to be used while no update runs and an image is found.
+    auto show_update_button = [this, update](bool no_update_runs) {
+        const bool found = update->image_found();
+        ui.update_button->setEnabled(found && no_update_runs);
+        ui.update_button->setToolTip(
+            found ? QString()
+                  : QStringLiteral("No firmware image at %1: the text above says where it belongs")
+                        .arg(update->image_path()));
+    };
+    connect(update, &firmware::UpdateSequence::controls_enabled, this, [this, show_update_button](bool enabled) {
         ui.device_select->setEnabled(enabled);
-        ui.update_button->setEnabled(enabled);
+        show_update_button(enabled);
     });
+    connect(update, &firmware::UpdateSequence::image_found_changed, this,
+            [update, show_update_button] { show_update_button(!update->running()); });
     connect(update, &firmware::UpdateSequence::image_described, ui.update_image_text, &QLabel::setText);
     connect(update, &firmware::UpdateSequence::finished, ui.status_text_2, &QLabel::setText);
     connect(ui.update_button, &QAbstractButton::clicked, this, [this] { unit_->start_update(); });
@@ -177,13 +188,20 @@ void zelv::device_list_opening() {
     const std::vector<std::string> names = unit_->open_device_list();
     // The list, rebuilt: "index:  name".
     ui.device_select->clear();
+    picked_entry_ = -1;
     show_midi_status();
     for (uint32_t i = 0; i < names.size(); ++i) ui.device_select->addItem(midi::UnitLink::list_entry(i, names[i]));
     // A combo box selects its first entry when filled; the list opens with no choice.
     ui.device_select->setCurrentIndex(-1);
 }
 
-void zelv::device_select() { unit_->pick(ui.device_select->currentIndex()); }
+void zelv::device_select() {
+    // The entry that the connection standing was made with, activated again (the open
+    // list and the key that closed it may both report the choice): nothing changes.
+    const int entry = ui.device_select->currentIndex();
+    if (entry >= 0 && entry == picked_entry_ && unit_->connection() != unit::Unit::Connection::none) return;
+    picked_entry_ = unit_->pick(entry) ? entry : -1;
+}
 
 void zelv::show_connection(unit::Unit::Connection connection) {
     using Connection = unit::Unit::Connection;
@@ -206,6 +224,8 @@ void zelv::show_connection(unit::Unit::Connection connection) {
             break;
         }
     }
+    show_title();
+    show_lock();
 }
 
 void zelv::show_midi_status() {

@@ -279,5 +279,10 @@ TEST_F(Accessibility, TheUnitIsPickedWithTheKeyboardAlone) {
     press(list, Qt::Key_Return);
     EXPECT_FALSE(list->isVisible());
     EXPECT_EQ(z->ui.status_text_1->text(), "zelvar HD not found 03");
-    EXPECT_FALSE(fake->sent.empty());  // the identity request
+    // The choice reported a second time (by the list and by the key that closed it):
+    // one identity request, and one "connected" once the unit answers it.
+    emit z->ui.device_select->activated(0);
+    EXPECT_EQ(std::count(fake->sent.begin(), fake->sent.end(), hex("F0 2C 5A 56 01 F7")), 1);
+    identify();
+    EXPECT_EQ(log_count("zelvar HD #0712 connected"), 1) << log_messages().join('|').toStdString();
 }
