@@ -42,7 +42,9 @@ const QColor kJamColour(0x2e, 0x8b, 0x57);
 
 }  // namespace
 
-DriftPlot::DriftPlot(QWidget* parent) : QChartView(parent) {
+// The view is made with its chart: a chart given later with setChart() would leave the
+// view's first chart to nobody.
+DriftPlot::DriftPlot(QWidget* parent) : QChartView(new QChart, parent) {
     setObjectName(QStringLiteral("drift_plot"));
     setAccessibleName(QStringLiteral("MTC error over time"));
     setAccessibleDescription(QStringLiteral(
@@ -60,7 +62,7 @@ DriftPlot::DriftPlot(QWidget* parent) : QChartView(parent) {
     setMinimumHeight(100);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 
-    auto* c = new QChart;
+    QChart* c = chart();
     c->setMargins(QMargins(0, 0, 0, 0));
     c->layout()->setContentsMargins(0, 0, 0, 0);
     c->setBackgroundRoundness(0);
@@ -68,7 +70,6 @@ DriftPlot::DriftPlot(QWidget* parent) : QChartView(parent) {
     c->setPlotAreaBackgroundVisible(true);
     c->setPlotAreaBackgroundBrush(palette().base());
     c->legend()->setAlignment(Qt::AlignRight);
-    setChart(c);
     setBackgroundBrush(Qt::NoBrush);
     setStyleSheet(QStringLiteral("background: transparent"));
 
