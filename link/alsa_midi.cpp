@@ -113,6 +113,7 @@ public:
     uint64_t input_events_dropped() const override { return input_dropped_.load(std::memory_order_relaxed); }
     uint64_t delivery_faults() const override { return delivery_faults_.load(std::memory_order_relaxed); }
     std::string backend_name() const override { return "ALSA sequencer"; }
+    std::string status_text() const override { return sequencer_text_; }
     std::string last_error() const override {
         std::lock_guard<std::mutex> lock(mutex_);
         return last_error_;
@@ -161,6 +162,8 @@ private:
 
     mutable std::mutex mutex_;
     std::string last_error_;              // guarded by mutex_
+    // Why the sequencer could not be opened, for the user (main thread).
+    std::string sequencer_text_;
     std::vector<Device> list_;            // the list as last counted; guarded by mutex_
     bool list_taken_ = false;             // guarded by mutex_
     std::map<int, std::set<int>> known_;  // client -> device ports listed or connected; guarded by mutex_
@@ -201,8 +204,15 @@ midi::Status AlsaService::client_create(const std::string& name, midi::NotifyPro
             return o;
         },
         [](alsa_lib::Seq* late, midi::CallProgress&) { delete late; }, opened, why);
-    if (outcome == Keeper::Outcome::kStuck) return fail(-ETIMEDOUT, "cannot open the ALSA sequencer: " + why);
-    if (outcome == Keeper::Outcome::kFailed) return fail(-ENODEV, why);
+    if (outcome == Keeper::Outcome::kStuck) {
+        sequencer_text_ = "The ALSA sequencer does not answer: restart the panel once the sound system answers again";
+        return fail(-ETIMEDOUT, "cannot open the ALSA sequencer: " + why);
+    }
+    if (outcome == Keeper::Outcome::kFailed) {
+        sequencer_text_ = "The ALSA sequencer cannot be opened: load the snd-seq module (modprobe snd-seq), "
+                          "then restart the panel";
+        return fail(-ENODEV, why);
+    }
     std::unique_ptr<alsa_lib::Seq> seq(opened);
 
     int err = seq->set_client_name(name);

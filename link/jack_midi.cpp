@@ -58,6 +58,8 @@ using Keeper = ClientKeeper<jack_client_t*>;
 // Where the device list is, while a call that opens or closes the client has not returned.
 constexpr const char* kNoAnswerText =
     "The JACK server does not answer: its clients may be stuck; restarting the JACK server clears it";
+// Where the device list is, while no server answers the client's opening.
+constexpr const char* kNoServerText = "No JACK server is running: start one, then open the list again";
 // For the log, after the call that has not returned.
 constexpr const char* kNoAnswerCauses =
     " (a JACK server that does not answer, or a lock that a killed JACK process left held in JACK's shared memory)";
@@ -262,7 +264,13 @@ public:
     }
     // While a call that opens or closes the client has not returned (as the last look at
     // it found).
-    std::string status_text() const { return stuck_.load() ? kNoAnswerText : std::string(); }
+    std::string status_text() const {
+        if (stuck_.load()) return kNoAnswerText;
+        if (no_server_.load())
+            return server_name_.empty() ? kNoServerText
+                                        : "No JACK server \"" + server_name_ + "\" is running: start it, then open the list again";
+        return {};
+    }
     uint64_t input_events_dropped() const { return input_dropped_.load(std::memory_order_relaxed); }
     uint64_t delivery_faults() const { return delivery_faults_.load(std::memory_order_relaxed); }
 
@@ -326,6 +334,7 @@ private:
             }
             if (client || !(status & JackServerError) || (status & JackServerFailed)) break;
         }
+        no_server_.store(!client && (status & JackServerFailed));
         if (!client) return {nullptr, describe_open_failure(status, server_name_)};
         auto close_again = [&](const char* why) {
             progress.now_in("jack_client_close");
@@ -937,6 +946,7 @@ private:
     // Shared with the process callback and the notification thread; the client is also
     // set by the thread that opens it.
     std::atomic<jack_client_t*> client_{nullptr};
+    std::atomic<bool> no_server_{false};  // the last open found no server to connect to
     std::atomic<bool> stuck_{false};    // a call that opens or closes the client has not returned
     std::atomic<bool> closing_{false};  // the service is going: nothing is posted any more
     std::atomic<jack_port_t*> in_port_{nullptr};

@@ -163,7 +163,8 @@ public:
 
 // Picks the back end: the ALSA sequencer when /dev/snd/seq can be opened, else JACK.
 // Never null. When the chosen service cannot be reached, client_create fails (its
-// last_error says why) and the service then lists no devices.
-std::unique_ptr<Service> open_default_service(MainThreadPoster post);
+// last_error says why) and the service then lists no devices. jack_server names the
+// JACK server; empty: the default one.
+std::unique_ptr<Service> open_default_service(MainThreadPoster post, const std::string& jack_server = "");
 
 }  // namespace midi

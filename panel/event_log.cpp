@@ -2,6 +2,7 @@
 #include <QDateTime>
 #include <QMetaObject>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextCursor>
 #include <QThread>
 
@@ -11,11 +12,15 @@ void zelv::log_line(const QString& message) {
     QPlainTextEdit* view = ui.myTextView;
     const QString line = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
                          QStringLiteral("   ") + message + QLatin1Char('\n');
+    // The newest line stays in view, unless the user has scrolled up to read.
+    QScrollBar* bar = view->verticalScrollBar();
+    const bool at_end = bar->value() >= bar->maximum();
     QTextCursor end(view->document());
     end.movePosition(QTextCursor::End);
     end.insertText(line);
+    if (!at_end) return;
     view->moveCursor(QTextCursor::End);
-    view->ensureCursorVisible();
+    bar->setValue(bar->maximum());
 }
 
 void zelv::clear_log() {

@@ -88,6 +88,8 @@ void zelv::show_setup(unit::Parts parts) {
         for (size_t g = 0; g < unit::kGroupCount; ++g)
             if (parts.has(Parts::of(unit::Group(g)))) show_group(unit::Group(g));
     }
+    if (parts.has(Parts(Parts::report) | Parts::sync_state | Parts::cleared)) show_lock();
+    if (parts.has(Parts(Parts::report) | Parts::profile | Parts::cleared)) show_modified();
     if (parts.has(Parts::tuning)) show_tuning();
     for (size_t t = 0; t < unit::kTrimCount; ++t)
         if (parts.has(Parts::of(unit::Trim(t))) && !parts.has(Parts::cleared)) show_trim(unit::Trim(t));

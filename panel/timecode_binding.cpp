@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "panel/drift_binding.h"
 #include "panel/stepper.h"
 #include "panel/zelv.h"
 
@@ -21,6 +22,7 @@ void zelv::bind_timecode() {
     });
     connect(tc, &timecode::Timecode::system_time_shown, ui.system_time_label, &QLabel::setText);
     connect(tc, &timecode::Timecode::system_time_status, ui.system_time_status, &QLabel::setText);
+    bind_drift_plot(*this, *tc);
 
     // Clicks into calls.
     connect(ui.mmc_play_button, &QAbstractButton::clicked, tc, [tc] { tc->play(); });

@@ -40,6 +40,11 @@ zelv::zelv(Platform platform, QWidget* parent)
     ui.myTextView->setMaximumBlockCount(10000 + 1);
     // Names for assistive technology, and a tab order that follows the layout.
     a11y::prepare_window(this);
+    for (const ButtonGroup* g :
+         {&groups.video_reference, &groups.user_profiles, &groups.sd_std, &groups.hd_std, &groups.lock_mode,
+          &groups.black_burst, &groups.vo_13, &groups.vo_4, &groups.vo_5, &groups.vo_6, &groups.audio_reference,
+          &groups.sample_rate, &groups.wc_16, &groups.wc_78, &groups.aes, &groups.spdif, &groups.mmc_format})
+        a11y::make_radio_group(*g);
     start_up();
 }
 
@@ -97,13 +102,28 @@ void zelv::wire_radio_group(const ButtonGroup& group, std::function<void(int ind
 void zelv::bind_firmware_update() {
     firmware::UpdateSequence* update = &unit_->firmware_update();
     connect(update, &firmware::UpdateSequence::status_changed, ui.update_text_01, &QLabel::setText);
+    // The update's end, or a refusal, is said at once; the steps between are on the tab.
+    connect(update, &firmware::UpdateSequence::status_changed, this, [this, update](const QString& text) {
+        if (!update->running()) a11y::announce(this, text);
+    });
     connect(update, &firmware::UpdateSequence::progress_changed, ui.update_bar, &QProgressBar::setValue);
     connect(update, &firmware::UpdateSequence::progress_filled, this,
             [this] { ui.update_bar->setValue(ui.update_bar->maximum()); });
-    connect(update, &firmware::UpdateSequence::controls_enabled, this, [this](bool enabled) {
+    // The update button is there to be used while no update runs and an image is found.
+    auto show_update_button = [this, update](bool no_update_runs) {
+        const bool found = update->image_found();
+        ui.update_button->setEnabled(found && no_update_runs);
+        ui.update_button->setToolTip(
+            found ? QString()
+                  : QStringLiteral("No firmware image at %1: the text above says where it belongs")
+                        .arg(update->image_path()));
+    };
+    connect(update, &firmware::UpdateSequence::controls_enabled, this, [this, show_update_button](bool enabled) {
         ui.device_select->setEnabled(enabled);
-        ui.update_button->setEnabled(enabled);
+        show_update_button(enabled);
     });
+    connect(update, &firmware::UpdateSequence::image_found_changed, this,
+            [update, show_update_button] { show_update_button(!update->running()); });
     connect(update, &firmware::UpdateSequence::image_described, ui.update_image_text, &QLabel::setText);
     connect(update, &firmware::UpdateSequence::finished, ui.status_text_2, &QLabel::setText);
     connect(ui.update_button, &QAbstractButton::clicked, this, [this] { unit_->start_update(); });
@@ -163,6 +183,18 @@ void zelv::bind_unit() {
     connect(u, &unit::Unit::unit_lost, this, [this] {
         ui.device_select->clear();
         ui.device_select->setCurrentIndex(-1);
+        a11y::announce(this, QStringLiteral("zelvar HD connection lost"));
+    });
+    connect(u, &unit::Unit::connection_changed, this, [this](unit::Unit::Connection c) {
+        if (c == unit::Unit::Connection::identified)
+            a11y::announce(this, QString::asprintf("zelvar HD #%04d connected", unit_->identity()->serial));
+    });
+    // A lock event is said as its indicator now reads.
+    connect(u, &unit::Unit::setup_changed, this, [this](unit::Parts parts) {
+        if (!parts.has(unit::Parts::sync_state) || !unit_->setup().sync_state) return;
+        const uint8_t code = *unit_->setup().sync_state;
+        if (code >= 2 && code <= 4) a11y::announce(this, ui.video_lock_text->text());
+        if (code == 5 || code == 6) a11y::announce(this, ui.audio_lock_text->text());
     });
     // The link's lines come on the sender's thread, which may be the MIDI input thread:
     // they are queued to the main thread there.
@@ -177,13 +209,20 @@ void zelv::device_list_opening() {
     const std::vector<std::string> names = unit_->open_device_list();
     // The list, rebuilt: "index:  name".
     ui.device_select->clear();
+    picked_entry_ = -1;
     show_midi_status();
     for (uint32_t i = 0; i < names.size(); ++i) ui.device_select->addItem(midi::UnitLink::list_entry(i, names[i]));
     // A combo box selects its first entry when filled; the list opens with no choice.
     ui.device_select->setCurrentIndex(-1);
 }
 
-void zelv::device_select() { unit_->pick(ui.device_select->currentIndex()); }
+void zelv::device_select() {
+    // The entry that the connection standing was made with, activated again (the open
+    // list and the key that closed it may both report the choice): nothing changes.
+    const int entry = ui.device_select->currentIndex();
+    if (entry >= 0 && entry == picked_entry_ && unit_->connection() != unit::Unit::Connection::none) return;
+    picked_entry_ = unit_->pick(entry) ? entry : -1;
+}
 
 void zelv::show_connection(unit::Unit::Connection connection) {
     using Connection = unit::Unit::Connection;
@@ -206,6 +245,8 @@ void zelv::show_connection(unit::Unit::Connection connection) {
             break;
         }
     }
+    show_title();
+    show_lock();
 }
 
 void zelv::show_midi_status() {

@@ -4,7 +4,8 @@
 // One class, a few files in panel/: the window and its tabs (zelv.cpp), the unit's
 // set-up shown (show_setup.cpp), the settings and profiles (settings_binding.cpp), the
 // trims, protection and varispeed (calibration_binding.cpp), the time code tab
-// (timecode_binding.cpp), the event log (event_log.cpp); app/help.cpp the help alerts.
+// (timecode_binding.cpp), the event log (event_log.cpp), the lock, modified and title
+// indicators (indicators.cpp); app/help.cpp the help alerts.
 #pragma once
 
 #include <QMainWindow>
@@ -93,6 +94,11 @@ private:
     void show_trim(unit::Trim trim);
     void show_user_offset();
 
+    // --- at a glance (indicators.cpp): the lock, the modified profile, the title
+    void show_lock();
+    void show_modified();
+    void show_title();
+
     // --- the clicks (settings_binding.cpp, calibration_binding.cpp)
     void bind_settings();
     void bind_calibration();
@@ -116,6 +122,9 @@ private:
     // From any thread: a line raised away from the main thread is queued to it.
     void log_line_from_any_thread(const QString& message);
 
+    // The list entry the standing connection was picked from; -1: none since the list
+    // was last opened.
+    int picked_entry_ = -1;
     // The one alert, reused by both help buttons.
     QMessageBox* alert_ = nullptr;
     std::unique_ptr<unit::Unit> unit_;

@@ -64,6 +64,8 @@ void Timecode::hand_over() {
     if (measurement_to_show_) {
         s.has_status = true;
         s.status = measurement_;
+        s.sampled_at = sample_;
+        for (int i = 0; i < 4; ++i) s.measured_time[i] = quarter_time_[i];
         measurement_to_show_ = false;
     }
     handoff_.put(s);
@@ -82,7 +84,10 @@ void Timecode::show_handed_over() {
         emit time_code_shown(QString::fromStdString(
             mtc_reader_text(s.time[0], s.time[1], s.time[2], s.time[3], s.label)));
         emit rate_label_shown(QString::fromLatin1(s.label ? s.label : ""));
-        if (s.has_status) emit system_time_status(QString::fromStdString(measurement_text(s.status)));
+        if (s.has_status) {
+            emit system_time_status(QString::fromStdString(measurement_text(s.status)));
+            emit measurement_shown(s);
+        }
     }
 }
 
@@ -256,6 +261,7 @@ void Timecode::system_time_firing() {
             send(cmd_.cmd_zelv_pull_flags);
             send(cmd_.cmd_mmc_play);
             emit log_line(QStringLiteral("Jam Sync to Systemtime"));
+            emit jammed_to_system_time(now);
             jam_step(JamState::kLocated, JamState::kDone);
             break;
         default: {

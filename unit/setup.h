@@ -67,6 +67,11 @@ struct Setup {
     std::array<std::optional<int8_t>, kTrimCount> trims{};
     // The last sync-state code the unit reported.
     std::optional<uint8_t> sync_state;
+    // What the unit's lock events last said, for video and for audio; none before the
+    // first since the connection. A loss stays until the unit reports lock again.
+    enum class Lock : uint8_t { locked_internal, locked, lost };
+    std::optional<Lock> video_lock;
+    std::optional<Lock> audio_lock;
 
     std::optional<int>& choice(Group g) { return choices[size_t(g)]; }
     const std::optional<int>& choice(Group g) const { return choices[size_t(g)]; }

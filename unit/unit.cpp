@@ -211,6 +211,9 @@ void Unit::clear_setup() {
             s.names = {};
             s.tuning.reset();
             s.trims = {};
+            s.sync_state.reset();
+            s.video_lock.reset();
+            s.audio_lock.reset();
         },
         [this] { settings_.cleared(); });
 }
@@ -417,7 +420,18 @@ void Unit::byte_reply(const protocol::ByteReply& reply) {
 
 void Unit::sync_state_report(const protocol::SyncState& report) {
     emit log_line(QString::fromLatin1(protocol::sync_state_text(report.code)));
-    setup_.change(Parts::sync_state, [&](Setup& s) { s.sync_state = report.code; });
+    setup_.change(Parts::sync_state, [&](Setup& s) {
+        s.sync_state = report.code;
+        using Lock = Setup::Lock;
+        switch (report.code) {
+            case 2: s.video_lock = Lock::locked_internal; break;
+            case 3: s.video_lock = Lock::locked; break;
+            case 4: s.video_lock = Lock::lost; break;
+            case 5: s.audio_lock = Lock::locked; break;
+            case 6: s.audio_lock = Lock::lost; break;
+            default: break;
+        }
+    });
     // A change made on the unit itself: ask for the whole status again.
     if (report.changed_on_unit()) outbox_.ask_for_status();
 }

@@ -58,8 +58,11 @@ TEST_F(PanelSettingsOverJack, AClickInEveryGroupChangesTheUnitAndShowsAgain) {
         SCOPED_TRACE(c.button->objectName().toStdString());
         c.button->click();
         EXPECT_TRUE(shows(c.group, c.button)) << on(c.group).join(' ').toStdString();
-        for (const auto& [item, value] : c.unit)
-            EXPECT_TRUE(pump_until([&] { return unit(item) == value; })) << "item " << item << " is " << unit(item);
+        for (const auto& item_value : c.unit) {
+            const auto& [item, value] = item_value;
+            EXPECT_TRUE(pump_until([&] { return unit(item_value.first) == item_value.second; }))
+                << "item " << item << " is " << unit(item);
+        }
     }
     // The external word clock takes the video reference with it.
     EXPECT_EQ(on(z.groups.video_reference), QStringList{"video_follow_audio"});

@@ -179,7 +179,7 @@ TEST(StuckJackServer, ThePanelComesUpSaysWhyAndEndsWithoutWaitingForTheServer) {
     options.env = {{"QT_QPA_PLATFORM", "offscreen"},
                    {"JACK_DEFAULT_SERVER", server.name()},
                    {"JACK_NO_START_SERVER", "1"}};
-    ChildProcess panel({ZELVAR_BUILD_DIR "/zelvar-panel", "--backend", "jack"}, options);
+    ChildProcess panel({ZELVAR_BUILD_DIR "/zelvar-panel", "--backend", "jack", "--new-instance"}, options);
     const std::string line = "no MIDI devices: JACK: jack_client_open has not returned after 3 s";
     EXPECT_TRUE(within_ten_seconds([&] { return read_all(log).find(line) != std::string::npos; })) << read_all(log);
     std::this_thread::sleep_for(200ms);  // the main loop's first turns

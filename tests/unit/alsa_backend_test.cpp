@@ -480,6 +480,8 @@ TEST(AlsaBackend, AnOpeningOfTheSequencerThatDoesNotReturnIsLeftBehind) {
     EXPECT_NE(service->last_error().find("snd_seq_open has not returned"), std::string::npos)
         << service->last_error();
     EXPECT_EQ(service->number_of_destinations(), 0u);
+    EXPECT_EQ(service->status_text(),
+              "The ALSA sequencer does not answer: restart the panel once the sound system answers again");
     EXPECT_EQ(midi::calls_on_their_way(), before + 1);
     service.reset();  // does not wait for the call
     alsa->hold_seq_open(false);

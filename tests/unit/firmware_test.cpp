@@ -354,7 +354,6 @@ TEST_F(FirmwareUpdate, BadImagesAndNoUnitSendNothing) {
         QString status;
     };
     const Case cases[] = {
-        {"no file", {}, "does not exist"},
         {"empty line", hex("41 42 43 44 45 46 47 48 49 4A 41 42 43 44 45 46 47 48 49 4A 41 42 43 44 45 46 47 48 49 4A 41 42 0D 41 0D 0D 42 0D"),
          "line 3 is empty (offset 35)"},
         {"8-bit byte", [] {
@@ -364,6 +363,8 @@ TEST_F(FirmwareUpdate, BadImagesAndNoUnitSendNothing) {
          }(),
          "byte 0xC1 at offset 40, line 3"},
         {"over 256 KiB", Bytes(262200, 'A'), "the file has 262,200 bytes"},
+        // Gone since the last look: the click finds no file.
+        {"no file", {}, "does not exist"},
     };
     connect_old_unit();
     for (const Case& c : cases) {
@@ -376,7 +377,10 @@ TEST_F(FirmwareUpdate, BadImagesAndNoUnitSendNothing) {
         EXPECT_EQ(log_messages().back(), status()) << c.name;
         EXPECT_TRUE(fake->sent.empty()) << c.name;
         EXPECT_EQ(update_step(), 0) << c.name;
-        EXPECT_TRUE(controls_enabled()) << c.name;
+        // The controls come back; the button waits for an image where none is found.
+        EXPECT_TRUE(z->ui.device_select->isEnabled()) << c.name;
+        EXPECT_EQ(!z->ui.update_button->testAttribute(Qt::WA_ForceDisabled), !c.image.empty()) << c.name;
+        EXPECT_EQ(z->ui.update_button->toolTip().isEmpty(), !c.image.empty()) << c.name;
     }
     // A good image, but no unit connected.
     use_image(make_test_image(2, 2));

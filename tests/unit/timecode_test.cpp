@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include "panel/drift_plot.h"
 #include "panel/stepper.h"
 
 #include "tests/unit/panel_fixture.h"
@@ -542,4 +543,37 @@ TEST_F(Measuring, AtTwentyFiveFramesOnlyFrameZeroResultsShowARunOfFrameOneFromIt
     EXPECT_EQ(status(), "MTC frame 00 error - 006 ms");
     sequence_at({9, 0, 14}, 1, {9, 0, 14, 42});
     EXPECT_EQ(status(), "MTC frame 01 error - 042 ms");
+}
+
+// Each result shown goes into the drift plot's history with its times, rate and error; a
+// stop of MTC and a jam to the system time are marked.
+TEST_F(Measuring, ResultsShownStopsAndJamsGoIntoTheDriftHistory) {
+    using timecode::DriftEntry;
+    const timecode::DriftHistory& history = z->ui.drift_plot->history();
+    const auto time_of = [](const DriftEntry& e) { return QDateTime::fromMSecsSinceEpoch(e.time_ms).time(); };
+    connect_current_unit();
+    report_hd_code(2);  // 1080i 50
+    sequence_at({12, 0, 10}, 22, {12, 0, 10, 880});
+    sequence_at({12, 0, 11}, 0, {12, 0, 11, 250});
+    sequence_at({12, 0, 12}, 0, {12, 0, 20, 0});
+    ASSERT_EQ(history.size(), 2u);
+    EXPECT_EQ(history[0].kind, DriftEntry::kMeasurement);
+    EXPECT_EQ(time_of(history[0]), QTime(12, 0, 11, 250));
+    EXPECT_EQ(std::vector<int>(history[0].mtc, history[0].mtc + 4), (std::vector<int>{12, 0, 11, 0}));
+    EXPECT_STREQ(history[0].rate_label, "25 fps");
+    EXPECT_EQ(history[0].error_ms, -250);
+    EXPECT_EQ(time_of(history[1]), QTime(12, 0, 20, 0));
+    EXPECT_EQ(history[1].error_ms, -8000);
+
+    let_mtc_stop();
+    ASSERT_EQ(history.size(), 3u);
+    EXPECT_EQ(history[2].kind, DriftEntry::kMtcStopped);
+
+    next_firing_at(12, 1, 0, 500);
+    z->ui.jam_systime_button->click();
+    timers->advance(0.58 + 0.9);
+    ASSERT_EQ(jam_logs(), 1);
+    ASSERT_EQ(history.size(), 4u);
+    EXPECT_EQ(history[3].kind, DriftEntry::kJam);
+    EXPECT_EQ(time_of(history[3]), QTime(12, 1, 1, 980));
 }

@@ -1,4 +1,5 @@
-// The window at start-up, its reset, the event log and the help alerts.
+// The window at start-up (its size among it), its reset, the event log and the help alerts.
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QMessageBox>
@@ -45,6 +46,22 @@ TEST_F(Window, StartsNeutral) {
     EXPECT_EQ(z->ui.my_tab_view->currentIndex(), 0);
     EXPECT_FALSE(z->ui.my_tab_view->isTabEnabled(3));
     EXPECT_TRUE(z->ui.my_tab_view->isTabEnabled(1));
+}
+
+TEST_F(Window, OpensAtTheSizeItIsDesignedForWhateverTabIsShown) {
+    // The size the layout file gives the window, before its layouts have had a say. A tab
+    // whose controls need more height than that would make every tab open taller, too tall
+    // for a small screen.
+    const QSize designed = z->size();
+    z->show();
+    for (int i = 0; i < z->ui.my_tab_view->count(); ++i) {
+        z->ui.my_tab_view->setCurrentIndex(i);
+        QApplication::processEvents();
+        SCOPED_TRACE(z->ui.my_tab_view->tabText(i).toStdString());
+        EXPECT_EQ(z->width(), designed.width());
+        EXPECT_EQ(z->height(), designed.height());
+        EXPECT_LE(z->minimumSize().height(), designed.height());
+    }
 }
 
 TEST_F(Window, ResetTwiceIsResetOnce) {
