@@ -145,6 +145,9 @@ void end_within_grace(int exit_code) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A MIDI server that goes away while the panel talks to it over its socket is a
+    // failed call, not the end of the program.
+    ::signal(SIGPIPE, SIG_IGN);
     catch_quit_signals();
     QCoreApplication::setApplicationName(QStringLiteral("zelvar-panel"));
     QCoreApplication::setApplicationVersion(app::version_line().section(QLatin1Char(' '), 1));

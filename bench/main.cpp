@@ -1,5 +1,6 @@
 // The benchmarks: Google Benchmark under a Qt application (offscreen), since some of them
 // run the real panel.
+#include <csignal>
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -7,6 +8,9 @@
 #include <cstdlib>
 
 int main(int argc, char** argv) {
+    // A JACK server or a child process that goes away makes a failed write, which the test
+    // reports, rather than ending the whole run.
+    ::signal(SIGPIPE, SIG_IGN);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

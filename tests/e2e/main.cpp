@@ -1,4 +1,5 @@
 // Unit tests run the real widgets on Qt's offscreen platform.
+#include <csignal>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -6,6 +7,9 @@
 #include <cstdlib>
 
 int main(int argc, char** argv) {
+    // A JACK server or a child process that goes away makes a failed write, which the test
+    // reports, rather than ending the whole run.
+    ::signal(SIGPIPE, SIG_IGN);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

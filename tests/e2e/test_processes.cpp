@@ -213,6 +213,9 @@ ChildProcess::ChildProcess(std::vector<std::string> argv, ChildOptions options) 
         sigset_t none;
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
+        struct sigaction by_default = {};  // the test runner ignores SIGPIPE; the child starts as from a shell
+        by_default.sa_handler = SIG_DFL;
+        sigaction(SIGPIPE, &by_default, nullptr);
         int in_fd = in_pair[1] >= 0 ? in_pair[1] : null_fd;
         if (in_fd >= 0) dup2(in_fd, STDIN_FILENO);
         if (out_pipe[1] >= 0) {
