@@ -37,16 +37,8 @@ int restore(const Options& options) {
     QString why;
     if (const int code = session.connect(why); code != Exit::done) return fail(code, why);
     const protocol::Identity identity = *session.unit().identity();
-    if (!options.force) {
-        if (file.model != QLatin1String(unit::kModel))
-            return fail(Exit::usage, QStringLiteral("%1: a set-up of a %2, not a %3 (--force restores it anyway)")
-                                         .arg(path, file.model, QString::fromLatin1(unit::kModel)));
-        if (file.firmware / 100 != identity.firmware / 100)
-            return fail(Exit::usage,
-                        QStringLiteral("%1: read from firmware %2, the unit runs %3 (--force restores it anyway)")
-                            .arg(path, QString::asprintf("%04d", file.firmware),
-                                 QString::asprintf("%04d", identity.firmware)));
-    }
+    if (const QString foreign = unit::foreign_setup(file, identity); !foreign.isEmpty() && !options.force)
+        return fail(Exit::usage, QStringLiteral("%1: %2 (--force restores it anyway)").arg(path, foreign));
     const int position = session.unit().link().selected_device_index();
     const int first_profile = *session.setup().profile;
 

@@ -62,6 +62,15 @@ SetupItem recall_item(int profile, const QString& key, bool step) {
 
 }  // namespace
 
+QString foreign_setup(const SetupFile& file, const protocol::Identity& identity) {
+    if (file.model != QLatin1String(kModel))
+        return QStringLiteral("a set-up of a %1, not a %2").arg(file.model, QString::fromLatin1(kModel));
+    if (file.firmware / 100 != identity.firmware / 100)
+        return QStringLiteral("read from firmware %1, the unit runs %2")
+            .arg(QString::asprintf("%04d", file.firmware), QString::asprintf("%04d", identity.firmware));
+    return QString();
+}
+
 QString item_line(const SetupItem& item) { return QStringLiteral("%1: %2 -> %3").arg(item.key, item.from, item.to); }
 
 std::vector<SetupItem> setup_differences(const Setup& unit, const SetupFile& file) {

@@ -26,6 +26,10 @@ inline bool word_clock_reference(std::optional<int> audio_reference) {
 // A word as shown: "none" for no word.
 inline QString shown(const QString& word) { return word.isEmpty() ? QStringLiteral("none") : word; }
 
+// Why a file is not for this unit: another model, or another major firmware (3.xx read
+// from 3.01); empty when it is.
+QString foreign_setup(const SetupFile& file, const protocol::Identity& identity);
+
 // One item of a file that differs from the unit, and the write that puts it there.
 struct SetupItem {
     enum class Kind : uint8_t {
