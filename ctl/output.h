@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "protocol/replies.h"
-#include "unit/setup.h"
+#include "unit/setup_restore.h"
 
 namespace ctl {
 
@@ -17,15 +17,8 @@ inline int fail(int exit_code, const QString& why) {
     return exit_code;
 }
 
-// The video reference follows the audio reference (an external word clock).
-inline bool follows_word_clock(const unit::Setup& s) {
-    return s.audio_source == protocol::AudioSource::external_word_clock;
-}
-// An audio reference choice that is an external word clock.
-inline bool word_clock_reference(std::optional<int> audio_reference) {
-    return audio_reference && *audio_reference >= 1 && *audio_reference <= 8;
-}
-
-inline QString shown(const QString& word) { return word.isEmpty() ? QStringLiteral("none") : word; }
+using unit::follows_word_clock;
+using unit::shown;
+using unit::word_clock_reference;
 
 }  // namespace ctl

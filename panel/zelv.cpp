@@ -33,6 +33,8 @@ zelv::zelv(Platform platform, QWidget* parent)
     // The time code tab (panel/timecode_binding.cpp) and the firmware tab.
     bind_timecode();
     bind_firmware_update();
+    // Back up and restore of the set-up (panel/setup_files.cpp).
+    bind_setup_files();
 
     ui.device_select->setPlaceholderText(tr("Choose the unit"));
     // The log keeps its newest 10,000 lines (one block a line, and the empty block after

@@ -4,8 +4,9 @@
 // One class, a few files in panel/: the window and its tabs (zelv.cpp), the unit's
 // set-up shown (show_setup.cpp), the settings and profiles (settings_binding.cpp), the
 // trims, protection and varispeed (calibration_binding.cpp), the time code tab
-// (timecode_binding.cpp), the event log (event_log.cpp), the lock, modified and title
-// indicators (indicators.cpp); app/help.cpp the help alerts.
+// (timecode_binding.cpp), the set-up files' back up and restore (setup_files.cpp), the
+// event log (event_log.cpp), the lock, modified and title indicators (indicators.cpp);
+// app/help.cpp the help alerts.
 #pragma once
 
 #include <QMainWindow>
@@ -63,6 +64,11 @@ public:
     // The help alerts (app/help.cpp).
     void show_firmware_help();
     void show_varispeed_help();
+    // --- set-up files (setup_files.cpp)
+    // Restores the set-up file at path, after showing what differs and asking.
+    void restore_setup_from(const QString& path);
+    // A restore has ended: the actions are offered again.
+    void restore_run_ended();
 
     static void switch_group_off(const ButtonGroup& group);
     // A button's title as given: an "&" shows as itself, not as a shortcut mark.
@@ -84,6 +90,10 @@ private:
     void show_midi_status();
     void bind_firmware_update();
     void bind_timecode();
+    void bind_setup_files();
+    void show_setup_actions();
+    void back_up_setup();
+    void restore_setup();
 
     // --- the unit's set-up in the widgets (show_setup.cpp)
     void show_setup(unit::Parts parts);
@@ -127,5 +137,6 @@ private:
     int picked_entry_ = -1;
     // The one alert, reused by both help buttons.
     QMessageBox* alert_ = nullptr;
+    bool restore_running_ = false;
     std::unique_ptr<unit::Unit> unit_;
 };

@@ -1,9 +1,12 @@
 #include "unit/setup_file.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+#include <QStandardPaths>
 
 #include "unit/words.h"
 
@@ -173,6 +176,26 @@ SetupFileRead read_setup_file(const QByteArray& text) {
     }
     read.file = file;
     return read;
+}
+
+QString setups_folder() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/zelvar-panel/setups");
+}
+
+std::optional<QString> saved_setup(const QString& name) {
+    const QString saved = setups_folder() + QLatin1Char('/') + name;
+    for (const QString& candidate : {saved, saved + QStringLiteral(".json")})
+        if (QFileInfo::exists(candidate)) return candidate;
+    return std::nullopt;
+}
+
+QStringList saved_setup_names() {
+    QStringList names;
+    const QFileInfoList files =
+        QDir(setups_folder()).entryInfoList({QStringLiteral("*.json")}, QDir::Files | QDir::Readable, QDir::Name);
+    for (const QFileInfo& f : files) names << f.completeBaseName();
+    return names;
 }
 
 }  // namespace unit

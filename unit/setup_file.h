@@ -24,6 +24,7 @@
 #include <QDateTime>
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -69,5 +70,12 @@ SetupFileRead read_setup_file(const QByteArray& text);
 // Whether a name can be stored: at most 12 characters, each one Latin-1 holds. Empty
 // when it can, else why not.
 QString name_fault(const QString& name);
+
+// Where the set-ups saved in the user's data folder are: zelvar-panel/setups there.
+QString setups_folder();
+// A set-up saved there by name (with or without .json), or none.
+std::optional<QString> saved_setup(const QString& name);
+// The names of the set-ups saved there (their files' names without .json), sorted.
+QStringList saved_setup_names();
 
 }  // namespace unit

@@ -1,0 +1,152 @@
+// The set-up files beside the profiles: Back up, Restore with its question, and the
+// set-ups saved in the user's data folder (here a folder of the test's own).
+#include <QFile>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include "tests/unit/panel_fixture.h"
+#include "unit/setup_file.h"
+
+namespace {
+
+const Bytes kStatusRequest = hex("F0 2C 5A 56 40 F7");
+
+}  // namespace
+
+class SetupFiles : public PanelTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(data_.isValid());
+        saved_data_home_ = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", data_.path().toLocal8Bit());
+        PanelTest::SetUp();
+        // A unit read out: its names, status report and trims.
+        connect_unit();
+        identify();
+        timers->advance(0.12);
+        receive_names({"Live Room", "Studio", "Dub Stage", "Truck"});
+        receive(status_report());
+        for (uint8_t address : {72, 121, 81}) receive(byte_reply(address, 0));
+        fake->sent.clear();
+    }
+    void TearDown() override {
+        PanelTest::TearDown();
+        qputenv("XDG_DATA_HOME", saved_data_home_);
+    }
+    QString setups() const { return data_.path() + "/zelvar-panel/setups"; }
+    // The unit's set-up as a file, with changes.
+    QString write_setup(const QString& name, const std::function<void(unit::SetupFile&)>& change) {
+        unit::SetupFile file = unit::setup_file_of(setup(), *z->unit().identity(), QDateTime::currentDateTimeUtc());
+        change(file);
+        return write_text(name, unit::setup_file_text(file));
+    }
+    QString write_text(const QString& name, const QByteArray& text) {
+        QDir().mkpath(setups());
+        const QString path = setups() + "/" + name;
+        QFile out(path);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(text);
+        return path;
+    }
+    // The file chosen in the open file dialog.
+    void choose_file(const char* dialog, const QString& path) {
+        auto* d = z->findChild<QFileDialog*>(dialog);
+        ASSERT_TRUE(d);
+        d->selectFile(path);
+        static_cast<QDialog*>(d)->accept();
+        QApplication::processEvents();
+    }
+    QMessageBox* box(const char* name) const { return z->findChild<QMessageBox*>(name); }
+    // Restore, or Cancel, in the question.
+    void answer(bool restore) {
+        QMessageBox* ask = box("restore_setup_question");
+        ASSERT_TRUE(ask);
+        for (QAbstractButton* b : ask->buttons())
+            if ((b->text() == "Restore") == restore) {
+                b->click();
+                break;
+            }
+        QApplication::processEvents();
+    }
+
+    QTemporaryDir data_;
+    QByteArray saved_data_home_;
+};
+
+TEST_F(SetupFiles, BackUpWritesTheUnitsSetUpWhereTheUserChose) {
+    ASSERT_TRUE(z->ui.backup_setup_button->isEnabled());
+    z->ui.backup_setup_button->click();
+    auto* dialog = z->findChild<QFileDialog*>("backup_setup_dialog");
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->directory().absolutePath(), setups());  // made for it
+    const QString path = setups() + "/studio.json";
+    choose_file("backup_setup_dialog", path);
+    QFile in(path);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const unit::SetupFileRead read = unit::read_setup_file(in.readAll());
+    ASSERT_TRUE(read.file) << read.fault.toStdString();
+    unit::SetupFile expected = unit::setup_file_of(setup(), *z->unit().identity(), read.file->time);
+    EXPECT_EQ(*read.file, expected);
+    EXPECT_EQ(read.file->names[1], "Studio");
+    EXPECT_EQ(log_count("Set-up backed up to " + path), 1);
+    EXPECT_TRUE(fake->sent.empty());  // a backup reads what the read-out brought
+}
+
+TEST_F(SetupFiles, RestoreWritesWhatDiffersOnceTheUserAgrees) {
+    const QString path = write_setup("two.json", [](unit::SetupFile& f) {
+        f.choices[size_t(unit::Group::sd_standard)] = 2;
+        f.choices[size_t(unit::Group::aes)] = 1;
+    });
+    // Declined: nothing goes to the unit.
+    z->ui.restore_setup_button->click();
+    choose_file("restore_setup_file_dialog", path);
+    ASSERT_TRUE(box("restore_setup_question"));
+    EXPECT_TRUE(box("restore_setup_question")->informativeText().contains("sd-standard: "));
+    EXPECT_EQ(box("restore_setup_question")->informativeText().count('\n'), 1);  // two items
+    answer(false);
+    EXPECT_TRUE(fake->sent.empty());
+
+    // Picked from the saved set-ups and agreed: each setting, then its report.
+    QMenu* saved = z->ui.restore_setup_button->menu();
+    emit saved->aboutToShow();
+    QAction* two = nullptr;
+    for (QAction* a : saved->actions())
+        if (a->text() == "two") two = a;
+    ASSERT_TRUE(two);
+    two->trigger();
+    answer(true);
+    EXPECT_FALSE(z->ui.restore_setup_button->isEnabled());  // while it runs
+    EXPECT_EQ(fake->sent, (std::vector<Bytes>{hex("F0 2C 5A 56 44 02 03 F7"), kStatusRequest}));
+    receive(status_report());
+    EXPECT_EQ(fake->sent.back(), kStatusRequest);
+    EXPECT_EQ(fake->sent[2], hex("F0 2C 5A 56 44 12 02 F7"));
+    receive(status_report());  // the read-back's request follows
+    EXPECT_EQ(fake->sent.size(), 5u);
+    // The unit here keeps its settings: the read-back says so, an item a line.
+    receive(status_report());
+    EXPECT_EQ(fake->sent.size(), 5u);
+    const QStringList log = log_messages();
+    EXPECT_EQ(log.filter("Set-up restore: ").size(), 2) << log.join('\n').toStdString();
+    EXPECT_EQ(log.filter("Set-up restore: sd-standard: the file has ").size(), 1);
+    EXPECT_TRUE(z->ui.restore_setup_button->isEnabled());
+}
+
+TEST_F(SetupFiles, ABadFileIsRefusedWithItsFaultAndNothingSent) {
+    for (const QByteArray& text : {QByteArray("{"), unit::setup_file_text({}).replace("zelvar HD", "zelvar SD")}) {
+        SCOPED_TRACE(text.toStdString());
+        const QString path = write_text("bad.json", text);
+        z->ui.restore_setup_button->click();
+        choose_file("restore_setup_file_dialog", path);
+        QMessageBox* fault = box("restore_setup_fault");
+        ASSERT_TRUE(fault);
+        EXPECT_TRUE(fault->informativeText().startsWith(path + ": "));
+        EXPECT_FALSE(box("restore_setup_question"));
+        fault->close();
+        QApplication::processEvents();
+        EXPECT_TRUE(fake->sent.empty());
+    }
+}
