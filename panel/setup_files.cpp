@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QTimer>
 #include <QToolButton>
 
 #include <deque>
@@ -30,6 +31,16 @@ public:
     SetupRestoreRun(zelv* window, const QString& path, const unit::SetupFile& file, bool names)
         : QObject(window), window_(window), unit_(window->unit()), path_(path), file_(file), names_(names),
           first_profile_(*unit_.setup().profile) {
+        // A unit that stops reporting does not leave the restore waiting for good.
+        report_wait_.setSingleShot(true);
+        report_wait_.setInterval(kReportWaitMs);
+        connect(&report_wait_, &QTimer::timeout, this, [this] {
+            if (!awaiting_report_) return;  // the report came; the next wait starts it again
+            window_->log_line(QStringLiteral("Set-up restore stopped: zelvar HD did not report its status within "
+                                             "%1 s of a change; what was written before stays")
+                                  .arg(kReportWaitMs / 1000));
+            end();
+        });
         connect(&unit_, &unit::Unit::setup_changed, this, [this](unit::Parts parts) {
             if (!awaiting_report_ || !parts.has(unit::Parts::report)) return;
             awaiting_report_ = false;
@@ -60,7 +71,10 @@ private:
             const unit::SetupItem item = writes_.front();
             writes_.pop_front();
             switch (unit::send_setup_item(unit_, item)) {
-                case unit::Sent::awaits_report: awaiting_report_ = true; return;
+                case unit::Sent::awaits_report:
+                    awaiting_report_ = true;
+                    report_wait_.start();
+                    return;
                 case unit::Sent::done: break;
                 case unit::Sent::not_sent:
                     window_->log_line(QStringLiteral("Set-up restore: %1 not written").arg(item.key));
@@ -73,6 +87,7 @@ private:
         if (!reading_back_) {
             reading_back_ = true;
             awaiting_report_ = true;
+            report_wait_.start();
             unit_.ask_for_status();
             return;
         }
@@ -82,6 +97,7 @@ private:
         end();
     }
     void end() {
+        report_wait_.stop();
         disconnect(&unit_, nullptr, this, nullptr);
         window_->restore_run_ended();
         deleteLater();
@@ -97,6 +113,8 @@ private:
     std::deque<unit::SetupItem> writes_;
     bool awaiting_report_ = false;
     bool reading_back_ = false;
+    static constexpr int kReportWaitMs = 3000;
+    QTimer report_wait_;
 };
 
 // A message box of the window that goes when closed; open() leaves the event loop running.

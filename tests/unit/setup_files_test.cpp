@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include "tests/pump_until.h"
 #include "tests/unit/panel_fixture.h"
 #include "unit/setup_file.h"
 
@@ -149,4 +150,21 @@ TEST_F(SetupFiles, ABadFileIsRefusedWithItsFaultAndNothingSent) {
         QApplication::processEvents();
         EXPECT_TRUE(fake->sent.empty());
     }
+}
+
+// A unit that stops reporting: the restore ends with a line that says so, and the buttons
+// come back, rather than waiting for good.
+TEST_F(SetupFiles, ARestoreThatHearsNoReportStopsAndSaysSo) {
+    const QString path = write_setup("one.json", [](unit::SetupFile& f) { f.choices[size_t(unit::Group::aes)] = 1; });
+    z->ui.restore_setup_button->click();
+    choose_file("restore_setup_file_dialog", path);
+    answer(true);
+    EXPECT_EQ(fake->sent, (std::vector<Bytes>{hex("F0 2C 5A 56 44 12 02 F7"), kStatusRequest}));
+    EXPECT_FALSE(z->ui.restore_setup_button->isEnabled());
+    const QString stopped = QStringLiteral(
+        "Set-up restore stopped: zelvar HD did not report its status within 3 s of a change; what was written "
+        "before stays");
+    EXPECT_TRUE(zelvar_test::pump_until([&] { return log_count(stopped) == 1; }));
+    EXPECT_TRUE(z->ui.restore_setup_button->isEnabled());
+    EXPECT_EQ(fake->sent.size(), 2u);  // nothing after it
 }
