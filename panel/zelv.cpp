@@ -12,11 +12,14 @@
 #include <QTabBar>
 
 #include "panel/accessibility.h"
+#include "platform/qt_timers.h"
 
 zelv::zelv(Platform platform, QWidget* parent)
-    : QMainWindow(parent), unit_(std::make_unique<unit::Unit>(std::move(platform))) {
+    : QMainWindow(parent), window_timers_(make_qt_timer_service()),
+      unit_(std::make_unique<unit::Unit>(std::move(platform))) {
     a11y::install();
     ui.setupUi(this);
+    announcer_ = std::make_unique<a11y::Announcer>(this, *window_timers_);
     build_groups();
     bind_unit();
 
@@ -52,6 +55,11 @@ zelv::~zelv() {
     // The core goes first, and with it the MIDI service and its threads, before the
     // controls.
     unit_.reset();
+}
+
+void zelv::use_window_timers(std::unique_ptr<TimerService> timers) {
+    announcer_->use_timers(*timers);
+    window_timers_ = std::move(timers);
 }
 
 void zelv::build_groups() {
@@ -104,7 +112,7 @@ void zelv::bind_firmware_update() {
     connect(update, &firmware::UpdateSequence::status_changed, ui.update_text_01, &QLabel::setText);
     // The update's end, or a refusal, is said at once; the steps between are on the tab.
     connect(update, &firmware::UpdateSequence::status_changed, this, [this, update](const QString& text) {
-        if (!update->running()) a11y::announce(this, text);
+        if (!update->running()) announcer_->say(text);
     });
     connect(update, &firmware::UpdateSequence::progress_changed, ui.update_bar, &QProgressBar::setValue);
     connect(update, &firmware::UpdateSequence::progress_filled, this,
@@ -183,18 +191,18 @@ void zelv::bind_unit() {
     connect(u, &unit::Unit::unit_lost, this, [this] {
         ui.device_select->clear();
         ui.device_select->setCurrentIndex(-1);
-        a11y::announce(this, QStringLiteral("zelvar HD connection lost"));
+        announcer_->say(QStringLiteral("zelvar HD connection lost"));
     });
     connect(u, &unit::Unit::connection_changed, this, [this](unit::Unit::Connection c) {
         if (c == unit::Unit::Connection::identified)
-            a11y::announce(this, QString::asprintf("zelvar HD #%04d connected", unit_->identity()->serial));
+            announcer_->say(QString::asprintf("zelvar HD #%04d connected", unit_->identity()->serial));
     });
     // A lock event is said as its indicator now reads.
     connect(u, &unit::Unit::setup_changed, this, [this](unit::Parts parts) {
         if (!parts.has(unit::Parts::sync_state) || !unit_->setup().sync_state) return;
         const uint8_t code = *unit_->setup().sync_state;
-        if (code >= 2 && code <= 4) a11y::announce(this, ui.video_lock_text->text());
-        if (code == 5 || code == 6) a11y::announce(this, ui.audio_lock_text->text());
+        if (code >= 2 && code <= 4) announcer_->say(ui.video_lock_text->text());
+        if (code == 5 || code == 6) announcer_->say(ui.audio_lock_text->text());
     });
     // The link's lines come on the sender's thread, which may be the MIDI input thread:
     // they are queued to the main thread there.

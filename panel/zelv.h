@@ -21,6 +21,10 @@
 class QAbstractButton;
 class QCloseEvent;
 class QMessageBox;
+class TimerService;
+namespace a11y {
+class Announcer;
+}
 
 using ButtonGroup = std::vector<QAbstractButton*>;
 
@@ -53,6 +57,9 @@ public:
     // The unit and its features, as the window shows them.
     unit::Unit& unit() { return *unit_; }
     const unit::Unit& unit() const { return *unit_; }
+
+    // The window's own pauses on other timers than Qt's (a test's clock).
+    void use_window_timers(std::unique_ptr<TimerService> timers);
 
     // Every selection of a tab, the program's own included, goes through the unit's gate.
     void select_tab(int index);
@@ -127,5 +134,9 @@ private:
     int picked_entry_ = -1;
     // The one alert, reused by both help buttons.
     QMessageBox* alert_ = nullptr;
+    // The window's own pauses (the announcements'), apart from the unit's timers.
+    std::unique_ptr<TimerService> window_timers_;
     std::unique_ptr<unit::Unit> unit_;
+    // What is said to a listener without a key press.
+    std::unique_ptr<a11y::Announcer> announcer_;
 };
