@@ -107,7 +107,8 @@ front() { echo "$*" >&"$front_panel"; }
 
 # Orca first, so that it meets the window as it appears.
 orca --replace --debug-file "$orca_log" >"$world/orca.out" 2>&1 &
-pids+=($!)
+orca_pid=$!
+pids+=($orca_pid)
 for _ in $(seq 100); do grep -q 'SPEECH OUTPUT' "$orca_log" 2>/dev/null && break; sleep 0.1; done
 grep -q 'SPEECH OUTPUT' "$orca_log" 2>/dev/null || { echo "orca_check: Orca did not start speaking" >&2; cat "$world/orca.out" >&2; exit 1; }
 
@@ -124,25 +125,25 @@ done
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 sleep 2
 
-# What Orca said since the last mark, one line each.
-said_from=0
-mark() { said_from=$(stat -c %s "$orca_log"); }
-speech_since_mark() {
-    tail -c +"$((said_from + 1))" "$orca_log" | sed -n "s/^.*SPEECH OUTPUT: \('.*'\) *{.*$/\1/p"
-}
+# Orca writes its log through a buffer: the steps are marked by the time they start, and
+# the log is read once Orca has ended (and written all of it).
+steps=("window opens")
+starts=("00:00:00")
+now() { date +%H:%M:%S.%6N; }
 step() {
-    local name=$1
+    steps+=("$1")
+    starts+=("$(now)")
     shift
-    mark
     "$@"
     sleep "${ORCA_CHECK_PAUSE:-3}"
-    echo "== $name"
-    speech_since_mark
+}
+# What Orca said from the time $1 until the time $2, one line each.
+speech_between() {
+    awk -v from="$1" -v to="$2" '/SPEECH OUTPUT: / && $1 >= from && $1 < to' "$orca_log" |
+        sed -n "s/^.*SPEECH OUTPUT: \('.*'\) *{.*$/\1/p"
 }
 keys() { xdotool key --delay 300 "$@"; }
 
-echo "== window opens"
-speech_since_mark
 # The device list comes before the tab row; Down opens it, the first entry is the unit,
 # Enter picks it.
 step "device list" keys shift+Tab
@@ -159,10 +160,17 @@ step "next radio group" keys Tab
 for tab in 1 2 3 4 5; do step "ctrl+tab $tab" keys ctrl+Tab; done
 step "loss of the unit" front quit
 
+kill "$orca_pid" 2>/dev/null || true
+wait "$orca_pid" 2>/dev/null || true
+starts+=("99:99:99")
+for ((i = 0; i < ${#steps[@]}; i++)); do
+    echo "== ${steps[i]}"
+    speech_between "${starts[i]}" "${starts[i + 1]}"
+done
+
 # What a listener must have heard.
 if [ -n "${ORCA_CHECK_EXPECT-}" ]; then
-    said_from=0
-    heard=$(speech_since_mark)
+    heard=$(speech_between "00:00:00" "99:99:99")
     failed=0
     for expected in "'Choose the unit.'" "'0:  zelvar HD.'" "'notification zelvar HD #0712 connected.'" \
         "'notification Video: lost lock to External PAL.'" "'notification Video: locked to External PAL.'" \
