@@ -5,7 +5,10 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -21,6 +24,7 @@ zelv::zelv(Platform platform, QWidget* parent)
     ui.setupUi(this);
     announcer_ = std::make_unique<a11y::Announcer>(this, *window_timers_);
     build_groups();
+    build_menus();
     bind_unit();
 
     connect(ui.device_select, &DeviceComboBox::willPopUp, this, [this] { device_list_opening(); });
@@ -90,6 +94,31 @@ void zelv::build_groups() {
     groups.aes = {ui.aes_x1, ui.aes_x2};
     groups.spdif = {ui.spdif_x1, ui.spdif_x2};
     groups.mmc_format = {ui.mmc_fo_24, ui.mmc_fo_25, ui.mmc_fo_DF, ui.mmc_fo_30, ui.mmc_fo_23, ui.mmc_fo_29};
+}
+
+void zelv::build_menus() {
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    QAction* quit = file->addAction(QStringLiteral("&Quit"), this, [this] { close(); });
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    quit->setMenuRole(QAction::QuitRole);
+    help_menu_ = menuBar()->addMenu(QStringLiteral("&Help"));
+    QAction* tab_help = help_menu_->addAction(QStringLiteral("&Help for this tab"), this, [this] { show_help_for_tab(); });
+    tab_help->setShortcut(QKeySequence(Qt::Key_F1));
+    help_menu_->addAction(QStringLiteral("Word clock &varispeed"), this, [this] { show_varispeed_help(); });
+    help_menu_->addAction(QStringLiteral("&Firmware update"), this, [this] { show_firmware_help(); });
+    help_menu_->addSeparator();
+    QAction* about = help_menu_->addAction(QStringLiteral("&About zelvar HD Panel"), this, [this] { show_about(); });
+    about->setMenuRole(QAction::AboutRole);
+}
+
+void zelv::show_help_for_tab() {
+    QWidget* tab = ui.my_tab_view->currentWidget();
+    if (tab == ui.tab_audio)
+        show_varispeed_help();
+    else if (tab == ui.tab_firmware)
+        show_firmware_help();
+    else
+        menuBar()->setActiveAction(help_menu_->menuAction());
 }
 
 void zelv::wire_radio_group(const ButtonGroup& group, std::function<void(int index)> action,

@@ -20,6 +20,7 @@
 
 class QAbstractButton;
 class QCloseEvent;
+class QMenu;
 class QMessageBox;
 class TimerService;
 namespace a11y {
@@ -70,6 +71,10 @@ public:
     // The help alerts (app/help.cpp).
     void show_firmware_help();
     void show_varispeed_help();
+    // The program's version, licence and address.
+    void show_about();
+    // F1: the help of the tab shown; on a tab with no help of its own, the Help menu.
+    void show_help_for_tab();
 
     static void switch_group_off(const ButtonGroup& group);
     // A button's title as given: an "&" shows as itself, not as a shortcut mark.
@@ -81,6 +86,8 @@ protected:
 
 private:
     void build_groups();
+    // The menu bar: File (Quit, Ctrl+Q) and Help (F1, the help texts, About).
+    void build_menus();
     void start_up();
     // --- the device list, the connection and the tabs (zelv.cpp)
     void bind_unit();
@@ -132,8 +139,9 @@ private:
     // The list entry the standing connection was picked from; -1: none since the list
     // was last opened.
     int picked_entry_ = -1;
-    // The one alert, reused by both help buttons.
+    // The one alert, reused by the help buttons and the About entry.
     QMessageBox* alert_ = nullptr;
+    QMenu* help_menu_ = nullptr;
     // The window's own pauses (the announcements'), apart from the unit's timers.
     std::unique_ptr<TimerService> window_timers_;
     std::unique_ptr<unit::Unit> unit_;
