@@ -1,4 +1,4 @@
-// The two help alerts.
+// The two help alerts and the About alert.
 #include <QMessageBox>
 #include <QStringList>
 
@@ -6,6 +6,9 @@
 
 #ifndef ZELVAR_MAKER_ADDRESS
 #define ZELVAR_MAKER_ADDRESS "www.zelvar.example"
+#endif
+#ifndef ZELVAR_VERSION
+#define ZELVAR_VERSION "unknown"
 #endif
 
 namespace {
@@ -46,4 +49,12 @@ void zelv::show_varispeed_help() {
                QStringLiteral("90001 frames / 90000 frames * 48000 Hz = 48000533 mHz"),
                QStringLiteral("A playback sample rate of 48000533 mHz will compensate a +1 frame audio drift at a "
                               "duration of one hour.")});
+}
+
+void zelv::show_about() {
+    show_help(alert_, QStringLiteral("About zelvar HD Panel"),
+              {QStringLiteral("zelvar HD Panel %1").arg(QStringLiteral(ZELVAR_VERSION)),
+               QStringLiteral("The control panel for the zelvar HD master clock and sync generator."), QString(),
+               QStringLiteral("Licence: GPL-3.0-or-later (GNU General Public License, version 3 or later)"),
+               QStringLiteral("%1").arg(QStringLiteral(ZELVAR_MAKER_ADDRESS))});
 }

@@ -5,6 +5,7 @@
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -22,6 +23,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QStackedWidget>
 #include <QWindow>
 
 #include <algorithm>
@@ -293,6 +295,105 @@ public:
     }
 };
 
+// --- Group boxes: a nameless panel. Each control's name carries its group's caption, so
+// a screen reader that also said the box as the focus enters it (and as the label of
+// each radio button in it) would say the caption two or three times.
+class GroupBoxInterface : public QAccessibleWidget {
+public:
+    explicit GroupBoxInterface(QWidget* w) : QAccessibleWidget(w, QAccessible::Grouping) {}
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) return widget()->accessibleName();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+// The tab widget a page sits in (in its stack), and the page's index there; -1: none.
+int tab_page_index(const QWidget* w, const QTabWidget** tabs) {
+    auto* stack = qobject_cast<const QStackedWidget*>(w->parentWidget());
+    *tabs = stack ? qobject_cast<const QTabWidget*>(stack->parentWidget()) : nullptr;
+    return *tabs ? (*tabs)->indexOf(const_cast<QWidget*>(w)) : -1;
+}
+
+// --- A tab's page: a panel named as its tab, unavailable while its tab is closed.
+class TabPageInterface : public QAccessibleWidget {
+public:
+    explicit TabPageInterface(QWidget* w) : QAccessibleWidget(w, QAccessible::Pane) {}
+    QString text(QAccessible::Text t) const override {
+        const QTabWidget* tabs = nullptr;
+        const int index = tab_page_index(widget(), &tabs);
+        if (t == QAccessible::Name && index >= 0 && widget()->accessibleName().isEmpty())
+            return spoken(tabs->tabText(index));
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        const QTabWidget* tabs = nullptr;
+        if (const int index = tab_page_index(widget(), &tabs); index >= 0 && !tabs->isTabEnabled(index))
+            s.disabled = true;
+        return s;
+    }
+};
+
+// --- The device list: its choice is its text (a screen reader reads a combo box's value
+// from its selected entry or from its text, and Qt 6.4 offers no selection for it), or
+// the hint it shows while nothing is chosen. Its one child is the open list.
+class DeviceListInterface : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit DeviceListInterface(QWidget* w) : QAccessibleWidget(w, QAccessible::ComboBox) {}
+    QComboBox* list() const { return static_cast<QComboBox*>(widget()); }
+    QString shown() const { return list()->currentIndex() >= 0 ? list()->currentText() : list()->placeholderText(); }
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) return list()->accessibleName().isEmpty() ? shown() : list()->accessibleName();
+        if (t == QAccessible::Value) return shown();
+        return QAccessibleWidget::text(t);
+    }
+    int childCount() const override { return 1; }
+    QAccessibleInterface* child(int index) const override {
+        return index == 0 ? QAccessible::queryAccessibleInterface(list()->view()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return child && child->object() == list()->view() ? 0 : -1;
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.expandable = true;
+        s.expanded = list()->view()->isVisible();
+        return s;
+    }
+    QStringList actionNames() const override { return QStringList{showMenuAction(), pressAction()}; }
+    void doAction(const QString& action) override {
+        if (action != showMenuAction() && action != pressAction()) return;
+        if (list()->view()->isVisible())
+            list()->hidePopup();
+        else
+            list()->showPopup();
+    }
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    // Read-only text: the choice.
+    void selection(int, int* start, int* end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int start, int end) const override { return shown().mid(start, end - start); }
+    int characterCount() const override { return int(shown().size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* start, int* end) const override {
+        *start = 0;
+        *end = characterCount();
+        return {};
+    }
+};
+
 // --- The announcer: a notification whose name is the last announcement.
 constexpr const char* kAnnouncer = "a11y_announcer";
 
@@ -368,6 +469,15 @@ QAccessibleInterface* factory(const QString& class_name, QObject* object) {
     if (class_name == QLatin1String("QPushButton") && !static_cast<QPushButton*>(w)->menu())
         return new ButtonInterface(w, QAccessible::Button);
     if (class_name == QLatin1String("QTabBar")) return new TabBarInterface(w);
+    if (class_name == QLatin1String("QGroupBox")) return new GroupBoxInterface(w);
+    if (class_name == QLatin1String("DeviceComboBox")) return new DeviceListInterface(w);
+    if (class_name == QLatin1String("QWidget")) {
+        const QTabWidget* tabs = nullptr;
+        if (tab_page_index(w, &tabs) >= 0) return new TabPageInterface(w);
+    }
+    // The stack of a tab widget's pages holds them and says nothing of its own.
+    if (class_name == QLatin1String("QStackedWidget") && qobject_cast<QTabWidget*>(w->parentWidget()))
+        return new QAccessibleWidget(w, QAccessible::Pane);
     if (class_name == QLatin1String("QLabel") && is_status_line(w)) return new StatusLineInterface(w);
     if (class_name == QLatin1String("QLabel") && w->objectName() == QLatin1String(kAnnouncer))
         return new AnnouncerInterface(w);
@@ -429,27 +539,42 @@ void make_radio_group(const std::vector<QAbstractButton*>& buttons) {
     if (!buttons.empty()) new RadioGroupKeys(buttons, buttons.front());
 }
 
-void announce(QWidget* window, const QString& text) {
-    auto* announcer = window->findChild<QLabel*>(QLatin1String(kAnnouncer));
-    if (!announcer) {
-        // Out of sight and out of the tab order; a screen reader finds it in the tree.
-        announcer = new QLabel(window);
-        announcer->setObjectName(QLatin1String(kAnnouncer));
-        announcer->setTextFormat(Qt::PlainText);
-        announcer->setGeometry(0, 0, 1, 1);
-        announcer->setFocusPolicy(Qt::NoFocus);
-        announcer->setAttribute(Qt::WA_TransparentForMouseEvents);
-        QPalette clear = announcer->palette();
-        clear.setColor(QPalette::WindowText, Qt::transparent);
-        announcer->setPalette(clear);
-    }
+Announcer::Announcer(QWidget* window, TimerService& timers) : notification_(new QLabel(window)), timers_(&timers) {
+    // Out of sight and out of the tab order; a screen reader finds it in the tree.
+    notification_->setObjectName(QLatin1String(kAnnouncer));
+    notification_->setTextFormat(Qt::PlainText);
+    notification_->setGeometry(0, 0, 1, 1);
+    notification_->setFocusPolicy(Qt::NoFocus);
+    notification_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QPalette clear = notification_->palette();
+    clear.setColor(QPalette::WindowText, Qt::transparent);
+    notification_->setPalette(clear);
+    notification_->hide();
+}
+
+Announcer::~Announcer() { stop_timer(pause_); }
+
+void Announcer::use_timers(TimerService& timers) {
+    stop_timer(pause_);
+    pending_.clear();
+    timers_ = &timers;
+}
+
+void Announcer::say(const QString& text) {
+    pending_ << text;
+    if (!pause_) pause_ = timers_->schedule(kAnnouncementPause, false, [this] { show_pending(); });
+}
+
+void Announcer::show_pending() {
+    pause_.reset();
     // Shown anew with its new text: a screen reader presents a notification that appears.
-    announcer->hide();
-    announcer->setText(text);
-    announcer->show();
-    QAccessibleEvent name_changed(announcer, QAccessible::NameChanged);
+    notification_->hide();
+    notification_->setText(pending_.join(QStringLiteral(". ")));
+    pending_.clear();
+    notification_->show();
+    QAccessibleEvent name_changed(notification_, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&name_changed);
-    QAccessibleEvent alert(announcer, QAccessible::Alert);
+    QAccessibleEvent alert(notification_, QAccessible::Alert);
     QAccessible::updateAccessibility(&alert);
 }
 

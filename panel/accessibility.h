@@ -11,17 +11,29 @@
 //   lines that report what the unit and the panel do are labels.
 // - A change of the connection, a lock event and an update's end are announced without a
 //   key press: a notification object whose text changes, shown anew and raised as an alert
-//   (Qt 6.4 has no announcement of its own).
+//   (Qt 6.4 has no announcement of its own). It is shown a moment after the change, once
+//   the burst of changes that the same event makes in the window is over: a screen reader
+//   that falls behind (Orca past 50 waiting events) drops a notification's appearance
+//   among them.
+// - A group's caption is said once: it is part of each control's name, so the group box
+//   itself is a nameless panel and labels none of its controls. A tab's page is a panel
+//   named as its tab, so that Ctrl+Tab, which moves the focus into the new page, says
+//   which tab it reached.
+// - The device list says its current choice (or that none is made) as its text.
 // - The keyboard's tab order follows the layout; a radio group is one Tab stop (its button
 //   that is on, else the one last reached), the arrows move the focus within it and choose
 //   nothing, Space chooses.
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
+#include "platform/timers.h"
+
 class QAbstractButton;
+class QLabel;
 class QWidget;
 
 namespace a11y {
@@ -38,8 +50,26 @@ void prepare_window(QWidget* window);
 // prepare_window.
 void make_radio_group(const std::vector<QAbstractButton*>& buttons);
 
-// Says text to a listener at once, whatever has the focus.
-void announce(QWidget* window, const QString& text);
+// Says texts to a listener without a key press, whatever has the focus: each text given
+// within kAnnouncementPause of the first is said with it, after that pause.
+class Announcer {
+public:
+    static constexpr double kAnnouncementPause = 0.5;  // seconds
+
+    Announcer(QWidget* window, TimerService& timers);
+    ~Announcer();
+    void say(const QString& text);
+    // The pauses on other timers from now on; what is waiting is dropped.
+    void use_timers(TimerService& timers);
+
+private:
+    void show_pending();
+
+    QLabel* notification_;
+    TimerService* timers_;
+    QStringList pending_;
+    TimerRef pause_;
+};
 
 // The name of a control: its group's caption, its row's caption and its own title,
 // each once ("Video outputs, Output 4, 1080i 50").

@@ -5,19 +5,26 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabBar>
 
 #include "panel/accessibility.h"
+#include "platform/qt_timers.h"
 
 zelv::zelv(Platform platform, QWidget* parent)
-    : QMainWindow(parent), unit_(std::make_unique<unit::Unit>(std::move(platform))) {
+    : QMainWindow(parent), window_timers_(make_qt_timer_service()),
+      unit_(std::make_unique<unit::Unit>(std::move(platform))) {
     a11y::install();
     ui.setupUi(this);
+    announcer_ = std::make_unique<a11y::Announcer>(this, *window_timers_);
     build_groups();
+    build_menus();
     bind_unit();
 
     connect(ui.device_select, &DeviceComboBox::willPopUp, this, [this] { device_list_opening(); });
@@ -56,6 +63,11 @@ zelv::~zelv() {
     unit_.reset();
 }
 
+void zelv::use_window_timers(std::unique_ptr<TimerService> timers) {
+    announcer_->use_timers(*timers);
+    window_timers_ = std::move(timers);
+}
+
 void zelv::build_groups() {
     groups.video_reference = {ui.video_internal, ui.video_ext_pal, ui.video_ext_ntsc, ui.video_ext_tri,
                               ui.video_follow_audio};
@@ -86,6 +98,31 @@ void zelv::build_groups() {
     groups.mmc_format = {ui.mmc_fo_24, ui.mmc_fo_25, ui.mmc_fo_DF, ui.mmc_fo_30, ui.mmc_fo_23, ui.mmc_fo_29};
 }
 
+void zelv::build_menus() {
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    QAction* quit = file->addAction(QStringLiteral("&Quit"), this, [this] { close(); });
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    quit->setMenuRole(QAction::QuitRole);
+    help_menu_ = menuBar()->addMenu(QStringLiteral("&Help"));
+    QAction* tab_help = help_menu_->addAction(QStringLiteral("&Help for this tab"), this, [this] { show_help_for_tab(); });
+    tab_help->setShortcut(QKeySequence(Qt::Key_F1));
+    help_menu_->addAction(QStringLiteral("Word clock &varispeed"), this, [this] { show_varispeed_help(); });
+    help_menu_->addAction(QStringLiteral("&Firmware update"), this, [this] { show_firmware_help(); });
+    help_menu_->addSeparator();
+    QAction* about = help_menu_->addAction(QStringLiteral("&About zelvar HD Panel"), this, [this] { show_about(); });
+    about->setMenuRole(QAction::AboutRole);
+}
+
+void zelv::show_help_for_tab() {
+    QWidget* tab = ui.my_tab_view->currentWidget();
+    if (tab == ui.tab_audio)
+        show_varispeed_help();
+    else if (tab == ui.tab_firmware)
+        show_firmware_help();
+    else
+        menuBar()->setActiveAction(help_menu_->menuAction());
+}
+
 void zelv::wire_radio_group(const ButtonGroup& group, std::function<void(int index)> action,
                             std::function<void()> show_after) {
     for (size_t i = 0; i < group.size(); ++i) {
@@ -106,7 +143,7 @@ void zelv::bind_firmware_update() {
     connect(update, &firmware::UpdateSequence::status_changed, ui.update_text_01, &QLabel::setText);
     // The update's end, or a refusal, is said at once; the steps between are on the tab.
     connect(update, &firmware::UpdateSequence::status_changed, this, [this, update](const QString& text) {
-        if (!update->running()) a11y::announce(this, text);
+        if (!update->running()) announcer_->say(text);
     });
     connect(update, &firmware::UpdateSequence::progress_changed, ui.update_bar, &QProgressBar::setValue);
     connect(update, &firmware::UpdateSequence::progress_filled, this,
@@ -185,18 +222,18 @@ void zelv::bind_unit() {
     connect(u, &unit::Unit::unit_lost, this, [this] {
         ui.device_select->clear();
         ui.device_select->setCurrentIndex(-1);
-        a11y::announce(this, QStringLiteral("zelvar HD connection lost"));
+        announcer_->say(QStringLiteral("zelvar HD connection lost"));
     });
     connect(u, &unit::Unit::connection_changed, this, [this](unit::Unit::Connection c) {
         if (c == unit::Unit::Connection::identified)
-            a11y::announce(this, QString::asprintf("zelvar HD #%04d connected", unit_->identity()->serial));
+            announcer_->say(QString::asprintf("zelvar HD #%04d connected", unit_->identity()->serial));
     });
     // A lock event is said as its indicator now reads.
     connect(u, &unit::Unit::setup_changed, this, [this](unit::Parts parts) {
         if (!parts.has(unit::Parts::sync_state) || !unit_->setup().sync_state) return;
         const uint8_t code = *unit_->setup().sync_state;
-        if (code >= 2 && code <= 4) a11y::announce(this, ui.video_lock_text->text());
-        if (code == 5 || code == 6) a11y::announce(this, ui.audio_lock_text->text());
+        if (code >= 2 && code <= 4) announcer_->say(ui.video_lock_text->text());
+        if (code == 5 || code == 6) announcer_->say(ui.audio_lock_text->text());
     });
     // The link's lines come on the sender's thread, which may be the MIDI input thread:
     // they are queued to the main thread there.

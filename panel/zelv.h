@@ -21,7 +21,12 @@
 
 class QAbstractButton;
 class QCloseEvent;
+class QMenu;
 class QMessageBox;
+class TimerService;
+namespace a11y {
+class Announcer;
+}
 
 using ButtonGroup = std::vector<QAbstractButton*>;
 
@@ -55,6 +60,9 @@ public:
     unit::Unit& unit() { return *unit_; }
     const unit::Unit& unit() const { return *unit_; }
 
+    // The window's own pauses on other timers than Qt's (a test's clock).
+    void use_window_timers(std::unique_ptr<TimerService> timers);
+
     // Every selection of a tab, the program's own included, goes through the unit's gate.
     void select_tab(int index);
     // Every setting control back as the window opened, with no unit's values shown.
@@ -64,6 +72,10 @@ public:
     // The help alerts (app/help.cpp).
     void show_firmware_help();
     void show_varispeed_help();
+    // The program's version, licence and address.
+    void show_about();
+    // F1: the help of the tab shown; on a tab with no help of its own, the Help menu.
+    void show_help_for_tab();
     // --- set-up files (setup_files.cpp)
     // Restores the set-up file at path, after showing what differs and asking.
     void restore_setup_from(const QString& path);
@@ -80,6 +92,8 @@ protected:
 
 private:
     void build_groups();
+    // The menu bar: File (Quit, Ctrl+Q) and Help (F1, the help texts, About).
+    void build_menus();
     void start_up();
     // --- the device list, the connection and the tabs (zelv.cpp)
     void bind_unit();
@@ -135,8 +149,13 @@ private:
     // The list entry the standing connection was picked from; -1: none since the list
     // was last opened.
     int picked_entry_ = -1;
-    // The one alert, reused by both help buttons.
+    // The one alert, reused by the help buttons and the About entry.
     QMessageBox* alert_ = nullptr;
+    QMenu* help_menu_ = nullptr;
+    // The window's own pauses (the announcements'), apart from the unit's timers.
+    std::unique_ptr<TimerService> window_timers_;
     bool restore_running_ = false;
     std::unique_ptr<unit::Unit> unit_;
+    // What is said to a listener without a key press.
+    std::unique_ptr<a11y::Announcer> announcer_;
 };

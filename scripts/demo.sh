@@ -4,16 +4,8 @@
 # stops it again when the panel closes.
 set -euo pipefail
 build=${1:-build}
-pids=()
-# Stops what this script started, the last started first: the simulated unit leaves the
-# JACK server before the server stops.
-cleanup() {
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        kill "${pids[i]}" 2>/dev/null || true
-        wait "${pids[i]}" 2>/dev/null || true
-    done
-}
-trap cleanup EXIT INT TERM
+. "$(dirname "$0")/started_processes.sh"
+trap stop_started EXIT INT TERM
 
 if JACK_NO_START_SERVER=1 jack_lsp >/dev/null 2>&1; then
     echo "using the running JACK server"

@@ -11,14 +11,8 @@ out=$here/docs/screenshots
 state=$here/scripts/screenshots/unit.state
 cmake --build "$build" --target zelvar-screenshot zelvar-sim >/dev/null
 
-pids=()
-cleanup() {
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        kill "${pids[i]}" 2>/dev/null || true
-        wait "${pids[i]}" 2>/dev/null || true
-    done
-}
-trap cleanup EXIT INT TERM
+. "$here/scripts/started_processes.sh"
+trap stop_started EXIT INT TERM
 
 # A server of its own, so that a running session is not disturbed.
 server=zelvar-${ZELVAR_TEST_SLOT:-shots}-manual

@@ -15,6 +15,7 @@
 
 #include <functional>
 
+#include "panel/accessibility.h"
 #include "panel/stepper.h"
 #include "tests/unit/panel_fixture.h"
 
@@ -200,23 +201,63 @@ TEST_F(Accessibility, TheConnectionLineIsTheStatusBarAndTheOtherLinesAreLabels) 
         EXPECT_EQ(ax(line)->role(), Role::StaticText) << line->objectName().toStdString();
 }
 
+// What a screen reader reads of the device list and of the containers: the list's choice
+// (or its hint) as its text, each page named as its tab and unavailable while the tab is
+// closed, a group box with no name, as its caption is in each of its controls' names.
+TEST_F(Accessibility, TheDeviceListSaysItsChoiceAndEachPageItsTab) {
+    QAccessibleInterface* list = ax(z->ui.device_select);
+    auto list_text = [list] {
+        QAccessibleTextInterface* text = list->textInterface();
+        return text ? text->text(0, text->characterCount()) : QString("no text");
+    };
+    EXPECT_EQ(list_text(), "Choose the unit");
+    connect_unit();
+    identify();
+    EXPECT_EQ(list_text(), "0:  zelvar HD");
+    EXPECT_EQ(list->text(QAccessible::Value), "0:  zelvar HD");
+    EXPECT_EQ(name_of(z->ui.device_select), "MIDI device");
+    ASSERT_EQ(list->childCount(), 1);
+    EXPECT_EQ(list->child(0)->object(), z->ui.device_select->view());
+
+    QTabWidget* tabs = z->ui.my_tab_view;
+    for (int i = 0; i < tabs->count(); ++i) {
+        QAccessibleInterface* page = ax(tabs->widget(i));
+        EXPECT_EQ(page->role(), Role::Pane) << i;
+        EXPECT_EQ(page->text(QAccessible::Name), tabs->tabText(i).remove('&')) << i;
+        EXPECT_EQ(page->state().disabled, !tabs->isTabEnabled(i)) << i;
+    }
+    EXPECT_FALSE(tabs->isTabEnabled(unit::kFirmwareTab));
+    EXPECT_EQ(name_of(z->ui.group_user_profiles), "");
+    EXPECT_EQ(name_of(z->ui.user_profile_1).section(',', 0, 0), "User profiles");
+}
+
 // What is said without a key press: for each change, the text of the notification
-// object, which is shown anew with it. (Qt 6.4 hands its accessibility events, the hook
-// of installUpdateHandler included, only to a bridge that a screen reader has switched
-// on, so the events themselves are not seen here.)
+// object, which is shown anew with it once the pause after the change is over. (Qt 6.4
+// hands its accessibility events, the hook of installUpdateHandler included, only to a
+// bridge that a screen reader has switched on, so the events themselves are not seen
+// here.)
 TEST_F(Accessibility, ChangesAreAnnouncedWithoutAKeyPress) {
+    auto own_timers = std::make_unique<ManualTimers>();
+    ManualTimers* pauses = own_timers.get();
+    z->use_window_timers(std::move(own_timers));
     z->show();
-    QLabel* announcer = nullptr;
-    auto said = [&]() -> QString {
-        if (!announcer) announcer = z->findChild<QLabel*>("a11y_announcer");
-        if (!announcer || !announcer->isVisible()) return {};
+    QLabel* announcer = z->findChild<QLabel*>("a11y_announcer");
+    ASSERT_NE(announcer, nullptr);
+    auto shown = [&]() -> QString {
+        if (!announcer->isVisible()) return {};
         const QString text = announcer->text();
         announcer->hide();  // heard
         return text;
     };
+    auto said = [&]() -> QString {
+        pauses->advance(a11y::Announcer::kAnnouncementPause);
+        return shown();
+    };
     pick();
     EXPECT_EQ(said(), "");  // the request alone is not a connection
     identify(712);
+    // Not while the window still takes in the change: after the pause.
+    EXPECT_EQ(shown(), "");
     EXPECT_EQ(said(), "zelvar HD #0712 connected");
     ASSERT_NE(announcer, nullptr);
     EXPECT_EQ(ax(announcer)->role(), Role::Notification);
@@ -232,6 +273,10 @@ TEST_F(Accessibility, ChangesAreAnnouncedWithoutAKeyPress) {
     EXPECT_EQ(said(), "");
     receive(hex("F0 2C 5A 56 61 06 F7"));
     EXPECT_EQ(said(), "Audio: lost lock to external audio reference");
+    // Changes within one pause are said together, in their order.
+    receive(hex("F0 2C 5A 56 61 05 F7"));
+    receive(hex("F0 2C 5A 56 61 03 F7"));
+    EXPECT_EQ(said(), "Audio: locked to external audio reference. Video: locked to External PAL");
     // A refused image is said; the steps of an update are not.
     z->unit().firmware_update().set_image_source("/nonexistent/zelvar-image.dat");
     z->unit().start_update();

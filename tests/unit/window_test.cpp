@@ -2,6 +2,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -112,6 +114,49 @@ TEST_F(Window, TheLogKeepsTheNewestLines) {
     EXPECT_EQ(m.size(), 10000);
     EXPECT_EQ(m.first(), "5");
     EXPECT_EQ(m.last(), "10004");
+}
+
+// The menu bar: Quit on Ctrl+Q; F1 the help of the tab shown; About with the version,
+// the licence and the address. The main buttons have mnemonics, which their spoken names
+// leave out.
+TEST_F(Window, TheMenusQuitHelpAndTellAboutTheProgram) {
+    QMap<QString, QAction*> actions;
+    for (QAction* a : z->menuBar()->actions())
+        for (QAction* entry : a->menu()->actions())
+            if (!entry->isSeparator()) actions[entry->text().remove('&')] = entry;
+    ASSERT_TRUE(actions.contains("Quit"));
+    EXPECT_EQ(actions["Quit"]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    ASSERT_TRUE(actions.contains("Help for this tab"));
+    EXPECT_EQ(actions["Help for this tab"]->shortcut(), QKeySequence(Qt::Key_F1));
+
+    QString seen_title, seen_text;
+    auto shown_by = [&](QAction* action) {
+        seen_title.clear();
+        QTimer::singleShot(0, [&] {
+            auto* alert = z->findChild<QMessageBox*>();
+            seen_title = alert->text();
+            seen_text = alert->informativeText();
+            alert->done(0);
+        });
+        action->trigger();
+        return seen_title;
+    };
+    z->ui.my_tab_view->setCurrentWidget(z->ui.tab_audio);
+    EXPECT_EQ(shown_by(actions["Help for this tab"]), "Help: Word Clock Varispeed");
+    EXPECT_EQ(shown_by(actions["Firmware update"]), "Help: Firmware 3.0");
+    const QString address = seen_text.section('\n', -1).remove("-- ").remove(" --");
+    EXPECT_EQ(shown_by(actions["About zelvar HD Panel"]), "About zelvar HD Panel");
+    EXPECT_TRUE(QRegularExpression("^zelvar HD Panel \\d+\\.\\d+").match(seen_text).hasMatch()) << seen_text.toStdString();
+    EXPECT_TRUE(seen_text.contains("GPL-3.0-or-later"));
+    EXPECT_EQ(seen_text.section('\n', -1), address);
+
+    z->show();
+    actions["Quit"]->trigger();
+    EXPECT_FALSE(z->isVisible());
+
+    for (QPushButton* b : {z->ui.save_profile_button, z->ui.update_button, z->ui.clear_log_button,
+                           z->ui.mmc_play_button, z->ui.set_vari_button})
+        EXPECT_FALSE(QKeySequence::mnemonic(b->text()).isEmpty()) << b->objectName().toStdString();
 }
 
 TEST_F(Window, HelpAlertsShowTheirTitleAndText) {
