@@ -15,6 +15,10 @@ class WindowTimecodeLink : public timecode::TimecodeLink {
 public:
     explicit WindowTimecodeLink(zelv& window) : window_(window) {}
     bool send(std::span<const uint8_t> bytes) override { return window_.send_midi(bytes.data(), int32_t(bytes.size())); }
+    bool send_at(std::span<const uint8_t> bytes, int64_t target_us) override {
+        return window_.unit_link().send_at(bytes, target_us);
+    }
+    int64_t schedule_lead_us() const override { return window_.unit_link().schedule_lead_us(); }
     bool connected() const override { return window_.unit_connected(); }
 
 private:

@@ -290,7 +290,7 @@ void zelv::reset_all_views() {
 void zelv::bind_unit_link() {
     midi::UnitLink* link = link_.get();
     // Quarter frames go to the time code's assembly on the MIDI input thread.
-    link->set_quarter_frame_handler([this](uint8_t b) { mtc_quarter_frame(b); });
+    link->set_quarter_frame_handler([this](uint8_t b, int64_t arrival_us) { mtc_quarter_frame(b, arrival_us); });
     connect(link, &midi::UnitLink::message_received, this,
             [this](const ReceivedMessage& message) { interpret_message(message); });
     connect(link, &midi::UnitLink::unit_lost, this, [this] { show_unit_lost(); });

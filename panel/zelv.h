@@ -160,7 +160,7 @@ public:
     // --- time code: the feature, bound to the time code tab (panel/timecode_binding.cpp).
     // The read procedure hands it each quarter-frame byte on the MIDI input thread; the
     // interpretation tells it the unit's source and full frames.
-    void mtc_quarter_frame(uint8_t b) { timecode_->quarter_frame(b); }
+    void mtc_quarter_frame(uint8_t b, int64_t arrival_us) { timecode_->quarter_frame(b, arrival_us); }
     timecode::Timecode& time_code() { return *timecode_; }
     const timecode::Timecode& time_code() const { return *timecode_; }
 

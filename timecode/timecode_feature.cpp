@@ -1,5 +1,8 @@
 #include "timecode/timecode_feature.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace timecode {
 
 Timecode::Timecode(TimecodeLink& link, TimerService& timers, Seams seams, QObject* parent)
@@ -18,19 +21,27 @@ Timecode::~Timecode() {
 void Timecode::start() {
     jam_state_ = JamState::kIdle;
     auto_jam_ = false;
+    firing_instant_us_ = 0;
     timer_systime_ = timers_.schedule(0.1, false, [this] { system_time_firing(); });
+}
+
+void Timecode::schedule_firing(const TimeOfDay& now, int64_t interval_us) {
+    const int64_t early_us = link_.schedule_lead_us() + kTimerSlackUs;
+    firing_instant_us_ = now.realtime_us ? now.realtime_us + interval_us : 0;
+    timer_systime_ = timers_.schedule(double(std::max<int64_t>(interval_us - early_us, 0)) / 1e6, false,
+                                      [this] { system_time_firing(); });
 }
 
 // --- MTC: quarter frames, the hand-off, the display and the time-out
 
-void Timecode::quarter_frame(uint8_t b) {
+void Timecode::quarter_frame(uint8_t b, int64_t arrival_us) {
     uint8_t* t = quarter_time_;
     // Piece number in the high nibble; the low piece of each element replaces it, the
     // high piece adds its bits to whatever the element holds.
     switch (b >> 4) {
         case 0:
             t[3] = b & 0x0F;
-            take_sample();
+            take_sample(arrival_us);
             break;
         case 1:
             t[3] = uint8_t(t[3] + ((b << 4) & 0x30));
@@ -82,7 +93,10 @@ void Timecode::show_handed_over() {
         emit time_code_shown(QString::fromStdString(
             mtc_reader_text(s.time[0], s.time[1], s.time[2], s.time[3], s.label)));
         emit rate_label_shown(QString::fromLatin1(s.label ? s.label : ""));
-        if (s.has_status) emit system_time_status(QString::fromStdString(measurement_text(s.status)));
+        if (s.has_status) {
+            emit system_time_status(QString::fromStdString(measurement_text(s.status)));
+            emit measurement_shown(s.status);
+        }
     }
 }
 
@@ -203,10 +217,18 @@ void Timecode::system_time_firing() {
     // The jam state is read once: the interval and the jam step both go by it.
     const JamState state = jam_state_;
     const TimeOfDay now = seams_.clock();
+    // The instant this firing was aimed at, and whether a message for it handed over now
+    // still reaches the unit in time. After a step of the system clock (or at the first
+    // firing) it is the instant the firing came early for.
+    const int64_t lead_us = link_.schedule_lead_us();
+    int64_t instant = firing_instant_us_;
+    const int64_t on_time = now.realtime_us + lead_us + kTimerSlackUs;
+    if (instant == 0 || std::abs(instant - on_time) > kClockStepUs) instant = on_time;
+    const bool instant_reachable = now.realtime_us != 0 && instant - now.realtime_us >= lead_us;
     // The shown (rounded) time and the next firing, from this firing's milliseconds, so
-    // that lateness is taken out at the next firing.
+    // that lateness (and the firing's lead) is taken out at the next firing.
     const SystimeFiring firing = systime_firing(now, state == JamState::kRequested);
-    timer_systime_ = timers_.schedule(firing.interval_us / 1e6, false, [this] { system_time_firing(); });
+    schedule_firing(now, firing.interval_us);
     const Hms shown = firing.shown;
     // The wait for the unit's report is told once per request: the mark goes once no
     // request is pending.
@@ -239,22 +261,32 @@ void Timecode::system_time_firing() {
                 jam_step(JamState::kRequested, JamState::kIdle);
                 break;
             }
+            // A firing too late to place the locate at its instant leaves the jam to the
+            // next one.
+            if (!instant_reachable) break;
             const Hms target = next_second(shown);
             cmd_.cmd_mmc_locate[7] = uint8_t(target.hours | *bits);
             cmd_.cmd_mmc_locate[8] = uint8_t(target.minutes);
             cmd_.cmd_mmc_locate[9] = uint8_t(target.seconds);
             cmd_.cmd_mmc_locate[10] = 0;
             generator_pd_ = false;
-            send(cmd_.cmd_mmc_locate);
+            send_at(cmd_.cmd_mmc_locate, instant);
             full_from_generator_ = true;
             jam_step(JamState::kRequested, JamState::kLocated);
             break;
         }
         case JamState::kLocated:
-            // Start, 20 ms before the located second.
+            // Too late to play 20 ms before the located second: the jam starts again from
+            // its locate, for a later second, rather than play late.
+            if (!instant_reachable) {
+                jam_step(JamState::kLocated, JamState::kRequested);
+                break;
+            }
+            // Start, 20 ms before the located second: the pull flags, then play, at that
+            // instant.
             cmd_.cmd_zelv_pull_flags[5] = 2;
-            send(cmd_.cmd_zelv_pull_flags);
-            send(cmd_.cmd_mmc_play);
+            send_at(cmd_.cmd_zelv_pull_flags, instant);
+            send_at(cmd_.cmd_mmc_play, instant);
             emit log_line(QStringLiteral("Jam Sync to Systemtime"));
             jam_step(JamState::kLocated, JamState::kDone);
             break;
@@ -282,9 +314,12 @@ void Timecode::set_auto_jam(bool on) { auto_jam_ = on; }
 
 void Timecode::set_daily_jam(bool on) { daily_jam_ = on; }
 
-void Timecode::take_sample() {
-    // The system time when piece 0 is handled (not the packet's time stamp).
-    sample_ = seams_.clock();
+void Timecode::take_sample(int64_t arrival_us) {
+    // The system time at which piece 0 arrived: the clock read now, taken back to the
+    // arrival's stamp (when the back end gave one).
+    const TimeOfDay now = seams_.clock();
+    const bool stamped = arrival_us != 0 && now.realtime_us != 0 && arrival_us <= now.realtime_us;
+    sample_ = stamped ? earlier_by(now, now.realtime_us - arrival_us) : now;
 }
 
 void Timecode::measure_at(uint8_t f) {

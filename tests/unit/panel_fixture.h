@@ -108,10 +108,18 @@ protected:
     static QStringList on(const ButtonGroup& group) { return zelvar_test::buttons_on(group); }
 
     // The test clock: a local time of day that runs with the timers' clock.
-    timecode::TimeOfDay clock() const {
-        constexpr int64_t kDayMs = 86400000;
-        const int64_t ms = ((clock_base_ms + timers->now_us / 1000) % kDayMs + kDayMs) % kDayMs;
-        return {int(ms / 3600000), int(ms / 60000 % 60), int(ms / 1000 % 60), int(ms % 1000)};
+    timecode::TimeOfDay clock() const { return test_time_of_day(clock_base_ms * 1000 + timers->now_us); }
+    // The instants of the scheduled sends so far, as times of day "hh:mm:ss.mmm" (empty for
+    // a message sent at once).
+    std::vector<std::string> scheduled_times() const {
+        std::vector<std::string> out;
+        for (int64_t us : fake->scheduled_at_us) {
+            const timecode::TimeOfDay t = test_time_of_day(us - kTestMidnightRealtimeUs);
+            char text[32];
+            std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", t.hours, t.minutes, t.seconds, t.milli);
+            out.push_back(us ? text : "");
+        }
+        return out;
     }
     // Sets the test clock to h:m:s.ms now.
     void set_clock(int h, int m, int s, int ms) {

@@ -23,13 +23,29 @@ public:
         sent_at.push_back(now ? now() : std::string());
         return true;
     }
+    // Recorded with the instant it is due at.
+    bool send_at(std::span<const uint8_t> bytes, int64_t target_us) override {
+        if (!is_connected) return false;
+        sent.emplace_back(bytes.begin(), bytes.end());
+        sent_at.push_back(at ? at(target_us) : std::string());
+        return true;
+    }
+    int64_t schedule_lead_us() const override { return 2000; }
     bool connected() const override { return is_connected; }
 
     bool is_connected = true;
     std::vector<Bytes> sent;
     std::vector<std::string> sent_at;
     std::function<std::string()> now;
+    std::function<std::string(int64_t realtime_us)> at;
 };
+
+// "hh:mm:ss.mmm"
+std::string text_of(const timecode::TimeOfDay& t) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", t.hours, t.minutes, t.seconds, t.milli);
+    return text;
+}
 
 Bytes pieces(const char* text) { return hex(text); }
 
@@ -43,12 +59,8 @@ protected:
         seams.update_running = [this] { return update_running; };
         seams.hd_standard = [this] { return hd_standard; };
         tc = std::make_unique<timecode::Timecode>(link, timers, std::move(seams));
-        link.now = [this] {
-            const timecode::TimeOfDay t = clock();
-            char text[32];
-            std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", t.hours, t.minutes, t.seconds, t.milli);
-            return std::string(text);
-        };
+        link.now = [this] { return text_of(clock()); };
+        link.at = [](int64_t realtime_us) { return text_of(test_time_of_day(realtime_us - kTestMidnightRealtimeUs)); };
         QObject::connect(tc.get(), &timecode::Timecode::time_code_shown, [this](const QString& t) { shown << t; });
         QObject::connect(tc.get(), &timecode::Timecode::time_code_greyed, [this](bool g) { greyed = g; });
         QObject::connect(tc.get(), &timecode::Timecode::rate_label_shown, [this](const QString& l) { rate = l; });
@@ -64,10 +76,7 @@ protected:
         for (uint8_t b : pieces(text)) tc->quarter_frame(b);
         QCoreApplication::processEvents();
     }
-    timecode::TimeOfDay clock() const {
-        const int64_t ms = base_ms + timers.now_us / 1000;
-        return {int(ms / 3600000 % 24), int(ms / 60000 % 60), int(ms / 1000 % 60), int(ms % 1000)};
-    }
+    timecode::TimeOfDay clock() const { return test_time_of_day(base_ms * 1000 + timers.now_us); }
 
     ManualTimers timers;
     RecordingLink link;
