@@ -6,8 +6,6 @@
 #include <pthread.h>
 #include <semaphore.h>
 
-#include <time.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -19,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "link/frame_time.h"
+#include "link/jack_cycle_times.h"
 #include "link/jack_port_pairing.h"
 #include "link/midi_bounded_calls.h"
 
@@ -693,30 +691,8 @@ private:
         if (jack_port_t* out = out_port_.load(std::memory_order_acquire)) write_output(out, nframes, cycle);
     }
 
-    // This cycle on JACK's clock, with the offset of CLOCK_REALTIME from it sampled now
-    // (between two reads of the system clock). Real-time safe: clock reads only.
     CycleTimes cycle_times(jack_nframes_t nframes) {
-        CycleTimes c;
-        jack_nframes_t first = 0;
-        jack_time_t start = 0, next = 0;
-        float period_us = 0;
-        if (jack_get_cycle_times(client_, &first, &start, &next, &period_us) != 0) {
-            first = jack_last_frame_time(client_);
-            start = jack_frames_to_time(client_, first);
-            next = start;
-        }
-        c.first_frame = first;
-        c.frames = nframes;
-        c.sample_rate = jack_get_sample_rate(client_);
-        c.start_us = int64_t(start);
-        c.next_us = int64_t(next);
-        timespec before{}, after{};
-        clock_gettime(CLOCK_REALTIME, &before);
-        const int64_t jack_now = int64_t(jack_get_time());
-        clock_gettime(CLOCK_REALTIME, &after);
-        const int64_t realtime_now = (int64_t(before.tv_sec) + int64_t(after.tv_sec)) * 500000 +
-                                     (int64_t(before.tv_nsec) + int64_t(after.tv_nsec)) / 2000;
-        c.realtime_offset_us = realtime_now - jack_now;
+        const CycleTimes c = jack_cycle_times(client_, nframes, realtime_offset_);
         period_us_.store(c.span_us(), std::memory_order_relaxed);
         return c;
     }
@@ -1068,6 +1044,7 @@ private:
     uint64_t scheduled_count_ = 0;  // guarded by api_mutex_
     std::atomic<int64_t> period_us_{0};  // the last cycle's length
     // The process cycles' own: the scheduled messages taken from the ring, not yet written.
+    RealtimeOffset realtime_offset_;
     ScheduledMessage held_[kScheduledHeld];
     size_t held_count_ = 0;
 

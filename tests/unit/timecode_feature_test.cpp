@@ -140,6 +140,24 @@ TEST_F(TimecodeFeature, TheFifthTickWithoutASequenceMeansMtcIsAbsentAndItsReturn
     EXPECT_EQ(tc->assembled(), (std::array<uint8_t, 4>{23, 59, 59, 0}));
 }
 
+// The measurement goes by when piece 0 arrived (the back end's stamp), not by when the
+// input thread got to it.
+TEST_F(TimecodeFeature, TheMeasurementIsTakenAtTheQuarterFramesArrival) {
+    std::vector<timecode::Measurement> measured;
+    QObject::connect(tc.get(), &timecode::Timecode::measurement_shown,
+                     [&](const timecode::Measurement& m) { measured.push_back(m); });
+    const int64_t second_ms = (10 * 3600 + 20 * 60 + 31) * 1000;
+    base_ms = second_ms + 4;  // handled 4 ms into 10:20:31
+    quarter_frames("08 11 2E 31 44 51 6A 72");  // 10:20:30:24 at 25 fps
+    // 10:20:31:00, its piece 0 in 250 µs after the system's second began.
+    const int64_t arrival_us = test_time_of_day(second_ms * 1000 + 250).realtime_us;
+    for (uint8_t b : pieces("00 10")) tc->quarter_frame(b, arrival_us);
+    quarter_frames("2F 31 44 51 6A 72");
+    ASSERT_EQ(measured.size(), 1u);
+    EXPECT_EQ(measured[0], (timecode::Measurement{timecode::Measurement::kBehind, 0, 0, -250}));
+    EXPECT_EQ(status.last(), "MTC frame 00 error - 000 ms");
+}
+
 TEST_F(TimecodeFeature, AJamLocatesTheNextSecondAndPlaysTwentyMillisecondsBeforeIt) {
     hd_standard = 2;  // 1080i 50: 25 fps
     base_ms = (10 * 3600) * 1000 + 400;
