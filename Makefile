@@ -15,11 +15,11 @@ export UBSAN_OPTIONS := print_stacktrace=1
 endif
 BUILD ?= build
 JOBS ?= $(shell nproc)
-DEB_PACKAGES := cmake make g++ pkg-config qt6-base-dev libjack-jackd2-dev jackd2 \
+DEB_PACKAGES := cmake make g++ pkg-config qt6-base-dev qt6-charts-dev libqt6opengl6-dev libjack-jackd2-dev jackd2 \
                 libasound2-dev libgtest-dev googletest libbenchmark-dev \
-                desktop-file-utils appstream dpkg-dev file man-db
+                desktop-file-utils appstream dpkg-dev file man-db lintian mmdebstrap
 
-.PHONY: all deps configure build test tsan demo run bench package install clean fuzz
+.PHONY: all deps configure build test tsan demo run bench package package-test install clean fuzz
 
 all: build
 
@@ -68,9 +68,17 @@ demo: build
 run: build
 	$(BUILD)/zelvar-panel
 
-# A .deb in $(BUILD)/, its dependencies worked out from the binaries.
+# A .deb in $(BUILD)/, its dependencies worked out from the binaries; a release build is
+# hardened with Debian's flags (dpkg-buildflags).
 package: build
 	cd $(BUILD) && cpack -G DEB
+
+# The package's tests alone (make test runs them too): its files, the desktop file and the
+# metainfo, lintian, and the .deb installed into a clean Debian 12 root made by mmdebstrap
+# (kept in $(BUILD)/package-root/ once made; the first run fetches it from the Debian
+# package registry).
+package-test: build
+	cd $(BUILD) && ctest -R '^Package\.' --output-on-failure
 
 # Installs under PREFIX (default /usr/local).
 PREFIX ?= /usr/local

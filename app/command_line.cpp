@@ -31,6 +31,7 @@ const char* const kEpilog =
     "\n"
     "Environment:\n"
     "  ZELVAR_MIDI=alsa|jack      MIDI system to use when --backend is not given.\n"
+    "  JACK_DEFAULT_SERVER=NAME   JACK server to use when --server is not given.\n"
     "\n"
     "See zelvar-panel(1).\n";
 
@@ -47,6 +48,29 @@ bool backend_from(const QString& name, Backend& backend) {
 
 QString usage_error(const QString& message, const QString& help) {
     return QStringLiteral("zelvar-panel: %1\n\n%2").arg(message, help);
+}
+
+// The options Qt's window system takes out of the command line (Qt 6: the GUI, the
+// widgets, the X11 platform, the QML debugger), with their values. They are known here
+// so that the command line is read whole before Qt starts, and left in it for Qt.
+const char* const kQtOptionsWithValue[] = {
+    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "geometry",
+    "qwindowicon", "icon", "qwindowtitle", "title", "session", "style", "stylesheet", "display",
+    "name", "visual", "qmljsdebugger",
+};
+const char* const kQtFlags[] = {"reverse", "testability", "widgetcount", "nograb", "dograb"};
+
+void add_qt_options(QCommandLineParser& parser) {
+    for (const char* name : kQtOptionsWithValue) {
+        QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+    for (const char* name : kQtFlags) {
+        QCommandLineOption option(QString::fromLatin1(name));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
 }
 
 }  // namespace
@@ -76,6 +100,21 @@ CommandLine parse_command_line(const QStringList& arguments, const char* midi_va
                         ? QString()
                         : QStringLiteral("--backend must be alsa or jack, not '%1'").arg(value);
          }},
+        {QCommandLineOption(QStringLiteral("server"),
+                            QStringLiteral("JACK server to use (as jackd -n NAME). Wins over JACK_DEFAULT_SERVER."),
+                            QStringLiteral("NAME")),
+         [](const QString& value, Options& o) {
+             if (value.isEmpty()) return QStringLiteral("--server wants a JACK server name");
+             o.jack_server = value;
+             return QString();
+         }},
+        {QCommandLineOption(QStringLiteral("new-instance"),
+                            QStringLiteral("Opens a window of its own even when a panel already runs in this "
+                                           "session (a second start otherwise raises that panel's window).")),
+         [](const QString&, Options& o) {
+             o.new_instance = true;
+             return QString();
+         }},
         {QCommandLineOption(QStringLiteral("firmware-image"),
                             QStringLiteral("Firmware image for the update, instead of the installed ZF0301.dat."),
                             QStringLiteral("FILE")),
@@ -86,6 +125,7 @@ CommandLine parse_command_line(const QStringList& arguments, const char* midi_va
          }},
     };
     for (const auto& [option, apply] : options) parser.addOption(option);
+    add_qt_options(parser);
 
     // Qt's first line names whichever program holds the application object (or none).
     const QString help_text = QStringLiteral("Usage: zelvar-panel [options]\n") +

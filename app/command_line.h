@@ -1,7 +1,9 @@
-// The panel's command line: --help, --version, --backend alsa|jack, --firmware-image FILE.
+// The panel's command line: --help, --version, --backend alsa|jack, --server NAME,
+// --firmware-image FILE, --new-instance, and the window system's own options (Qt's).
 //
-// Read before the window system is reached, so that --help and --version answer on a
-// machine without a display. The program's entry point prints what comes back and
+// Read whole before the window system is reached, so that --help and --version answer on
+// a machine without a display, and a bad option is refused with the usage even where the
+// display named cannot be reached. The program's entry point prints what comes back and
 // exits, or runs with the options.
 #pragma once
 
@@ -17,6 +19,10 @@ struct Options {
     Backend backend = Backend::automatic;
     // The firmware image for the update, as an absolute path; empty: the installed one.
     QString firmware_image;
+    // The JACK server; empty: the default one (JACK_DEFAULT_SERVER, else libjack's own).
+    QString jack_server;
+    // Open a window even where a panel already runs in this session.
+    bool new_instance = false;
 };
 
 struct CommandLine {

@@ -19,7 +19,7 @@ void show_help(QMessageBox* alert, const QString& title, const QStringList& line
 }  // namespace
 
 void zelv::show_firmware_help() {
-    show_help(alert, QStringLiteral("Help: Firmware 3.0"),
+    show_help(alert_, QStringLiteral("Help: Firmware 3.0"),
               {QStringLiteral("To update your zelvar firmware to version 3.0 you first have to connect the unit to "
                               "an Intel MAC via USB."),
                QStringLiteral("Connect -> Update Firmware."),
@@ -35,7 +35,7 @@ void zelv::show_firmware_help() {
 }
 
 void zelv::show_varispeed_help() {
-    show_help(alert, QStringLiteral("Help: Word Clock Varispeed"),
+    show_help(alert_, QStringLiteral("Help: Word Clock Varispeed"),
               {QStringLiteral("Use varispeed to generate non standard sample rates locked to the video reference."),
                QStringLiteral("Asynchronously recorded audio files can be corrected by using inverse tuned playback "
                               "sample rates."),

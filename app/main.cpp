@@ -7,7 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <memory>
 #include <thread>
 
 #include <fcntl.h>
@@ -15,11 +15,12 @@
 #include <unistd.h>
 
 #include "app/command_line.h"
+#include "app/single_instance.h"
 #include "link/alsa_midi.h"
 #include "link/jack_midi.h"
 #include "link/midi_bounded_calls.h"
 #include "link/midi_service.h"
-#include "panel/main_thread_queue.h"
+#include "link/main_thread_queue.h"
 #include "panel/zelv.h"
 
 #ifndef ZELVAR_APP_ID
@@ -40,14 +41,38 @@ int finish(const app::CommandLine& line) {
     return line.exit_code;
 }
 
-// Whether a window system may be there, named by the environment or by Qt's own
-// -platform option: without one, Qt's start-up gives up.
-bool display_named(int argc, char** argv) {
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        if (const char* v = std::getenv(name); v && *v) return true;
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0) return true;
-    return false;
+// How long a second start waits for the panel already running to answer: one that is
+// still starting answers once its main loop runs.
+constexpr auto kRunningPanelAnswerDeadline = std::chrono::seconds(10);
+
+// One panel per session: false when the panel already running has raised its window and
+// this start is to end.
+bool take_the_session(app::SingleInstance& session) {
+    switch (session.claim(kRunningPanelAnswerDeadline)) {
+        case app::SingleInstance::Claim::first: return true;
+        case app::SingleInstance::Claim::raised:
+            std::fputs("zelvar-panel: a panel already runs in this session: its window is raised "
+                       "(--new-instance opens another)\n",
+                       stderr);
+            return false;
+        case app::SingleInstance::Claim::not_answering:
+            std::fprintf(stderr, "zelvar-panel: the panel that runs in this session (process %lld) does not answer "
+                                 "(%s): opening another\n",
+                         static_cast<long long>(session.holder_pid()), session.problem().toLocal8Bit().constData());
+            return true;
+        case app::SingleInstance::Claim::unchecked:
+            std::fprintf(stderr, "zelvar-panel: cannot tell whether a panel already runs in this session (%s)\n",
+                         session.problem().toLocal8Bit().constData());
+            return true;
+    }
+    return true;
+}
+
+void bring_to_front(QWidget& window) {
+    window.show();
+    window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window.raise();
+    window.activateWindow();
 }
 
 // SIGINT (Ctrl+C in a terminal) and SIGTERM (the session ending) end the program as the
@@ -123,22 +148,22 @@ int main(int argc, char** argv) {
     catch_quit_signals();
     QCoreApplication::setApplicationName(QStringLiteral("zelvar-panel"));
     QCoreApplication::setApplicationVersion(app::version_line().section(QLatin1Char(' '), 1));
-    // The command line is read before the window system is reached, so that --help and
-    // --version answer without a display. An option the panel does not know may be one
-    // of Qt's own (-platform, -style, ...): it is read again once Qt has taken its own.
-    const char* midi_variable = std::getenv("ZELVAR_MIDI");
-    app::CommandLine line = app::parse_command_line(arguments_of(argc, argv), midi_variable);
-    if (!line.run && (line.exit_code == 0 || !display_named(argc, argv))) return finish(line);
+    // The command line is read whole before the window system is reached (Qt's own
+    // options among it), so that --help and --version answer without a display and a bad
+    // option is refused with the usage wherever the display is.
+    const app::CommandLine line = app::parse_command_line(arguments_of(argc, argv), std::getenv("ZELVAR_MIDI"));
+    if (!line.run) return finish(line);
 
     QApplication application(argc, argv);
     // The menu entry and its icon: the desktop shows them for the window.
     QApplication::setDesktopFileName(QStringLiteral(ZELVAR_APP_ID));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(ZELVAR_APP_ID)));
-    if (!line.run) {
-        line = app::parse_command_line(QCoreApplication::arguments(), midi_variable);
-        if (!line.run) return finish(line);
-    }
     std::fputs(line.err.toLocal8Bit().constData(), stderr);
+    std::unique_ptr<app::SingleInstance> session;
+    if (!line.options.new_instance) {
+        session = std::make_unique<app::SingleInstance>(app::SingleInstance::session_directory());
+        if (!take_the_session(*session)) return 0;
+    }
     // Closing the window quits the program (the unit keeps its settings).
     QApplication::setQuitOnLastWindowClosed(true);
     quit_on_signals(&application);
@@ -149,16 +174,20 @@ int main(int argc, char** argv) {
     // The sequencer is used where it exists, else JACK; --backend or ZELVAR_MIDI picks one.
     zelv::Platform platform;
     platform.firmware_image = line.options.firmware_image;
+    const std::string jack_server = line.options.jack_server.toStdString();
     switch (line.options.backend) {
-        case app::Backend::jack: platform.midi = midi::make_jack_service(post); break;
+        case app::Backend::jack: platform.midi = midi::make_jack_service(post, jack_server); break;
         case app::Backend::alsa: platform.midi = make_alsa_service(post); break;
-        case app::Backend::automatic: platform.midi = midi::open_default_service(post); break;
+        case app::Backend::automatic: platform.midi = midi::open_default_service(post, jack_server); break;
     }
 
     int exit_code = 0;
     {
         zelv window(std::move(platform));
         window.setAttribute(Qt::WA_QuitOnClose);
+        if (session)
+            QObject::connect(session.get(), &app::SingleInstance::raise_requested, &window,
+                             [&window] { bring_to_front(window); });
         window.show();
         exit_code = QApplication::exec();
         end_within_grace(exit_code);

@@ -78,7 +78,7 @@ void BM_SysexSendToComplete(benchmark::State& state) {
 
     // The first send connects the output port; it is not counted.
     rig->request.data = kMessage;
-    rig->request.bytesToSend = sizeof kMessage;
+    rig->request.bytes_to_send = sizeof kMessage;
     rig->request.set_complete(false);
     rig->service->send_sysex(&rig->request);
     for (int i = 0; i < 1000 && !rig->request.complete(); ++i)
@@ -87,7 +87,7 @@ void BM_SysexSendToComplete(benchmark::State& state) {
     for (auto _ : state) {
         midi::SysexSendRequest& r = rig->request;
         r.data = kMessage;
-        r.bytesToSend = sizeof kMessage;
+        r.bytes_to_send = sizeof kMessage;
         r.set_complete(false);
         const auto start = Clock::now();
         if (rig->service->send_sysex(&r) != 0) {

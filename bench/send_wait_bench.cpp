@@ -30,7 +30,7 @@ void BM_SendWaitWithoutCompletion(benchmark::State& state) {
     std::vector<double> ms;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        panel.send_template(panel.cmd.cmd_zelv_mstatus_sense);
+        panel.unit().ask_for_status();
         const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(elapsed);
         ms.push_back(elapsed * 1000.0);

@@ -77,7 +77,7 @@ void BM_ClickToChoiceShown(benchmark::State& state) {
         // its choice again.
         zelv::switch_group_off(panel.groups.sd_std);
         auto start = Clock::now();
-        panel.send_template(panel.cmd.cmd_zelv_mstatus_sense);
+        panel.unit().ask_for_status();
         if (!pump_until([&] {
                 for (QAbstractButton* b : panel.groups.sd_std)
                     if (b->isChecked()) return true;

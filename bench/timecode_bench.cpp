@@ -94,7 +94,7 @@ void BM_JamPlayAgainstItsTarget(benchmark::State& state) {
     }
     zelv* panel = &connected_panel(rig);
     // The status report names the HD standard (1080i 50: the jam runs at 25 fps).
-    if (!pump_until([&] { return panel->selected_hd_std.has_value(); }, 5000)) {
+    if (!pump_until([&] { return panel->unit().setup().hd_code.has_value(); }, 5000)) {
         state.SkipWithError("no status report");
         return;
     }
@@ -148,7 +148,8 @@ void BM_MeasurementAgainstAKnownOffset(benchmark::State& state) {
     // Each frame-0 result the panel shows, to the microsecond.
     std::vector<timecode::Measurement> shown;
     QObject::connect(&panel->time_code(), &timecode::Timecode::measurement_shown,
-                     [&](const timecode::Measurement& m) {
+                     [&](const timecode::Sequence& sequence) {
+                         const timecode::Measurement& m = sequence.status;
                          if (m.frame == 0 && m.kind != timecode::Measurement::kOff) shown.push_back(m);
                      });
     const int offsets_ms[] = {-400, -120, -35, -4, 6, 45, 250, 600};

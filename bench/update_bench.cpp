@@ -78,14 +78,14 @@ public:
         const size_t i = count_.load();
         if (i >= sends_.size()) return inner().send_sysex(r);
         if (i > 0) sends_[i - 1].seen = std::max(sends_[i - 1].handed, last_wake_);
-        sends_[i].bytes = r->bytesToSend;
+        sends_[i].bytes = r->bytes_to_send;
         sends_[i].handed = now_ns();
         panel_request_ = r;
         panel_ticket_ = r->ticket();
         panel_proc_ = r->completionProc;
         shadow_.destination = r->destination;
         shadow_.data = r->data;
-        shadow_.bytesToSend = r->bytesToSend;
+        shadow_.bytes_to_send = r->bytes_to_send;
         shadow_.set_complete(false);
         count_.store(i + 1);
         return inner().send_sysex(&shadow_);
@@ -133,7 +133,7 @@ void BM_FirmwareUpdate256KiB(benchmark::State& state) {
         p.sleep_us = [service](unsigned us) { service->pause(us); };
     });
     zelv& panel = *rig.panel;
-    panel.firmware_update().set_expected_sha256({});
+    panel.unit().firmware_update().set_expected_sha256({});
 
     for (auto _ : state) {
         rig.pick_from_list(0);
@@ -153,7 +153,7 @@ void BM_FirmwareUpdate256KiB(benchmark::State& state) {
         QTimer watch;
         watch.setTimerType(Qt::PreciseTimer);
         QObject::connect(&watch, &QTimer::timeout, [&] {
-            const uint8_t s = uint8_t(panel.firmware_update().step());
+            const uint8_t s = uint8_t(panel.unit().firmware_update().step());
             if (s == 6 && !writing_start) writing_start = now_ns();
             if (s == 6) ++loop_turns_while_writing;
             if (s == 7 && !writing_end) writing_end = now_ns();
@@ -302,7 +302,7 @@ void BM_FirmwareUpdateUnderLoad(benchmark::State& state) {
             }
             rig.start_panel();
             zelv& panel = *rig.panel;
-            panel.firmware_update().set_expected_sha256({});
+            panel.unit().firmware_update().set_expected_sha256({});
             rig.pick_from_list(0);
             QElapsedTimer guard;
             guard.start();
@@ -310,7 +310,7 @@ void BM_FirmwareUpdateUnderLoad(benchmark::State& state) {
                 QApplication::processEvents(QEventLoop::AllEvents, 5);
             panel.ui.update_button->click();
             guard.restart();
-            while (panel.firmware_update().running() && guard.elapsed() < 120000)
+            while (panel.unit().firmware_update().running() && guard.elapsed() < 120000)
                 QApplication::processEvents(QEventLoop::AllEvents, 5);
             rig.sim->terminate();
 

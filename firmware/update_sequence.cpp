@@ -78,7 +78,13 @@ void UpdateSequence::set_image_source(const QString& command_line_image, const Q
     image_from_command_line_ = !command_line_image.isEmpty();
     image_path_ = image_from_command_line_ ? command_line_image : installed_image_path(installed_data_dir);
     // The tab shows the file as it is now; the click reads it again.
-    emit image_described(image_source_text(image_path_, image_from_command_line_, read_image_file(image_path_)));
+    describe_image(read_image_file(image_path_));
+}
+
+void UpdateSequence::describe_image(const ImageFile& file) {
+    emit image_described(image_source_text(image_path_, image_from_command_line_, file));
+    image_found_ = !file.missing;
+    emit image_found_changed(image_found_);
 }
 
 void UpdateSequence::start_timer(double seconds, bool repeats) {
@@ -106,7 +112,7 @@ bool UpdateSequence::load_image() {
     };
     // The file as it is now, on the tab as well.
     const ImageFile file = read_image_file(image_path_);
-    emit image_described(image_source_text(image_path_, image_from_command_line_, file));
+    describe_image(file);
     if (file.missing)
         return refuse(QStringLiteral("%1 %2. The maker's image ZF0301.dat belongs in the installation's "
                                      "share/zelvar-panel folder, or name an image with --firmware-image FILE.")

@@ -19,6 +19,8 @@
 
 namespace firmware {
 
+struct ImageFile;
+
 // What the update needs of the link to the unit.
 class UpdateLink {
 public:
@@ -72,6 +74,8 @@ public:
     // digest until set.
     void set_expected_sha256(std::string digest) { expected_sha256_ = std::move(digest); }
     const QString& image_path() const { return image_path_; }
+    // Whether there was a file at image_path() when it was last looked at.
+    bool image_found() const { return image_found_; }
 
     // The click: reads and checks the image, and starts the sequence for the connected
     // unit as its last identity reply described it. Nothing while an update runs.
@@ -118,6 +122,8 @@ signals:
     // Which image the firmware tab will write: path, header, size and SHA-256, or why
     // the file cannot be used.
     void image_described(const QString& text);
+    // Whether there is a file at image_path(), each time it is looked at.
+    void image_found_changed(bool found);
     // After the image: the unit's identity as it now reports it.
     void unit_identified(int32_t serial, int32_t firmware, uint8_t opcode);
     // The window goes back to its first tab (the firmware tab no longer needed) and
@@ -129,6 +135,8 @@ signals:
 
 private:
     bool load_image();
+    // The tab's description of the file, and whether it is there.
+    void describe_image(const ImageFile& file);
     void start_timer(double seconds, bool repeats);
     void tick();
     void stopped(const QString& why);
@@ -147,6 +155,7 @@ private:
     // Where the image comes from; the digest the build expects (empty: none).
     QString image_path_;
     bool image_from_command_line_ = false;
+    bool image_found_ = false;
     std::string expected_sha256_;
 
     // The image, read once at the start (its bytes as read, at most 262,144), and where

@@ -52,13 +52,13 @@ struct Rig {
 
     void settle(double seconds) {
         do QCoreApplication::processEvents();
-        while (z->messages_waiting());
+        while (z->unit().link().messages_waiting());
         timers->advance(seconds);
         clock_us += int64_t(seconds * 1e6);
     }
 
     void read(const std::vector<midi::Packet>& packets) {
-        z->unit_link().read({int32_t(packets.size()), packets.data()});
+        z->unit().link().read({int32_t(packets.size()), packets.data()});
     }
 };
 
@@ -75,15 +75,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zelv& z = *r.z;
 
     // A known start: released, the receive loop between messages, an empty log.
-    z.device_list_opening();
-    z.unit_link().reset_assembly();
+    z.unit().open_device_list();
+    z.unit().link().reset_assembly();
     z.ui.myTextView->clear();
     r.settle(0);
 
     const uint8_t flags = data[0];
     if (flags & 1) {
-        z.ui.device_select->setCurrentIndex(0);
-        z.device_select();
+        z.unit().pick(0);
         if (flags & 2) {
             static const uint8_t kIdentity[] = {0xF0, 0x2C, 0x5A, 0x56, 0x0A, 0x30, 0x37,
                                                 0x31, 0x32, 0x30, 0x33, 0x30, 0x31, 0xF7};

@@ -116,6 +116,7 @@ public:
     uint64_t input_events_dropped() const override { return input_dropped_.load(std::memory_order_relaxed); }
     uint64_t delivery_faults() const override { return delivery_faults_.load(std::memory_order_relaxed); }
     std::string backend_name() const override { return "ALSA sequencer"; }
+    std::string status_text() const override { return sequencer_text_; }
     std::string last_error() const override {
         std::lock_guard<std::mutex> lock(mutex_);
         return last_error_;
@@ -164,6 +165,8 @@ private:
 
     mutable std::mutex mutex_;
     std::string last_error_;              // guarded by mutex_
+    // Why the sequencer could not be opened, for the user (main thread).
+    std::string sequencer_text_;
     std::vector<Device> list_;            // the list as last counted; guarded by mutex_
     bool list_taken_ = false;             // guarded by mutex_
     std::map<int, std::set<int>> known_;  // client -> device ports listed or connected; guarded by mutex_
@@ -204,8 +207,15 @@ midi::Status AlsaService::client_create(const std::string& name, midi::NotifyPro
             return o;
         },
         [](alsa_lib::Seq* late, midi::CallProgress&) { delete late; }, opened, why);
-    if (outcome == Keeper::Outcome::kStuck) return fail(-ETIMEDOUT, "cannot open the ALSA sequencer: " + why);
-    if (outcome == Keeper::Outcome::kFailed) return fail(-ENODEV, why);
+    if (outcome == Keeper::Outcome::kStuck) {
+        sequencer_text_ = "The ALSA sequencer does not answer: restart the panel once the sound system answers again";
+        return fail(-ETIMEDOUT, "cannot open the ALSA sequencer: " + why);
+    }
+    if (outcome == Keeper::Outcome::kFailed) {
+        sequencer_text_ = "The ALSA sequencer cannot be opened: load the snd-seq module (modprobe snd-seq), "
+                          "then restart the panel";
+        return fail(-ENODEV, why);
+    }
     std::unique_ptr<alsa_lib::Seq> seq(opened);
 
     int err = seq->set_client_name(name);
@@ -434,10 +444,10 @@ midi::Status AlsaService::disconnect_source(midi::EndpointRef source) {
 
 midi::Status AlsaService::send_sysex(midi::SysexSendRequest* request) {
     if (!request) return fail(-EINVAL, "no SysEx send request");
-    if (!request->data || request->bytesToSend == 0) return fail(-EINVAL, "empty SysEx message");
-    if (request->bytesToSend > kMaxSysexBytes)
+    if (!request->data || request->bytes_to_send == 0) return fail(-EINVAL, "empty SysEx message");
+    if (request->bytes_to_send > kMaxSysexBytes)
         return fail(-EMSGSIZE, "SysEx message too long for the ALSA sequencer: " +
-                                   std::to_string(request->bytesToSend) + " bytes");
+                                   std::to_string(request->bytes_to_send) + " bytes");
     Address a;
     if (!decode_destination(request->destination, &a))
         return fail(-EINVAL,
@@ -445,7 +455,7 @@ midi::Status AlsaService::send_sysex(midi::SysexSendRequest* request) {
     if (!sender_) return fail(-ENODEV, "no ALSA output port");
 
     // Handed to the sender's thread: nothing here waits for a device.
-    const uint32_t n = request->bytesToSend;
+    const uint32_t n = request->bytes_to_send;
     sender_->send(a.client, a.port, request, request->ticket(), request->completionProc, request->data, n,
                   lib_->now_us() + alsa_raw::send_deadline_us(n));
     return 0;

@@ -78,6 +78,8 @@ using Keeper = ClientKeeper<jack_client_t*>;
 // Where the device list is, while a call that opens or closes the client has not returned.
 constexpr const char* kNoAnswerText =
     "The JACK server does not answer: its clients may be stuck; restarting the JACK server clears it";
+// Where the device list is, while no server answers the client's opening.
+constexpr const char* kNoServerText = "No JACK server is running: start one, then open the list again";
 // For the log, after the call that has not returned.
 constexpr const char* kNoAnswerCauses =
     " (a JACK server that does not answer, or a lock that a killed JACK process left held in JACK's shared memory)";
@@ -237,6 +239,7 @@ public:
         // The output is connected (again) by the next send, after the input: so JACK runs the
         // unit's client before ours in each cycle (see kDeliveryCycles).
         disconnect_output_locked();
+        endpoints_[ref].connected_at = ++notice_count_;
         return 0;
     }
 
@@ -266,7 +269,7 @@ public:
         const Endpoint* e = find_endpoint(req->destination, false);
         if (!e || !e->listed)
             return fail("unknown MIDI destination " + std::to_string(req->destination));
-        const uint32_t n = req->bytesToSend;
+        const uint32_t n = req->bytes_to_send;
         if (n == 0 || !req->data) return fail("empty SysEx message");
         if (sizeof(SendHeader) + n > kSendRingBytes)
             return fail("SysEx message of " + std::to_string(n) + " bytes is too long");
@@ -313,7 +316,13 @@ public:
     }
     // While a call that opens or closes the client has not returned (as the last look at
     // it found).
-    std::string status_text() const { return stuck_.load() ? kNoAnswerText : std::string(); }
+    std::string status_text() const {
+        if (stuck_.load()) return kNoAnswerText;
+        if (no_server_.load())
+            return server_name_.empty() ? kNoServerText
+                                        : "No JACK server \"" + server_name_ + "\" is running: start it, then open the list again";
+        return {};
+    }
     uint64_t input_events_dropped() const { return input_dropped_.load(std::memory_order_relaxed); }
     uint64_t delivery_faults() const { return delivery_faults_.load(std::memory_order_relaxed); }
 
@@ -323,6 +332,8 @@ private:
         std::string display_name;
         bool is_source = false;
         bool listed = false;  // in the device list of the last scan
+        // When the panel's input was last connected to it, counted in notices (below).
+        uint64_t connected_at = 0;
     };
     struct ListedDevice {
         EndpointRef destination;
@@ -375,6 +386,7 @@ private:
             }
             if (client || !(status & JackServerError) || (status & JackServerFailed)) break;
         }
+        no_server_.store(!client && (status & JackServerFailed));
         if (!client) return {nullptr, describe_open_failure(status, server_name_)};
         auto close_again = [&](const char* why) {
             progress.now_in("jack_client_close");
@@ -611,12 +623,23 @@ private:
         devices_ = std::move(listed);
     }
 
+    // The removal reaches the panel on the main thread, later. A port that has come back
+    // under its name meanwhile has the same ref: when the panel has connected to it since
+    // the removal was seen, the removal is about the port before, and that connection is
+    // not ended by it.
     void post_removed(EndpointRef ref) {
         if (!may_post()) return;
+        const uint64_t seen_at = ++notice_count_;
         std::weak_ptr<JackCore> weak = weak_from_this();
-        post_([weak, ref] {
-            if (auto self = weak.lock())
-                if (!self->closing_.load() && self->notify_) self->notify_(Notification{kObjectRemoved, ref});
+        post_([weak, ref, seen_at] {
+            auto self = weak.lock();
+            if (!self || self->closing_.load() || !self->notify_) return;
+            {
+                std::lock_guard<std::mutex> lock(self->api_mutex_);
+                const auto it = self->endpoints_.find(ref);
+                if (it != self->endpoints_.end() && it->second.listed && it->second.connected_at > seen_at) return;
+            }
+            self->notify_(Notification{kObjectRemoved, ref});
         });
     }
 
@@ -1007,6 +1030,9 @@ private:
     std::string in_port_name_, out_port_name_;
     std::string allowed_source_;   // the source port connect_source connected
     std::set<std::string> allowed_names_;  // every source ever allowed (see allowed_source_rt_)
+    // Removals seen and connections made, counted together on the main thread (with the
+    // API lock), so that a removal on its way can tell whether a connection came after it.
+    uint64_t notice_count_ = 0;
     std::string shutdown_reason_;  // why the last client closed, for a failed reopening
     std::map<std::string, EndpointRef> ref_by_port_;
     std::map<EndpointRef, Endpoint> endpoints_;
@@ -1021,6 +1047,7 @@ private:
     // Shared with the process callback and the notification thread; the client is also
     // set by the thread that opens it.
     std::atomic<jack_client_t*> client_{nullptr};
+    std::atomic<bool> no_server_{false};  // the last open found no server to connect to
     std::atomic<bool> stuck_{false};    // a call that opens or closes the client has not returned
     std::atomic<bool> closing_{false};  // the service is going: nothing is posted any more
     std::atomic<jack_port_t*> in_port_{nullptr};

@@ -27,7 +27,8 @@
 //   status_text() reads "The JACK server does not answer: its clients may be stuck;
 //   restarting the JACK server clears it". Each later count of the devices looks whether
 //   the call has returned (starting no other meanwhile): a client it brings late is taken
-//   up, a late failure is followed by a new attempt. Destroying the service waits for the
+//   up, a late failure is followed by a new attempt. While no server is running at all,
+//   status_text() reads "No JACK server is running: start one, then open the list again". Destroying the service waits for the
 //   close up to its deadline and then leaves it to itself; the thread is never joined.
 //
 // A SysexSendRequest handed to send_sysex must stay alive until it has completed or the

@@ -21,9 +21,9 @@ bool alsa_sequencer_present() {
 
 }  // namespace
 
-std::unique_ptr<Service> open_default_service(MainThreadPoster post) {
+std::unique_ptr<Service> open_default_service(MainThreadPoster post, const std::string& jack_server) {
     if (alsa_sequencer_present()) return make_alsa_service(std::move(post));
-    return make_jack_service(std::move(post));
+    return make_jack_service(std::move(post), jack_server);
 }
 
 }  // namespace midi

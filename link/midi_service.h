@@ -56,7 +56,7 @@ struct SysexSendRequest {
     void (*completionProc)(SysexSendRequest*) = nullptr;
     void* completionRefCon = nullptr;
     const uint8_t* data = nullptr;
-    uint32_t bytesToSend = 0;
+    uint32_t bytes_to_send = 0;
 
     bool complete() const { return (state_.load(std::memory_order_acquire) & 1u) != 0; }
     // true: mark the current ticket complete; false: open a new ticket, not complete.
@@ -123,7 +123,7 @@ public:
     virtual Status connect_source(EndpointRef source) = 0;
     virtual Status disconnect_source(EndpointRef source) = 0;
 
-    // Starts sending request->data (bytesToSend bytes) to request->destination. The
+    // Starts sending request->data (bytes_to_send bytes) to request->destination. The
     // bytes are copied before this returns. The back end sets the request's complete
     // flag (complete_ticket with the ticket read at this call) once the message has
     // really gone.
@@ -175,7 +175,8 @@ public:
 
 // Picks the back end: the ALSA sequencer when /dev/snd/seq can be opened, else JACK.
 // Never null. When the chosen service cannot be reached, client_create fails (its
-// last_error says why) and the service then lists no devices.
-std::unique_ptr<Service> open_default_service(MainThreadPoster post);
+// last_error says why) and the service then lists no devices. jack_server names the
+// JACK server; empty: the default one.
+std::unique_ptr<Service> open_default_service(MainThreadPoster post, const std::string& jack_server = "");
 
 }  // namespace midi

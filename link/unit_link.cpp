@@ -141,7 +141,7 @@ bool UnitLink::send(std::span<const uint8_t> bytes) {
     // Released (or closing) while this send waited for its turn: nothing goes out.
     if (!connected_) return false;
     request_.data = bytes.data();
-    request_.bytesToSend = uint32_t(bytes.size());
+    request_.bytes_to_send = uint32_t(bytes.size());
     request_.set_complete(false);
     // The back end copies the bytes before it returns; its result is not examined.
     midi_.send_sysex(&request_);

@@ -10,8 +10,10 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -276,17 +278,86 @@ private:
     mutable std::vector<QAccessible::Id> tabs_;
 };
 
-// --- Status lines: a status bar whose name is its text; what it reports is its
-// description.
+// --- Status lines: the connection line is the status bar, the others are labels; the
+// name is the text, what it reports is the description.
 class StatusLineInterface : public QAccessibleWidget {
 public:
-    explicit StatusLineInterface(QWidget* w) : QAccessibleWidget(w, QAccessible::StatusBar) {}
+    explicit StatusLineInterface(QWidget* w)
+        : QAccessibleWidget(w, w->objectName() == QLatin1String("status_text_1") ? QAccessible::StatusBar
+                                                                                   : QAccessible::StaticText) {}
     QString text(QAccessible::Text t) const override {
         auto* label = static_cast<QLabel*>(widget());
         if (t == QAccessible::Name) return label->accessibleName().isEmpty() ? label->text() : label->accessibleName();
         if (t == QAccessible::Description) return status_lines().at(label->objectName());
         return QAccessibleWidget::text(t);
     }
+};
+
+// --- The announcer: a notification whose name is the last announcement.
+constexpr const char* kAnnouncer = "a11y_announcer";
+
+class AnnouncerInterface : public QAccessibleWidget {
+public:
+    explicit AnnouncerInterface(QWidget* w) : QAccessibleWidget(w, QAccessible::Notification) {}
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) return static_cast<QLabel*>(widget())->text();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+// --- Radio groups: one Tab stop, the arrows move the focus along the group.
+class RadioGroupKeys : public QObject {
+public:
+    RadioGroupKeys(std::vector<QAbstractButton*> buttons, QObject* parent)
+        : QObject(parent), buttons_(std::move(buttons)) {
+        for (QAbstractButton* b : buttons_) {
+            b->installEventFilter(this);
+            connect(b, &QAbstractButton::toggled, this, [this] { choose_stop(nullptr); });
+        }
+        choose_stop(nullptr);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* button = static_cast<QAbstractButton*>(watched);
+        if (event->type() == QEvent::EnabledChange) choose_stop(nullptr);
+        if (event->type() != QEvent::KeyPress) return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const int step = key == Qt::Key_Right || key == Qt::Key_Down ? 1 : key == Qt::Key_Left || key == Qt::Key_Up ? -1 : 0;
+        if (step == 0 || static_cast<QKeyEvent*>(event)->modifiers() & ~Qt::KeypadModifier) return false;
+        const auto at = std::find(buttons_.begin(), buttons_.end(), button);
+        const int n = int(buttons_.size());
+        for (int k = 1; k < n; ++k) {
+            QAbstractButton* next = buttons_[size_t(((at - buttons_.begin()) + step * k + n) % n)];
+            if (!next->isEnabled() || next->isHidden()) continue;
+            choose_stop(next);
+            next->setFocus(Qt::OtherFocusReason);
+            break;
+        }
+        return true;  // focus only: the arrows choose nothing
+    }
+
+private:
+    // The group's one Tab stop: the given button, else the one that is on, else the one
+    // with the focus, else the first that can be used.
+    void choose_stop(QAbstractButton* stop) {
+        auto usable = [](QAbstractButton* b) { return b->isEnabled(); };
+        if (!stop)
+            for (QAbstractButton* b : buttons_)
+                if (b->isChecked() && usable(b)) stop = b;
+        if (!stop)
+            for (QAbstractButton* b : buttons_)
+                if (b->hasFocus()) stop = b;
+        if (!stop)
+            for (QAbstractButton* b : buttons_)
+                if (usable(b) && (b->focusPolicy() & Qt::TabFocus)) stop = stop ? stop : b;
+        if (!stop)
+            for (QAbstractButton* b : buttons_)
+                if (usable(b)) stop = stop ? stop : b;
+        for (QAbstractButton* b : buttons_) b->setFocusPolicy(b == stop ? Qt::StrongFocus : Qt::ClickFocus);
+    }
+
+    std::vector<QAbstractButton*> buttons_;
 };
 
 QAccessibleInterface* factory(const QString& class_name, QObject* object) {
@@ -298,6 +369,8 @@ QAccessibleInterface* factory(const QString& class_name, QObject* object) {
         return new ButtonInterface(w, QAccessible::Button);
     if (class_name == QLatin1String("QTabBar")) return new TabBarInterface(w);
     if (class_name == QLatin1String("QLabel") && is_status_line(w)) return new StatusLineInterface(w);
+    if (class_name == QLatin1String("QLabel") && w->objectName() == QLatin1String(kAnnouncer))
+        return new AnnouncerInterface(w);
     return nullptr;
 }
 
@@ -350,6 +423,34 @@ void install() {
         return true;
     }();
     (void)installed;
+}
+
+void make_radio_group(const std::vector<QAbstractButton*>& buttons) {
+    if (!buttons.empty()) new RadioGroupKeys(buttons, buttons.front());
+}
+
+void announce(QWidget* window, const QString& text) {
+    auto* announcer = window->findChild<QLabel*>(QLatin1String(kAnnouncer));
+    if (!announcer) {
+        // Out of sight and out of the tab order; a screen reader finds it in the tree.
+        announcer = new QLabel(window);
+        announcer->setObjectName(QLatin1String(kAnnouncer));
+        announcer->setTextFormat(Qt::PlainText);
+        announcer->setGeometry(0, 0, 1, 1);
+        announcer->setFocusPolicy(Qt::NoFocus);
+        announcer->setAttribute(Qt::WA_TransparentForMouseEvents);
+        QPalette clear = announcer->palette();
+        clear.setColor(QPalette::WindowText, Qt::transparent);
+        announcer->setPalette(clear);
+    }
+    // Shown anew with its new text: a screen reader presents a notification that appears.
+    announcer->hide();
+    announcer->setText(text);
+    announcer->show();
+    QAccessibleEvent name_changed(announcer, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&name_changed);
+    QAccessibleEvent alert(announcer, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
 }
 
 QString name_in_context(const QWidget* control) {

@@ -2,30 +2,30 @@
 #include <QDateTime>
 #include <QMetaObject>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextCursor>
 #include <QThread>
 
 #include "panel/zelv.h"
 
-void zelv::write_log_line() {
+void zelv::log_line(const QString& message) {
     QPlainTextEdit* view = ui.myTextView;
     const QString line = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
-                         QStringLiteral("   ") + log_string + QLatin1Char('\n');
+                         QStringLiteral("   ") + message + QLatin1Char('\n');
+    // The newest line stays in view, unless the user has scrolled up to read.
+    QScrollBar* bar = view->verticalScrollBar();
+    const bool at_end = bar->value() >= bar->maximum();
     QTextCursor end(view->document());
     end.movePosition(QTextCursor::End);
     end.insertText(line);
+    if (!at_end) return;
     view->moveCursor(QTextCursor::End);
-    view->ensureCursorVisible();
+    bar->setValue(bar->maximum());
 }
 
-void zelv::clear_log_button() {
+void zelv::clear_log() {
     ui.myTextView->setPlainText(QString());
     log_line(QStringLiteral("logs deleted"));
-}
-
-void zelv::log_line(const QString& message) {
-    log_string = message;
-    write_log_line();
 }
 
 void zelv::log_line_from_any_thread(const QString& message) {

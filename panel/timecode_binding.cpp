@@ -5,36 +5,12 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "panel/drift_binding.h"
 #include "panel/stepper.h"
 #include "panel/zelv.h"
 
-namespace {
-
-// The time code's link to the unit: the window's own send path and connected flag.
-class WindowTimecodeLink : public timecode::TimecodeLink {
-public:
-    explicit WindowTimecodeLink(zelv& window) : window_(window) {}
-    bool send(std::span<const uint8_t> bytes) override { return window_.send_midi(bytes.data(), int32_t(bytes.size())); }
-    bool send_at(std::span<const uint8_t> bytes, int64_t target_us) override {
-        return window_.unit_link().send_at(bytes, target_us);
-    }
-    int64_t schedule_lead_us() const override { return window_.unit_link().schedule_lead_us(); }
-    bool connected() const override { return window_.unit_connected(); }
-
-private:
-    zelv& window_;
-};
-
-}  // namespace
-
 void zelv::bind_timecode() {
-    timecode_link_ = std::make_unique<WindowTimecodeLink>(*this);
-    timecode::Timecode::Seams seams;
-    seams.clock = clock_;
-    seams.update_running = [this] { return update_ && update_->running(); };
-    seams.hd_standard = [this] { return selected_hd_std; };
-    timecode_ = std::make_unique<timecode::Timecode>(*timecode_link_, *timers_, std::move(seams), this);
-    timecode::Timecode* tc = timecode_.get();
+    timecode::Timecode* tc = &unit_->time_code();
 
     // What changed, into the labels.
     connect(tc, &timecode::Timecode::time_code_greyed, this,
@@ -46,7 +22,7 @@ void zelv::bind_timecode() {
     });
     connect(tc, &timecode::Timecode::system_time_shown, ui.system_time_label, &QLabel::setText);
     connect(tc, &timecode::Timecode::system_time_status, ui.system_time_status, &QLabel::setText);
-    connect(tc, &timecode::Timecode::log_line, this, [this](const QString& text) { log_line(text); });
+    bind_drift_plot(*this, *tc);
 
     // Clicks into calls.
     connect(ui.mmc_play_button, &QAbstractButton::clicked, tc, [tc] { tc->play(); });
@@ -60,11 +36,8 @@ void zelv::bind_timecode() {
             [this, tc] { tc->set_auto_jam(ui.system_time_auto_jam->isChecked()); });
     tc->set_daily_jam(ui.system_time_daily_jam->isChecked());
     connect(ui.system_time_daily_jam, &QAbstractButton::toggled, tc, [tc](bool on) { tc->set_daily_jam(on); });
-    wire_radio_group(groups.mmc_format, [this, tc] {
-        // The last button found on wins; with none on, the format stays.
-        for (size_t i = 0; i < groups.mmc_format.size(); ++i)
-            if (groups.mmc_format[i]->isChecked()) tc->set_format(uint8_t(i));
-    });
+    wire_radio_group(
+        groups.mmc_format, [tc](int index) { tc->set_format(uint8_t(index)); }, {});
 
     // The locate time: one stepper with its own field for each of hours, minutes,
     // seconds; the stepper shows the byte the feature keeps, so the two always agree.

@@ -11,66 +11,28 @@
 #include <QPushButton>
 #include <QTabBar>
 
-#include <unistd.h>
-
-#include <chrono>
-
-#include "log/system_log.h"
 #include "panel/accessibility.h"
 
-namespace {
-
-// The firmware update's link to the unit: the unit link, and the window for the
-// reconnection's status line.
-class WindowUpdateLink : public firmware::UpdateLink {
-public:
-    WindowUpdateLink(zelv& window, midi::UnitLink& link) : window_(window), link_(link) {}
-    bool send(std::span<const uint8_t> bytes) override { return link_.send(bytes); }
-    bool reconnect(const std::string& port) override { return window_.midi_reconnect(port); }
-    std::string unit_port() const override { return link_.unit_port(); }
-    uint64_t delivery_faults() const override { return link_.delivery_faults(); }
-    bool connected() const override { return link_.connected(); }
-    void end_connection() override { link_.end_connection(); }
-
-private:
-    zelv& window_;
-    midi::UnitLink& link_;
-};
-
-}  // namespace
-
 zelv::zelv(Platform platform, QWidget* parent)
-    : QMainWindow(parent),
-      midi_(std::move(platform.midi)),
-      timers_(platform.timers ? std::move(platform.timers) : make_qt_timer_service()),
-      sleep_us_(platform.sleep_us ? std::move(platform.sleep_us) : [](unsigned us) { ::usleep(us); }),
-      monotonic_us_(platform.monotonic_us ? std::move(platform.monotonic_us) : [] {
-          return int64_t(std::chrono::duration_cast<std::chrono::microseconds>(
-                             std::chrono::steady_clock::now().time_since_epoch())
-                             .count());
-      }),
-      clock_(platform.clock ? std::move(platform.clock) : timecode::system_time_of_day),
-      main_thread_(std::make_unique<MainThreadQueue>()),
-      link_(std::make_unique<midi::UnitLink>(
-          midi::UnitLink::Seams{*midi_, *timers_, sleep_us_, monotonic_us_, main_thread_->poster()})) {
+    : QMainWindow(parent), unit_(std::make_unique<unit::Unit>(std::move(platform))) {
     a11y::install();
     ui.setupUi(this);
     build_groups();
-    bind_unit_link();
+    bind_unit();
 
     connect(ui.device_select, &DeviceComboBox::willPopUp, this, [this] { device_list_opening(); });
     connect(ui.device_select, qOverload<int>(&QComboBox::activated), this, [this] { device_select(); });
-    connect(ui.my_tab_view, &QTabWidget::currentChanged, this, [this](int i) { tab_selected(i); });
-    connect(ui.clear_log_button, &QAbstractButton::clicked, this, [this] { clear_log_button(); });
-    connect(ui.btnHelp10, &QAbstractButton::clicked, this, [this] { show_firmware_help(); });
-    connect(ui.btnHelp20, &QAbstractButton::clicked, this, [this] { show_varispeed_help(); });
+    connect(ui.my_tab_view, &QTabWidget::currentChanged, this, [this](int i) { unit_->tab_shown(i); });
+    connect(ui.clear_log_button, &QAbstractButton::clicked, this, [this] { clear_log(); });
+    connect(ui.firmware_help_button, &QAbstractButton::clicked, this, [this] { show_firmware_help(); });
+    connect(ui.varispeed_help_button, &QAbstractButton::clicked, this, [this] { show_varispeed_help(); });
 
-    // Setting controls and their actions (panel/settings.cpp).
-    wire_settings();
-    // The time code feature and the time code tab (panel/timecode_binding.cpp).
+    // The setting controls (panel/settings_binding.cpp, panel/calibration_binding.cpp).
+    bind_settings();
+    bind_calibration();
+    // The time code tab (panel/timecode_binding.cpp) and the firmware tab.
     bind_timecode();
-
-    bind_firmware_update(platform.firmware_image, platform.installed_data_dir);
+    bind_firmware_update();
 
     ui.device_select->setPlaceholderText(tr("Choose the unit"));
     // The log keeps its newest 10,000 lines (one block a line, and the empty block after
@@ -78,15 +40,18 @@ zelv::zelv(Platform platform, QWidget* parent)
     ui.myTextView->setMaximumBlockCount(10000 + 1);
     // Names for assistive technology, and a tab order that follows the layout.
     a11y::prepare_window(this);
+    for (const ButtonGroup* g :
+         {&groups.video_reference, &groups.user_profiles, &groups.sd_std, &groups.hd_std, &groups.lock_mode,
+          &groups.black_burst, &groups.vo_13, &groups.vo_4, &groups.vo_5, &groups.vo_6, &groups.audio_reference,
+          &groups.sample_rate, &groups.wc_16, &groups.wc_78, &groups.aes, &groups.spdif, &groups.mmc_format})
+        a11y::make_radio_group(*g);
     start_up();
 }
 
 zelv::~zelv() {
-    // No send starts from here on, and one in flight ends first: the MIDI input thread
-    // sends too (the timecode source request). Then the MIDI service (and its threads)
-    // goes, before the controls.
-    link_->close();
-    midi_.reset();
+    // The core goes first, and with it the MIDI service and its threads, before the
+    // controls.
+    unit_.reset();
 }
 
 void zelv::build_groups() {
@@ -119,80 +84,55 @@ void zelv::build_groups() {
     groups.mmc_format = {ui.mmc_fo_24, ui.mmc_fo_25, ui.mmc_fo_DF, ui.mmc_fo_30, ui.mmc_fo_23, ui.mmc_fo_29};
 }
 
-void zelv::switch_group_off(const ButtonGroup& group) {
-    for (QAbstractButton* b : group) b->setChecked(false);
-}
-
-void zelv::switch_on_alone(const ButtonGroup& group, QAbstractButton* button) {
-    for (QAbstractButton* b : group)
-        if (b != button) b->setChecked(false);
-    if (button) button->setChecked(true);
-}
-
-void zelv::wire_radio_group(const ButtonGroup& group, std::function<void()> action) {
-    for (QAbstractButton* b : group) {
+void zelv::wire_radio_group(const ButtonGroup& group, std::function<void(int index)> action,
+                            std::function<void()> show_after) {
+    for (size_t i = 0; i < group.size(); ++i) {
+        QAbstractButton* b = group[i];
         // Not auto-exclusive, so that the program can switch the whole group off; screen
         // readers still hear a radio button (panel/accessibility.cpp).
         b->setAutoExclusive(false);
-        connect(b, &QAbstractButton::clicked, this, [&group, b, action] {
+        connect(b, &QAbstractButton::clicked, this, [&group, b, i, action, show_after] {
             switch_on_alone(group, b);
-            if (action) action();
+            if (action) action(int(i));
+            if (show_after) show_after();
         });
     }
 }
 
-void zelv::set_title(QAbstractButton* button, const QString& title) {
-    button->setText(QString(title).replace(QLatin1Char('&'), QStringLiteral("&&")));
-}
-
-QString zelv::title_of(const QAbstractButton* button) {
-    return button->text().replace(QStringLiteral("&&"), QStringLiteral("&"));
-}
-
-void zelv::end_editing() {
-    if (QWidget* w = focusWidget()) w->clearFocus();
-}
-
-void zelv::end_editing(QWidget* field) {
-    if (focusWidget() == field) field->clearFocus();
-}
-
-void zelv::bind_firmware_update(const QString& firmware_image, const QString& installed_data_dir) {
-    update_link_ = std::make_unique<WindowUpdateLink>(*this, *link_);
-    update_ = std::make_unique<firmware::UpdateSequence>(*update_link_, *timers_, this);
-    firmware::UpdateSequence* update = update_.get();
+void zelv::bind_firmware_update() {
+    firmware::UpdateSequence* update = &unit_->firmware_update();
     connect(update, &firmware::UpdateSequence::status_changed, ui.update_text_01, &QLabel::setText);
+    // The update's end, or a refusal, is said at once; the steps between are on the tab.
+    connect(update, &firmware::UpdateSequence::status_changed, this, [this, update](const QString& text) {
+        if (!update->running()) a11y::announce(this, text);
+    });
     connect(update, &firmware::UpdateSequence::progress_changed, ui.update_bar, &QProgressBar::setValue);
     connect(update, &firmware::UpdateSequence::progress_filled, this,
             [this] { ui.update_bar->setValue(ui.update_bar->maximum()); });
-    connect(update, &firmware::UpdateSequence::log_line, this, [this](const QString& text) { log_line(text); });
-    connect(update, &firmware::UpdateSequence::controls_enabled, this, [this](bool enabled) {
+    // The update button is there to be used while no update runs and an image is found.
+    auto show_update_button = [this, update](bool no_update_runs) {
+        const bool found = update->image_found();
+        ui.update_button->setEnabled(found && no_update_runs);
+        ui.update_button->setToolTip(
+            found ? QString()
+                  : QStringLiteral("No firmware image at %1: the text above says where it belongs")
+                        .arg(update->image_path()));
+    };
+    connect(update, &firmware::UpdateSequence::controls_enabled, this, [this, show_update_button](bool enabled) {
         ui.device_select->setEnabled(enabled);
-        ui.update_button->setEnabled(enabled);
+        show_update_button(enabled);
     });
+    connect(update, &firmware::UpdateSequence::image_found_changed, this,
+            [update, show_update_button] { show_update_button(!update->running()); });
     connect(update, &firmware::UpdateSequence::image_described, ui.update_image_text, &QLabel::setText);
-    connect(update, &firmware::UpdateSequence::unit_identified, this,
-            [this](int32_t serial, int32_t firmware, uint8_t opcode) {
-                serial_number = serial;
-                firmware_version = firmware;
-                identity_opcode = opcode;
-            });
-    connect(update, &firmware::UpdateSequence::first_tab_requested, this, [this] {
-        // The tab gate admits tab 0 once the flag is 0.
-        bios_or_old_response = 0;
-        select_tab(0);
-        reset_all_views();
-    });
     connect(update, &firmware::UpdateSequence::finished, ui.status_text_2, &QLabel::setText);
-    update->set_image_source(firmware_image, installed_data_dir);
-    connect(ui.update_button, &QAbstractButton::clicked, this,
-            [this] { update_->start({serial_number, firmware_version, identity_opcode}); });
+    connect(ui.update_button, &QAbstractButton::clicked, this, [this] { unit_->start_update(); });
 }
 
 void zelv::closeEvent(QCloseEvent* event) {
     // Once the image is written (the final pause and the check after it), closing leaves
     // the unit as the image made it.
-    if (update_->running() && !update_->image_written()) {
+    if (unit_->firmware_update().running() && !unit_->firmware_update().image_written()) {
         QMessageBox ask(QMessageBox::Warning, QStringLiteral("Firmware update running"),
                         QStringLiteral("A firmware update is running. Closing the window stops it, and the unit "
                                        "may be left without firmware until it is updated again."),
@@ -206,26 +146,20 @@ void zelv::closeEvent(QCloseEvent* event) {
             event->ignore();
             return;
         }
-        update_->abandon();
+        unit_->firmware_update().abandon();
     }
     QMainWindow::closeEvent(event);
 }
 
-TimerRef zelv::schedule(double seconds, bool repeats, void (zelv::*action)()) {
-    return timers_->schedule(seconds, repeats, [this, action] { (this->*action)(); });
-}
-
 void zelv::start_up() {
-    // The one alert, reused by both help buttons.
-    alert = new QMessageBox(this);
-    alert->setIcon(QMessageBox::Information);
-    alert->setTextFormat(Qt::PlainText);
+    alert_ = new QMessageBox(this);
+    alert_->setIcon(QMessageBox::Information);
+    alert_->setTextFormat(Qt::PlainText);
     // The MIDI client and input port.
-    link_->open();
+    unit_->start();
     log_line(QStringLiteral("Application started"));
     // The status lines: no unit connected yet.
-    ui.status_text_1->setText(QStringLiteral("zelvar HD not connected"));
-    ui.status_text_2->setText(QString());
+    show_connection(unit::Unit::Connection::none);
     // A MIDI system that did not answer the client's opening says so here.
     show_midi_status();
     ui.mtc_status_text_1->setText(QString());
@@ -234,164 +168,94 @@ void zelv::start_up() {
     // The firmware update's progress bar starts empty.
     ui.update_bar->setValue(0);
     // The system-time timer, with the jam idle and the automatic jam off.
-    timecode_->start();
+    unit_->time_code().start();
     // The tabs start gated for a unit with the current firmware.
-    select_tab(0);
+    select_tab(unit::kSettingsTab);
 }
 
-void zelv::reset_all_views() {
-    // Profiles.
-    const char* profile_titles[4] = {"1:", "2:", "3:", "4:"};
-    for (int i = 0; i < 4; ++i) {
-        groups.user_profiles[i]->setChecked(false);
-        set_title(groups.user_profiles[i], QString::fromLatin1(profile_titles[i]));
-    }
-    // No name waits for Save: the button is off and the name field empty.
-    ui.save_profile_button->setEnabled(false);
-    ui.edit_profile_name->setText(QString());
-    // Video reference, lock mode, SD standard, black burst, HD standard.
-    for (const ButtonGroup* g : {&groups.video_reference, &groups.lock_mode, &groups.sd_std, &groups.black_burst,
-                                 &groups.hd_std})
-        switch_group_off(*g);
-    // Video outputs and their neutral titles.
-    for (const ButtonGroup* g : {&groups.vo_13, &groups.vo_4, &groups.vo_5, &groups.vo_6}) {
-        switch_group_off(*g);
-        set_title((*g)[0], QStringLiteral("SD"));
-        set_title((*g)[1], QStringLiteral("HD"));
-    }
-    // Audio reference, sample rate, word clock, AES and S/PDIF outputs.
-    for (const ButtonGroup* g : {&groups.audio_reference, &groups.sample_rate, &groups.wc_16, &groups.wc_78,
-                                 &groups.aes, &groups.spdif})
-        switch_group_off(*g);
-    // The protection box waits for the next unit's status report.
-    ui.config_protect_cb->setEnabled(false);
-    // What the last unit's reports enabled, disabled and titled goes back to neutral too,
-    // so the next unit starts from the window as it opened: the video reference buttons
-    // as for an audio reference that follows video, the sample rate buttons enabled, the
-    // output buttons with their bare multiples.
-    for (QAbstractButton* b : {ui.video_internal, ui.video_ext_pal, ui.video_ext_ntsc, ui.video_ext_tri})
-        b->setEnabled(true);
-    ui.video_follow_audio->setEnabled(false);
-    for (QAbstractButton* b : groups.sample_rate) b->setEnabled(true);
-    ui.group_sample_rate->setTitle(QStringLiteral("Sample rate"));
-    for (const ButtonGroup* g : {&groups.wc_16, &groups.wc_78, &groups.aes, &groups.spdif}) {
-        const char* multiples[3] = {"x1", "x2", "x4"};
-        for (size_t i = 0; i < g->size() && i < 3; ++i) set_title((*g)[i], QString::fromLatin1(multiples[i]));
-    }
-    // The trims wait for the next unit's values: until its read-out has reported them,
-    // there is nothing for them to change.
-    for (QWidget* w : std::initializer_list<QWidget*>{ui.stepper_subcarrier, ui.save_subcarrier_button, ui.stepper_hphase,
-                                                      ui.save_hphase_button, ui.stepper_user_cal, ui.save_user_cal_button})
-        w->setEnabled(false);
-}
+// --- the device list, the connection and the tabs
 
-// --- the device list and the connection, on the unit link
-
-void zelv::bind_unit_link() {
-    midi::UnitLink* link = link_.get();
-    // Quarter frames go to the time code's assembly on the MIDI input thread.
-    link->set_quarter_frame_handler([this](uint8_t b, int64_t arrival_us) { mtc_quarter_frame(b, arrival_us); });
-    connect(link, &midi::UnitLink::message_received, this,
-            [this](const ReceivedMessage& message) { interpret_message(message); });
-    connect(link, &midi::UnitLink::unit_lost, this, [this] { show_unit_lost(); });
-    connect(link, &midi::UnitLink::messages_lost_since, this, [this](uint64_t count) { report_lost_messages(count); });
-    // The sender's thread may be the MIDI input thread: the line is queued to the main
-    // thread there.
+void zelv::bind_unit() {
+    unit::Unit* u = unit_.get();
+    connect(u, &unit::Unit::setup_changed, this, [this](unit::Parts parts) { show_setup(parts); });
+    connect(u, &unit::Unit::connection_changed, this, [this](unit::Unit::Connection c) { show_connection(c); });
+    connect(u, &unit::Unit::tabs_changed, this, [this](int tab) { select_tab(tab); });
+    connect(u, &unit::Unit::unit_lost, this, [this] {
+        ui.device_select->clear();
+        ui.device_select->setCurrentIndex(-1);
+        a11y::announce(this, QStringLiteral("zelvar HD connection lost"));
+    });
+    connect(u, &unit::Unit::connection_changed, this, [this](unit::Unit::Connection c) {
+        if (c == unit::Unit::Connection::identified)
+            a11y::announce(this, QString::asprintf("zelvar HD #%04d connected", unit_->identity()->serial));
+    });
+    // A lock event is said as its indicator now reads.
+    connect(u, &unit::Unit::setup_changed, this, [this](unit::Parts parts) {
+        if (!parts.has(unit::Parts::sync_state) || !unit_->setup().sync_state) return;
+        const uint8_t code = *unit_->setup().sync_state;
+        if (code >= 2 && code <= 4) a11y::announce(this, ui.video_lock_text->text());
+        if (code == 5 || code == 6) a11y::announce(this, ui.audio_lock_text->text());
+    });
+    // The link's lines come on the sender's thread, which may be the MIDI input thread:
+    // they are queued to the main thread there.
     connect(
-        link, &midi::UnitLink::log_line, this, [this](const QString& text) { log_line_from_any_thread(text); },
+        u, &unit::Unit::log_line, this, [this](const QString& text) { log_line_from_any_thread(text); },
         Qt::DirectConnection);
 }
 
 void zelv::device_list_opening() {
-    // The notice comes from device_select alone (its own signal). A running varispeed
-    // ends, and the unit stops its sync-state reports.
-    send_template(cmd.cmd_zelv_word_vari_release);
-    cmd.cmd_zelv_report_sync_state[5] = 0;
-    send_template(cmd.cmd_zelv_report_sync_state);
-    // The source is disconnected, connected or not.
-    if (link_->release()) log_line(QStringLiteral("zelvar HD connection released"));
-    forget_unit(QStringLiteral("the connection to the unit ended"));
-    ui.device_select->setCurrentIndex(-1);
-    reset_all_views();
-    ui.status_text_1->setText(QStringLiteral("zelvar HD not connected"));
-    ui.status_text_2->setText(QString());
+    // The notice comes from device_select alone (its own signal). The unit is released
+    // and its values go from the window.
+    const std::vector<std::string> names = unit_->open_device_list();
     // The list, rebuilt: "index:  name".
     ui.device_select->clear();
-    const std::vector<std::string> names = link_->device_names();
+    picked_entry_ = -1;
     show_midi_status();
-    if (names.empty()) {
-        ui.device_select->setCurrentIndex(-1);
-        return;
-    }
     for (uint32_t i = 0; i < names.size(); ++i) ui.device_select->addItem(midi::UnitLink::list_entry(i, names[i]));
     // A combo box selects its first entry when filled; the list opens with no choice.
     ui.device_select->setCurrentIndex(-1);
 }
 
 void zelv::device_select() {
-    // Nothing of a unit connected before carries over to this connection.
-    forget_unit(QStringLiteral("another connection started"));
-    if (!link_->connect(ui.device_select->currentIndex())) return;
-    // The identity request; its reply replaces the status line.
-    send_template(cmd.cmd_zelv_sn_sense);
-    ui.status_text_1->setText(QStringLiteral("zelvar HD not found 03"));
-    ui.status_text_2->setText(QString());
-    // The timers of the last connection stop.
-    stop_timer(timer_read_setup);
-    timecode_->device_selected();
-    update_->connection_made();
+    // The entry that the connection standing was made with, activated again (the open
+    // list and the key that closed it may both report the choice): nothing changes.
+    const int entry = ui.device_select->currentIndex();
+    if (entry >= 0 && entry == picked_entry_ && unit_->connection() != unit::Unit::Connection::none) return;
+    picked_entry_ = unit_->pick(entry) ? entry : -1;
+}
+
+void zelv::show_connection(unit::Unit::Connection connection) {
+    using Connection = unit::Unit::Connection;
+    switch (connection) {
+        case Connection::none:
+            ui.status_text_1->setText(QStringLiteral("zelvar HD not connected"));
+            ui.status_text_2->setText(QString());
+            break;
+        case Connection::identifying:
+            ui.status_text_1->setText(QStringLiteral("zelvar HD not found 03"));
+            ui.status_text_2->setText(QString());
+            break;
+        case Connection::identified: {
+            const protocol::Identity& identity = *unit_->identity();
+            ui.status_text_1->setText(QStringLiteral("zelvar HD connected"));
+            ui.status_text_2->setText(
+                identity.no_firmware()
+                    ? QString::asprintf("Serial: %04d Firmware: deleted\n", identity.serial)
+                    : QString::asprintf("Serial: %04d Firmware: %04d\n", identity.serial, identity.firmware));
+            break;
+        }
+    }
+    show_title();
+    show_lock();
 }
 
 void zelv::show_midi_status() {
-    const std::string status = link_->status_text();
+    const std::string status = unit_->midi_status();
     if (!status.empty()) ui.status_text_2->setText(QString::fromStdString(status));
 }
 
-void zelv::forget_unit(const QString& why) {
-    drop_waiting_name(why);
-    current_profile = 255;
-    // The frequency was the last unit's; the next report with a varispeed running shows
-    // no frequency that this panel did not start on the unit it reports for.
-    settings.vari_milli_hz = 0;
-    show_vari_prompt();
-    // A jam waits for the next unit's own HD standard.
-    selected_hd_std.reset();
-}
-
-void zelv::midi_object_removed() { link_->end_connection(); }
-
-void zelv::show_unit_lost() {
-    ui.device_select->clear();
-    ui.device_select->setCurrentIndex(-1);
-    reset_all_views();
-    ui.status_text_1->setText(QStringLiteral("zelvar HD not connected"));
-    ui.status_text_2->setText(QString());
-    log_line(QStringLiteral("zelvar HD connection lost"));
-    forget_unit(QStringLiteral("the connection to the unit ended"));
-    // A firmware update that needs the unit now stops.
-    update_->unit_lost();
-}
-
-bool zelv::midi_reconnect(const std::string& port) {
-    if (!link_->reconnect(port)) return false;
-    ui.status_text_1->setText(QStringLiteral("zelvar HD not found 03"));
-    ui.status_text_2->setText(QString());
-    // The identity request.
-    send_template(cmd.cmd_zelv_sn_sense);
-    return true;
-}
-
-void zelv::report_lost_messages(uint64_t count) {
-    log_line(QStringLiteral("%1 %2 from the unit lost: the panel could not keep up")
-                 .arg(count)
-                 .arg(count == 1 ? QStringLiteral("message") : QStringLiteral("messages")));
-    // A lost report may have been a change of the unit's settings: the unit is asked for
-    // them again (in full operation, not during a firmware update), so that the window
-    // does not go on showing what has changed since. A lost byte reply of the read-out
-    // would leave its trim unusable until the next connection: the trims not reported
-    // yet are asked for again too.
-    if (unit_connected() && current_profile <= 3 && !update_->running()) {
-        send_template(cmd.cmd_zelv_mstatus_sense);
-        read_unknown_trims();
-    }
+void zelv::select_tab(int index) {
+    if (unit_->tab_may_be_selected(index)) ui.my_tab_view->setCurrentIndex(index);
+    // The tabs that may not be selected are disabled, so the user meets the same gate.
+    for (int i = 0; i < ui.my_tab_view->count(); ++i) ui.my_tab_view->setTabEnabled(i, unit_->tab_may_be_selected(i));
 }

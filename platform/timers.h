@@ -1,7 +1,7 @@
 // Main-thread timers: one-shot or repeating, each a handle that can be stopped.
 // The panel and its features get their timers from a TimerService, so tests can run
 // them on a clock of their own. Plain C++: the window gives Qt's timers
-// (panel/timers.h), a test its own.
+// (platform/qt_timers.h), a test its own.
 #pragma once
 
 #include <functional>

@@ -48,8 +48,9 @@ fi
 # The panel, in the background: closing its window ends the demo.
 log=$(mktemp -t zelvar-demo-panel.XXXXXX.log)
 # The maker's firmware image is not part of this repository: the firmware tab gets a test
-# image, and says so.
-"$build/zelvar-panel" --backend jack --firmware-image "$(dirname "$0")/../tests/data/firmware-test-image.dat" \
+# image, and says so. The demo's panel opens a window of its own, beside a panel that may
+# run in the session for a real unit.
+"$build/zelvar-panel" --backend jack --new-instance --firmware-image "$(dirname "$0")/../tests/data/firmware-test-image.dat" \
     2>"$log" &
 panel=$!
 pids+=($panel)

@@ -29,19 +29,22 @@ for _ in $(seq 50); do
     sleep 0.1
 done
 
-# Grabs the tabs the unit opens, with the simulated unit started with the given options.
+# Grabs the tabs the unit opens, with the simulated unit started with the given options
+# (after --drift-hour, which also grabs the drift plot with an hour of measurements).
 shoot() {
+    local grab_options=()
+    [ "${1-}" = --drift-hour ] && { grab_options+=(--drift-hour); shift; }
     coproc SIM { exec "$build/zelvar-sim" --backend jack --server "$server" "$@"; }
     local sim=$SIM_PID
     local line
     read -r -u "${SIM[0]}" line
     [ "$line" = ready ] || { echo "the simulated unit did not come up" >&2; exit 1; }
-    QT_QPA_PLATFORM=offscreen "$build/zelvar-screenshot" --server "$server" --out "$out"
+    QT_QPA_PLATFORM=offscreen "$build/zelvar-screenshot" --server "$server" --out "$out" "${grab_options[@]}"
     kill "$sim" 2>/dev/null || true
     wait "$sim" 2>/dev/null || true
 }
 
 # A unit set up as in a machine room, so that the window has something to show; then a
 # unit that answers from its boot loader, for the firmware tab.
-shoot --state "$state" --tc-run
+shoot --drift-hour --state "$state" --tc-run
 shoot --opcode 02 --firmware none

@@ -37,6 +37,10 @@
 #include "sim/model_unit.h"
 #include "sim/model_update.h"
 
+#ifndef ZELVAR_VERSION
+#define ZELVAR_VERSION "0"
+#endif
+
 namespace {
 
 constexpr int kExitRuntime = 1;
@@ -80,6 +84,7 @@ const char kUsage[] =
     "  --restart-seconds S  how long the unit is away when it restarts for an update\n"
     "                       (default 1)\n"
     "  --help               show this text\n"
+    "  --version            show the program's version\n"
     "\n"
     "Prints \"ready\" when the ports are up. Control lines on stdin, answered \"ok\" or\n"
     "\"error: ...\": set ITEM VALUE, store [PROFILE], recall PROFILE, lock CODE,\n"
@@ -108,7 +113,7 @@ void complain(const std::string& text) { std::fprintf(stderr, "zelvar-sim: %s\n"
 std::optional<int> parse_options(int argc, char** argv, Options& o) {
     enum {
         kName = 256, kBackend, kServer, kOpcode, kSerial, kFirmware, kNoAnswer, kTrace, kState, kHelp,
-        kTcSource, kTcRate, kTcReaderRate, kTcOffset, kTcRun, kFault, kRestart, kExpectImage
+        kTcSource, kTcRate, kTcReaderRate, kTcOffset, kTcRun, kFault, kRestart, kExpectImage, kVersion
     };
     static const option kLong[] = {
         {"name", required_argument, nullptr, kName},
@@ -121,6 +126,7 @@ std::optional<int> parse_options(int argc, char** argv, Options& o) {
         {"trace", required_argument, nullptr, kTrace},
         {"state", required_argument, nullptr, kState},
         {"help", no_argument, nullptr, kHelp},
+        {"version", no_argument, nullptr, kVersion},
         {"tc-source", required_argument, nullptr, kTcSource},
         {"tc-rate", required_argument, nullptr, kTcRate},
         {"tc-reader-rate", required_argument, nullptr, kTcReaderRate},
@@ -210,6 +216,7 @@ std::optional<int> parse_options(int argc, char** argv, Options& o) {
                 break;
             }
             case kHelp: std::fputs(kUsage, stdout); return 0;
+            case kVersion: std::puts("zelvar-sim " ZELVAR_VERSION); return 0;
             case ':': error = std::string("option ") + argv[optind - 1] + " wants a value"; break;
             default: error = std::string("unknown option ") + argv[optind - 1]; break;
         }

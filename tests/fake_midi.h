@@ -209,7 +209,7 @@ public:
     }
     midi::Status send_sysex(midi::SysexSendRequest* r) override {
         std::lock_guard<std::mutex> lk(sent_mutex_);
-        sent.emplace_back(r->data, r->data + r->bytesToSend);
+        sent.emplace_back(r->data, r->data + r->bytes_to_send);
         sent_to.push_back(r->destination);
         if (completion == Completion::AtOnce) {
             r->complete_ticket(r->ticket());

@@ -12,8 +12,10 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <mutex>
 
@@ -26,6 +28,9 @@ struct Sequence {
     const char* label = nullptr;
     bool has_status = false;
     Measurement status;
+    // With a status: the system time taken at its piece 0 and the MTC time it measured.
+    TimeOfDay sampled_at;
+    uint8_t measured_time[4] = {};
 };
 
 class MtcHandOff {
@@ -63,6 +68,8 @@ public:
                 if (!s.has_status && last.has_status) {
                     s.has_status = true;
                     s.status = last.status;
+                    s.sampled_at = last.sampled_at;
+                    std::copy(std::begin(last.measured_time), std::end(last.measured_time), s.measured_time);
                 }
                 last = s;
             }

@@ -75,6 +75,8 @@ void Timecode::hand_over() {
     if (measurement_to_show_) {
         s.has_status = true;
         s.status = measurement_;
+        s.sampled_at = sample_;
+        for (int i = 0; i < 4; ++i) s.measured_time[i] = quarter_time_[i];
         measurement_to_show_ = false;
     }
     handoff_.put(s);
@@ -95,7 +97,7 @@ void Timecode::show_handed_over() {
         emit rate_label_shown(QString::fromLatin1(s.label ? s.label : ""));
         if (s.has_status) {
             emit system_time_status(QString::fromStdString(measurement_text(s.status)));
-            emit measurement_shown(s.status);
+            emit measurement_shown(s);
         }
     }
 }
@@ -288,6 +290,7 @@ void Timecode::system_time_firing() {
             send_at(cmd_.cmd_zelv_pull_flags, instant);
             send_at(cmd_.cmd_mmc_play, instant);
             emit log_line(QStringLiteral("Jam Sync to Systemtime"));
+            emit jammed_to_system_time(now.realtime_us ? earlier_by(now, now.realtime_us - instant) : now);
             jam_step(JamState::kLocated, JamState::kDone);
             break;
         default: {

@@ -141,8 +141,12 @@ signals:
     void system_time_shown(const QString& text);
     // The line under it: the measurement's error text, or "MTC not present".
     void system_time_status(const QString& text);
-    // The measurement whose text system_time_status has just shown.
-    void measurement_shown(const timecode::Measurement& measurement);
+    // The sequence whose measurement was just shown: its status, the system time taken at
+    // its piece 0 and the MTC time it measured.
+    void measurement_shown(const timecode::Sequence& sequence);
+    // Play went to the unit for the system time `at` (its instant): the generator now
+    // follows the system time.
+    void jammed_to_system_time(const timecode::TimeOfDay& at);
     void log_line(const QString& text);
 
 private:

@@ -20,8 +20,9 @@ struct TimeOfDay {
     int64_t realtime_us = 0;
 };
 
-// The time of day `us` microseconds (0 or more) before t: the borrow goes through the
-// seconds, minutes and hours, and before hour 0 to hour 23 of the day before.
+// The time of day `us` microseconds before t (after it when negative): the borrow goes
+// through the seconds, minutes and hours, and before hour 0 to hour 23 of the day before
+// (the carry past hour 23 to hour 0).
 inline TimeOfDay earlier_by(TimeOfDay t, int64_t us) {
     constexpr int64_t kDayUs = 86400LL * 1000000;
     int64_t of_day = ((int64_t(t.hours) * 60 + t.minutes) * 60 + t.seconds) * 1000000 + t.milli * 1000 + t.micro;

@@ -1,21 +1,67 @@
 // Grabs the panel's window, one picture per tab, while it is connected to the simulated
 // unit on the given JACK server. scripts/screenshots.sh starts the server and the unit.
 //
-//   zelvar-screenshot --server NAME --out DIR
+//   zelvar-screenshot --server NAME --out DIR [--drift-hour]
+//
+// --drift-hour: also the time code tab with an hour of measurements in its drift plot
+// (timecode-drift.png): made-up ones, as a unit shows them that drifts by under a
+// millisecond a minute, is jammed twice, loses its time code for a minute and once runs a
+// second off.
 #include <QApplication>
 #include <QDir>
 #include <QMetaObject>
 #include <QPixmap>
 #include <QTabWidget>
 
+#include <cmath>
 #include <cstdio>
 
 #include "link/jack_midi.h"
-#include "panel/main_thread_queue.h"
+#include "link/main_thread_queue.h"
+#include "panel/drift_plot.h"
 #include "panel/zelv.h"
 #include "tests/pump_until.h"
 
 using zelvar_test::pump_until;
+
+namespace {
+
+// An hour of measurements at one a second up to end_ms, at 30 fps.
+void fill_with_an_hour(DriftPlot& plot, int64_t end_ms) {
+    using timecode::DriftEntry;
+    plot.clear();
+    const int64_t start_ms = end_ms - 3600 * 1000;
+    const int jams[2] = {25 * 60, 48 * 60 + 50};
+    double drift = -1.5;
+    for (int s = 0; s < 3600; ++s) {
+        const int64_t t = start_ms + s * 1000;
+        if (s == jams[0] || s == jams[1]) {
+            DriftEntry jam;
+            jam.kind = DriftEntry::kJam;
+            jam.time_ms = t - 20;
+            plot.add(jam);
+            drift = 0.4;
+        }
+        drift += 0.8 / 60;  // ms a second
+        // The time code stops for a minute, and later runs a second ahead until the jam.
+        if (s >= 33 * 60 && s < 34 * 60) {
+            if (s == 33 * 60) plot.mtc_stopped();
+            continue;
+        }
+        const bool second_off = s >= 48 * 60 + 10 && s < jams[1];
+        DriftEntry m;
+        m.time_ms = t;
+        const int64_t local_s = QDateTime::fromMSecsSinceEpoch(t).time().msecsSinceStartOfDay() / 1000;
+        m.mtc[0] = uint8_t(local_s / 3600);
+        m.mtc[1] = uint8_t(local_s / 60 % 60);
+        m.mtc[2] = uint8_t(local_s % 60);
+        m.rate_label = "30 fps";
+        m.error_ms = std::round(drift + 0.6 * std::sin(s * 0.7) + (second_off ? 1000 : 0));
+        plot.add(m);
+    }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -60,6 +106,19 @@ int main(int argc, char** argv) {
         window.select_tab(i);
         pump_until([] { return false; }, 300);
         const QString file = out + "/" + tabs->tabText(i).toLower().remove('&').replace(' ', '-') + ".png";
+        if (!window.grab().save(file)) {
+            std::fprintf(stderr, "zelvar-screenshot: cannot write %s\n", qPrintable(file));
+            return 1;
+        }
+        std::printf("%s\n", qPrintable(file));
+    }
+    if (args.contains(QStringLiteral("--drift-hour"))) {
+        const int tab = tabs->indexOf(window.ui.tab_timecode);
+        window.select_tab(tab);
+        window.ui.drift_span->setCurrentIndex(1);
+        fill_with_an_hour(*window.ui.drift_plot, QDateTime::currentMSecsSinceEpoch());
+        pump_until([] { return false; }, 300);
+        const QString file = out + "/timecode-drift.png";
         if (!window.grab().save(file)) {
             std::fprintf(stderr, "zelvar-screenshot: cannot write %s\n", qPrintable(file));
             return 1;

@@ -321,7 +321,7 @@ TEST_F(AlsaBackend, SysExArrivesWholeAndCompletesTheRequest) {
         SCOPED_TRACE(message.size());
         Bytes buffer = message;
         request.data = buffer.data();
-        request.bytesToSend = uint32_t(buffer.size());
+        request.bytes_to_send = uint32_t(buffer.size());
         request.set_complete(false);
         ASSERT_EQ(service_->send_sysex(&request), 0) << service_->last_error();
         std::fill(buffer.begin(), buffer.end(), 0);  // the caller's buffer is free again
@@ -335,7 +335,7 @@ TEST_F(AlsaBackend, SysExArrivesWholeAndCompletesTheRequest) {
     peer_->delete_port(port_);
     Bytes buffer = messages[0];
     request.data = buffer.data();
-    request.bytesToSend = uint32_t(buffer.size());
+    request.bytes_to_send = uint32_t(buffer.size());
     request.set_complete(false);
     EXPECT_EQ(service_->send_sysex(&request), 0);  // handed over; the sender finds it gone
     EXPECT_TRUE(becomes([&] { return service_->delivery_faults() == 1; }));
@@ -510,7 +510,7 @@ protected:
     bool send_identity_request() {
         static const Bytes identity = {0xF0, 0x2C, 0x5A, 0x56, 0x01, 0xF7};
         request_.data = identity.data();
-        request_.bytesToSend = uint32_t(identity.size());
+        request_.bytes_to_send = uint32_t(identity.size());
         request_.set_complete(false);
         EXPECT_EQ(service_->send_sysex(&request_), 0) << service_->last_error();
         return becomes([&] { return request_.complete(); });
@@ -567,7 +567,7 @@ void expect_inert(midi::Service& service) {
     midi::SysexSendRequest request;
     request.destination = destination_ref(20, 0);
     request.data = message.data();
-    request.bytesToSend = uint32_t(message.size());
+    request.bytes_to_send = uint32_t(message.size());
     request.set_complete(false);
     EXPECT_NE(service.send_sysex(&request), 0);
     EXPECT_FALSE(request.complete());

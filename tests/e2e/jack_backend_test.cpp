@@ -136,7 +136,7 @@ protected:
     // A send as the panel makes it: new ticket, hand over, wait for the flag.
     void send_and_wait(const Bytes& m) {
         request_.data = m.data();
-        request_.bytesToSend = static_cast<uint32_t>(m.size());
+        request_.bytes_to_send = static_cast<uint32_t>(m.size());
         request_.set_complete(false);
         ASSERT_EQ(service_->send_sysex(&request_), 0) << service_->last_error();
         EXPECT_TRUE(wait_complete(request_, 2000)) << m.size() << "-byte message not completed";
@@ -226,7 +226,7 @@ TEST_F(JackBackendTest, RefusesSendsAndConnectionsToUnknownEndpoints) {
 
     const Bytes m = sysex(6, 1);
     request_.data = m.data();
-    request_.bytesToSend = 6;
+    request_.bytes_to_send = 6;
     for (midi::EndpointRef bad : {midi::EndpointRef{0}, src, midi::EndpointRef{4711}}) {
         request_.destination = bad;
         request_.set_complete(false);
@@ -237,7 +237,7 @@ TEST_F(JackBackendTest, RefusesSendsAndConnectionsToUnknownEndpoints) {
     }
     EXPECT_NE(service_->send_sysex(nullptr), 0);
     request_.destination = dst;
-    request_.bytesToSend = 0;
+    request_.bytes_to_send = 0;
     EXPECT_NE(service_->send_sysex(&request_), 0);
     EXPECT_FALSE(request_.complete());
     EXPECT_TRUE(unit.received(0, 0).empty());
@@ -252,7 +252,7 @@ TEST_F(JackBackendTest, LateCompletionDoesNotMarkTheNextMessageOnTheSameRequest)
 
     const Bytes first = sysex(6, 1), second = sysex(6, 2);
     request_.data = first.data();
-    request_.bytesToSend = 6;
+    request_.bytes_to_send = 6;
     request_.set_complete(false);
     ASSERT_EQ(service_->send_sysex(&request_), 0) << service_->last_error();
     // The caller gave up on the first message and opens the next ticket before it went.
@@ -332,6 +332,35 @@ TEST_F(JackBackendTest, ReportsEachEndpointOfAVanishedDeviceRemovedOnce) {
     EXPECT_EQ(all.count(0), 0u);
 }
 
+// A unit that leaves and comes back under the same port names while the removal is still
+// on its way to the main thread: the removal ends a connection made before it, not one
+// made to the port that came back.
+TEST_F(JackBackendTest, ARemovalOnItsWayEndsTheConnectionBeforeItNotOneMadeSince) {
+    for (const bool connect_again : {false, true}) {
+        SCOPED_TRACE(connect_again ? "connected again once back" : "connected before it left");
+        notes_.clear();
+        service_.reset();
+        auto unit = std::make_unique<JackMidiPeer>(server_->name());
+        open_service();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_EQ(service_->number_of_destinations(), 1u);
+        const midi::EndpointRef src = service_->source(0);
+        ASSERT_EQ(service_->connect_source(src), 0);
+        posted_.run_pending();
+
+        unit.reset();
+        ASSERT_EQ(service_->number_of_destinations(), 0u);  // the removal is posted, not yet run
+        unit = std::make_unique<JackMidiPeer>(server_->name());
+        ASSERT_EQ(service_->number_of_destinations(), 1u);
+        ASSERT_EQ(service_->source(0), src);
+        if (connect_again) {
+            ASSERT_EQ(service_->connect_source(src), 0);
+        }
+        posted_.run_pending();
+        EXPECT_EQ(removals_of(src), connect_again ? 0u : 1u);
+    }
+}
+
 TEST_F(JackBackendTest, ServerShutdownRemovesEveryEndpointAndLeavesNothingListed) {
     JackMidiPeer unit(server_->name());
     JackMidiPeer other(server_->name(), "other box");
@@ -364,7 +393,7 @@ TEST_F(JackBackendTest, ServerShutdownRemovesEveryEndpointAndLeavesNothingListed
 
     const Bytes m = sysex(6, 1);
     request_.data = m.data();
-    request_.bytesToSend = 6;
+    request_.bytes_to_send = 6;
     request_.set_complete(false);
     EXPECT_NE(service_->send_sysex(&request_), 0);
     EXPECT_NE(service_->connect_source(refs[1]), 0);
@@ -632,7 +661,7 @@ TEST(JackBackendWithoutServer, FailsCleanlyAndListsNothing) {
     const uint8_t m[] = {0xF0, 0x2C, 0x5A, 0x56, 0x01, 0xF7};
     request.destination = 1;
     request.data = m;
-    request.bytesToSend = sizeof m;
+    request.bytes_to_send = sizeof m;
     EXPECT_NE(service->send_sysex(&request), 0);
     EXPECT_FALSE(request.complete());
     EXPECT_NE(service->connect_source(1), 0);

@@ -24,7 +24,7 @@ void pick_release_and_lose(PanelOverMidi& t) {
     EXPECT_EQ(t.trace(), (std::vector<Bytes>{hex("F0 2C 5A 56 01 F7"), hex("F0 2C 5A 56 5E F7"),
                                              hex("F0 2C 5A 56 60 00 F7")}));
     EXPECT_EQ(t.log_count("zelvar HD connection released"), 1);
-    EXPECT_FALSE(t.panel->unit_link().connected());
+    EXPECT_FALSE(t.panel->unit().link().connected());
 
     // Connected again, the simulator stops: the loss is logged once.
     t.pick(t.unit_entry());

@@ -16,7 +16,7 @@
 
 #include "link/alsa_midi.h"
 #include "link/jack_midi.h"
-#include "panel/main_thread_queue.h"
+#include "link/main_thread_queue.h"
 #include "panel/zelv.h"
 #include "tests/bytes.h"
 #include "tests/e2e/test_processes.h"

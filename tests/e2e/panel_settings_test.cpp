@@ -67,8 +67,11 @@ TEST_F(PanelSettingsOverJack, AClickInEveryGroupChangesTheUnitAndShowsAgain) {
         SCOPED_TRACE(c.button->objectName().toStdString());
         c.button->click();
         EXPECT_TRUE(shows(c.group, c.button)) << on(c.group).join(' ').toStdString();
-        for (const auto& [item, value] : c.unit)
-            EXPECT_TRUE(pump_until([&] { return unit(item) == value; })) << "item " << item << " is " << unit(item);
+        for (const auto& item_value : c.unit) {
+            const auto& [item, value] = item_value;
+            EXPECT_TRUE(pump_until([&] { return unit(item_value.first) == item_value.second; }))
+                << "item " << item << " is " << unit(item);
+        }
     }
     // The external word clock takes the video reference with it.
     EXPECT_EQ(on(z.groups.video_reference), QStringList{"video_follow_audio"});
@@ -121,12 +124,11 @@ TEST_F(PanelSettingsOverJack, ARenamedProfileIsTheNameTheUnitReportsNextTime) {
     ASSERT_TRUE(z.ui.save_profile_button->isEnabled());
     z.ui.save_profile_button->click();
     EXPECT_EQ(log_count("Saved Profile 3: Edit Bay 12!"), 1);
-    ASSERT_TRUE(pump_until([&] { return z.current_profile == 2; }));  // the report after Save
+    ASSERT_TRUE(pump_until([&] { return z.unit().setup().profile == 2; }));  // the report after Save
     EXPECT_EQ(unit("name 3"), "'Edit Bay 12!'");
 
     // A new connection reads the name back from the unit.
     open_list();
-    std::strcpy(z.setup_names[2], "");
     pick(0);
     ASSERT_TRUE(pump_until([&] { return zelv::title_of(z.ui.user_profile_3) == "3: Edit Bay 12!"; }));
     EXPECT_EQ(z.ui.edit_profile_name->text(), "Edit Bay 12!");

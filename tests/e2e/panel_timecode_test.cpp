@@ -82,9 +82,9 @@ TEST_F(TimecodeOverJack, LocatePlayAndStopReachTheUnitAsExactBytes) {
     ASSERT_TRUE(pump_until([&] { return panel->ui.system_time_status->text() == "MTC not present"; }));
     const size_t before = trace().size();
     zelv& z = *panel;
-    z.time_code().set_locate(0, 10);
-    z.time_code().set_locate(1, 20);
-    z.time_code().set_locate(2, 30);
+    z.unit().time_code().set_locate(0, 10);
+    z.unit().time_code().set_locate(1, 20);
+    z.unit().time_code().set_locate(2, 30);
     z.ui.mmc_locate_button->click();
     // The unit answers the locate with a full frame, labelled with the generator's rate.
     ASSERT_TRUE(pump_until([&] { return reader() == "10:20:30:00   25 fps"; })) << reader().toStdString();
@@ -150,7 +150,7 @@ TEST_F(TimecodeOverJack, TheLtcReadersTimeCodeAndAJamToIt) {
         << panel->ui.system_time_status->text().toStdString();
     // A jam to the system time is not offered while the reader is the source.
     panel->ui.jam_systime_button->click();
-    EXPECT_EQ(panel->time_code().jam_state(), timecode::JamState::kIdle);
+    EXPECT_EQ(panel->unit().time_code().jam_state(), timecode::JamState::kIdle);
 
     // Jam the generator to the reader: the unit reports the generator, the log confirms.
     panel->ui.mmc_jam_ltc_button->click();

@@ -5,6 +5,7 @@
 #include <QTabWidget>
 
 #include "firmware/sha256.h"
+#include "platform/qt_timers.h"
 #include "tests/e2e/panel_fixture.h"
 #include "tests/firmware_test_image.h"
 
@@ -55,7 +56,7 @@ protected:
         options.insert(options.end(), {"--firmware", "0300", "--restart-seconds", "0.2"});
         start_sim(options);
         start_panel();
-        panel->firmware_update().set_expected_sha256({});
+        panel->unit().firmware_update().set_expected_sha256({});
     }
     // Opens the list and picks the unit, as the user does; true once it has answered
     // with an identity that needs the firmware tab.
@@ -75,7 +76,7 @@ protected:
     // Clicks the update button; true once the sequence has ended, however it ended.
     bool run_update() {
         panel->ui.update_button->click();
-        return pump_until([&] { return !panel->firmware_update().running(); }, 30000);
+        return pump_until([&] { return !panel->unit().firmware_update().running(); }, 30000);
     }
     QString status() const { return panel->ui.update_text_01->text(); }
     // The digest of the last image the unit accepted, from its trace.
@@ -250,7 +251,7 @@ TEST_F(PanelUpdateOverJack, AnotherDeviceAtTheUnitsPlaceGetsNothing) {
                                      other_trace},
                                     o);
     ASSERT_TRUE(synth.wait_for_line("ready", kGiveUpMs));
-    ASSERT_TRUE(pump_until([&] { return !panel->firmware_update().running(); }, 30000)) << status().toStdString();
+    ASSERT_TRUE(pump_until([&] { return !panel->unit().firmware_update().running(); }, 30000)) << status().toStdString();
     expect_updated();
     std::ifstream in(other_trace);
     for (std::string line; std::getline(in, line);)

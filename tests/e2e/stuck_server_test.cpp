@@ -135,7 +135,7 @@ TEST(StuckJackServer, TheBackEndGivesUpOnAnOpenThatDoesNotReturnAndTakesUpTheLat
     midi::SysexSendRequest request;
     request.destination = service->destination(0);
     request.data = sn_sense.data();
-    request.bytesToSend = uint32_t(sn_sense.size());
+    request.bytes_to_send = uint32_t(sn_sense.size());
     request.set_complete(false);
     ASSERT_EQ(service->send_sysex(&request), 0) << service->last_error();
     EXPECT_EQ(unit.received(1, 5000), std::vector<std::vector<uint8_t>>{sn_sense});
@@ -179,7 +179,7 @@ TEST(StuckJackServer, ThePanelComesUpSaysWhyAndEndsWithoutWaitingForTheServer) {
     options.env = {{"QT_QPA_PLATFORM", "offscreen"},
                    {"JACK_DEFAULT_SERVER", server.name()},
                    {"JACK_NO_START_SERVER", "1"}};
-    ChildProcess panel({ZELVAR_BUILD_DIR "/zelvar-panel", "--backend", "jack"}, options);
+    ChildProcess panel({ZELVAR_BUILD_DIR "/zelvar-panel", "--backend", "jack", "--new-instance"}, options);
     const std::string line = "no MIDI devices: JACK: jack_client_open has not returned after 3 s";
     EXPECT_TRUE(within_ten_seconds([&] { return read_all(log).find(line) != std::string::npos; })) << read_all(log);
     std::this_thread::sleep_for(200ms);  // the main loop's first turns

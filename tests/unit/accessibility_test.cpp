@@ -68,12 +68,12 @@ TEST_F(Accessibility, EachControlTellsItsRoleAndItsNameInContext) {
         {z->ui.ar_ext_word_48_pd, Role::RadioButton, "Audio reference, Word clock 48 kHz pull-down"},
         {z->ui.wc_78_pilot, Role::RadioButton, "Word clock outputs 7–8, Pilot"},
         {z->ui.spdif_x2, Role::RadioButton, "S/PDIF output, x2"},
-        {z->ui.btnHelp20, Role::Button, "Word clock varispeed, help"},
+        {z->ui.varispeed_help_button, Role::Button, "Word clock varispeed, help"},
         {z->ui.system_time_auto_jam, Role::CheckBox, "System time, Jam automatically"},
         {z->ui.stepper_minutes, Role::SpinBox, "Generator, Minutes"},
         {z->ui.mmc_jam_ltc_button, Role::Button, "Generator, Jam to LTC reader"},
         {z->ui.mmc_fo_DF, Role::RadioButton, "Generator frame format, 29.97 DF"},
-        {z->ui.btnHelp10, Role::Button, "Firmware, help"},
+        {z->ui.firmware_help_button, Role::Button, "Firmware, help"},
         {z->ui.update_button, Role::Button, "Firmware, Update firmware"},
         {z->ui.update_bar, Role::ProgressBar, "Firmware, progress"},
         {z->ui.stepper_hphase, Role::SpinBox, "Phase offsets, H-phase offset"},
@@ -113,8 +113,10 @@ TEST_F(Accessibility, EveryControlHasANameOfItsOwnAndEveryRadioButtonIsOne) {
 }
 
 TEST_F(Accessibility, ButtonNamesFollowTheTitlesTheProgramGivesThem) {
-    zelv::set_title(z->ui.vo_4_hd, "1080i 50");
-    zelv::set_title(z->ui.user_profile_2, "2: Foley & ADR");
+    // The unit's report titles the HD outputs and the profile buttons.
+    connect_unit();
+    receive(name_block(30, "Foley & ADR"));
+    receive(status_report({{5, 1}, {8, 1}, {9, 3}}));  // profile 2, 1080i 50
     EXPECT_EQ(name_of(z->ui.vo_4_hd), "Video outputs, Output 4, 1080i 50");
     EXPECT_EQ(name_of(z->ui.user_profile_2), "User profiles, 2: Foley & ADR");
     z->reset_all_views();
@@ -179,22 +181,73 @@ TEST_F(Accessibility, ATabTheGateClosesIsUnavailable) {
     EXPECT_TRUE(tab(3)->state().selected);
 }
 
-TEST_F(Accessibility, StatusLinesAreStatusBarsThatSayTheirText) {
+// The connection line is the window's one status bar, the other report lines are
+// labels; each says its text.
+TEST_F(Accessibility, TheConnectionLineIsTheStatusBarAndTheOtherLinesAreLabels) {
     EXPECT_EQ(ax(z->ui.status_text_1)->text(QAccessible::Description), "Connection");
     pick();
     EXPECT_EQ(name_of(z->ui.status_text_1), z->ui.status_text_1->text());
     EXPECT_EQ(name_of(z->ui.status_text_1), "zelvar HD not found 03");
     identify(712);
     EXPECT_EQ(name_of(z->ui.status_text_1), "zelvar HD connected");
-    EXPECT_EQ(ax(z->ui.status_text_2)->role(), Role::StatusBar);
     EXPECT_EQ(name_of(z->ui.status_text_2).trimmed(), "Serial: 0712 Firmware: 0301");
-    for (QLabel* line : {z->ui.mtc_status_text_1, z->ui.update_text_01, z->ui.label_vari_1})
-        EXPECT_EQ(ax(line)->role(), Role::StatusBar) << line->objectName().toStdString();
+    QStringList status_bars;
+    for (QWidget* w : z->findChildren<QWidget*>())
+        if (QAccessibleInterface* i = ax(w); i && i->role() == Role::StatusBar) status_bars << w->objectName();
+    EXPECT_EQ(status_bars, QStringList{"status_text_1"});
+    for (QLabel* line : {z->ui.status_text_2, z->ui.mtc_status_text_1, z->ui.update_text_01, z->ui.label_vari_1,
+                         z->ui.label_vari_2})
+        EXPECT_EQ(ax(line)->role(), Role::StaticText) << line->objectName().toStdString();
 }
 
-// Tab walks the controls of the open tab in the order of the layout, row by row, and
-// comes back to the start: no control is left out and none keeps the keyboard.
-TEST_F(Accessibility, TabWalksTheWindowInTheOrderOfTheLayout) {
+// What is said without a key press: for each change, the text of the notification
+// object, which is shown anew with it. (Qt 6.4 hands its accessibility events, the hook
+// of installUpdateHandler included, only to a bridge that a screen reader has switched
+// on, so the events themselves are not seen here.)
+TEST_F(Accessibility, ChangesAreAnnouncedWithoutAKeyPress) {
+    z->show();
+    QLabel* announcer = nullptr;
+    auto said = [&]() -> QString {
+        if (!announcer) announcer = z->findChild<QLabel*>("a11y_announcer");
+        if (!announcer || !announcer->isVisible()) return {};
+        const QString text = announcer->text();
+        announcer->hide();  // heard
+        return text;
+    };
+    pick();
+    EXPECT_EQ(said(), "");  // the request alone is not a connection
+    identify(712);
+    EXPECT_EQ(said(), "zelvar HD #0712 connected");
+    ASSERT_NE(announcer, nullptr);
+    EXPECT_EQ(ax(announcer)->role(), Role::Notification);
+    EXPECT_EQ(name_of(announcer), "zelvar HD #0712 connected");
+    EXPECT_FALSE(announcer->focusPolicy() & Qt::TabFocus);
+    timers->advance(1.0);
+    receive(status_report({{6, 2}}));
+    receive(hex("F0 2C 5A 56 61 03 F7"));
+    EXPECT_EQ(said(), "Video: locked to External PAL");
+    receive(hex("F0 2C 5A 56 61 04 F7"));
+    EXPECT_EQ(said(), "Video: lost lock to External PAL");
+    receive(hex("F0 2C 5A 56 61 07 F7"));  // a change on the unit: no lock event
+    EXPECT_EQ(said(), "");
+    receive(hex("F0 2C 5A 56 61 06 F7"));
+    EXPECT_EQ(said(), "Audio: lost lock to external audio reference");
+    // A refused image is said; the steps of an update are not.
+    z->unit().firmware_update().set_image_source("/nonexistent/zelvar-image.dat");
+    z->unit().start_update();
+    EXPECT_TRUE(said().startsWith("Firmware image refused, nothing was sent"));
+    fake->remove(fake->devices[0].source);
+    EXPECT_EQ(said(), "zelvar HD connection lost");
+}
+
+// Tab walks the controls of the open tab in the order of the layout, row by row, one
+// stop a radio group, and comes back to the start: no control is left out and none
+// keeps the keyboard.
+TEST_F(Accessibility, TabWalksTheWindowInTheOrderOfTheLayoutOneStopAGroup) {
+    connect_unit();
+    identify();
+    timers->advance(1.0);
+    receive(status_report({{5, 1}, {8, 1}, {9, 3}}));  // profile 2, 1080i 50
     z->show();
     z->activateWindow();
     QApplication::setActiveWindow(z.get());
@@ -213,30 +266,38 @@ TEST_F(Accessibility, TabWalksTheWindowInTheOrderOfTheLayout) {
         const qsizetype i = walked.indexOf(a);
         return i >= 0 && i + 1 < walked.size() && walked[i + 1] == b;
     };
-    EXPECT_TRUE(follows("qt_tabwidget_tabbar", "user_profile_1"));
-    EXPECT_TRUE(follows("user_profile_4", "edit_profile_name"));
-    EXPECT_TRUE(follows("hd_1080i_47", "hd_1080i_48"));  // along a row of the grid ...
-    EXPECT_TRUE(follows("hd_1080i_60", "hd_1080p_23"));  // ... then the next row
-    EXPECT_TRUE(follows("vo_13_hd", "vo_4_sd"));
+    // The group's stop is the button that is on, else its first.
+    EXPECT_TRUE(follows("qt_tabwidget_tabbar", "user_profile_2")) << walked.join(' ').toStdString();
+    EXPECT_TRUE(follows("user_profile_2", "edit_profile_name"));
+    EXPECT_TRUE(walked.contains("hd_1080i_50"));
     EXPECT_TRUE(follows("myTextView", "clear_log_button"));  // Tab leaves the log
-    // Every control of the open tab and around the tabs, once.
-    QStringList expected;
-    for (QWidget* w : controls(z.get()))
-        if (w->isVisible() && w->isEnabled()) expected << w->objectName();
-    expected.removeAll("device_select");
-    QStringList sorted_walk = walked, sorted_expected = expected;
-    sorted_walk.sort();
-    sorted_expected.sort();
-    EXPECT_EQ(sorted_walk, sorted_expected);
+    // One stop for each radio group of the Video tab.
+    for (const ButtonGroup* g : {&z->groups.video_reference, &z->groups.user_profiles, &z->groups.sd_std,
+                                 &z->groups.hd_std, &z->groups.lock_mode, &z->groups.black_burst, &z->groups.vo_13,
+                                 &z->groups.vo_4, &z->groups.vo_5, &z->groups.vo_6}) {
+        int stops = 0;
+        for (QAbstractButton* b : *g) stops += int(walked.count(b->objectName()));
+        EXPECT_EQ(stops, 1) << (*g)[0]->objectName().toStdString();
+    }
+    EXPECT_LT(walked.size(), 25) << walked.join(' ').toStdString();
 
-    // The arrow keys move from button to button as well, choosing nothing.
-    z->ui.hd_1080i_47->setFocus();
-    press(z->ui.hd_1080i_47, Qt::Key_Right);
+    // The arrows move the focus within the group, past a button that cannot be used, and
+    // choose nothing: nothing goes to the unit. Space chooses.
+    fake->sent.clear();
+    z->ui.hd_1080i_50->setFocus();
+    press(z->ui.hd_1080i_50, Qt::Key_Right);
+    EXPECT_EQ(QApplication::focusWidget(), z->ui.hd_1080i_59);
+    press(z->ui.hd_1080i_59, Qt::Key_Left);
+    press(z->ui.hd_1080i_50, Qt::Key_Up);
     EXPECT_EQ(QApplication::focusWidget(), z->ui.hd_1080i_48);
-    press(z->ui.hd_1080i_48, Qt::Key_Left);
-    EXPECT_EQ(QApplication::focusWidget(), z->ui.hd_1080i_47);
-    EXPECT_EQ(on(z->groups.hd_std), QStringList{});
-
+    EXPECT_EQ(on(z->groups.hd_std), QStringList{"hd_1080i_50"});
+    EXPECT_TRUE(fake->sent.empty());
+    z->ui.video_ext_pal->setEnabled(false);
+    z->ui.video_internal->setFocus();
+    press(z->ui.video_internal, Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), z->ui.video_ext_ntsc);
+    press(z->ui.hd_1080i_48, Qt::Key_Space);
+    EXPECT_FALSE(fake->sent.empty());
 }
 
 // Ctrl+Tab moves to the next tab that the gate leaves open; a stepper's keys change its
@@ -277,5 +338,10 @@ TEST_F(Accessibility, TheUnitIsPickedWithTheKeyboardAlone) {
     press(list, Qt::Key_Return);
     EXPECT_FALSE(list->isVisible());
     EXPECT_EQ(z->ui.status_text_1->text(), "zelvar HD not found 03");
-    EXPECT_FALSE(fake->sent.empty());  // the identity request
+    // The choice reported a second time (by the list and by the key that closed it):
+    // one identity request, and one "connected" once the unit answers it.
+    emit z->ui.device_select->activated(0);
+    EXPECT_EQ(std::count(fake->sent.begin(), fake->sent.end(), hex("F0 2C 5A 56 01 F7")), 1);
+    identify();
+    EXPECT_EQ(log_count("zelvar HD #0712 connected"), 1) << log_messages().join('|').toStdString();
 }

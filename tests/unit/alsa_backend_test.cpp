@@ -121,7 +121,7 @@ struct World {
     bool send(const Bytes& message, bool completes = true) {
         const uint64_t faults = service->delivery_faults();
         request.data = message.data();
-        request.bytesToSend = uint32_t(message.size());
+        request.bytes_to_send = uint32_t(message.size());
         request.set_complete(false);
         completed_at = -1;
         sent_at = alsa->now_us();
@@ -374,7 +374,7 @@ TEST(AlsaBackend, AMessageToTheRawDeviceCompletesOnlyOnceDrained) {
     w.alsa->hold_drains(true);
     Bytes message = frame(1004, 7);
     w.request.data = message.data();
-    w.request.bytesToSend = uint32_t(message.size());
+    w.request.bytes_to_send = uint32_t(message.size());
     w.request.set_complete(false);
     ASSERT_EQ(w.service->send_sysex(&w.request), 0);
     message.assign(message.size(), 0);  // the back end took a copy
@@ -393,13 +393,13 @@ TEST(AlsaBackend, AMessageWhoseWaitRanOutBehindAStalledOneIsNeverSentLate) {
     w.alsa->hold_drains(true);  // the device stalls in the middle of the first message
     const Bytes first = frame(1004, 1), second = frame(1004, 2);
     w.request.data = first.data();
-    w.request.bytesToSend = uint32_t(first.size());
+    w.request.bytes_to_send = uint32_t(first.size());
     w.request.set_complete(false);
     ASSERT_EQ(w.service->send_sysex(&w.request), 0);
     midi::SysexSendRequest next;
     next.destination = w.request.destination;
     next.data = second.data();
-    next.bytesToSend = uint32_t(second.size());
+    next.bytes_to_send = uint32_t(second.size());
     next.set_complete(false);
     ASSERT_EQ(w.service->send_sysex(&next), 0);
     ASSERT_TRUE(eventually([&] { return w.alsa->drains_waiting() == 1; }));
@@ -480,6 +480,8 @@ TEST(AlsaBackend, AnOpeningOfTheSequencerThatDoesNotReturnIsLeftBehind) {
     EXPECT_NE(service->last_error().find("snd_seq_open has not returned"), std::string::npos)
         << service->last_error();
     EXPECT_EQ(service->number_of_destinations(), 0u);
+    EXPECT_EQ(service->status_text(),
+              "The ALSA sequencer does not answer: restart the panel once the sound system answers again");
     EXPECT_EQ(midi::calls_on_their_way(), before + 1);
     service.reset();  // does not wait for the call
     alsa->hold_seq_open(false);

@@ -23,11 +23,6 @@ void type(Stepper* s, int value) {
     press(s, Qt::Key_Return);
 }
 
-// A byte reply for address with the value's two nibbles.
-Bytes byte_reply(uint8_t address, int8_t value) {
-    const auto v = uint8_t(value);
-    return {0xF0, 0x2C, 0x5A, 0x56, 0x57, address, uint8_t(v >> 4), uint8_t(v & 0x0F), 0xF7};
-}
 
 }  // namespace
 
@@ -50,7 +45,7 @@ TEST_F(PanelTest, TheTrimsWaitForTheUnitsValues) {
     EXPECT_TRUE(z->ui.stepper_hphase->isEnabled());
     EXPECT_TRUE(z->ui.save_hphase_button->isEnabled());
     EXPECT_FALSE(z->ui.stepper_user_cal->isEnabled());
-    z->device_list_opening();  // released: the next unit's values are awaited again
+    open_list();  // released: the next unit's values are awaited again
     for (QWidget* w : trims) EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
     EXPECT_EQ(z->ui.stepper_hphase->value(), 5);  // the last values stay in view
 }
@@ -71,9 +66,9 @@ TEST_F(Calibration, ATypedTrimGoesLiveAtOnce) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stepper + std::string(" ") + std::to_string(c.value));
+        identify(c.serial);
         fake->sent.clear();
         z->ui.label_user_cal_3->clear();
-        z->serial_number = c.serial;
         auto* s = z->findChild<Stepper*>(c.stepper);
         s->setValue(0);  // the program's own value sends nothing
         type(s, c.value);
@@ -81,9 +76,9 @@ TEST_F(Calibration, ATypedTrimGoesLiveAtOnce) {
         EXPECT_EQ(s->field()->text(), QString::number(c.value));
         EXPECT_EQ(z->ui.label_user_cal_3->text(), c.offset);
     }
-    EXPECT_EQ(z->user_calibration, -3);
-    EXPECT_EQ(z->hphase, 5);
-    EXPECT_EQ(z->subcarrier, 127);
+    EXPECT_EQ(setup().trim(unit::Trim::user_calibration), -3);
+    EXPECT_EQ(setup().trim(unit::Trim::hphase), 5);
+    EXPECT_EQ(setup().trim(unit::Trim::subcarrier), 127);
     // The field carries the outlet's name.
     EXPECT_EQ(z->findChild<QLineEdit*>("text_hphase"), z->ui.stepper_hphase->field());
 }
@@ -99,7 +94,7 @@ TEST_F(Calibration, ArrowKeysAndTheWheelStepLive) {
     QApplication::sendEvent(z->ui.stepper_hphase, &wheel);
     EXPECT_EQ(fake->sent, (std::vector<Bytes>{hex("F0 2C 5A 56 58 79 00 01 F7"), hex("F0 2C 5A 56 58 79 00 02 F7"),
                                               hex("F0 2C 5A 56 58 79 00 01 F7"), hex("F0 2C 5A 56 58 79 00 02 F7")}));
-    EXPECT_EQ(z->hphase, 2);
+    EXPECT_EQ(setup().trim(unit::Trim::hphase), 2);
 }
 
 TEST_F(Calibration, SaveStoresTheShownValueAndLogs) {
@@ -127,19 +122,19 @@ TEST_F(Calibration, AReportedTrimIsShownNotSentAndSaveStoresItBack) {
 }
 
 TEST_F(Calibration, WithoutAUnitNothingMovesAndNothingIsLogged) {
-    z->device_list_opening();  // releases the unit
+    open_list();  // releases the unit
     fake->sent.clear();
     const int lines = int(log_messages().size());
     // The actions themselves, as if the controls could still be used.
     z->ui.stepper_user_cal->setValue(7);
-    z->edit_user_cal();
+    emit z->ui.stepper_user_cal->edited(7);
     z->ui.stepper_hphase->setValue(1);
-    z->edit_hphase();
-    z->save_user_cal();
+    emit z->ui.stepper_hphase->edited(1);
+    z->unit().calibration().save_trim(unit::Trim::user_calibration);
     EXPECT_TRUE(fake->sent.empty());
     EXPECT_EQ(z->ui.stepper_user_cal->value(), 0);
     EXPECT_EQ(z->ui.stepper_hphase->value(), 0);
-    EXPECT_EQ(z->user_calibration, 0);
+    EXPECT_EQ(setup().trim(unit::Trim::user_calibration), std::nullopt);
     EXPECT_EQ(int(log_messages().size()), lines);
 }
 

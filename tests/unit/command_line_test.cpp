@@ -42,7 +42,8 @@ TEST(CommandLine, HelpAndVersionAnswerAndExitZero) {
         EXPECT_FALSE(line.run);
         EXPECT_EQ(line.exit_code, 0);
         EXPECT_TRUE(line.out.startsWith("Usage: zelvar-panel [options]\n")) << line.out.toStdString();
-        for (const char* word : {"--backend <alsa|jack>", "--firmware-image <FILE>", "ZELVAR_MIDI", "/dev/snd/seq",
+        for (const char* word : {"--backend <alsa|jack>", "--server <NAME>", "--firmware-image <FILE>",
+                                 "--new-instance", "ZELVAR_MIDI", "JACK_DEFAULT_SERVER", "/dev/snd/seq",
                                  "\"zelvar HD\""})
             EXPECT_TRUE(line.out.contains(word)) << word;
         EXPECT_EQ(line.err, "");
@@ -90,13 +91,44 @@ TEST(CommandLine, TheFirmwareImageIsNamedByItsWholePath) {
     EXPECT_EQ(line.options.firmware_image, QDir::currentPath() + "/images/test.dat");
 }
 
+// The JACK server for the service, a new instance, and the window system's own options,
+// which are left to Qt.
+TEST(CommandLine, TakesTheServerTheNewInstanceAndQtsOwnOptions) {
+    const auto plain = parse_command_line(args({}), nullptr);
+    EXPECT_EQ(plain.options.jack_server, "");
+    EXPECT_FALSE(plain.options.new_instance);
+    const struct {
+        std::initializer_list<const char*> argv;
+        const char* jack_server;
+        bool new_instance;
+    } cases[] = {
+        {{"--server", "studio"}, "studio", false},
+        {{"--server=studio", "--backend", "jack"}, "studio", false},
+        {{"--new-instance"}, "", true},
+        {{"-platform", "offscreen", "-style", "fusion", "-reverse", "--qwindowtitle", "x", "-display", ":1",
+          "--server", "b"},
+         "b", false},
+        {{"-style=fusion", "-qmljsdebugger=port:1234", "--new-instance"}, "", true},
+    };
+    for (const auto& c : cases) {
+        const auto line = parse_command_line(args(c.argv), nullptr);
+        const std::string what = args(c.argv).join(' ').toStdString();
+        EXPECT_TRUE(line.run) << what << ": " << line.err.toStdString();
+        EXPECT_EQ(line.options.jack_server, c.jack_server) << what;
+        EXPECT_EQ(line.options.new_instance, c.new_instance) << what;
+    }
+}
+
 TEST(CommandLine, RefusesWhatItDoesNotKnowWithTheUsageAndExitTwo) {
     const struct {
         std::initializer_list<const char*> argv;
         const char* message;
     } cases[] = {
         {{"--bogus"}, "Unknown option 'bogus'"},
-        {{"-platform"}, "Unknown option 'platform'"},
+        {{"-platform"}, "Missing value after '-platform'"},
+        {{"--server"}, "Missing value after '--server'"},
+        {{"--server="}, "--server wants a JACK server name"},
+        {{"--new-instance=yes"}, "Unexpected value after '--new-instance'"},
         {{"--backend", "coremidi"}, "--backend must be alsa or jack, not 'coremidi'"},
         {{"--backend"}, "Missing value after '--backend'"},
         {{"stray"}, "unexpected argument 'stray'"},
@@ -114,32 +146,38 @@ TEST(CommandLine, RefusesWhatItDoesNotKnowWithTheUsageAndExitTwo) {
     }
 }
 
-// The program itself: what it prints and its exit code, with and without a display.
+// The program itself: what it prints and its exit code, with and without a display. A bad
+// option is refused before the window system is reached, also where the display named
+// cannot be reached.
 TEST(CommandLine, TheProgramAnswersOnItsStreamsWithItsExitCode) {
     const struct {
         QStringList arguments;
-        bool display;
+        const char* display;  // "NAME=value" in the environment, or nullptr: none
         int exit_code;
         const char* out_starts, *err_contains;
     } cases[] = {
-        {{"--version"}, false, 0, "zelvar-panel ", ""},
-        {{"--help"}, false, 0, "Usage: zelvar-panel", ""},
-        {{"--bogus"}, false, 2, "", "Unknown option 'bogus'"},
-        {{"--bogus"}, true, 2, "", "Unknown option 'bogus'"},
-        {{"-platform", "offscreen", "--bogus"}, true, 2, "", "Unknown option 'bogus'"},
-        // Qt's own option names the window system where the environment does not.
-        {{"-platform", "offscreen", "--bogus"}, false, 2, "", "Unknown option 'bogus'"},
-        {{"-platform", "offscreen", "--version"}, false, 0, "zelvar-panel ", ""},
+        {{"--version"}, nullptr, 0, "zelvar-panel ", ""},
+        {{"--help"}, nullptr, 0, "Usage: zelvar-panel", ""},
+        {{"--bogus"}, nullptr, 2, "", "Unknown option 'bogus'"},
+        {{"--bogus"}, "QT_QPA_PLATFORM=offscreen", 2, "", "Unknown option 'bogus'"},
+        {{"--bogus"}, "DISPLAY=:99", 2, "", "Unknown option 'bogus'"},
+        {{"--server"}, "DISPLAY=:99", 2, "", "Missing value after '--server'"},
+        {{"-platform", "offscreen", "--bogus"}, "QT_QPA_PLATFORM=offscreen", 2, "", "Unknown option 'bogus'"},
+        {{"-platform", "offscreen", "--bogus"}, nullptr, 2, "", "Unknown option 'bogus'"},
+        {{"-platform", "offscreen", "--version"}, nullptr, 0, "zelvar-panel ", ""},
     };
     for (const auto& c : cases) {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);
-        if (c.display) env.insert("QT_QPA_PLATFORM", "offscreen");
+        if (c.display) {
+            const QString setting = QString::fromUtf8(c.display);
+            env.insert(setting.section('=', 0, 0), setting.section('=', 1));
+        }
         p.setProcessEnvironment(env);
         p.start(ZELVAR_PANEL_PATH, c.arguments);
         ASSERT_TRUE(p.waitForFinished(30000));
-        const QString what = c.arguments.join(' ');
+        const QString what = c.arguments.join(' ') + " " + (c.display ? c.display : "no display");
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << what.toStdString();
         EXPECT_EQ(p.exitCode(), c.exit_code) << what.toStdString();
         const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
@@ -165,7 +203,8 @@ TEST(CommandLine, TheProgramEndsNormallyOnSigterm) {
     const QByteArray fifo = QFile::encodeName(dir.filePath("fifo"));
     ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
     for (const QStringList& arguments :
-         {QStringList{"--backend", "jack"}, QStringList{"--backend", "jack", "--firmware-image", dir.filePath("fifo")}}) {
+         {QStringList{"--backend", "jack", "--new-instance"},
+          QStringList{"--backend", "jack", "--new-instance", "--firmware-image", dir.filePath("fifo")}}) {
         const std::string what = arguments.join(' ').toStdString();
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -218,7 +257,7 @@ TEST(CommandLine, AStartThatHangsEndsOnSigterm) {
     env.insert("DISPLAY", QStringLiteral("127.0.0.1:%1").arg(display));
     env.insert("JACK_NO_START_SERVER", "1");
     p.setProcessEnvironment(env);
-    p.start(ZELVAR_PANEL_PATH, {"--backend", "jack"});
+    p.start(ZELVAR_PANEL_PATH, {"--backend", "jack", "--new-instance"});
     ASSERT_TRUE(p.waitForStarted(10000));
     // The panel has connected: it waits for the display's answer.
     pollfd connected = {listener, POLLIN, 0};

@@ -20,7 +20,7 @@ using DeviceLink = PanelTest;
 TEST_F(DeviceLink, OpeningTheListWhileNotConnectedRebuildsItAndSendsNothing) {
     fake->devices.clear();
     fake->add_devices({"A", "B"});
-    z->device_list_opening();
+    open_list();
     EXPECT_TRUE(fake->sent.empty());
     EXPECT_EQ(log_messages(), QStringList{"Application started"});
     ASSERT_EQ(z->ui.device_select->count(), 2);
@@ -34,11 +34,11 @@ TEST_F(DeviceLink, PickingAnEntryConnectsItsSourceAimsAtItsDestinationAndAsksFor
     fake->add_devices({"other"});
     pick(1);
     EXPECT_EQ(fake->connected, std::vector<midi::EndpointRef>{fake->devices[1].source});
-    EXPECT_EQ(z->unit_link().source(), fake->devices[1].source);
+    EXPECT_EQ(z->unit().link().source(), fake->devices[1].source);
     ASSERT_EQ(fake->sent, std::vector<Bytes>{kSnSense});
     EXPECT_EQ(fake->sent_to[0], fake->devices[1].destination);
-    EXPECT_TRUE(z->unit_link().connected());
-    EXPECT_EQ(z->unit_link().selected_device_index(), 1);
+    EXPECT_TRUE(z->unit().link().connected());
+    EXPECT_EQ(z->unit().link().selected_device_index(), 1);
     EXPECT_EQ(z->ui.status_text_1->text(), "zelvar HD not found 03");
     EXPECT_EQ(z->ui.status_text_2->text(), "");
 }
@@ -46,15 +46,15 @@ TEST_F(DeviceLink, PickingAnEntryConnectsItsSourceAimsAtItsDestinationAndAsksFor
 TEST_F(DeviceLink, OpeningTheListWhileConnectedReleasesTheUnitOnce) {
     connect_unit();
     z->ui.user_profile_2->setChecked(true);
-    z->device_list_opening();
+    open_list();
     EXPECT_EQ(fake->sent, (std::vector<Bytes>{kVariRelease, kSyncStop}));
     EXPECT_EQ(fake->disconnected.back(), fake->devices[0].source);
-    EXPECT_FALSE(z->unit_link().connected());
-    EXPECT_EQ(z->current_profile, 255);
+    EXPECT_FALSE(z->unit().link().connected());
+    EXPECT_EQ(z->unit().setup().profile, std::nullopt);
     EXPECT_FALSE(z->ui.user_profile_2->isChecked());
     EXPECT_EQ(log_count("zelvar HD connection released"), 1);
     // Opening it again releases nothing more.
-    z->device_list_opening();
+    open_list();
     EXPECT_EQ(fake->sent.size(), 2u);
     EXPECT_EQ(log_count("zelvar HD connection released"), 1);
 }
@@ -62,17 +62,17 @@ TEST_F(DeviceLink, OpeningTheListWhileConnectedReleasesTheUnitOnce) {
 TEST_F(DeviceLink, AFailedConnectionLeavesTheFlagDownAndSendsNothing) {
     fake->connect_result = -1;
     pick(0);
-    EXPECT_FALSE(z->unit_link().connected());
+    EXPECT_FALSE(z->unit().link().connected());
     EXPECT_TRUE(fake->sent.empty());
     EXPECT_EQ(z->ui.status_text_1->text(), "zelvar HD not connected");
 }
 
 TEST_F(DeviceLink, NothingSelectedChangesNothing) {
-    z->device_list_opening();
+    open_list();
     z->ui.device_select->setCurrentIndex(-1);
-    z->device_select();
-    EXPECT_EQ(z->unit_link().selected_device_index(), 255);
-    EXPECT_FALSE(z->unit_link().connected());
+    emit z->ui.device_select->activated(-1);
+    EXPECT_EQ(z->unit().link().selected_device_index(), 255);
+    EXPECT_FALSE(z->unit().link().connected());
     EXPECT_TRUE(fake->connected.empty());
     EXPECT_TRUE(fake->sent.empty());
 }
@@ -80,7 +80,7 @@ TEST_F(DeviceLink, NothingSelectedChangesNothing) {
 TEST_F(DeviceLink, TheListOffersNoMoreEntriesThanAnEightBitPositionAddresses) {
     fake->devices.clear();
     for (int i = 0; i < 300; ++i) fake->add_devices({"d" + std::to_string(i)});
-    z->device_list_opening();
+    open_list();
     EXPECT_EQ(z->ui.device_select->count(), 255);
     EXPECT_EQ(z->ui.device_select->itemText(254), "254:  d254");
 }
@@ -89,9 +89,9 @@ TEST_F(DeviceLink, LosingTheConnectedSourceIsLoggedOnce) {
     connect_unit();
     z->ui.hd_720p_50->setChecked(true);
     fake->remove(fake->devices[0].destination);  // another object: nothing
-    EXPECT_TRUE(z->unit_link().connected());
+    EXPECT_TRUE(z->unit().link().connected());
     fake->remove(fake->devices[0].source);
-    EXPECT_FALSE(z->unit_link().connected());
+    EXPECT_FALSE(z->unit().link().connected());
     EXPECT_EQ(log_count("zelvar HD connection lost"), 1);
     EXPECT_EQ(z->ui.status_text_1->text(), "zelvar HD not connected");
     EXPECT_EQ(z->ui.device_select->count(), 0);
@@ -110,22 +110,22 @@ TEST_F(DeviceLink, SelectionStopsTheTimersOfTheLastConnection) {
 
 TEST_F(DeviceLink, ReconnectionFindsTheUnitByItsPortWhereverItIsListed) {
     connect_unit();
-    z->unit_link().end_connection();
+    z->unit().link().end_connection();
     // Another device came up at the unit's position; the unit is listed second now.
     fake->devices.insert(fake->devices.begin(), {"Synth", 1500, 2500, "Synth:midi"});
     fake->sent.clear();
     fake->sent_to.clear();
-    EXPECT_TRUE(z->midi_reconnect("zelvar HD"));
-    EXPECT_TRUE(z->unit_link().connected());
+    EXPECT_TRUE(z->unit().reconnect("zelvar HD"));
+    EXPECT_TRUE(z->unit().link().connected());
     EXPECT_EQ(fake->connected.back(), fake->devices[1].source);
     EXPECT_EQ(fake->sent, std::vector<Bytes>{kSnSense});
     EXPECT_EQ(fake->sent_to, std::vector<midi::EndpointRef>{fake->devices[1].destination});
     EXPECT_EQ(z->ui.status_text_1->text(), "zelvar HD not found 03");
     // Not listed: not back yet, nothing is connected or sent.
-    z->unit_link().end_connection();
+    z->unit().link().end_connection();
     fake->sent.clear();
-    EXPECT_FALSE(z->midi_reconnect("zelvar HD:gone"));
-    EXPECT_FALSE(z->unit_link().connected());
+    EXPECT_FALSE(z->unit().reconnect("zelvar HD:gone"));
+    EXPECT_FALSE(z->unit().link().connected());
     EXPECT_TRUE(fake->sent.empty());
 }
 
@@ -134,7 +134,7 @@ TEST_F(DeviceLink, ReconnectionFindsTheUnitByItsPortWhereverItIsListed) {
 using SendPath = PanelTest;
 
 TEST_F(SendPath, NotConnectedSendsNothingAndWaitsNot) {
-    z->send_template(z->cmd.cmd_zelv_mstatus_sense);
+    z->unit().ask_for_status();
     EXPECT_TRUE(fake->sent.empty());
     EXPECT_EQ(pauses, 0);
     EXPECT_EQ(log_messages().size(), 1);
@@ -144,12 +144,12 @@ TEST_F(SendPath, CompletionWaitIsBounded) {
     connect_unit();
     // Complete before the first test: no pause at all.
     pauses = 0;
-    z->send_template(z->cmd.cmd_zelv_mstatus_sense);
+    z->unit().ask_for_status();
     EXPECT_EQ(pauses, 0);
     // Complete after three pauses.
     fake->completion = FakeMidi::Completion::AfterPauses;
     fake->pauses_before_completion = 3;
-    z->send_template(z->cmd.cmd_zelv_mstatus_sense);
+    z->unit().ask_for_status();
     EXPECT_EQ(pauses, 3);
     EXPECT_EQ(log_count("error - my_send_sysex not completed after 100ms"), 0);
     // Never: pauses until 100 ms have passed, then one log line. Pauses that take their
@@ -160,7 +160,7 @@ TEST_F(SendPath, CompletionWaitIsBounded) {
         pause_takes_us = takes_us;
         pauses = 0;
         const int64_t start = clock_us;
-        z->send_template(z->cmd.cmd_zelv_mstatus_sense);
+        z->unit().ask_for_status();
         EXPECT_EQ(pauses, expected_pauses) << takes_us;
         EXPECT_GE(clock_us - start, 100000) << takes_us;
         EXPECT_LT(clock_us - start, 100000 + takes_us) << takes_us;
@@ -171,7 +171,7 @@ TEST_F(SendPath, CompletionWaitIsBounded) {
     fake->wait_us_per_byte = 320;
     pause_takes_us = 100;
     const int64_t start = clock_us;
-    z->send_template(z->cmd.cmd_zelv_mstatus_sense);
+    z->unit().ask_for_status();
     const int64_t wait_us = fake->send_deadline_us(uint32_t(fake->sent.back().size()));
     EXPECT_GT(wait_us, 100000);
     EXPECT_GE(clock_us - start, wait_us);
@@ -193,7 +193,7 @@ TEST(SendRequest, ALateCompletionOfATimedOutSendDoesNotCompleteTheNext) {
 TEST_F(SendPath, ATimeOutOnTheMidiInputThreadIsLoggedOnTheMainThread) {
     connect_unit();
     fake->completion = FakeMidi::Completion::Never;
-    std::thread other([this] { z->send_template(z->cmd.cmd_mmc_tc_source_sense); });
+    std::thread other([this] { z->unit().link().send(hex("F0 7F 7F 06 42 02 46 01 F7")); });
     other.join();
     EXPECT_EQ(log_count("error - my_send_sysex not completed after 100ms"), 0);
     QApplication::processEvents();
@@ -226,41 +226,41 @@ TEST_F(ReceiveLoop, AnOverlongMessageKeepsItsStartAndEndsWithItsLastByte) {
     for (int i = 1; i < 299; ++i) m.push_back(uint8_t(i & 0x7F));
     m.push_back(0xF7);
     receive(m);
-    for (int i = 0; i < 255; ++i) ASSERT_EQ(z->unit_link().assembler().buffer()[i], m[size_t(i)]) << i;
-    EXPECT_EQ(z->unit_link().assembler().buffer()[255], 0xF7);
-    EXPECT_EQ(z->unit_link().assembler().next_index(), 255u);
+    for (int i = 0; i < 255; ++i) ASSERT_EQ(z->unit().link().assembler().buffer()[i], m[size_t(i)]) << i;
+    EXPECT_EQ(z->unit().link().assembler().buffer()[255], 0xF7);
+    EXPECT_EQ(z->unit().link().assembler().next_index(), 255u);
 }
 
 TEST_F(ReceiveLoop, WhileNotConnectedMessagesAreCollectedButNotInterpreted) {
     receive(kLocked);
-    EXPECT_EQ(z->unit_link().assembler().buffer()[5], 0x02);
-    EXPECT_EQ(z->unit_link().assembler().buffer()[6], 0xF7);
+    EXPECT_EQ(z->unit().link().assembler().buffer()[5], 0x02);
+    EXPECT_EQ(z->unit().link().assembler().buffer()[6], 0xF7);
     EXPECT_EQ(log_messages().size(), 1);
 }
 
 TEST_F(ReceiveLoop, RealTimeBytesInsideAMessageLeaveItWhole) {
     connect_unit();
     receive(hex("F0 2C 5A F8 56 61 FE 02 F7"));
-    EXPECT_EQ(Bytes(z->unit_link().assembler().buffer().begin(), z->unit_link().assembler().buffer().begin() + 7), hex("F0 2C 5A 56 61 02 F7"));
+    EXPECT_EQ(Bytes(z->unit().link().assembler().buffer().begin(), z->unit().link().assembler().buffer().begin() + 7), hex("F0 2C 5A 56 61 02 F7"));
     EXPECT_EQ(log_count("locked to internal reference"), 1);
     // Nor do they end the running status of quarter frames.
     receive(hex("F1 25 F8 31"));
-    EXPECT_EQ(z->time_code().assembled()[2], 0x15);
+    EXPECT_EQ(z->unit().time_code().assembled()[2], 0x15);
 }
 
 TEST_F(ReceiveLoop, QuarterFrameDataBytesAreHandedOnUnderRunningStatus) {
     receive(hex("F1 25"));  // piece 2: seconds low nibble
-    EXPECT_EQ(z->time_code().assembled()[2], 5);
+    EXPECT_EQ(z->unit().time_code().assembled()[2], 5);
     receive(hex("31"));  // running status: piece 3 adds seconds bits 4 and 5
-    EXPECT_EQ(z->time_code().assembled()[2], 0x15);
+    EXPECT_EQ(z->unit().time_code().assembled()[2], 0x15);
     // The status byte itself is not handed over, and nothing lands in the buffer.
-    EXPECT_EQ(z->unit_link().assembler().buffer()[0], 0);
+    EXPECT_EQ(z->unit().link().assembler().buffer()[0], 0);
 }
 
 TEST_F(ReceiveLoop, AnEmptyPacketListIsIgnored) {
     connect_unit();
-    z->unit_link().read({0, nullptr});
-    z->unit_link().read({-1, nullptr});
+    z->unit().link().read({0, nullptr});
+    z->unit().link().read({-1, nullptr});
     EXPECT_EQ(log_messages().size(), 1);
 }
 
@@ -271,7 +271,7 @@ TEST_F(DeviceLink, KeysOpenTheListInsteadOfPickingAnotherDevice) {
     QApplication::sendEvent(z->ui.device_select, &down);
     z->ui.device_select->hidePopup();
     // The list opened: the unit was released and nobody was picked.
-    EXPECT_FALSE(z->unit_link().connected());
+    EXPECT_FALSE(z->unit().link().connected());
     EXPECT_EQ(log_count("zelvar HD connection released"), 1);
     EXPECT_EQ(z->ui.device_select->currentIndex(), -1);
     EXPECT_EQ(fake->connected.size(), 1u);
@@ -295,12 +295,12 @@ TEST_F(DeviceLink, OtherKeysOnTheListArePassedOnAndReleaseNothing) {
         QApplication::sendEvent(z->ui.device_select, &press);
         EXPECT_FALSE(press.isAccepted()) << k.key;
     }
-    EXPECT_TRUE(z->unit_link().connected());
+    EXPECT_TRUE(z->unit().link().connected());
     EXPECT_EQ(log_count("zelvar HD connection released"), 0);
     EXPECT_TRUE(fake->sent.empty());
     // A letter would pick an entry by its name: it opens the list.
     QKeyEvent letter(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, "z");
     QApplication::sendEvent(z->ui.device_select, &letter);
     z->ui.device_select->hidePopup();
-    EXPECT_FALSE(z->unit_link().connected());
+    EXPECT_FALSE(z->unit().link().connected());
 }

@@ -14,10 +14,6 @@ namespace {
 
 const Bytes kStatusRequest = hex("F0 2C 5A 56 40 F7");
 
-Bytes byte_reply(uint8_t address, int8_t value) {
-    const auto v = uint8_t(value);
-    return {0xF0, 0x2C, 0x5A, 0x56, 0x57, address, uint8_t(v >> 4), uint8_t(v & 0x0F), 0xF7};
-}
 
 // A report of profile 2 with the audio reference following video and the given flags and
 // HD standard (group, position).
@@ -52,7 +48,7 @@ public:
         connect_unit();
         identify();
         timers->advance(0.2);
-        std::strcpy(z->setup_names[1], "Studio");
+        receive(name_block(30, "Studio"));
         receive(report());
         fake->sent.clear();
     }
@@ -62,19 +58,11 @@ public:
     using PanelTest::identify;
     using PanelTest::timers;
     using PanelTest::z;
+    using PanelTest::next_firing_at;
 
     void start_varispeed(const char* milli_hz) {
         z->ui.edit_vari_text->setText(milli_hz);
         z->ui.set_vari_button->click();
-    }
-    // Sets the test clock so that the pending system-time firing comes at h:m:s.ms, and
-    // runs the timers up to it.
-    void next_firing_at(int h, int m, int s, int ms) {
-        auto pending = std::static_pointer_cast<ManualTimers::Entry>(z->time_code().system_time_timer());
-        const int64_t wait_us = pending->due_us - timers->now_us;
-        set_clock(h, m, s, ms);
-        clock_base_ms = clock_base_ms - wait_us / 1000;
-        timers->advance(double(wait_us) / 1e6);
     }
 };
 
@@ -85,7 +73,8 @@ const FailedAndStaleRow kRows[] = {
      [](FailedAndStale& t) {
          t.receive(byte_reply(121, 5));
          t.z->ui.edit_profile_name->setText("Studio B");
-         t.z->edit_profile_name();
+         t.z->ui.edit_profile_name->setModified(true);
+         emit t.z->ui.edit_profile_name->editingFinished();
          t.fake->completion = FakeMidi::Completion::Never;
          t.fake->sent.clear();
          t.z->ui.save_hphase_button->click();

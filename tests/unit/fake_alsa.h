@@ -28,6 +28,7 @@
 #include <condition_variable>
 #include <deque>
 #include <map>
+#include <atomic>
 #include <mutex>
 #include <set>
 #include <string>
@@ -212,6 +213,10 @@ public:
         }
         hold_cv_.notify_all();
     }
+
+    // Every opening of the sequencer fails with this error (0: it opens), as where the
+    // kernel has no sequencer.
+    std::atomic<int> seq_open_error{0};
 
     // --- the table
 
@@ -622,6 +627,7 @@ inline int FakeAlsa::seq_open(std::unique_ptr<alsa_lib::Seq>& seq) {
         std::unique_lock<std::mutex> hold(hold_mutex_);
         hold_cv_.wait(hold, [this] { return !holding_seq_open_; });
     }
+    if (const int error = seq_open_error.load()) return error;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         clients_[kPanel] = Client{};

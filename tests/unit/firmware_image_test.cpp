@@ -74,7 +74,7 @@ protected:
         PanelTest::TearDown();
         firmware_image = path;
         PanelTest::SetUp();
-        z->firmware_update().set_expected_sha256({});
+        z->unit().firmware_update().set_expected_sha256({});
     }
     void connect_old_unit() {
         connect_unit();
@@ -146,11 +146,20 @@ TEST_F(FirmwareImageFile, WhatIsNoImageFileIsRefusedWithOneReasonEverywhere) {
                                 c.reason + ". No update can be made until the maker's image is there.")
             << what;
         connect_old_unit();
-        z->ui.update_button->click();
+        if (c.reason == "does not exist") {
+            // No image found: the button cannot be used, and says why; the update itself
+            // refuses with the same reason.
+            EXPECT_FALSE(z->ui.update_button->isEnabled());
+            EXPECT_TRUE(z->ui.update_button->toolTip().contains(c.path)) << z->ui.update_button->toolTip().toStdString();
+            z->unit().start_update();
+        } else {
+            EXPECT_TRUE(z->ui.update_button->isEnabled()) << what;
+            z->ui.update_button->click();
+        }
         EXPECT_TRUE(status().startsWith("Firmware image refused, nothing was sent: " + c.path + " " + c.reason + "."))
             << status().toStdString();
         EXPECT_EQ(tab(), at_start) << what;
         EXPECT_TRUE(fake->sent.empty()) << what;
-        EXPECT_FALSE(z->firmware_update().running()) << what;
+        EXPECT_FALSE(z->unit().firmware_update().running()) << what;
     }
 }

@@ -135,7 +135,7 @@ protected:
         PanelTest::SetUp();
         image_path = ::testing::TempDir() + "zelvar-test-image-" + std::to_string(getpid()) + ".dat";
         use_image(make_test_image({40, 10, 1000}));
-        z->firmware_update().set_expected_sha256({});
+        z->unit().firmware_update().set_expected_sha256({});
     }
     void TearDown() override {
         PanelTest::TearDown();
@@ -143,7 +143,7 @@ protected:
     }
     void use_image(const Bytes& image) {
         zelvar_test::write_file(image_path, image);
-        z->firmware_update().set_image_source(QString::fromStdString(image_path));
+        z->unit().firmware_update().set_image_source(QString::fromStdString(image_path));
     }
     // A unit with older firmware, confined to the firmware tab.
     void connect_old_unit() {
@@ -194,9 +194,9 @@ protected:
     }
     QString status() const { return z->ui.update_text_01->text(); }
     // The update's step, by its number.
-    int update_step() const { return int(z->firmware_update().step()); }
+    int update_step() const { return int(z->unit().firmware_update().step()); }
     // Timers running besides the system clock's.
-    int update_timers() const { return timers->running() - int(z->time_code().system_time_timer() && z->time_code().system_time_timer()->is_valid()); }
+    int update_timers() const { return timers->running() - int(z->unit().time_code().system_time_timer() && z->unit().time_code().system_time_timer()->is_valid()); }
     // Enabled by the sequence (the firmware tab itself may be gated off).
     bool controls_enabled() const {
         return !z->ui.update_button->testAttribute(Qt::WA_ForceDisabled) && z->ui.device_select->isEnabled();
@@ -282,7 +282,7 @@ TEST_F(FirmwareUpdate, AnAcknowledgedUpdateRunsThroughEveryStep) {
     EXPECT_EQ(update_step(), 0);
     EXPECT_EQ(z->ui.my_tab_view->currentIndex(), 0);
     EXPECT_TRUE(controls_enabled());
-    EXPECT_FALSE(z->unit_link().connected());
+    EXPECT_FALSE(z->unit().link().connected());
     EXPECT_EQ(update_timers(), 0);
 }
 
@@ -354,7 +354,6 @@ TEST_F(FirmwareUpdate, BadImagesAndNoUnitSendNothing) {
         QString status;
     };
     const Case cases[] = {
-        {"no file", {}, "does not exist"},
         {"empty line", hex("41 42 43 44 45 46 47 48 49 4A 41 42 43 44 45 46 47 48 49 4A 41 42 43 44 45 46 47 48 49 4A 41 42 0D 41 0D 0D 42 0D"),
          "line 3 is empty (offset 35)"},
         {"8-bit byte", [] {
@@ -364,6 +363,8 @@ TEST_F(FirmwareUpdate, BadImagesAndNoUnitSendNothing) {
          }(),
          "byte 0xC1 at offset 40, line 3"},
         {"over 256 KiB", Bytes(262200, 'A'), "the file has 262,200 bytes"},
+        // Gone since the last look: the click finds no file.
+        {"no file", {}, "does not exist"},
     };
     connect_old_unit();
     for (const Case& c : cases) {
@@ -376,7 +377,10 @@ TEST_F(FirmwareUpdate, BadImagesAndNoUnitSendNothing) {
         EXPECT_EQ(log_messages().back(), status()) << c.name;
         EXPECT_TRUE(fake->sent.empty()) << c.name;
         EXPECT_EQ(update_step(), 0) << c.name;
-        EXPECT_TRUE(controls_enabled()) << c.name;
+        // The controls come back; the button waits for an image where none is found.
+        EXPECT_TRUE(z->ui.device_select->isEnabled()) << c.name;
+        EXPECT_EQ(!z->ui.update_button->testAttribute(Qt::WA_ForceDisabled), !c.image.empty()) << c.name;
+        EXPECT_EQ(z->ui.update_button->toolTip().isEmpty(), !c.image.empty()) << c.name;
     }
     // A good image, but no unit connected.
     use_image(make_test_image(2, 2));
@@ -463,7 +467,7 @@ TEST_F(FirmwareUpdate, AFrameThatDoesNotGoStopsTheWriting) {
     fake->completion = FakeMidi::Completion::Never;
     timers->advance(0.001);
     EXPECT_EQ(update_step(), 0);
-    EXPECT_EQ(z->firmware_update().lines_done(), 4u);  // the frame of line 5 is not counted
+    EXPECT_EQ(z->unit().firmware_update().lines_done(), 4u);  // the frame of line 5 is not counted
     EXPECT_TRUE(status().startsWith("Update stopped: line 5 of 21 did not reach zelvar HD.")) << status().toStdString();
     EXPECT_TRUE(controls_enabled());
     EXPECT_EQ(update_timers(), 0);
@@ -580,7 +584,7 @@ TEST_F(FirmwareUpdate, AUnitBackWithTheNewFirmwareEndsTheWaitAtOnce) {
     ASSERT_EQ(update_step(), 3);
     identify(712, 0x0A, "0301");
     EXPECT_EQ(update_step(), 0);
-    EXPECT_FALSE(z->firmware_update().timer_running());  // full operation runs, no update
+    EXPECT_FALSE(z->unit().firmware_update().timer_running());  // full operation runs, no update
     EXPECT_TRUE(controls_enabled());
     EXPECT_EQ(z->ui.my_tab_view->currentIndex(), 0);
     EXPECT_EQ(log_count("zelvar HD #0712 came back with firmware 3.01: the update ends, none is needed"), 1);

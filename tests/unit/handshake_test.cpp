@@ -30,8 +30,9 @@ protected:
 
 TEST_F(Handshake, CurrentFirmwareOpensThePanelAndReadsTheSetUpTenMillisecondsApart) {
     identify(712);
-    EXPECT_EQ(z->serial_number, 712);
-    EXPECT_EQ(z->firmware_version, 301);
+    ASSERT_TRUE(z->unit().identity());
+    EXPECT_EQ(z->unit().identity()->serial, 712);
+    EXPECT_EQ(z->unit().identity()->firmware, 301);
     EXPECT_EQ(z->ui.status_text_1->text(), "zelvar HD connected");
     EXPECT_EQ(z->ui.status_text_2->text(), "Serial: 0712 Firmware: 0301\n");
     EXPECT_EQ(log_count("zelvar HD #0712 connected"), 1);
@@ -47,48 +48,48 @@ TEST_F(Handshake, CurrentFirmwareOpensThePanelAndReadsTheSetUpTenMillisecondsApa
         EXPECT_EQ(fake->sent.back(), kReadOut[step]) << step;
     }
     timers->advance(0.010);
-    EXPECT_EQ(z->read_setup_count, 11);
-    EXPECT_FALSE(z->timer_read_setup && z->timer_read_setup->is_valid());
+    EXPECT_EQ(z->unit().read_out_step(), 11);
+    EXPECT_EQ(z->unit().read_out(), unit::Unit::ReadOut::idle);
     timers->advance(1.0);
     EXPECT_EQ(fake->sent.size(), 12u);
 }
 
-TEST_F(Handshake, AnyOtherUnitIsConfinedToTheFirmwareTab) {
-    const struct {
-        uint8_t opcode;
-        const char* firmware;
-        const char* status;
-    } cases[] = {
-        {0x08, "0301", "Serial: 0712 Firmware: 0301\n"},
-        {0x02, "0301", "Serial: 0712 Firmware: 0301\n"},
-        {0x0A, "0300", "Serial: 0712 Firmware: 0300\n"},
-        {0x0A, "\x7F\x7F\x7F\x7F", "Serial: 0712 Firmware: deleted\n"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.status);
-        fake->sent.clear();
-        z->bios_or_old_response = 0;
-        z->select_tab(0);
-        identify(712, c.opcode, c.firmware);
-        EXPECT_TRUE(only_firmware_tab());
-        EXPECT_EQ(z->ui.status_text_2->text(), c.status);
-        EXPECT_TRUE(fake->sent.empty());  // no time-code query, no read-out
-        timers->advance(0.2);
-        EXPECT_TRUE(fake->sent.empty());
-        // The gate holds for the program's own selections too.
-        z->select_tab(0);
-        EXPECT_EQ(tabs()->currentIndex(), 3);
-    }
+struct OtherUnit {
+    uint8_t opcode;
+    const char* firmware;
+    const char* status;
+};
+void PrintTo(const OtherUnit& u, std::ostream* os) { *os << u.status; }
+
+class OtherUnits : public Handshake, public ::testing::WithParamInterface<OtherUnit> {};
+
+TEST_P(OtherUnits, AreConfinedToTheFirmwareTab) {
+    const OtherUnit& c = GetParam();
+    identify(712, c.opcode, c.firmware);
+    EXPECT_TRUE(only_firmware_tab());
+    EXPECT_EQ(z->ui.status_text_2->text(), c.status);
+    EXPECT_TRUE(fake->sent.empty());  // no time-code query, no read-out
+    timers->advance(0.2);
+    EXPECT_TRUE(fake->sent.empty());
+    // The gate holds for the program's own selections too.
+    z->select_tab(0);
+    EXPECT_EQ(tabs()->currentIndex(), 3);
 }
+
+INSTANTIATE_TEST_SUITE_P(Handshake, OtherUnits,
+                         ::testing::Values(OtherUnit{0x08, "0301", "Serial: 0712 Firmware: 0301\n"},
+                                           OtherUnit{0x02, "0301", "Serial: 0712 Firmware: 0301\n"},
+                                           OtherUnit{0x0A, "0300", "Serial: 0712 Firmware: 0300\n"},
+                                           OtherUnit{0x0A, "\x7F\x7F\x7F\x7F", "Serial: 0712 Firmware: deleted\n"}));
 
 TEST_F(Handshake, AUnitWithoutFirmwareWhileTheUpdateWaitsHandsOnToTheUpdate) {
     start_acknowledged_update(712);  // the unit the update waits for
     timers->advance(0.2 + 5.6);
-    ASSERT_EQ(z->firmware_update().step(), firmware::UpdateStep::kWaitingForRestartedUnit);
+    ASSERT_EQ(z->unit().firmware_update().step(), firmware::UpdateStep::kWaitingForRestartedUnit);
     timers->advance(0.1);  // taken up again and asked who it is
     identify(712, 0x0A, "\x7F\x7F\x7F\x7F");
-    EXPECT_EQ(z->firmware_update().step(), firmware::UpdateStep::kUnitWithoutFirmware);
-    EXPECT_TRUE(z->firmware_update().timer_running());  // the pause before the header frame
+    EXPECT_EQ(z->unit().firmware_update().step(), firmware::UpdateStep::kUnitWithoutFirmware);
+    EXPECT_TRUE(z->unit().firmware_update().timer_running());  // the pause before the header frame
     EXPECT_EQ(tabs()->currentIndex(), 0);  // tabs unchanged
     EXPECT_TRUE(tabs()->isTabEnabled(0));
     EXPECT_EQ(z->ui.status_text_2->text(), "Serial: 0712 Firmware: deleted\n");
@@ -99,7 +100,7 @@ TEST_F(Handshake, ASecondIdentityReplyRestartsTheReadOutWithOneTimerOfEachKind) 
     identify();
     timers->advance(0.035);  // three read-out steps
     identify();
-    EXPECT_EQ(z->read_setup_count, 0);
+    EXPECT_EQ(z->unit().read_out_step(), 0);
     EXPECT_EQ(timers->running(), 3);  // system time, time-code time-out, read-out
     fake->sent.clear();
     timers->advance(0.010);
@@ -119,11 +120,10 @@ TEST_F(Handshake, ShowingTabZeroRefreshesTheStatusOnlyWhileAProfileIsKnown) {
     timers->advance(0.2);
     tabs()->setCurrentIndex(1);
     fake->sent.clear();
-    z->current_profile = 255;
-    tabs()->setCurrentIndex(0);
+    tabs()->setCurrentIndex(0);  // no status report yet: no profile known
     EXPECT_TRUE(fake->sent.empty());
     tabs()->setCurrentIndex(1);
-    z->current_profile = 2;
+    receive(status_report({{5, 2}}));
     tabs()->setCurrentIndex(0);
     EXPECT_EQ(fake->sent, std::vector<Bytes>{hex("F0 2C 5A 56 40 F7")});
 }

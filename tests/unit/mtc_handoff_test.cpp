@@ -14,6 +14,7 @@
 
 #include "panel/zelv.h"
 #include "tests/fake_midi.h"
+#include "tests/pump_until.h"
 
 namespace {
 
@@ -47,10 +48,10 @@ TEST(MtcHandOff, ThirtyFramesASecondReachTheWindowWholeWhileTheMainThreadWorks) 
     z.ui.device_select->setCurrentIndex(0);
     emit z.ui.device_select->activated(0);
     const Bytes identity = hex("F0 2C 5A 56 0A 30 37 31 32 30 33 30 31 F7");
-    ReceivedMessage message;
-    message.assign(identity.data(), identity.size());
-    z.interpret_message(message);
-    z.selected_hd_std = 14;  // 1080p 60: a jam locates at 30 fps
+    fake->deliver(identity);
+    // 1080p 60 (group 4, position 0): a jam locates at 30 fps.
+    fake->deliver(hex("F0 2C 5A 56 41 00 01 01 04 00 01 01 01 01 01 01 01 01 01 01 01 01 01 01 01 00 F7"));
+    ASSERT_TRUE(zelvar_test::pump_until([&] { return z.unit().setup().hd_code == 14; }, 2000));
 
     // A quarter frame every 1/120 s.
     fake->pause_between_calls_us = 8333;
@@ -91,12 +92,12 @@ TEST(SendRequestAim, APickWhileTheInputThreadSendsAimsTheRequestWhole) {
     z.ui.device_select->hidePopup();
 
     std::atomic<bool> stop{false};
+    const Bytes source_request = hex("F0 7F 7F 06 42 02 46 01 F7");
     std::thread input([&] {
-        while (!stop) z.send_template(z.cmd.cmd_mmc_tc_source_sense);
+        while (!stop) z.unit().link().send(source_request);
     });
     for (int i = 0; i < 200; ++i) {
-        z.ui.device_select->setCurrentIndex(i % 2);
-        z.device_select();
+        z.unit().pick(i % 2);
     }
     stop = true;
     input.join();

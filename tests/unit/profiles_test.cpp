@@ -46,10 +46,7 @@ protected:
     void SetUp() override {
         PanelTest::SetUp();
         connect_unit();
-        std::strcpy(z->setup_names[0], "Live Room");
-        std::strcpy(z->setup_names[1], "Studio");
-        std::strcpy(z->setup_names[2], "Dub Stage");
-        std::strcpy(z->setup_names[3], "Truck");
+        receive_names({"Live Room", "Studio", "Dub Stage", "Truck"});
         receive(report(1));  // profile 2 is current
         fake->sent.clear();
     }
@@ -59,20 +56,20 @@ protected:
 TEST_F(Profiles, ARenamedProfileIsStoredWithItsNameAndLogged) {
     type_name(field(), "Studio");  // the stored name again: nothing happens
     EXPECT_FALSE(z->ui.save_profile_button->isEnabled());
-    EXPECT_EQ(z->save_profile_name, 0);
+    EXPECT_FALSE(z->unit().settings().name_waiting());
 
     type_name(field(), "Studio B");
     EXPECT_EQ(zelv::title_of(z->ui.user_profile_2), "2: Studio B");
     EXPECT_TRUE(z->ui.save_profile_button->isEnabled());
-    EXPECT_STREQ(z->setup_names[1], "Studio");  // the unit learns the name at Save
+    EXPECT_EQ(setup().name(1), "Studio");  // the unit learns the name at Save
     EXPECT_TRUE(fake->sent.empty());
 
     z->ui.save_profile_button->click();
     EXPECT_EQ(fake->sent, (std::vector<Bytes>{name_command("Studio B"), kSaveSetup, kStatusRequest}));
     EXPECT_EQ(log_count("Saved Profile 2: Studio B"), 1);
-    EXPECT_STREQ(z->setup_names[1], "Studio B");
-    EXPECT_EQ(z->current_profile, 255);
-    EXPECT_EQ(z->save_profile_name, 0);
+    EXPECT_EQ(setup().name(1), "Studio B");
+    EXPECT_EQ(setup().profile, std::nullopt);
+    EXPECT_FALSE(z->unit().settings().name_waiting());
     EXPECT_FALSE(z->ui.save_profile_button->isEnabled());
     EXPECT_NE(z->focusWidget(), field());
 }
@@ -93,7 +90,7 @@ TEST_F(Profiles, ANameLatin1CannotHoldIsRefusedAndTheStoredNameRestored) {
     EXPECT_EQ(field()->text(), "Studio");
     EXPECT_EQ(zelv::title_of(z->ui.user_profile_2), "2: Studio");
     EXPECT_FALSE(z->ui.save_profile_button->isEnabled());
-    EXPECT_EQ(z->save_profile_name, 0);
+    EXPECT_FALSE(z->unit().settings().name_waiting());
     EXPECT_EQ(log_count(QString::fromUtf8(
                   "Profile 2 name not changed: \"Studio €\" has a character the unit cannot store")),
               1);
@@ -114,8 +111,8 @@ TEST_F(Profiles, RecallSendsTheProfileAndLeavesAllFourOff) {
     z->ui.user_profile_3->click();
     EXPECT_EQ(fake->sent, (std::vector<Bytes>{hex("F0 2C 5A 56 46 03 F7"), kStatusRequest}));
     EXPECT_TRUE(on(z->groups.user_profiles).isEmpty());
-    EXPECT_EQ(z->current_profile, 255);
-    EXPECT_EQ(z->save_profile_name, 0);  // the waiting name is dropped
+    EXPECT_EQ(setup().profile, std::nullopt);
+    EXPECT_FALSE(z->unit().settings().name_waiting());  // the waiting name is dropped
     EXPECT_FALSE(z->ui.save_profile_button->isEnabled());
 
     // The report that answers shows the recalled profile.
@@ -125,13 +122,12 @@ TEST_F(Profiles, RecallSendsTheProfileAndLeavesAllFourOff) {
 }
 
 TEST_F(Profiles, WhileNoProfileIsKnownNothingLandsAnywhere) {
-    char names[4][13];
-    std::memcpy(names, z->setup_names, sizeof names);
-    z->ui.user_profile_1->click();  // current_profile 255 until the next report
+    const auto names = setup().names;
+    z->ui.user_profile_1->click();  // no current profile until the next report
     fake->sent.clear();
 
     type_name(field(), "Nowhere");
-    EXPECT_EQ(z->save_profile_name, 0);
+    EXPECT_FALSE(z->unit().settings().name_waiting());
     EXPECT_FALSE(z->ui.save_profile_button->isEnabled());
 
     // Genlock mode enables Save before the report has named the profile.
@@ -140,20 +136,20 @@ TEST_F(Profiles, WhileNoProfileIsKnownNothingLandsAnywhere) {
     z->ui.save_profile_button->click();
     EXPECT_EQ(fake->sent, std::vector<Bytes>{kStatusRequest});  // no name, no save
     EXPECT_EQ(log_count("Profile not saved: the unit's current profile is not known yet"), 1);
-    EXPECT_EQ(std::memcmp(names, z->setup_names, sizeof names), 0);
+    EXPECT_EQ(setup().names, names);
 }
 
 TEST_F(Profiles, WithoutAUnitSaveSavesNothingAndSaysSo) {
     type_name(field(), "Later");
-    z->midi_object_removed();  // the unit is lost, and with it the waiting name
+    z->unit().end_connection();  // the unit is lost, and with it the waiting name
     fake->sent.clear();
     z->ui.lock_subcarrier->click();
     z->ui.save_profile_button->click();
     EXPECT_TRUE(fake->sent.empty());
     EXPECT_EQ(log_count("Profile not saved: no unit connected"), 1);
     EXPECT_EQ(log_count("Saved Profile 2: Later"), 0);
-    EXPECT_STREQ(z->setup_names[1], "Studio");
-    EXPECT_EQ(z->save_profile_name, 0);
+    EXPECT_EQ(setup().name(1), "");  // the lost unit's names went with it; "Later" was not filed
+    EXPECT_FALSE(z->unit().settings().name_waiting());
 }
 
 // --- A waiting name is saved only under the profile it was typed for, and only while
@@ -221,7 +217,7 @@ TEST_P(ProfileNameSteps, SaveFilesOnlyTheShownNameUnderTheShownProfile) {
             case NameStep::kReport: receive(report(step.profile, step.modified)); break;
             case NameStep::kType: type_name(field(), QString::fromUtf8(step.text)); break;
             case NameStep::kRepick: pick(0); break;
-            case NameStep::kLose: z->midi_object_removed(); break;
+            case NameStep::kLose: z->unit().end_connection(); break;
         }
     }
     for (const QString& line : row.logged) EXPECT_EQ(log_count(line), 1) << line.toStdString();
@@ -235,9 +231,10 @@ TEST_P(ProfileNameSteps, SaveFilesOnlyTheShownNameUnderTheShownProfile) {
     std::vector<Bytes> expected = row.save_sends;
     if (!expected.empty()) expected.push_back(kStatusRequest);
     EXPECT_EQ(fake->sent, expected);
-    if (!expected.empty())
+    if (!expected.empty()) {
         EXPECT_EQ(log_count(QStringLiteral("Saved Profile %1: %2").arg(shown_profile[0].right(1), shown_name)), 1)
             << log_messages().join(" | ").toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ProfileNameSteps, ::testing::ValuesIn(kNameRows),

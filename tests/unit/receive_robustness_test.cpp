@@ -13,13 +13,23 @@ namespace {
 Bytes full_status_report() {
     return hex("F0 2C 5A 56 41 01 01 02 01 03 02 02 01 01 01 02 01 01 03 01 01 01 01 01 01 00 F7");
 }
-// A block reply for address 10 carrying "Studio A".
-Bytes name_block() {
-    Bytes m = hex("F0 2C 5A 56 51 0A");
-    const Bytes field = nibble_pairs(std::string("Studio A"));
-    m.insert(m.end(), field.begin(), field.end());
-    m.push_back(0xF7);
-    return m;
+
+template <class T>
+std::string text_of(const std::optional<T>& v) {
+    return v ? std::to_string(int(*v)) : std::string("none");
+}
+
+// The whole set-up value as text: any change to it shows as a difference.
+std::string describe(const unit::Setup& s) {
+    std::string out = "profile " + text_of(s.profile) + " modified " + std::to_string(s.modified) + " hd " +
+                      text_of(s.hd_code) + " protection " + text_of(s.protection) + " sync " + text_of(s.sync_state) +
+                      "\nchoices";
+    for (const auto& c : s.choices) out += " " + text_of(c);
+    for (const auto& name : s.names) out += "\nname " + std::string(name.data());
+    out += "\ntrims";
+    for (const auto& t : s.trims) out += " " + text_of(t);
+    if (s.tuning) out += "\ntuning " + std::to_string(s.tuning->vcxo) + " " + std::to_string(s.tuning->tcxo);
+    return out + "\n";
 }
 
 Bytes without_last_data_byte(Bytes m) {
@@ -55,13 +65,13 @@ protected:
         out += "tab " + std::to_string(z->ui.my_tab_view->currentIndex()) + "\n";
         out += "log " + log_messages().join(" | ").toStdString() + "\n";
         out += "sent " + std::to_string(fake->sent.size()) + "\n";
-        out += "serial " + std::to_string(z->serial_number) + " firmware " + std::to_string(z->firmware_version) + "\n";
-        out += "profile " + std::to_string(z->current_profile) + "\n";
-        for (const auto& name : z->setup_names) out += "name " + std::string(name) + "\n";
-        out += "trims " + std::to_string(z->user_calibration) + " " + std::to_string(z->hphase) + " " +
-               std::to_string(z->subcarrier) + "\n";
+        const unit::Unit& u = z->unit();
+        if (u.identity())
+            out += "serial " + std::to_string(u.identity()->serial) + " firmware " +
+                   std::to_string(u.identity()->firmware) + "\n";
+        out += describe(u.setup());
         out += "timers " + std::to_string(timers->running()) + "\n";
-        out += "time code " + std::to_string(int(z->time_code().generator_pull_down())) + " " + std::to_string(int(z->time_code().from_reader())) + "\n";
+        out += "time code " + std::to_string(int(z->unit().time_code().generator_pull_down())) + " " + std::to_string(int(z->unit().time_code().from_reader())) + "\n";
         return out;
     }
 };
@@ -94,8 +104,8 @@ TEST_F(ReceiveRobustness, MisframedAndShortMessagesChangeNothing) {
         {"status report one byte short", full_status_report(), without_last_data_byte(full_status_report())},
         {"byte reply without its value", user_cal_5, hex("F0 2C 5A 56 57 51 F7")},
         {"byte reply one byte short", user_cal_5, hex("F0 2C 5A 56 57 51 0F F7")},
-        {"block reply without its bytes", name_block(), hex("F0 2C 5A 56 51 0A F7")},
-        {"block reply one byte short", name_block(), without_last_data_byte(name_block())},
+        {"block reply without its bytes", name_block(10, "Studio A"), hex("F0 2C 5A 56 51 0A F7")},
+        {"block reply one byte short", name_block(10, "Studio A"), without_last_data_byte(name_block(10, "Studio A"))},
         {"identity without firmware digits", identity, hex("F0 2C 5A 56 0A 30 39 39 39 F7")},
         {"identity without any digits", identity, hex("F0 2C 5A 56 08 F7")},
         {"sync-state report without its code", sync_locked, hex("F0 2C 5A 56 61 F7")},
@@ -171,7 +181,7 @@ TEST_F(ReceiveRobustness, MessagesThatFindTheQueueFullAreCountedInOneLineASecond
 
 TEST_F(ReceiveRobustness, MessagesOnTheirWayWhenTheUnitIsReleasedAreNotShown) {
     ASSERT_TRUE(fake->deliver_while_main_thread_busy({{full_status_report()}, {hex("F0 2C 5A 56 61 02 F7")}}));
-    z->device_list_opening();
+    open_list();
     receive(Bytes{});
     EXPECT_EQ(on(z->groups.user_profiles), QStringList{});
     EXPECT_EQ(on(z->groups.sd_std), QStringList{});

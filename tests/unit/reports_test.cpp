@@ -30,29 +30,29 @@ protected:
 
 TEST_F(Reports, NameBlocksFillTheirEntryAndNoMoreThanTwelveCharacters) {
     receive(block(10, {'A', 'b', 0, 'x', 'y'}));
-    EXPECT_STREQ(z->setup_names[0], "Ab");
+    EXPECT_EQ(setup().name(0), "Ab");
     receive(block(104, text_bytes("Twelve chars")));
-    EXPECT_STREQ(z->setup_names[3], "Twelve chars");
+    EXPECT_EQ(setup().name(3), "Twelve chars");
     receive(block(30, text_bytes("Studio B")));
-    EXPECT_STREQ(z->setup_names[1], "Studio B");
-    EXPECT_STREQ(z->setup_names[2], "");
+    EXPECT_EQ(setup().name(1), "Studio B");
+    EXPECT_EQ(setup().name(2), "");
     // Address 20 is no name: nothing changes.
     receive(block(20, text_bytes("nothing")));
-    EXPECT_STREQ(z->setup_names[0], "Ab");
-    EXPECT_STREQ(z->setup_names[1], "Studio B");
-    EXPECT_STREQ(z->setup_names[2], "");
-    EXPECT_STREQ(z->setup_names[3], "Twelve chars");
+    EXPECT_EQ(setup().name(0), "Ab");
+    EXPECT_EQ(setup().name(1), "Studio B");
+    EXPECT_EQ(setup().name(2), "");
+    EXPECT_EQ(setup().name(3), "Twelve chars");
 }
 
 TEST_F(Reports, TuningBlockShowsTheOscillatorsBySerialNumber) {
     const Bytes tuning = {0x81, 0x23, 0xAA, 0xBB, 0x00, 0x01, 0xE2, 0x40};
-    z->serial_number = 1540;
+    identify(1540);
     receive(block(64, tuning));
-    EXPECT_EQ(z->tune_vcxo, 0x8123);
-    EXPECT_EQ(z->tune_tcxo, 0x0001E240u);
+    EXPECT_EQ(setup().tuning->vcxo, 0x8123);
+    EXPECT_EQ(setup().tuning->tcxo, 0x0001E240u);
     EXPECT_EQ(z->ui.label_user_cal_1->text(), "VCXO calibration: 0x8123");
     EXPECT_EQ(z->ui.label_user_cal_2->text(), "");
-    z->serial_number = 1541;
+    identify(1541);
     receive(block(64, {0x00, 0x0A, 0, 0, 0xDE, 0xAD, 0xBE, 0xEF}));
     EXPECT_EQ(z->ui.label_user_cal_1->text(), "TCXO calibration: 0xDEADBEEF");
     EXPECT_EQ(z->ui.label_user_cal_2->text(), "VCXO calibration: 0x000A");
@@ -70,19 +70,19 @@ TEST_F(Reports, ByteRepliesSetTheTrimItsStepperAndField) {
         {1450, 0x07, 0x0F, 127, "user offset:  3.969 ppm"},   {1451, 0x07, 0x0F, 127, "user offset:  3.670 ppm"},
     };
     for (const auto& c : cal) {
-        z->serial_number = c.serial;
+        identify(c.serial);
         receive({0xF0, 0x2C, 0x5A, 0x56, 0x57, 81, c.hi, c.lo, 0xF7});
-        EXPECT_EQ(z->user_calibration, c.value);
+        EXPECT_EQ(setup().trim(unit::Trim::user_calibration), c.value);
         EXPECT_EQ(z->ui.stepper_user_cal->value(), c.value);
         EXPECT_EQ(z->ui.stepper_user_cal->text(), QString::number(c.value));
         EXPECT_EQ(z->ui.label_user_cal_3->text(), c.ppm);
     }
     receive(hex("F0 2C 5A 56 57 79 00 05 F7"));
-    EXPECT_EQ(z->hphase, 5);
+    EXPECT_EQ(setup().trim(unit::Trim::hphase), 5);
     EXPECT_EQ(z->ui.stepper_hphase->value(), 5);
     EXPECT_EQ(z->ui.stepper_hphase->text(), "5");
     receive(hex("F0 2C 5A 56 57 48 00 0C F7"));
-    EXPECT_EQ(z->subcarrier, 12);
+    EXPECT_EQ(setup().trim(unit::Trim::subcarrier), 12);
     EXPECT_EQ(z->ui.stepper_subcarrier->value(), 12);
     EXPECT_EQ(z->ui.stepper_subcarrier->text(), "12");
 }
@@ -90,9 +90,7 @@ TEST_F(Reports, ByteRepliesSetTheTrimItsStepperAndField) {
 TEST_F(Reports, ByteRepliesForOtherAddressesChangeNothing) {
     for (uint8_t address : {uint8_t(80), uint8_t(0), uint8_t(73), uint8_t(127)})
         receive({0xF0, 0x2C, 0x5A, 0x56, 0x57, address, 0x0F, 0x0D, 0xF7});
-    EXPECT_EQ(z->user_calibration, 0);
-    EXPECT_EQ(z->hphase, 0);
-    EXPECT_EQ(z->subcarrier, 0);
+    for (const auto& trim : setup().trims) EXPECT_EQ(trim, std::nullopt);
     EXPECT_EQ(z->ui.label_user_cal_3->text(), "");
 }
 

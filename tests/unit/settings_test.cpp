@@ -130,14 +130,11 @@ TEST_F(Settings, TheReportAfterAClickShowsTheClickedButtonInEveryGroup) {
     }
 }
 
-TEST_F(Settings, TheLastButtonFoundOnWinsAndTheDefaultStandsInForNone) {
-    for (const ButtonGroup* g : {&z->groups.sd_std, &z->groups.hd_std, &z->groups.sample_rate})
-        zelv::switch_group_off(*g);
-    z->ui.sd_std_ntsc->setChecked(true);
-    z->ui.sd_std_pal_24->setChecked(true);
-    z->sd_std_select();
-    z->hd_std_select();  // none on: hd_1080i_48
-    z->sample_rate_select();  // none on: sr_48
+TEST_F(Settings, TheChosenButtonGoesAndTheDefaultStandsInForNone) {
+    unit::Settings& settings = z->unit().settings();
+    settings.choose(unit::Group::sd_standard, 2);  // sd_std_pal_24
+    settings.choose(unit::Group::hd_standard, -1);  // none: hd_1080i_48
+    settings.choose(unit::Group::sample_rate, -1);  // none: sr_48
     EXPECT_EQ(fake->sent, (std::vector<Bytes>{hex("F0 2C 5A 56 44 02 03 F7"), kStatusRequest,
                                               hex("F0 2C 5A 56 42 04 02 F7"), hex("F0 2C 5A 56 44 03 01 F7"),
                                               kStatusRequest, hex("F0 2C 5A 56 42 0F 01 F7"),
@@ -146,8 +143,7 @@ TEST_F(Settings, TheLastButtonFoundOnWinsAndTheDefaultStandsInForNone) {
 }
 
 TEST_F(Settings, AnAudioReferenceWithNoButtonOnSendsNothing) {
-    zelv::switch_group_off(z->groups.audio_reference);
-    z->audio_reference_select();
+    z->unit().settings().choose(unit::Group::audio_reference, -1);
     EXPECT_TRUE(fake->sent.empty());
 }
 
@@ -161,7 +157,7 @@ TEST_F(Settings, WhileTheVideoReferenceFollowsAudioItsButtonsSendNothing) {
 }
 
 TEST_F(Settings, WithoutAUnitAClickSendsNothingAndOnlyLockAndBlackKeepIt) {
-    z->device_list_opening();
+    open_list();
     fake->sent.clear();
     z->ui.hd_720p_50->click();
     z->ui.ar_ltc_25_fps->click();
@@ -220,7 +216,7 @@ TEST_F(Varispeed, RefusedRequestsSayWhyAndSendNothing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        z->ui.ar_follow_video->setChecked(c.follow_video);
+        receive(status_report({{14, uint8_t(c.follow_video ? 1 : 3)}}));  // follow video, or word clock 1:1
         z->ui.edit_vari_text->setText(c.text);
         z->ui.set_vari_button->click();
         EXPECT_TRUE(fake->sent.empty());
@@ -250,7 +246,7 @@ TEST_F(Varispeed, ReleaseRestoresThePromptAndKeepsTheField) {
 }
 
 TEST_F(Varispeed, WithoutAUnitNothingChanges) {
-    z->device_list_opening();
+    open_list();
     fake->sent.clear();
     z->ui.label_vari_1->setText("unchanged");
     z->ui.edit_vari_text->setText("48000533");

@@ -24,8 +24,7 @@ protected:
     void SetUp() override {
         PanelTest::SetUp();
         connect_unit();
-        std::strcpy(z->setup_names[0], "Studio A");
-        std::strcpy(z->setup_names[1], "Studio B");
+        receive_names({"Studio A", "Studio B"});
     }
     QStringList vo_sd_titles() { return titles({z->ui.vo_13_sd, z->ui.vo_4_sd, z->ui.vo_5_sd, z->ui.vo_6_sd}); }
     QStringList vo_hd_titles() { return titles({z->ui.vo_13_hd, z->ui.vo_4_hd, z->ui.vo_5_hd, z->ui.vo_6_hd}); }
@@ -44,7 +43,7 @@ TEST_F(StatusReport, FirstReportAfterConnectingFillsProfilesAndFlags) {
     z->ui.label_vari_1->setText("word clock is running");
     z->ui.edit_vari_text->setText("48000533");
     receive(status_report({{5, 0x01}}));
-    EXPECT_EQ(z->current_profile, 1);
+    EXPECT_EQ(setup().profile, 1);
     EXPECT_EQ(titles({z->ui.user_profile_1, z->ui.user_profile_2, z->ui.user_profile_3, z->ui.user_profile_4}),
               (QStringList{"1: Studio A", "2: Studio B", "3: ", "4: "}));
     EXPECT_EQ(on(z->groups.user_profiles), QStringList{"user_profile_2"});
@@ -53,7 +52,7 @@ TEST_F(StatusReport, FirstReportAfterConnectingFillsProfilesAndFlags) {
     EXPECT_EQ(on(z->groups.black_burst), QStringList{"black_japan"});
     EXPECT_FALSE(z->ui.config_protect_cb->isChecked());
     EXPECT_TRUE(z->ui.config_protect_cb->isEnabled());
-    EXPECT_EQ(z->word_varispeed, 0);
+    EXPECT_FALSE(setup().varispeed_running);
     EXPECT_EQ(z->ui.label_vari_1->text(), "Enter word clock frequency");
     EXPECT_EQ(z->ui.label_vari_2->text(), "in milli Hertz i.e. 48000533");
     EXPECT_EQ(z->ui.edit_vari_text->text(), "");
@@ -79,7 +78,10 @@ TEST_F(StatusReport, SaveButtonFollowsTheModifiedFlagOrAWaitingName) {
         bool enabled;
     } cases[] = {{0, 0, false}, {1, 0, true}, {0x7E, 0, false}, {0, 1, true}, {1, 1, true}, {0x7F, 0, true}};
     for (const auto& c : cases) {
-        z->save_profile_name = c.waiting_name;
+        // A name waits, or the stored one is typed back (no name waits then).
+        receive(status_report());
+        z->unit().settings().rename(c.waiting_name ? QStringLiteral("Waiting") : setup().name(0));
+        ASSERT_EQ(z->unit().settings().name_waiting(), c.waiting_name == 1);
         receive(status_report({{25, c.pos25}}));
         EXPECT_EQ(z->ui.save_profile_button->isEnabled(), c.enabled) << int(c.pos25) << " " << int(c.waiting_name);
     }
@@ -89,14 +91,14 @@ TEST_F(StatusReport, HdStandardSelectsOneButtonAndTitlesTheOutputs) {
     receive(status_report({{8, 5}, {9, 3}}));
     EXPECT_EQ(on(z->groups.hd_std), QStringList{"hd_720p_50"});
     EXPECT_EQ(vo_hd_titles(), QStringList(4, "720p 50"));
-    EXPECT_EQ(z->selected_hd_std, 22);
+    EXPECT_EQ(setup().hd_code, 22);
     receive(status_report({{8, 3}, {9, 1}}));
     EXPECT_EQ(on(z->groups.hd_std), QStringList{"hd_1080p_29"});
     EXPECT_EQ(vo_hd_titles(), QStringList(4, "1080p 29.97"));
     receive(status_report({{8, 0}, {9, 0}}));
     EXPECT_TRUE(on(z->groups.hd_std).isEmpty());
     EXPECT_EQ(vo_hd_titles(), QStringList(4, ""));
-    EXPECT_EQ(z->selected_hd_std, 250);
+    EXPECT_EQ(setup().hd_code, 250);
 }
 
 TEST_F(StatusReport, SdStandardTitlesTheOutputsAndAnUnknownValueSelectsNothing) {
@@ -173,7 +175,7 @@ TEST_F(StatusReport, VarispeedTitlesTheOutputsAndKeepsItsLabels) {
     z->ui.label_vari_1->setText("word clock is running");
     z->ui.label_vari_2->setText("at 48000533 mHz");
     receive(status_report({{5, 0x40}, {14, 1}}));
-    EXPECT_EQ(z->word_varispeed, 1);
+    EXPECT_TRUE(setup().varispeed_running);
     EXPECT_EQ(output_titles().mid(0, 3), (QStringList{"x1: varispeed", "x2: varispeed x2", "x4: varispeed x4"}));
     EXPECT_TRUE(on(z->groups.sample_rate).isEmpty());
     EXPECT_TRUE(all_enabled(z->groups.sample_rate, false));
@@ -219,7 +221,7 @@ TEST_F(StatusReport, AChangeOnTheUnitNeverShowsTwoChoicesInAGroup) {
 }
 
 TEST_F(StatusReport, AProfileNameWithAnAmpersandShowsAsWritten) {
-    std::strcpy(z->setup_names[2], "R&B Suite");
+    receive(name_block(50, "R&B Suite"));
     receive(status_report({{5, 0x02}}));
     EXPECT_EQ(zelv::title_of(z->ui.user_profile_3), "3: R&B Suite");
     EXPECT_EQ(z->ui.edit_profile_name->text(), "R&B Suite");
@@ -244,6 +246,6 @@ TEST_F(StatusReport, EditingEndsInTheProfileNameFieldAlone) {
     receive(status_report({{5, 0x00}}));
     EXPECT_NE(z->focusWidget(), z->ui.edit_profile_name);
     EXPECT_EQ(z->ui.edit_profile_name->text(), "Studio A");
-    EXPECT_EQ(z->save_profile_name, 0);
+    EXPECT_FALSE(z->unit().settings().name_waiting());
     EXPECT_TRUE(fake->sent.empty());
 }

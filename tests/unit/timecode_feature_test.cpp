@@ -145,7 +145,7 @@ TEST_F(TimecodeFeature, TheFifthTickWithoutASequenceMeansMtcIsAbsentAndItsReturn
 TEST_F(TimecodeFeature, TheMeasurementIsTakenAtTheQuarterFramesArrival) {
     std::vector<timecode::Measurement> measured;
     QObject::connect(tc.get(), &timecode::Timecode::measurement_shown,
-                     [&](const timecode::Measurement& m) { measured.push_back(m); });
+                     [&](const timecode::Sequence& s) { measured.push_back(s.status); });
     const int64_t second_ms = (10 * 3600 + 20 * 60 + 31) * 1000;
     base_ms = second_ms + 4;  // handled 4 ms into 10:20:31
     quarter_frames("08 11 2E 31 44 51 6A 72");  // 10:20:30:24 at 25 fps

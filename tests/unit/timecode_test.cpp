@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include "panel/drift_plot.h"
 #include "panel/stepper.h"
 
 #include "tests/unit/panel_fixture.h"
@@ -143,7 +144,7 @@ protected:
         fake->sent.clear();
     }
     QString reader() const { return z->ui.mtc_reader_label->text(); }
-    timecode::Timecode& tc() const { return z->time_code(); }
+    timecode::Timecode& tc() const { return z->unit().time_code(); }
     // The unit reports its time code source: the generator (with or without pull-down)
     // or the LTC reader.
     void source(bool from_reader, bool pull_down = false) {
@@ -345,21 +346,18 @@ TEST_F(Timecode, LocateStepperAndFieldAlwaysAgreeAndTheFormatStartsAt25) {
 
 class SystemTime : public Timecode {
 protected:
-    // Sets the test clock so that the pending firing of the system-time timer comes at
-    // h:m:s.ms, and runs the timers up to it.
-    void next_firing_at(int h, int m, int s, int ms) {
-        auto pending = std::static_pointer_cast<ManualTimers::Entry>(tc().system_time_timer());
-        const int64_t wait_us = pending->due_us - timers->now_us;
-        set_clock(h, m, s, ms);
-        clock_base_ms = clock_base_ms - wait_us / 1000;
-        timers->advance(double(wait_us) / 1e6);
+    // The unit's status report gives the HD standard code a jam goes by (5 * group +
+    // position - 6), and nothing else of note.
+    void report_hd_code(int code) {
+        receive(status_report({{8, uint8_t((code + 6) / 5)}, {9, uint8_t((code + 6) % 5)}}));
+        fake->sent.clear();
     }
     std::string hms() const { return z->ui.system_time_label->text().toStdString(); }
 };
 
 TEST_F(SystemTime, JamLocatesToTheNextSecondAndPlaysTwentyMillisecondsBeforeIt) {
     connect_unit();
-    z->selected_hd_std = 2;  // 1080i 50
+    report_hd_code(2);  // 1080i 50
     next_firing_at(10, 0, 0, 500);
     EXPECT_EQ(hms(), "10:00:00");
     z->ui.jam_systime_button->click();
@@ -395,11 +393,11 @@ TEST_F(SystemTime, JamLocatesToTheNextSecondAndPlaysTwentyMillisecondsBeforeIt) 
 // from the locate, for a later second; nothing is sent late.
 TEST_F(SystemTime, AJamThatCannotMakeItsInstantMovesOn) {
     connect_unit();
-    z->selected_hd_std = 2;  // 1080i 50
+    report_hd_code(2);  // 1080i 50
     next_firing_at(10, 0, 0, 500);
     z->ui.jam_systime_button->click();
     // The locate firing held up by the main thread until 1 ms before its instant.
-    clock_base_ms += 6;
+    platform_.clock_base_ms += 6;
     timers->advance(0.573);
     EXPECT_TRUE(fake->sent.empty());
     EXPECT_EQ(tc().jam_state(), JamState::kRequested);
@@ -408,7 +406,7 @@ TEST_F(SystemTime, AJamThatCannotMakeItsInstantMovesOn) {
     ASSERT_EQ(fake->sent, std::vector<Bytes>{hex("F0 7F 7F 06 44 06 01 2A 00 03 00 00 F7")});
     EXPECT_EQ(scheduled_times(), std::vector<std::string>{"10:00:01.980"});
     // Its play firing comes too late: no play; the jam locates again at the next firing.
-    clock_base_ms += 6;
+    platform_.clock_base_ms += 6;
     timers->advance(1.0);
     EXPECT_EQ(fake->sent.size(), 1u);
     EXPECT_EQ(tc().jam_state(), JamState::kRequested);
@@ -426,7 +424,7 @@ TEST_F(SystemTime, AJamThatCannotMakeItsInstantMovesOn) {
 
 TEST_F(SystemTime, TheLocateTargetCrossesMidnight) {
     connect_unit();
-    z->selected_hd_std = 14;  // 1080p 60: 30 fps
+    report_hd_code(14);  // 1080p 60: 30 fps
     next_firing_at(23, 59, 58, 80);
     z->ui.jam_systime_button->click();
     timers->advance(1.0);
@@ -439,14 +437,14 @@ TEST_F(SystemTime, AJamIsAbandonedWithoutTimeCodeOrWithTheReader) {
     next_firing_at(10, 0, 0, 80);
     // 1080p 23.98 and 1080i 47.95 (codes 5 and 0) have no time code to jam to.
     for (uint8_t hd : {uint8_t(5), uint8_t(0)}) {
-        z->selected_hd_std = hd;
+        report_hd_code(hd);
         z->ui.jam_systime_button->click();
         EXPECT_EQ(tc().jam_state(), JamState::kRequested);
         timers->advance(1.0);
         EXPECT_EQ(tc().jam_state(), JamState::kIdle);
     }
     // The reader as source: the button does nothing, and a pending request is dropped.
-    z->selected_hd_std = 2;
+    report_hd_code(2);
     source(true);
     z->ui.jam_systime_button->click();
     EXPECT_EQ(tc().jam_state(), JamState::kIdle);
@@ -459,7 +457,6 @@ TEST_F(SystemTime, AJamIsAbandonedWithoutTimeCodeOrWithTheReader) {
 }
 
 TEST_F(SystemTime, NotConnectedTheClockRunsAndNoJamStepIsTaken) {
-    z->selected_hd_std = 2;
     next_firing_at(7, 59, 59, 900);
     EXPECT_EQ(hms(), "08:00:00");
     z->ui.jam_systime_button->click();
@@ -471,7 +468,7 @@ TEST_F(SystemTime, NotConnectedTheClockRunsAndNoJamStepIsTaken) {
 
 TEST_F(SystemTime, AutomaticJamWhenMtcIsAbsent) {
     connect_current_unit();
-    z->selected_hd_std = 2;
+    report_hd_code(2);
     next_firing_at(10, 0, 0, 80);
     let_mtc_stop();
     timers->advance(1.0);
@@ -493,7 +490,7 @@ TEST_F(SystemTime, AutomaticJamWhenMtcIsAbsent) {
 
 TEST_F(SystemTime, DailyJamAtThreeInTheMorning) {
     connect_current_unit();
-    z->selected_hd_std = 2;
+    report_hd_code(2);
     z->ui.system_time_daily_jam->setChecked(true);
     const struct {
         uint8_t from_reader;
@@ -582,4 +579,37 @@ TEST_F(Measuring, AtTwentyFiveFramesOnlyFrameZeroResultsShowARunOfFrameOneFromIt
     EXPECT_EQ(status(), "MTC frame 00 error - 006 ms");
     sequence_at({9, 0, 14}, 1, {9, 0, 14, 42});
     EXPECT_EQ(status(), "MTC frame 01 error - 042 ms");
+}
+
+// Each result shown goes into the drift plot's history with its times, rate and error; a
+// stop of MTC and a jam to the system time are marked.
+TEST_F(Measuring, ResultsShownStopsAndJamsGoIntoTheDriftHistory) {
+    using timecode::DriftEntry;
+    const timecode::DriftHistory& history = z->ui.drift_plot->history();
+    const auto time_of = [](const DriftEntry& e) { return QDateTime::fromMSecsSinceEpoch(e.time_ms).time(); };
+    connect_current_unit();
+    report_hd_code(2);  // 1080i 50
+    sequence_at({12, 0, 10}, 22, {12, 0, 10, 880});
+    sequence_at({12, 0, 11}, 0, {12, 0, 11, 250});
+    sequence_at({12, 0, 12}, 0, {12, 0, 20, 0});
+    ASSERT_EQ(history.size(), 2u);
+    EXPECT_EQ(history[0].kind, DriftEntry::kMeasurement);
+    EXPECT_EQ(time_of(history[0]), QTime(12, 0, 11, 250));
+    EXPECT_EQ(std::vector<int>(history[0].mtc, history[0].mtc + 4), (std::vector<int>{12, 0, 11, 0}));
+    EXPECT_STREQ(history[0].rate_label, "25 fps");
+    EXPECT_EQ(history[0].error_ms, -250);
+    EXPECT_EQ(time_of(history[1]), QTime(12, 0, 20, 0));
+    EXPECT_EQ(history[1].error_ms, -8000);
+
+    let_mtc_stop();
+    ASSERT_EQ(history.size(), 3u);
+    EXPECT_EQ(history[2].kind, DriftEntry::kMtcStopped);
+
+    next_firing_at(12, 1, 0, 500);
+    z->ui.jam_systime_button->click();
+    timers->advance(0.58 + 0.9);
+    ASSERT_EQ(jam_logs(), 1);
+    ASSERT_EQ(history.size(), 4u);
+    EXPECT_EQ(history[3].kind, DriftEntry::kJam);
+    EXPECT_EQ(time_of(history[3]), QTime(12, 1, 1, 980));
 }

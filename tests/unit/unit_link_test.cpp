@@ -9,7 +9,7 @@
 
 #include "link/sysex_assembler.h"
 #include "link/unit_link.h"
-#include "panel/main_thread_queue.h"
+#include "link/main_thread_queue.h"
 #include "tests/fake_midi.h"
 #include "tests/unit/manual_timers.h"
 

@@ -1,4 +1,5 @@
-// The window at start-up, its reset, the event log and the help alerts.
+// The window at start-up (its size among it), its reset, the event log and the help alerts.
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QMessageBox>
@@ -40,11 +41,27 @@ TEST_F(Window, StartsNeutral) {
     EXPECT_FALSE(z->ui.config_protect_cb->isEnabled());
     EXPECT_EQ(log_messages(), QStringList{"Application started"});
     EXPECT_EQ(z->ui.status_text_1->text(), "zelvar HD not connected");
-    EXPECT_FALSE(z->unit_link().connected());
+    EXPECT_FALSE(z->unit().link().connected());
     // Settings tabs open, the firmware tab shut.
     EXPECT_EQ(z->ui.my_tab_view->currentIndex(), 0);
     EXPECT_FALSE(z->ui.my_tab_view->isTabEnabled(3));
     EXPECT_TRUE(z->ui.my_tab_view->isTabEnabled(1));
+}
+
+TEST_F(Window, OpensAtTheSizeItIsDesignedForWhateverTabIsShown) {
+    // The size the layout file gives the window, before its layouts have had a say. A tab
+    // whose controls need more height than that would make every tab open taller, too tall
+    // for a small screen.
+    const QSize designed = z->size();
+    z->show();
+    for (int i = 0; i < z->ui.my_tab_view->count(); ++i) {
+        z->ui.my_tab_view->setCurrentIndex(i);
+        QApplication::processEvents();
+        SCOPED_TRACE(z->ui.my_tab_view->tabText(i).toStdString());
+        EXPECT_EQ(z->width(), designed.width());
+        EXPECT_EQ(z->height(), designed.height());
+        EXPECT_LE(z->minimumSize().height(), designed.height());
+    }
 }
 
 TEST_F(Window, ResetTwiceIsResetOnce) {
@@ -84,7 +101,7 @@ TEST_F(Window, LogLinesAreTimeStampedAppendedAndEndInOneLineFeed) {
 
 TEST_F(Window, ClearingTheLogLeavesExactlyLogsDeleted) {
     z->log_line("something");
-    z->clear_log_button();
+    z->ui.clear_log_button->click();
     EXPECT_EQ(log_messages(), QStringList{"logs deleted"});
     EXPECT_TRUE(z->ui.myTextView->toPlainText().endsWith("   logs deleted\n"));
 }
@@ -103,8 +120,8 @@ TEST_F(Window, HelpAlertsShowTheirTitleAndText) {
     } seen;
     auto read_and_close = [&] {
         QTimer::singleShot(0, [&] {
-            seen = {z->alert->text(), z->alert->informativeText()};
-            z->alert->done(0);
+            seen = {z->findChild<QMessageBox*>()->text(), z->findChild<QMessageBox*>()->informativeText()};
+            z->findChild<QMessageBox*>()->done(0);
         });
     };
     read_and_close();
@@ -142,6 +159,6 @@ TEST_F(Window, AfterAReleaseTheNextUnitStartsFromTheNeutralWindow) {
     ASSERT_FALSE(z->ui.video_internal->isEnabled());
     ASSERT_FALSE(z->ui.sr_48->isEnabled());
     ASSERT_EQ(zelv::title_of(z->ui.wc_16_x1), "x1: varispeed");
-    z->device_list_opening();
+    open_list();
     EXPECT_EQ(controls(), neutral);
 }

@@ -1,4 +1,4 @@
-#include "panel/main_thread_queue.h"
+#include "link/main_thread_queue.h"
 
 #include <deque>
 #include <mutex>

@@ -1,4 +1,4 @@
-// The panel's own timer service: Qt's timers on the main thread's event loop.
+// The program's own timer service: Qt's timers on the main thread's event loop (QtCore).
 #pragma once
 
 #include <memory>

@@ -1,0 +1,131 @@
+// One panel per user session: the lock file says who holds the session, the local socket
+// carries the request to raise the window ("raise" and the answer "raised", a line each).
+#include "app/single_instance.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLocalSocket>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <algorithm>
+#include <thread>
+
+namespace app {
+
+namespace {
+
+const QByteArray kRaise = QByteArrayLiteral("raise\n");
+const QByteArray kRaised = QByteArrayLiteral("raised\n");
+// How long the holder may take to read a request once a connection is there.
+constexpr int kRequestReadMs = 1000;
+// Between attempts to reach a holder that has taken the lock but does not listen yet.
+constexpr auto kConnectRetryPause = std::chrono::milliseconds(50);
+
+}  // namespace
+
+SingleInstance::SingleInstance(const QString& directory, QObject* parent)
+    : QObject(parent),
+      socket_path_(QDir(directory).filePath(QStringLiteral("zelvar-panel.socket"))),
+      lock_(QDir(directory).filePath(QStringLiteral("zelvar-panel.lock"))) {
+    // The lock is the holder's for as long as it runs, however long that is: only a lock
+    // whose process is gone is taken over.
+    lock_.setStaleLockTime(0);
+}
+
+SingleInstance::~SingleInstance() {
+    if (server_) server_->close();  // removes the socket file
+}
+
+QString SingleInstance::session_directory() {
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+}
+
+SingleInstance::Claim SingleInstance::claim(std::chrono::milliseconds answer_deadline) {
+    if (lock_.tryLock(0)) {
+        listen();
+        return Claim::first;
+    }
+    switch (lock_.error()) {
+        case QLockFile::LockFailedError: {
+            QString hostname, application;
+            if (!lock_.getLockInfo(&holder_pid_, &hostname, &application)) holder_pid_ = 0;
+            return ask_holder_to_raise(answer_deadline);
+        }
+        case QLockFile::PermissionError:
+            problem_ = QStringLiteral("no permission to write the lock file %1").arg(lock_.fileName());
+            return Claim::unchecked;
+        default:
+            problem_ = QStringLiteral("the lock file %1 can be neither taken nor read").arg(lock_.fileName());
+            return Claim::unchecked;
+    }
+}
+
+SingleInstance::Claim SingleInstance::ask_holder_to_raise(std::chrono::milliseconds answer_deadline) {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    auto left_ms = [&] { return int(std::max<qint64>(0, answer_deadline.count() - elapsed.elapsed())); };
+    QLocalSocket socket;
+    // The holder takes the lock before it listens: a start that comes in between finds
+    // no socket yet, or the one a killed holder left, and tries again.
+    for (;;) {
+        socket.connectToServer(socket_path_);
+        if (socket.waitForConnected(left_ms())) break;
+        problem_ = socket.errorString();
+        if (left_ms() == 0) return Claim::not_answering;
+        std::this_thread::sleep_for(kConnectRetryPause);
+    }
+    socket.write(kRaise);
+    if (!socket.waitForBytesWritten(left_ms())) {
+        problem_ = socket.errorString();
+        return Claim::not_answering;
+    }
+    while (!socket.canReadLine()) {
+        if (!socket.waitForReadyRead(left_ms())) {
+            problem_ = QStringLiteral("no answer from its socket %1").arg(socket_path_);
+            return Claim::not_answering;
+        }
+    }
+    if (socket.readLine() != kRaised) {
+        problem_ = QStringLiteral("an answer that is not a panel's from %1").arg(socket_path_);
+        return Claim::not_answering;
+    }
+    return Claim::raised;
+}
+
+void SingleInstance::listen() {
+    server_ = std::make_unique<QLocalServer>();
+    // Only this user reaches the socket.
+    server_->setSocketOptions(QLocalServer::UserAccessOption);
+    // A socket file is left only by a holder that was killed: this panel holds the lock now.
+    QLocalServer::removeServer(socket_path_);
+    if (!server_->listen(socket_path_)) {
+        problem_ = server_->errorString();
+        return;
+    }
+    connect(server_.get(), &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket* socket = server_->nextPendingConnection()) answer(socket);
+    });
+}
+
+void SingleInstance::answer(QLocalSocket* socket) {
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    auto read_request = [this, socket] {
+        if (!socket->canReadLine()) {
+            // A line that never ends is not a request.
+            if (socket->bytesAvailable() > kRaise.size()) socket->abort();
+            return;
+        }
+        if (socket->readLine() == kRaise) {
+            emit raise_requested();
+            socket->write(kRaised);
+        }
+        socket->disconnectFromServer();
+    };
+    connect(socket, &QLocalSocket::readyRead, socket, read_request);
+    // A connection that says nothing is closed after a moment.
+    QTimer::singleShot(kRequestReadMs, socket, [socket] { socket->abort(); });
+    read_request();
+}
+
+}  // namespace app

@@ -1,0 +1,64 @@
+// One panel per user session: two panels on one unit would each answer the reports the
+// other's changes bring.
+//
+// The first panel to start takes a lock file in the user's runtime directory and listens
+// on a local socket beside it. A later start finds the lock taken, asks the first panel
+// through the socket to raise its window, and ends. A panel that was killed leaves its
+// lock and socket behind: the lock names a process that is gone, so the next start takes
+// it over and replaces the socket.
+#pragma once
+
+#include <QLocalServer>
+#include <QLockFile>
+#include <QObject>
+#include <QString>
+
+#include <chrono>
+#include <memory>
+
+namespace app {
+
+class SingleInstance : public QObject {
+    Q_OBJECT
+
+public:
+    enum class Claim {
+        first,          // this panel holds the session: later starts raise its window
+        raised,         // another panel holds the session and has raised its window
+        not_answering,  // another panel holds the session and did not answer in time
+        unchecked,      // the lock could not be taken nor read: see problem()
+    };
+
+    // directory: private to the user (see session_directory()).
+    explicit SingleInstance(const QString& directory, QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    // Takes the session or asks its holder to raise its window, waiting for the holder's
+    // answer up to answer_deadline (a holder still starting answers once its main loop runs).
+    Claim claim(std::chrono::milliseconds answer_deadline);
+
+    // The process that holds the session (after Claim::raised or not_answering), 0 if unknown.
+    qint64 holder_pid() const { return holder_pid_; }
+    // Why the claim is unchecked, or why the first panel cannot be reached.
+    QString problem() const { return problem_; }
+
+    // The user's runtime directory (XDG_RUNTIME_DIR, else a private one Qt makes).
+    static QString session_directory();
+
+signals:
+    // A later start asked for this panel's window.
+    void raise_requested();
+
+private:
+    Claim ask_holder_to_raise(std::chrono::milliseconds answer_deadline);
+    void listen();
+    void answer(class QLocalSocket* socket);
+
+    QString socket_path_;
+    QLockFile lock_;
+    std::unique_ptr<QLocalServer> server_;
+    qint64 holder_pid_ = 0;
+    QString problem_;
+};
+
+}  // namespace app

@@ -1,0 +1,236 @@
+#include "panel/drift_plot.h"
+
+#include <QtCharts/QDateTimeAxis>
+#include <QtCharts/QLegendMarker>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QScatterSeries>
+#include <QtCharts/QValueAxis>
+
+#include <QDateTime>
+#include <QFontMetricsF>
+#include <QGraphicsLayout>
+#include <QPen>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The error axis: the smallest of these that holds nine points in ten of those in view
+// with a little room; the rest are drawn at its edge.
+constexpr double kErrorLimits[] = {5, 10, 20, 50, 100, 200, 500, 1000};
+
+double error_limit_for(std::vector<double> magnitudes) {
+    if (magnitudes.empty()) return kErrorLimits[0];
+    const size_t ninth_tenth = (magnitudes.size() * 9 + 9) / 10 - 1;
+    std::nth_element(magnitudes.begin(), magnitudes.begin() + std::ptrdiff_t(ninth_tenth), magnitudes.end());
+    const double needed = magnitudes[ninth_tenth] * 1.1;
+    for (double limit : kErrorLimits)
+        if (limit >= needed) return limit;
+    return std::end(kErrorLimits)[-1];
+}
+
+QPen pen_of(const QColor& colour, qreal width, Qt::PenStyle style = Qt::SolidLine) {
+    QPen pen(colour, width, style);
+    pen.setCapStyle(Qt::FlatCap);
+    return pen;
+}
+
+const QColor kErrorColour(0x1f, 0x5f, 0xa8);
+const QColor kClippedColour(0xc0, 0x39, 0x2b);
+const QColor kJamColour(0x2e, 0x8b, 0x57);
+
+}  // namespace
+
+DriftPlot::DriftPlot(QWidget* parent) : QChartView(parent) {
+    setObjectName(QStringLiteral("drift_plot"));
+    setAccessibleName(QStringLiteral("MTC error over time"));
+    setAccessibleDescription(QStringLiteral(
+        "The measured error of the unit's MIDI time code against the system time, in milliseconds, one point "
+        "per measurement over the span chosen beside it. Points beyond the error axis are marked at its edge; each "
+        "jam to the system time is a vertical line; a stop of the time code leaves a gap."));
+    // The plot takes the keyboard focus as a whole, so that its name and description are
+    // read out; the view inside it does not.
+    viewport()->setFocusPolicy(Qt::NoFocus);
+    setRenderHint(QPainter::Antialiasing);
+    setFrameShape(QFrame::NoFrame);
+    // Room for the axes and about 70 pixels of plot, so that the tab keeps within the
+    // window's height on a small screen; the rest of the tab's height when the window is
+    // taller.
+    setMinimumHeight(100);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+
+    auto* c = new QChart;
+    c->setMargins(QMargins(0, 0, 0, 0));
+    c->layout()->setContentsMargins(0, 0, 0, 0);
+    c->setBackgroundRoundness(0);
+    c->setBackgroundVisible(false);
+    c->setPlotAreaBackgroundVisible(true);
+    c->setPlotAreaBackgroundBrush(palette().base());
+    c->legend()->setAlignment(Qt::AlignRight);
+    setChart(c);
+    setBackgroundBrush(Qt::NoBrush);
+    setStyleSheet(QStringLiteral("background: transparent"));
+
+    time_axis_ = new QDateTimeAxis;
+    time_axis_->setTickCount(6);
+    error_axis_ = new QValueAxis;
+    error_axis_->setTitleText(QStringLiteral("error (ms)"));
+    error_axis_->setTickCount(5);
+    error_axis_->setLabelFormat(QStringLiteral("%g"));  // 2.5 between -5 and 5
+    c->addAxis(time_axis_, Qt::AlignBottom);
+    c->addAxis(error_axis_, Qt::AlignLeft);
+    connect(c, &QChart::plotAreaChanged, this, [this](const QRectF& area) { fit_error_ticks(area.height()); });
+
+    zero_ = new QLineSeries;
+    zero_->setObjectName(QStringLiteral("drift_zero"));
+    zero_->setPen(pen_of(Qt::gray, 1));
+    clipped_ = new QScatterSeries;
+    clipped_->setObjectName(QStringLiteral("drift_clipped"));
+    clipped_->setMarkerShape(QScatterSeries::MarkerShapeTriangle);
+    clipped_->setMarkerSize(9);
+    clipped_->setColor(kClippedColour);
+    clipped_->setBorderColor(kClippedColour);
+    for (QAbstractSeries* s : {static_cast<QAbstractSeries*>(zero_), static_cast<QAbstractSeries*>(clipped_)}) {
+        c->addSeries(s);
+        s->attachAxis(time_axis_);
+        s->attachAxis(error_axis_);
+    }
+    c->legend()->markers(zero_).first()->setVisible(false);
+    redraw();
+}
+
+void DriftPlot::add(const timecode::DriftEntry& entry) {
+    history_.add(entry);
+    if (isVisible()) redraw();
+    else redraw_when_shown_ = true;
+}
+
+void DriftPlot::mtc_stopped() {
+    // Only the break in the line matters, at the last measurement's time.
+    if (history_.empty() || history_.newest().kind == timecode::DriftEntry::kMtcStopped) return;
+    timecode::DriftEntry stop;
+    stop.kind = timecode::DriftEntry::kMtcStopped;
+    stop.time_ms = history_.newest().time_ms;
+    add(stop);
+}
+
+void DriftPlot::clear() {
+    history_.clear();
+    redraw();
+}
+
+void DriftPlot::set_span_ms(int64_t span_ms) {
+    span_ms_ = std::max<int64_t>(span_ms, 1000);
+    redraw();
+}
+
+QSize DriftPlot::sizeHint() const {
+    // A fixed hint: the view's own follows its scene, which the chart sizes to the view,
+    // so the tab's hint would grow with the window.
+    return {480, minimumHeight()};
+}
+
+void DriftPlot::fit_error_ticks(qreal plot_height) {
+    // The axis gives each of five labels a fifth of its height (a pixel or two under the
+    // plot's), less 2 pixels above and below, and elides a label whose line does not fit
+    // in that: five labels where they fit, else three (the limits and zero).
+    const qreal label_height = std::ceil(QFontMetricsF(error_axis_->labelsFont()).height());
+    const int ticks = (plot_height - 2) / 5 - 4 >= label_height ? 5 : 3;
+    if (error_axis_->tickCount() != ticks) error_axis_->setTickCount(ticks);
+}
+
+void DriftPlot::showEvent(QShowEvent* event) {
+    if (redraw_when_shown_) redraw();
+    QChartView::showEvent(event);
+}
+
+QLineSeries* DriftPlot::next_of(std::vector<QLineSeries*>& pool, size_t& in_use, const QPen& pen) {
+    if (in_use == pool.size()) {
+        auto* s = new QLineSeries;
+        s->setPen(pen);
+        chart()->addSeries(s);
+        s->attachAxis(time_axis_);
+        s->attachAxis(error_axis_);
+        pool.push_back(s);
+        // The marks beyond the axis stay on top of every line.
+        chart()->removeSeries(clipped_);
+        chart()->addSeries(clipped_);
+        clipped_->attachAxis(time_axis_);
+        clipped_->attachAxis(error_axis_);
+    }
+    QLineSeries* s = pool[in_use++];
+    s->setVisible(true);
+    return s;
+}
+
+void DriftPlot::redraw() {
+    redraw_when_shown_ = false;
+    using timecode::DriftEntry;
+    // The time in view ends at the newest entry (now, before the first).
+    const int64_t end_ms = history_.empty() ? QDateTime::currentMSecsSinceEpoch() : history_.newest().time_ms;
+    const int64_t start_ms = end_ms - span_ms_;
+    const size_t first = history_.first_at_or_after(start_ms);
+
+    std::vector<double> magnitudes;
+    for (size_t i = first; i < history_.size(); ++i)
+        if (history_[i].kind == DriftEntry::kMeasurement) magnitudes.push_back(std::abs(history_[i].error_ms));
+    error_limit_ms_ = error_limit_for(std::move(magnitudes));
+    const double limit = error_limit_ms_;
+
+    // Runs of measurements, each point within the axis; the ones beyond it marked.
+    std::vector<QList<QPointF>> runs;
+    QList<QPointF> clipped;
+    std::vector<qreal> jams;
+    bool run_open = false;
+    int64_t last_ms = 0;
+    for (size_t i = first; i < history_.size(); ++i) {
+        const DriftEntry& e = history_[i];
+        switch (e.kind) {
+            case DriftEntry::kMtcStopped: run_open = false; break;
+            case DriftEntry::kJam: jams.push_back(qreal(e.time_ms)); break;
+            case DriftEntry::kMeasurement: {
+                if (!run_open || e.time_ms - last_ms > kGapMs || e.time_ms < last_ms) runs.emplace_back();
+                run_open = true;
+                last_ms = e.time_ms;
+                const double y = std::clamp(e.error_ms, -limit, limit);
+                runs.back().append(QPointF(qreal(e.time_ms), y));
+                if (y != e.error_ms) clipped.append(QPointF(qreal(e.time_ms), y));
+                break;
+            }
+        }
+    }
+
+    runs_in_use_ = 0;
+    for (const QList<QPointF>& points : runs) {
+        QLineSeries* run = next_of(runs_, runs_in_use_, pen_of(kErrorColour, 1.5));
+        // A lone measurement shows as a dot.
+        run->setPointsVisible(points.size() == 1);
+        run->setMarkerSize(5);
+        run->replace(points);
+    }
+    jams_in_use_ = 0;
+    for (qreal t : jams)
+        next_of(jams_, jams_in_use_, pen_of(kJamColour, 1.5, Qt::DashLine))->replace({{t, -limit}, {t, limit}});
+    // The pools' spare series are hidden; one of each kind names it in the legend.
+    for (auto* pool : {&runs_, &jams_}) {
+        const size_t used = pool == &runs_ ? runs_in_use_ : jams_in_use_;
+        for (size_t k = used; k < pool->size(); ++k) {
+            (*pool)[k]->clear();
+            (*pool)[k]->setVisible(false);
+        }
+        for (size_t k = 0; k < used; ++k) {
+            (*pool)[k]->setName(pool == &runs_ ? QStringLiteral("MTC error") : QStringLiteral("jam to system time"));
+            chart()->legend()->markers((*pool)[k]).first()->setVisible(k == 0);
+        }
+    }
+    clipped_->replace(clipped);
+    clipped_->setName(QStringLiteral("beyond ±%1 ms").arg(limit));
+    chart()->legend()->markers(clipped_).first()->setVisible(!clipped.isEmpty());
+    zero_->replace({{qreal(start_ms), 0}, {qreal(end_ms), 0}});
+
+    // Seconds on the axis only where a tick is a few minutes or less.
+    time_axis_->setFormat(span_ms_ > 30 * 60 * 1000 ? QStringLiteral("HH:mm") : QStringLiteral("HH:mm:ss"));
+    time_axis_->setRange(QDateTime::fromMSecsSinceEpoch(start_ms), QDateTime::fromMSecsSinceEpoch(end_ms));
+    error_axis_->setRange(-limit, limit);
+}

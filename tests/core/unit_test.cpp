@@ -1,0 +1,292 @@
+// The unit and its features with no window at all, on the fake MIDI service and timers on
+// the test's own clock: what goes to the unit, the set-up value its answers make, and the
+// signals that say what changed.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/fake_platform.h"
+#include "tests/firmware_test_image.h"
+#include "tests/replies.h"
+#include "unit/unit.h"
+
+namespace {
+
+using unit::Group;
+using unit::Parts;
+using unit::Trim;
+using zelvar_test::byte_reply;
+using zelvar_test::identity_reply;
+using zelvar_test::name_block;
+using zelvar_test::status_report;
+using Connection = unit::Unit::Connection;
+
+const Bytes kIdentityRequest = hex("F0 2C 5A 56 01 F7");
+const Bytes kStatusRequest = hex("F0 2C 5A 56 40 F7");
+const Bytes kSourceRequest = hex("F0 7F 7F 06 42 02 46 01 F7");
+const std::vector<Bytes> kReadOut = {
+    hex("F0 2C 5A 56 50 0A F7"), hex("F0 2C 5A 56 50 1E F7"), hex("F0 2C 5A 56 50 32 F7"),
+    hex("F0 2C 5A 56 50 68 F7"), hex("F0 2C 5A 56 5E F7"),    kStatusRequest,
+    hex("F0 2C 5A 56 56 48 F7"), hex("F0 2C 5A 56 56 79 F7"), hex("F0 2C 5A 56 56 51 F7"),
+    hex("F0 2C 5A 56 50 40 F7"), hex("F0 2C 5A 56 60 01 F7"),
+};
+
+class UnitCore : public ::testing::Test {
+protected:
+    void SetUp() override {
+        unit::Platform platform = platform_.make();
+        fake = platform_.fake;
+        timers = platform_.timers;
+        platform.sleep_us = [this](unsigned) { fake->on_pause(); };
+        platform.monotonic_us = [this] { return timers->now_us.load(); };
+        u = std::make_unique<unit::Unit>(std::move(platform));
+        fake->settled = [this] { return !u->link().messages_waiting(); };
+        QObject::connect(u.get(), &unit::Unit::setup_changed, [this](Parts p) { changes.push_back(p); });
+        QObject::connect(u.get(), &unit::Unit::connection_changed, [this](Connection c) { connections.push_back(c); });
+        QObject::connect(u.get(), &unit::Unit::tabs_changed, [this](int tab) { tabs_shown.push_back(tab); });
+        QObject::connect(u.get(), &unit::Unit::unit_lost, [this] { ++losses; });
+        QObject::connect(u.get(), &unit::Unit::log_line, [this](const QString& line) { log << line; });
+        u->start();
+        u->time_code().start();
+    }
+    void TearDown() override {
+        u.reset();
+        if (!image_path.empty()) std::remove(image_path.c_str());
+    }
+
+    const unit::Setup& setup() const { return u->setup(); }
+    void receive(const Bytes& message) { fake->deliver(message); }
+    // The list opened and the unit picked, as a window or a command line does it.
+    void pick() {
+        ASSERT_EQ(u->open_device_list(), std::vector<std::string>{"zelvar HD"});
+        ASSERT_TRUE(u->pick(0));
+    }
+    // A unit with the current firmware, its read-out sent and the record of it cleared.
+    void connect_current_unit(int serial = 712) {
+        pick();
+        receive(identity_reply(serial));
+        timers->advance(0.2);
+        fake->sent.clear();
+        changes.clear();
+    }
+    bool changed(Parts part) const {
+        for (Parts p : changes)
+            if (p.has(part)) return true;
+        return false;
+    }
+
+    void next_firing_at(int h, int m, int s, int ms) { platform_.next_firing_at(u->time_code(), h, m, s, ms); }
+
+    FakeMidi* fake = nullptr;
+    ManualTimers* timers = nullptr;
+    zelvar_test::FakePlatform platform_;
+    std::unique_ptr<unit::Unit> u;
+    std::vector<Parts> changes;
+    std::vector<Connection> connections;
+    std::vector<int> tabs_shown;
+    int losses = 0;
+    QStringList log;
+    std::string image_path;
+};
+
+}  // namespace
+
+TEST_F(UnitCore, PickIdentityAndReadOutFillTheSetUp) {
+    pick();
+    EXPECT_EQ(fake->sent, std::vector<Bytes>{kIdentityRequest});
+    EXPECT_EQ(u->connection(), Connection::identifying);
+    receive(identity_reply(1541));
+    EXPECT_EQ(connections.back(), Connection::identified);
+    EXPECT_EQ(u->identity(), (protocol::Identity{0x0A, 1541, 301}));
+    EXPECT_EQ(tabs_shown.back(), unit::kSettingsTab);
+    EXPECT_TRUE(u->tab_may_be_selected(unit::kSettingsTab));
+    EXPECT_FALSE(u->tab_may_be_selected(unit::kFirmwareTab));
+    EXPECT_TRUE(log.contains("zelvar HD #1541 connected"));
+
+    // One message a 10 ms tick, in order; the twelfth tick ends the read-out.
+    EXPECT_EQ(u->read_out(), unit::Unit::ReadOut::running);
+    timers->advance(0.12);
+    std::vector<Bytes> expected = {kIdentityRequest, kSourceRequest};
+    expected.insert(expected.end(), kReadOut.begin(), kReadOut.end());
+    EXPECT_EQ(fake->sent, expected);
+    EXPECT_EQ(u->read_out(), unit::Unit::ReadOut::idle);
+
+    // The answers, as the unit gives them.
+    changes.clear();
+    receive(name_block(10, "Live Room"));
+    receive(name_block(30, "Studio"));
+    receive(status_report({{5, 0x01 | 0x20}, {8, 5}, {9, 3}, {14, 2}, {15, 2}, {16, 2}, {17, 2}}));
+    receive(byte_reply(72, 12));
+    receive(byte_reply(121, -3));
+    receive(byte_reply(81, 5));
+    EXPECT_EQ(setup().name(0), "Live Room");
+    EXPECT_EQ(setup().name(1), "Studio");
+    EXPECT_EQ(setup().profile, 1);
+    EXPECT_EQ(setup().protection, true);
+    EXPECT_EQ(setup().choice(Group::hd_standard), 18);  // hd_720p_50
+    EXPECT_EQ(setup().hd_code, 22);
+    EXPECT_EQ(setup().choice(Group::audio_reference), 8);  // ar_ext_word_96_pd
+    EXPECT_EQ(setup().audio_source, protocol::AudioSource::external_word_clock);
+    EXPECT_EQ(setup().choice(Group::sd_standard), 0);
+    EXPECT_EQ(setup().trims, (std::array<std::optional<int8_t>, 3>{12, -3, 5}));
+    EXPECT_TRUE(changed(Parts::names));
+    EXPECT_TRUE(changed(Parts(Parts::report) | Parts::profile));
+    EXPECT_TRUE(changed(Parts::of(Trim::user_calibration)));
+}
+
+TEST_F(UnitCore, AChoiceGoesOutAndTheUnitsReportShowsIt) {
+    connect_current_unit();
+    receive(status_report());
+    fake->sent.clear();
+    changes.clear();
+    u->settings().choose(Group::hd_standard, 18);  // hd_720p_50
+    EXPECT_EQ(fake->sent, (std::vector<Bytes>{hex("F0 2C 5A 56 42 04 03 F7"), hex("F0 2C 5A 56 44 03 05 F7"),
+                                              kStatusRequest}));
+    // Until the unit reports it, the group holds no choice.
+    EXPECT_EQ(setup().choice(Group::hd_standard), std::nullopt);
+    EXPECT_EQ(changes, std::vector<Parts>{Parts::of(Group::hd_standard)});
+    receive(status_report({{8, 5}, {9, 3}}));
+    EXPECT_EQ(setup().choice(Group::hd_standard), 18);
+
+    // Genlock mode keeps the click and offers Save.
+    ASSERT_FALSE(u->settings().save_offered());
+    u->settings().choose(Group::lock_mode, 1);
+    EXPECT_EQ(setup().choice(Group::lock_mode), 1);
+    EXPECT_TRUE(u->settings().save_offered());
+}
+
+TEST_F(UnitCore, RecallThenANameSavedUnderTheRecalledProfile) {
+    connect_current_unit();
+    receive(name_block(50, "Dub Stage"));
+    receive(status_report({{5, 0x01}}));
+    fake->sent.clear();
+    u->settings().recall(2);
+    EXPECT_EQ(fake->sent, (std::vector<Bytes>{hex("F0 2C 5A 56 46 03 F7"), kStatusRequest}));
+    EXPECT_EQ(setup().profile, std::nullopt);
+    // No profile known: a name lands nowhere.
+    EXPECT_EQ(u->settings().rename("Nowhere"), unit::Settings::Rename::unchanged);
+    receive(status_report({{5, 0x02}}));
+    EXPECT_EQ(setup().profile, 2);
+
+    EXPECT_EQ(u->settings().rename("Edit Bay 12!"), unit::Settings::Rename::waiting);
+    EXPECT_EQ(u->settings().shown_name(), "Edit Bay 12!");
+    EXPECT_EQ(setup().name(2), "Dub Stage");  // the unit learns the name at Save
+    fake->sent.clear();
+    ASSERT_TRUE(u->settings().save());
+    Bytes name = hex("F0 2C 5A 56 52");
+    const Bytes field = nibble_pairs(std::string("Edit Bay 12!"));
+    name.insert(name.end(), field.begin(), field.end());
+    name.push_back(0xF7);
+    EXPECT_EQ(fake->sent, (std::vector<Bytes>{name, hex("F0 2C 5A 56 54 F7"), kStatusRequest}));
+    EXPECT_EQ(setup().name(2), "Edit Bay 12!");
+    EXPECT_TRUE(log.contains("Saved Profile 3: Edit Bay 12!"));
+    EXPECT_FALSE(u->settings().name_waiting());
+}
+
+TEST_F(UnitCore, TrimsAndVarispeed) {
+    connect_current_unit();
+    receive(status_report());
+    receive(byte_reply(121, 0));
+    fake->sent.clear();
+    ASSERT_TRUE(u->calibration().edit_trim(Trim::hphase, 5));
+    u->calibration().save_trim(Trim::hphase);
+    EXPECT_EQ(fake->sent, (std::vector<Bytes>{hex("F0 2C 5A 56 58 79 00 05 F7"), hex("F0 2C 5A 56 5A 79 00 05 F7")}));
+    EXPECT_EQ(setup().trim(Trim::hphase), 5);
+    EXPECT_TRUE(log.contains("Saved H-Phase Offset"));
+
+    std::vector<unit::Calibration::Varispeed> states;
+    QObject::connect(&u->calibration(), &unit::Calibration::varispeed_changed,
+                     [&](unit::Calibration::Varispeed s) { states.push_back(s); });
+    fake->sent.clear();
+    EXPECT_FALSE(u->calibration().start_varispeed("39999999"));
+    EXPECT_TRUE(u->calibration().start_varispeed("48000533"));
+    EXPECT_EQ(fake->sent, (std::vector<Bytes>{hex("F0 2C 5A 56 5C 02 0B 0F 01 0E 00 00 05 F7"), kStatusRequest}));
+    EXPECT_EQ(u->calibration().varispeed_milli_hz(), 48000533);
+    using V = unit::Calibration::Varispeed;
+    EXPECT_EQ(states, (std::vector<V>{V::wrong_value, V::running}));
+}
+
+TEST_F(UnitCore, AJamWaitsForTheStandardThenLocatesAndPlays) {
+    connect_current_unit();
+    u->time_code().jam_to_system_time();
+    timers->advance(3.0);
+    receive(status_report({{5, 0x01}, {8, 2}, {9, 2}}));  // 1080p 24
+    next_firing_at(10, 0, 0, 980);
+    timers->advance(1.0);
+    // Asked once for the report, then located to 10:00:02 at 24 fps and started.
+    EXPECT_EQ(fake->sent, (std::vector<Bytes>{kStatusRequest, hex("F0 7F 7F 06 44 06 01 0A 00 02 00 00 F7"),
+                                              hex("F0 2C 5A 56 3E 02 F7"), hex("F0 7F 7F 06 02 F7")}));
+    EXPECT_TRUE(log.contains("Jam Sync to Systemtime waits for the unit's status report"));
+    EXPECT_TRUE(log.contains("Jam Sync to Systemtime"));
+}
+
+TEST_F(UnitCore, AWholeUpdateEndsOnTheSettingsTabWithTheConnectionEnded) {
+    image_path = ::testing::TempDir() + "zelvar-core-image-" + std::to_string(getpid()) + ".dat";
+    zelvar_test::write_file(image_path, zelvar_test::make_test_image({40, 10, 1000}));
+    u->firmware_update().set_image_source(QString::fromStdString(image_path));
+    u->firmware_update().set_expected_sha256({});
+    pick();
+    receive(identity_reply(712, 0x0A, "0300"));  // older firmware: the firmware tab alone
+    EXPECT_EQ(u->tabs(), unit::Unit::Tabs::firmware_only);
+    EXPECT_EQ(tabs_shown.back(), unit::kFirmwareTab);
+    fake->sent.clear();
+
+    u->start_update();
+    EXPECT_EQ(fake->sent, std::vector<Bytes>{hex("F0 2C 5A 56 0B F7")});
+    receive(hex("F0 2C 5A 56 0C F7"));
+    timers->advance(0.2);
+    fake->remove(fake->devices[0].source);  // the unit restarts
+    timers->advance(5.6);
+    fake->sent.clear();
+    timers->advance(0.1);  // taken up again and asked who it is
+    EXPECT_EQ(fake->sent, std::vector<Bytes>{kIdentityRequest});
+    receive(identity_reply(712, 0x02, "\x7F\x7F\x7F\x7F"));
+    EXPECT_EQ(u->firmware_update().step(), firmware::UpdateStep::kUnitWithoutFirmware);
+    timers->advance(0.1 + 5.6);
+    while (u->firmware_update().step() == firmware::UpdateStep::kWriting) timers->advance(0.001);
+    ASSERT_EQ(u->firmware_update().step(), firmware::UpdateStep::kFinalPause);
+    fake->sent.clear();
+    timers->advance(3.0);
+    EXPECT_EQ(fake->sent, std::vector<Bytes>{kIdentityRequest});
+    changes.clear();
+    receive(identity_reply(712, 0x0A, "0301"));
+    EXPECT_TRUE(log.contains("zelvar HD #0712 updated to firmware 3.01"));
+    EXPECT_EQ(u->firmware_update().step(), firmware::UpdateStep::kIdle);
+    EXPECT_EQ(u->tabs(), unit::Unit::Tabs::settings);
+    EXPECT_EQ(tabs_shown.back(), unit::kSettingsTab);
+    EXPECT_EQ(u->identity(), (protocol::Identity{0x0A, 712, 301}));
+    EXPECT_TRUE(changed(Parts::cleared));
+    EXPECT_FALSE(u->link().connected());
+}
+
+TEST_F(UnitCore, TheLossOfTheUnitLeavesNothingOfIt) {
+    connect_current_unit();
+    receive(name_block(30, "Studio"));
+    receive(status_report({{5, 0x01}, {8, 1}, {9, 3}}));
+    receive(byte_reply(121, 5));
+    ASSERT_EQ(u->settings().rename("Studio B"), unit::Settings::Rename::waiting);
+    changes.clear();
+    fake->remove(fake->devices[0].source);
+    EXPECT_EQ(losses, 1);
+    EXPECT_EQ(u->connection(), Connection::none);
+    EXPECT_FALSE(u->link().connected());
+    EXPECT_TRUE(changed(Parts::cleared));
+    EXPECT_EQ(setup().profile, std::nullopt);
+    EXPECT_EQ(setup().hd_code, std::nullopt);
+    EXPECT_EQ(setup().choices, decltype(setup().choices){});
+    EXPECT_EQ(setup().trim(Trim::hphase), std::nullopt);
+    EXPECT_EQ(setup().name(1), "");
+    EXPECT_EQ(log.mid(log.indexOf("zelvar HD connection lost")),
+              (QStringList{"zelvar HD connection lost",
+                           "Profile 2 name \"Studio B\" not saved: the connection to the unit ended"}));
+    // Nothing goes to a unit that is gone.
+    fake->sent.clear();
+    u->settings().choose(Group::sd_standard, 1);
+    EXPECT_TRUE(fake->sent.empty());
+}

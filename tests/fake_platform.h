@@ -1,0 +1,54 @@
+// What the core runs on in a test: the fake MIDI service listing one unit, timers on the
+// test's own clock, and a local time of day that runs with them.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "tests/fake_midi.h"
+#include "tests/unit/manual_timers.h"
+#include "timecode/timecode_feature.h"
+#include "unit/unit.h"
+
+namespace zelvar_test {
+
+class FakePlatform {
+public:
+    // The MIDI service, the timers and the clock, each new; the caller adds the pauses
+    // and the monotonic clock.
+    unit::Platform make() {
+        auto f = std::make_unique<FakeMidi>();
+        fake = f.get();
+        fake->add_devices({"zelvar HD"});
+        auto t = std::make_unique<ManualTimers>();
+        timers = t.get();
+        unit::Platform platform;
+        platform.midi = std::move(f);
+        platform.timers = std::move(t);
+        platform.clock = [this] { return clock(); };
+        return platform;
+    }
+
+    // The local time of day, with its instant on CLOCK_REALTIME.
+    timecode::TimeOfDay clock() const { return test_time_of_day(clock_base_ms * 1000 + timers->now_us); }
+    // Sets the clock to h:m:s.ms now.
+    void set_clock(int h, int m, int s, int ms) {
+        clock_base_ms = ((h * 60 + m) * 60 + s) * 1000 + ms - timers->now_us / 1000;
+    }
+    // Sets the clock so that the pending firing of the time code's system-time timer comes
+    // at h:m:s.ms, and runs the timers up to it.
+    void next_firing_at(const timecode::Timecode& time_code, int h, int m, int s, int ms) {
+        auto pending = std::static_pointer_cast<ManualTimers::Entry>(time_code.system_time_timer());
+        const int64_t wait_us = pending->due_us - timers->now_us;
+        set_clock(h, m, s, ms);
+        clock_base_ms = clock_base_ms - wait_us / 1000;
+        timers->advance(double(wait_us) / 1e6);
+    }
+
+    FakeMidi* fake = nullptr;
+    ManualTimers* timers = nullptr;
+    std::atomic<int64_t> clock_base_ms{0};
+};
+
+}  // namespace zelvar_test

@@ -1,0 +1,159 @@
+// One panel per session: a later start finds the first, which is told to raise its
+// window; what a killed panel leaves behind does not block the next start; and the
+// program itself ends on a second start unless asked for a new instance.
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <future>
+#include <memory>
+
+#include <unistd.h>
+
+#include "app/single_instance.h"
+#include "tests/pump_until.h"
+
+using app::SingleInstance;
+using Claim = SingleInstance::Claim;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct LaterStart {
+    Claim claim;
+    qint64 holder_pid;
+};
+
+// A later start's claim, made on a thread of its own while this (main) thread runs the
+// events of the panel that holds the session.
+LaterStart claim_from_a_later_start(const QString& directory) {
+    auto later = std::async(std::launch::async, [directory] {
+        SingleInstance start(directory);
+        const Claim claim = start.claim(10s);
+        return LaterStart{claim, start.holder_pid()};
+    });
+    EXPECT_TRUE(zelvar_test::pump_until([&] { return later.wait_for(0s) == std::future_status::ready; }));
+    return later.get();
+}
+
+// The real program in the session `directory` is the runtime directory of, on a JACK
+// server that is not there (it runs without devices).
+std::unique_ptr<QProcess> start_panel(const QString& directory, const QStringList& arguments) {
+    auto panel = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_RUNTIME_DIR", directory);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("JACK_DEFAULT_SERVER", "zelvar-no-such-server");
+    env.insert("JACK_NO_START_SERVER", "1");
+    panel->setProcessEnvironment(env);
+    panel->start(ZELVAR_PANEL_PATH, QStringList{"--backend", "jack"} + arguments);
+    EXPECT_TRUE(panel->waitForStarted(10000));
+    return panel;
+}
+
+QString socket_in(const QString& directory) { return QDir(directory).filePath("zelvar-panel.socket"); }
+QString lock_in(const QString& directory) { return QDir(directory).filePath("zelvar-panel.lock"); }
+
+// The real program, once it holds the session (its socket is there).
+std::unique_ptr<QProcess> start_holding_panel(const QString& directory) {
+    auto panel = start_panel(directory, {});
+    EXPECT_TRUE(zelvar_test::pump_until([&] { return QFileInfo::exists(socket_in(directory)); }))
+        << panel->readAllStandardError().toStdString();
+    return panel;
+}
+
+}  // namespace
+
+TEST(SingleInstance, ALaterStartFindsTheFirstWhichIsToldToRaise) {
+    QTemporaryDir session;
+    ASSERT_TRUE(session.isValid());
+    SingleInstance first(session.path());
+    int raise_requests = 0;
+    QObject::connect(&first, &SingleInstance::raise_requested, [&] { ++raise_requests; });
+    ASSERT_EQ(first.claim(10s), Claim::first);
+
+    // Each later start is answered, and learns which process holds the session.
+    for (int start = 1; start <= 2; ++start) {
+        const LaterStart later = claim_from_a_later_start(session.path());
+        EXPECT_EQ(later.claim, Claim::raised) << "start " << start;
+        EXPECT_EQ(later.holder_pid, qint64(::getpid())) << "start " << start;
+        EXPECT_EQ(raise_requests, start);
+    }
+    // However long the holder has run: its lock does not go stale with age.
+    QFile lock(lock_in(session.path()));
+    ASSERT_TRUE(lock.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(lock.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+    lock.close();
+    EXPECT_EQ(claim_from_a_later_start(session.path()).claim, Claim::raised);
+}
+
+TEST(SingleInstance, AHolderThatDoesNotAnswerOrNoLockAtAllLetsTheStartGoOn) {
+    QTemporaryDir session;
+    ASSERT_TRUE(session.isValid());
+    SingleInstance first(session.path());
+    ASSERT_EQ(first.claim(10s), Claim::first);
+    // This thread, which would run the holder's events, waits in the later start: no answer.
+    SingleInstance later(session.path());
+    EXPECT_EQ(later.claim(200ms), Claim::not_answering);
+    EXPECT_EQ(later.holder_pid(), qint64(::getpid()));
+    EXPECT_FALSE(later.problem().isEmpty());
+
+    SingleInstance nowhere(session.filePath("no-such-directory"));
+    EXPECT_EQ(nowhere.claim(200ms), Claim::unchecked);
+    EXPECT_TRUE(nowhere.problem().contains("zelvar-panel.lock")) << nowhere.problem().toStdString();
+}
+
+TEST(SingleInstance, AKilledPanelLeavesNothingThatBlocksTheNextStart) {
+    QTemporaryDir session;
+    ASSERT_TRUE(session.isValid());
+    auto killed = start_holding_panel(session.path());
+    killed->kill();
+    ASSERT_TRUE(killed->waitForFinished(10000));
+    // What it leaves: its lock, naming a process that is gone, and its socket.
+    ASSERT_TRUE(QFileInfo::exists(lock_in(session.path())));
+    ASSERT_TRUE(QFileInfo::exists(socket_in(session.path())));
+
+    SingleInstance next(session.path());
+    ASSERT_EQ(next.claim(10s), Claim::first) << next.problem().toStdString();
+    EXPECT_EQ(claim_from_a_later_start(session.path()).claim, Claim::raised);
+}
+
+TEST(SingleInstance, TheProgramRaisesTheRunningPanelUnlessAskedForANewInstance) {
+    QTemporaryDir session;
+    ASSERT_TRUE(session.isValid());
+    auto running = start_holding_panel(session.path());
+
+    auto second = start_panel(session.path(), {});
+    ASSERT_TRUE(second->waitForFinished(20000));
+    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_TRUE(second->readAllStandardError().contains(
+        "zelvar-panel: a panel already runs in this session: its window is raised (--new-instance opens another)"));
+
+    // A new instance runs beside it, and leaves the session to the panel that holds it.
+    auto beside = start_panel(session.path(), {"--new-instance"});
+    QByteArray beside_err;
+    ASSERT_TRUE(zelvar_test::pump_until([&] {
+        beside->waitForReadyRead(10);
+        beside_err += beside->readAllStandardError();
+        return beside_err.contains("no MIDI devices") || beside->state() == QProcess::NotRunning;
+    })) << beside_err.toStdString();
+    EXPECT_EQ(beside->state(), QProcess::Running) << beside_err.toStdString();
+    EXPECT_EQ(claim_from_a_later_start(session.path()).holder_pid, running->processId());
+
+    for (QProcess* panel : {running.get(), beside.get()}) {
+        panel->terminate();
+        EXPECT_TRUE(panel->waitForFinished(10000));
+        EXPECT_EQ(panel->exitCode(), 0);
+    }
+    // The panel that held the session takes its lock and socket with it.
+    EXPECT_FALSE(QFileInfo::exists(lock_in(session.path())));
+    EXPECT_FALSE(QFileInfo::exists(socket_in(session.path())));
+}

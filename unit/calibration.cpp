@@ -1,0 +1,129 @@
+#include "unit/calibration.h"
+
+#include "protocol/commands.h"
+
+namespace unit {
+
+namespace {
+
+QString trim_name(Trim trim) {
+    switch (trim) {
+        case Trim::subcarrier: return QStringLiteral("Subcarrier Phase");
+        case Trim::hphase: return QStringLiteral("H-Phase Offset");
+        case Trim::user_calibration: return QStringLiteral("User Calibration");
+    }
+    return QString();
+}
+
+}  // namespace
+
+uint8_t trim_address(Trim trim) {
+    switch (trim) {
+        case Trim::subcarrier: return protocol::kAddrSubcarrier;
+        case Trim::hphase: return protocol::kAddrHPhase;
+        case Trim::user_calibration: return protocol::kAddrUserCal;
+    }
+    return 0;
+}
+
+Calibration::Calibration(Outbox& outbox, SetupState& setup, QObject* parent)
+    : QObject(parent), outbox_(outbox), setup_(setup) {}
+
+bool Calibration::edit_trim(Trim trim, int value) {
+    // Not connected: nothing goes out, and the trim keeps the value held.
+    if (!outbox_.connected()) {
+        setup_.change(Parts::of(trim), [](Setup&) {});
+        return false;
+    }
+    // The low 8 bits, signed.
+    const auto live = int8_t(uint8_t(value & 0xFF));
+    setup_.change(Parts::of(trim), [&](Setup& s) { s.trim(trim) = live; });
+    outbox_.send_memory_byte(outbox_.cmd.cmd_zelv_simulate_ee, trim_address(trim), uint8_t(live));
+    return true;
+}
+
+void Calibration::save_trim(Trim trim) {
+    if (!outbox_.connected()) return;
+    const int8_t value = setup_.value().trim(trim).value_or(0);
+    // Saved only when the write went out whole.
+    if (outbox_.send_memory_byte(outbox_.cmd.cmd_zelv_write_1_ee, trim_address(trim), uint8_t(value)))
+        emit log_line(QStringLiteral("Saved %1").arg(trim_name(trim)));
+    else
+        emit log_line(QStringLiteral("%1 not saved: the write of %2 did not reach the unit")
+                          .arg(trim_name(trim))
+                          .arg(value));
+}
+
+void Calibration::set_protection(bool on) {
+    const uint8_t value = on ? 1 : 0;
+    outbox_.send_memory_byte(outbox_.cmd.cmd_zelv_simulate_ee, protocol::kAddrProtection, value);
+    outbox_.send_memory_byte(outbox_.cmd.cmd_zelv_write_1_ee, protocol::kAddrProtection, value);
+    // No log line; the report shows what the unit now holds.
+    outbox_.ask_for_status();
+}
+
+void Calibration::read_unknown_trims() {
+    for (Trim trim : {Trim::subcarrier, Trim::hphase, Trim::user_calibration})
+        if (!setup_.value().trim(trim)) outbox_.read_memory_byte(trim_address(trim));
+}
+
+bool Calibration::start_varispeed(std::string_view text) {
+    // Nothing at all without a unit.
+    if (!outbox_.connected()) return false;
+    // The varispeed runs locked to the video reference.
+    if (setup_.value().choice(Group::audio_reference) != 0) {
+        set_varispeed(Varispeed::wrong_reference);
+        return false;
+    }
+    // A whole number of millihertz within the range, both ends included.
+    const std::optional<int64_t> f = protocol::varispeed_milli_hz(text);
+    if (!f) {
+        set_varispeed(Varispeed::wrong_value);
+        return false;
+    }
+    // The period word, one nibble per byte.
+    protocol::put_varispeed_word(&outbox_.cmd.cmd_zelv_word_vari_set[5], protocol::varispeed_word(uint64_t(*f)));
+    milli_hz_ = *f;
+    set_varispeed(Varispeed::running);
+    // The word goes out, then the request for the report that shows it running. A word
+    // that did not reach the unit is not remembered as running: no report shows it.
+    if (!outbox_.send(outbox_.cmd.cmd_zelv_word_vari_set)) {
+        milli_hz_.reset();
+        set_varispeed(Varispeed::not_sent);
+        emit log_line(QStringLiteral("Word clock varispeed not started: %1 mHz did not reach the unit").arg(*f));
+    }
+    outbox_.ask_for_status();
+    return true;
+}
+
+bool Calibration::release_varispeed() {
+    if (!outbox_.connected()) return false;
+    milli_hz_.reset();
+    set_varispeed(Varispeed::prompt);
+    outbox_.send(outbox_.cmd.cmd_zelv_word_vari_release);
+    outbox_.ask_for_status();
+    return true;
+}
+
+void Calibration::report_taken() {
+    // A report that answered an earlier request may have put the prompt back after the
+    // varispeed was started: the running state again.
+    if (!setup_.value().varispeed_running)
+        set_varispeed(Varispeed::prompt);
+    else if (milli_hz_)
+        set_varispeed(Varispeed::running);
+}
+
+void Calibration::forget() {
+    // The next report with a varispeed running shows no frequency that this panel did
+    // not start on the unit it reports for.
+    milli_hz_.reset();
+    set_varispeed(Varispeed::prompt);
+}
+
+void Calibration::set_varispeed(Varispeed state) {
+    varispeed_ = state;
+    emit varispeed_changed(state);
+}
+
+}  // namespace unit

@@ -1,0 +1,197 @@
+#include "unit/settings.h"
+
+#include <cstring>
+
+namespace unit {
+
+namespace {
+
+// The name as the unit stores it: the text's first 12 characters, one Latin-1 byte
+// each, zero bytes after a shorter name and in byte 12. None when the text holds a
+// character that Latin-1 cannot hold.
+std::optional<std::array<char, 13>> name_bytes(const QString& text) {
+    for (QChar c : text)
+        if (c.unicode() > 0xFF) return std::nullopt;
+    const QByteArray latin1 = text.left(12).toLatin1();
+    std::array<char, 13> out{};
+    std::memcpy(out.data(), latin1.constData(), size_t(latin1.size()));
+    return out;
+}
+
+QString text_of(const std::array<char, 13>& name) { return QString::fromLatin1(name.data()); }
+
+}  // namespace
+
+Settings::Settings(Outbox& outbox, SetupState& setup, QObject* parent)
+    : QObject(parent), outbox_(outbox), setup_(setup) {}
+
+void Settings::choose(Group group, int index) {
+    using namespace protocol;
+    // The group holds no choice until the unit reports it; genlock mode and black burst
+    // keep the click.
+    auto take = [this, group](std::optional<int> kept = std::nullopt) {
+        setup_.change(Parts::of(group), [&](Setup& s) { s.choice(group) = kept; });
+    };
+    switch (group) {
+        case Group::video_reference: {
+            // While the video reference follows the audio reference, nothing changes here.
+            if (setup().audio_source == AudioSource::external_word_clock) return;
+            // The four own buttons; following the audio reference is the unit's choice.
+            const int own = index <= 3 ? index : -1;
+            take();
+            send_settings(numbered_commands(1, own));
+            return;
+        }
+        case Group::lock_mode:
+            take(index < 0 ? std::nullopt : std::optional<int>(index));
+            send_settings(lock_mode_commands(index == 0, index == 1));
+            set_save_offered(true);
+            return;
+        case Group::black_burst:
+            take(index < 0 ? std::nullopt : std::optional<int>(index));
+            send_settings(black_burst_commands(index == 1));
+            set_save_offered(true);
+            return;
+        default: break;
+    }
+    take();
+    switch (group) {
+        case Group::sd_standard: send_settings(numbered_commands(2, index)); break;
+        case Group::hd_standard: send_settings(hd_std_commands(index)); break;
+        case Group::outputs_1_3: send_settings(numbered_commands(5, index)); break;
+        case Group::output_4: send_settings(numbered_commands(6, index)); break;
+        case Group::output_5: send_settings(numbered_commands(7, index)); break;
+        case Group::output_6: send_settings(vo_6_commands(index)); break;
+        case Group::audio_reference: send_settings(audio_reference_commands(index)); break;
+        case Group::sample_rate: send_settings(sample_rate_commands(index)); break;
+        case Group::word_clock_1_6: send_settings(numbered_commands(16, index)); break;
+        case Group::word_clock_7_8: send_settings(numbered_commands(17, index)); break;
+        case Group::aes: send_settings(numbered_commands(18, index)); break;
+        case Group::spdif: send_settings(numbered_commands(19, index)); break;
+        default: break;
+    }
+}
+
+void Settings::send_settings(const protocol::SettingCommands& commands) {
+    // Nothing at all for no messages.
+    if (commands.empty()) return;
+    for (const protocol::SettingCommand& c : commands) {
+        uint8_t(&message)[8] =
+            c.opcode == protocol::kSetItem ? outbox_.cmd.cmd_zelv_mstatus_set : outbox_.cmd.cmd_zelv_mstatus_edit;
+        message[5] = c.item;
+        message[6] = c.value;
+        outbox_.send(message);
+    }
+    outbox_.ask_for_status();
+}
+
+void Settings::recall(int profile) {
+    outbox_.cmd.cmd_zelv_load_setup[5] = uint8_t(profile < 0 ? 1 : profile + 1);
+    outbox_.send(outbox_.cmd.cmd_zelv_load_setup);
+    // A waiting name is dropped; the report names the profile again.
+    setup_.change(Parts::profile, [](Setup& s) { s.profile.reset(); });
+    waiting_name_.reset();
+    set_save_offered(false);
+    outbox_.ask_for_status();
+}
+
+QString Settings::shown_name() const {
+    if (!setup().profile) return QString();
+    return waiting_name_ ? text_of(*waiting_name_) : setup().name(*setup().profile);
+}
+
+Settings::Rename Settings::rename(const QString& text) {
+    // A name belongs to the current profile only.
+    const std::optional<int> profile = setup().profile;
+    if (!profile) return Rename::unchanged;
+    // The stored name again: nothing new to store. A name that waited is dropped; Save
+    // is offered again by the report asked for here if the unit's settings are modified.
+    if (text == setup().name(*profile)) {
+        if (!waiting_name_) return Rename::unchanged;
+        drop_waiting_name(QStringLiteral("the field shows the stored name again"));
+        set_save_offered(false);
+        outbox_.ask_for_status();
+        return Rename::reverted;
+    }
+    // A character that Latin-1 cannot hold refuses the whole name: the name shown stays
+    // what Save would store.
+    const std::optional<std::array<char, 13>> bytes = name_bytes(text);
+    if (!bytes) {
+        emit log_line(QStringLiteral("Profile %1 name not changed: \"%2\" has a character the unit cannot store")
+                          .arg(*profile + 1)
+                          .arg(text));
+        return Rename::refused;
+    }
+    // The name waits for Save.
+    waiting_name_ = bytes;
+    set_save_offered(true);
+    return Rename::waiting;
+}
+
+bool Settings::save() {
+    // Name and save act on the unit's current profile: with no unit, or before a report
+    // has said which profile is current, nothing is sent and a waiting name keeps waiting.
+    if (!outbox_.connected()) {
+        emit log_line(QStringLiteral("Profile not saved: no unit connected"));
+        return false;
+    }
+    const std::optional<int> profile = setup().profile;
+    if (!profile) {
+        emit log_line(QStringLiteral("Profile not saved: the unit's current profile is not known yet"));
+        outbox_.ask_for_status();
+        return false;
+    }
+    // A write that did not complete saves nothing here: the name keeps waiting, the
+    // stored names stay, and Save stays offered for another try.
+    auto not_saved = [this, profile](const QString& what) {
+        emit log_line(QStringLiteral("Profile %1 not saved: %2 did not reach the unit").arg(*profile + 1).arg(what));
+    };
+    // A waiting name goes first, and is filed under the current profile.
+    if (waiting_name_) {
+        for (size_t k = 0; k < 12; ++k)
+            protocol::put_nibble_pair(&outbox_.cmd.cmd_zelv_setup_name_set[5 + 2 * k], uint8_t((*waiting_name_)[k]));
+        if (!outbox_.send(outbox_.cmd.cmd_zelv_setup_name_set)) {
+            not_saved(QStringLiteral("the name \"%1\"").arg(text_of(*waiting_name_)));
+            return false;
+        }
+    }
+    if (!outbox_.send(outbox_.cmd.cmd_zelv_save_setup)) {
+        not_saved(QStringLiteral("the save command"));
+        return false;
+    }
+    if (waiting_name_)
+        setup_.change(Parts::names, [&](Setup& s) { s.names[size_t(*profile)] = *waiting_name_; });
+    // The log names the profile and its name.
+    emit log_line(QStringLiteral("Saved Profile %1: %2").arg(*profile + 1).arg(setup().name(*profile)));
+    // The next report refreshes the profile controls.
+    setup_.change(Parts::profile, [](Setup& s) { s.profile.reset(); });
+    set_save_offered(false);
+    waiting_name_.reset();
+    outbox_.ask_for_status();
+    return true;
+}
+
+void Settings::profile_reported(int profile) {
+    if (profile != setup().profile)
+        drop_waiting_name(QStringLiteral("the unit changed to Profile %1").arg(profile + 1));
+}
+
+void Settings::report_taken() { set_save_offered(setup().modified || waiting_name_); }
+
+void Settings::forget(const QString& why) { drop_waiting_name(why); }
+
+void Settings::drop_waiting_name(const QString& why) {
+    if (!waiting_name_) return;
+    const std::array<char, 13> name = *waiting_name_;
+    waiting_name_.reset();
+    const std::optional<int> profile = setup().profile;
+    const QString which = profile ? QStringLiteral("Profile %1").arg(*profile + 1) : QStringLiteral("Profile");
+    emit log_line(QStringLiteral("%1 name \"%2\" not saved: %3").arg(which, text_of(name), why));
+}
+
+void Settings::set_save_offered(bool offered) {
+    save_offered_ = offered;
+    emit save_offered_changed(offered);
+}
+
+}  // namespace unit

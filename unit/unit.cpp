@@ -1,0 +1,430 @@
+#include "unit/unit.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <span>
+#include <variant>
+
+#include "log/system_log.h"
+#include "platform/qt_timers.h"
+#include "protocol/tables.h"
+
+namespace unit {
+
+namespace {
+
+// One handler per kind of reply, for std::visit.
+template <class... Handlers>
+struct Overloaded : Handlers... {
+    using Handlers::operator()...;
+};
+template <class... Handlers>
+Overloaded(Handlers...) -> Overloaded<Handlers...>;  // for compilers without aggregate deduction
+
+// The time code's view of the link: its send paths (at once and at an instant) and
+// connected flag.
+class TimecodeOnLink : public timecode::TimecodeLink {
+public:
+    explicit TimecodeOnLink(midi::UnitLink& link) : link_(link) {}
+    bool send(std::span<const uint8_t> bytes) override { return link_.send(bytes); }
+    bool send_at(std::span<const uint8_t> bytes, int64_t target_us) override { return link_.send_at(bytes, target_us); }
+    int64_t schedule_lead_us() const override { return link_.schedule_lead_us(); }
+    bool connected() const override { return link_.connected(); }
+
+private:
+    midi::UnitLink& link_;
+};
+
+// The firmware update's view of the link; taking the restarted unit up again goes through
+// the unit, which asks it who it is.
+class UpdateOnLink : public firmware::UpdateLink {
+public:
+    UpdateOnLink(Unit& unit, midi::UnitLink& link) : unit_(unit), link_(link) {}
+    bool send(std::span<const uint8_t> bytes) override { return link_.send(bytes); }
+    bool reconnect(const std::string& port) override { return unit_.reconnect(port); }
+    std::string unit_port() const override { return link_.unit_port(); }
+    uint64_t delivery_faults() const override { return link_.delivery_faults(); }
+    bool connected() const override { return link_.connected(); }
+    void end_connection() override { link_.end_connection(); }
+
+private:
+    Unit& unit_;
+    midi::UnitLink& link_;
+};
+
+int64_t steady_us() {
+    return int64_t(
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
+}
+
+template <class Choice>
+std::optional<int> index_of(std::optional<Choice> choice) {
+    return choice ? std::optional<int>(int(*choice)) : std::nullopt;
+}
+
+}  // namespace
+
+Unit::Unit(Platform platform, QObject* parent)
+    : QObject(parent),
+      midi_(std::move(platform.midi)),
+      timers_(platform.timers ? std::move(platform.timers) : make_qt_timer_service()),
+      sleep_us_(platform.sleep_us ? std::move(platform.sleep_us) : [](unsigned us) { ::usleep(us); }),
+      monotonic_us_(platform.monotonic_us ? std::move(platform.monotonic_us) : steady_us),
+      clock_(platform.clock ? std::move(platform.clock) : timecode::system_time_of_day),
+      firmware_image_(std::move(platform.firmware_image)),
+      installed_data_dir_(std::move(platform.installed_data_dir)),
+      link_(std::make_unique<midi::UnitLink>(
+          midi::UnitLink::Seams{*midi_, *timers_, sleep_us_, monotonic_us_, main_thread_.poster()})),
+      outbox_(*link_),
+      settings_(outbox_, setup_),
+      calibration_(outbox_, setup_) {
+    qRegisterMetaType<unit::Parts>();
+    connect(&setup_, &SetupState::changed, this, &Unit::setup_changed);
+    connect(&settings_, &Settings::log_line, this, &Unit::log_line);
+    connect(&calibration_, &Calibration::log_line, this, &Unit::log_line);
+
+    // The link: complete messages on the main thread, quarter frames to the time code on
+    // the MIDI input thread, the loss of the unit and of messages. Its lines come on the
+    // sender's thread and go on as they are.
+    midi::UnitLink* link = link_.get();
+    link->set_quarter_frame_handler([this](uint8_t b, int64_t arrival_us) { timecode_->quarter_frame(b, arrival_us); });
+    connect(link, &midi::UnitLink::message_received, this, [this](const ReceivedMessage& m) { interpret(m); });
+    connect(link, &midi::UnitLink::unit_lost, this, [this] { lost(); });
+    connect(link, &midi::UnitLink::messages_lost_since, this, [this](uint64_t count) { report_lost_messages(count); });
+    connect(link, &midi::UnitLink::log_line, this, &Unit::log_line, Qt::DirectConnection);
+
+    timecode_link_ = std::make_unique<TimecodeOnLink>(*link_);
+    timecode::Timecode::Seams seams;
+    seams.clock = clock_;
+    seams.update_running = [this] { return update_ && update_->running(); };
+    seams.hd_standard = [this] { return setup().hd_code; };
+    timecode_ = std::make_unique<timecode::Timecode>(*timecode_link_, *timers_, std::move(seams));
+    connect(timecode_.get(), &timecode::Timecode::log_line, this, &Unit::log_line);
+
+    update_link_ = std::make_unique<UpdateOnLink>(*this, *link_);
+    update_ = std::make_unique<firmware::UpdateSequence>(*update_link_, *timers_);
+    firmware::UpdateSequence* update = update_.get();
+    connect(update, &firmware::UpdateSequence::log_line, this, &Unit::log_line);
+    connect(update, &firmware::UpdateSequence::unit_identified, this,
+            [this](int32_t serial, int32_t firmware, uint8_t opcode) {
+                identity_ = protocol::Identity{opcode, serial, firmware};
+            });
+    connect(update, &firmware::UpdateSequence::first_tab_requested, this, [this] {
+        set_tabs(Tabs::settings, kSettingsTab);
+        clear_setup();
+    });
+}
+
+Unit::~Unit() {
+    // No send starts from here on, and one in flight ends first: the MIDI input thread
+    // sends too (the time code source request). Then the MIDI service (and its threads)
+    // goes, before the features.
+    link_->close();
+    midi_.reset();
+}
+
+void Unit::start() {
+    // The image the firmware tab will write, described; then the MIDI client and port.
+    update_->set_image_source(firmware_image_, installed_data_dir_);
+    link_->open();
+}
+
+// --- the device list and the connection
+
+std::vector<std::string> Unit::open_device_list() {
+    // A running varispeed ends, and the unit stops its sync-state reports.
+    outbox_.send(outbox_.cmd.cmd_zelv_word_vari_release);
+    outbox_.cmd.cmd_zelv_report_sync_state[5] = 0;
+    outbox_.send(outbox_.cmd.cmd_zelv_report_sync_state);
+    // The source is disconnected, connected or not.
+    if (link_->release()) emit log_line(QStringLiteral("zelvar HD connection released"));
+    forget(QStringLiteral("the connection to the unit ended"));
+    clear_setup();
+    set_connection(Connection::none);
+    return link_->device_names();
+}
+
+bool Unit::pick(int position) {
+    // Nothing of a unit connected before carries over to this connection.
+    forget(QStringLiteral("another connection started"));
+    if (!link_->connect(position)) return false;
+    // The identity request; its reply says who the unit is.
+    outbox_.send(outbox_.cmd.cmd_zelv_sn_sense);
+    set_connection(Connection::identifying);
+    // The timers of the last connection stop.
+    stop_read_out();
+    timecode_->device_selected();
+    update_->connection_made();
+    return true;
+}
+
+bool Unit::reconnect(const std::string& port) {
+    if (!link_->reconnect(port)) return false;
+    set_connection(Connection::identifying);
+    outbox_.send(outbox_.cmd.cmd_zelv_sn_sense);
+    return true;
+}
+
+void Unit::end_connection() { link_->end_connection(); }
+
+void Unit::lost() {
+    emit unit_lost();
+    clear_setup();
+    set_connection(Connection::none);
+    emit log_line(QStringLiteral("zelvar HD connection lost"));
+    forget(QStringLiteral("the connection to the unit ended"));
+    // A firmware update that needs the unit now stops.
+    update_->unit_lost();
+}
+
+void Unit::forget(const QString& why) {
+    settings_.forget(why);
+    // A jam waits for the next unit's own HD standard.
+    setup_.change(Parts::profile, [](Setup& s) {
+        s.profile.reset();
+        s.hd_code.reset();
+    });
+    calibration_.forget();
+}
+
+void Unit::clear_setup() {
+    Parts parts = Parts(Parts::cleared) | Parts::names | Parts::tuning;
+    for (size_t g = 0; g < kGroupCount; ++g) parts |= Parts::of(Group(g));
+    for (size_t t = 0; t < kTrimCount; ++t) parts |= Parts::of(Trim(t));
+    setup_.change(
+        parts,
+        [](Setup& s) {
+            s.choices = {};
+            s.modified = false;
+            s.audio_source = protocol::AudioSource::video;
+            s.protection.reset();
+            s.varispeed_running = false;
+            s.names = {};
+            s.tuning.reset();
+            s.trims = {};
+            s.sync_state.reset();
+            s.video_lock.reset();
+            s.audio_lock.reset();
+        },
+        [this] { settings_.cleared(); });
+}
+
+void Unit::set_connection(Connection connection) {
+    connection_ = connection;
+    emit connection_changed(connection);
+}
+
+void Unit::report_lost_messages(uint64_t count) {
+    emit log_line(QStringLiteral("%1 %2 from the unit lost: the panel could not keep up")
+                      .arg(count)
+                      .arg(count == 1 ? QStringLiteral("message") : QStringLiteral("messages")));
+    // A lost report may have been a change of the unit's settings: the unit is asked for
+    // them again (in full operation, not during a firmware update), so that nothing goes
+    // on showing what has changed since. A lost byte reply of the read-out would leave
+    // its trim unusable until the next connection: the trims not reported yet are asked
+    // for again too.
+    if (link_->connected() && setup().profile && !update_->running()) {
+        outbox_.ask_for_status();
+        calibration_.read_unknown_trims();
+    }
+}
+
+void Unit::start_update() {
+    firmware::UnitIdentity unit;
+    if (identity_) unit = {identity_->serial, identity_->firmware, identity_->opcode};
+    update_->start(unit);
+}
+
+// --- tabs
+
+bool Unit::tab_may_be_selected(int index) const {
+    return index == kFirmwareTab ? tabs_ == Tabs::firmware_only : tabs_ == Tabs::settings;
+}
+
+void Unit::tab_shown(int index) {
+    if (index == kSettingsTab && setup().profile) outbox_.ask_for_status();
+}
+
+void Unit::set_tabs(Tabs tabs, int tab) {
+    tabs_ = tabs;
+    emit tabs_changed(tab);
+}
+
+// --- the unit's messages
+
+void Unit::interpret(const ReceivedMessage& message) {
+    // Device replies by opcode, and the universal time code messages by their header.
+    const std::optional<protocol::Reply> reply =
+        protocol::decode(std::span<const uint8_t>(message.data, message.length));
+    if (!reply) return;
+    std::visit(Overloaded{
+                   [this](const protocol::Identity& r) { identity_reply(r); },
+                   [this](const protocol::UpdateAcknowledged&) { update_->acknowledged(); },
+                   [this](const protocol::StatusReport& r) { status_report(r); },
+                   [this](const protocol::BlockReply& r) { block_reply(r); },
+                   [this](const protocol::ByteReply& r) { byte_reply(r); },
+                   [this](const protocol::SyncState& r) { sync_state_report(r); },
+                   [this](const protocol::TimecodeSource& r) { timecode_->source_reported(r); },
+                   [this](const protocol::FullFrame& r) { timecode_->full_frame(r); },
+                   [this](const protocol::ShortReply& r) { short_reply_ignored(r); },
+               },
+               *reply);
+}
+
+void Unit::short_reply_ignored(const protocol::ShortReply& reply) {
+    // One line a second at most; the lines between are counted into the next one.
+    const int64_t now = monotonic_us_();
+    if (short_reply_logged_at_us_ >= 0 && now - short_reply_logged_at_us_ < 1000000) {
+        ++short_replies_unlogged_;
+        return;
+    }
+    std::string line = std::string("short ") + reply.name + " from the unit ignored: " +
+                       std::to_string(reply.length) + " bytes, " + std::to_string(reply.expected) + " expected";
+    if (short_replies_unlogged_ > 0)
+        line += " (and " + std::to_string(short_replies_unlogged_) + " more short replies since the last such line)";
+    system_log(line);
+    short_reply_logged_at_us_ = now;
+    short_replies_unlogged_ = 0;
+}
+
+void Unit::identity_reply(const protocol::Identity& identity) {
+    // A firmware update that waits for its unit takes the reply first: another device's
+    // answer changes nothing, and after the image the answer ends the update.
+    if (update_->identity_taken(identity.serial, identity.firmware, identity.opcode)) return;
+    identity_ = identity;
+    set_connection(Connection::identified);
+    emit log_line(QString::asprintf("zelvar HD #%04d connected", identity.serial));
+    // A unit without firmware: a firmware update that waits for exactly this unit goes
+    // on from here.
+    if (identity.no_firmware()) {
+        if (!update_->unit_without_firmware_identified()) set_tabs(Tabs::firmware_only, kFirmwareTab);
+        return;
+    }
+    if (!identity.current()) {
+        set_tabs(Tabs::firmware_only, kFirmwareTab);
+        return;
+    }
+    // Full operation: the settings tab, the time code source and the read-out.
+    set_tabs(Tabs::settings, kSettingsTab);
+    timecode_->current_unit_connected();
+    stop_read_out();
+    read_out_timer_ = timers_->schedule(0.01, true, [this] { read_out_tick(); });
+    read_out_ = ReadOut::running;
+    read_out_step_ = 0;
+}
+
+void Unit::read_out_tick() {
+    auto read_block = [this](uint8_t address) {
+        outbox_.cmd.cmd_zelv_read_12_ee[5] = address;
+        outbox_.send(outbox_.cmd.cmd_zelv_read_12_ee);
+    };
+    auto read_byte = [this](uint8_t address) { outbox_.read_memory_byte(address); };
+    // The names come before the status report, which titles the profile buttons.
+    switch (read_out_step_) {
+        case 0: read_block(protocol::kAddrName1); break;
+        case 1: read_block(protocol::kAddrName2); break;
+        case 2: read_block(protocol::kAddrName3); break;
+        case 3: read_block(protocol::kAddrName4); break;
+        case 4: outbox_.send(outbox_.cmd.cmd_zelv_word_vari_release); break;
+        case 5: outbox_.ask_for_status(); break;
+        case 6: read_byte(protocol::kAddrSubcarrier); break;
+        case 7: read_byte(protocol::kAddrHPhase); break;
+        case 8: read_byte(protocol::kAddrUserCal); break;
+        case 9: read_block(protocol::kAddrTuning); break;
+        case 10:
+            outbox_.cmd.cmd_zelv_report_sync_state[5] = 1;
+            outbox_.send(outbox_.cmd.cmd_zelv_report_sync_state);
+            break;
+        default:
+            stop_read_out();
+            return;
+    }
+    ++read_out_step_;
+}
+
+void Unit::stop_read_out() {
+    stop_timer(read_out_timer_);
+    read_out_ = ReadOut::idle;
+}
+
+void Unit::status_report(const protocol::StatusReport& r) {
+    // A name typed for the profile that was current is not filed under another one.
+    settings_.profile_reported(r.profile);
+    Parts parts = Parts::report;
+    if (setup().profile != r.profile) parts |= Parts::profile;
+    for (size_t g = 0; g < kGroupCount; ++g) parts |= Parts::of(Group(g));
+    setup_.change(
+        parts,
+        [&r](Setup& s) {
+            s.profile = r.profile;
+            s.modified = r.modified;
+            s.choice(Group::lock_mode) = r.subcarrier_lock ? 1 : 0;
+            s.choice(Group::black_burst) = r.usa_black_burst ? 0 : 1;
+            s.protection = r.protection;
+            s.varispeed_running = r.varispeed_running;
+            s.choice(Group::video_reference) = index_of(r.video_reference);
+            s.choice(Group::sd_standard) = r.sd_standard;
+            s.choice(Group::hd_standard) = r.hd_standard;
+            s.hd_code = r.hd_code;
+            s.choice(Group::outputs_1_3) = index_of(r.outputs_1_3);
+            s.choice(Group::output_4) = index_of(r.output_4);
+            s.choice(Group::output_5) = index_of(r.output_5);
+            s.choice(Group::output_6) = index_of(r.output_6);
+            s.audio_source = r.audio_source;
+            s.choice(Group::audio_reference) = r.audio_reference;
+            s.choice(Group::sample_rate) = r.sample_rate;
+            s.choice(Group::word_clock_1_6) = r.word_clock_1_6;
+            s.choice(Group::word_clock_7_8) = r.word_clock_7_8;
+            s.choice(Group::aes) = r.aes;
+            s.choice(Group::spdif) = r.spdif;
+        },
+        [this] {
+            settings_.report_taken();
+            calibration_.report_taken();
+        });
+}
+
+void Unit::block_reply(const protocol::BlockReply& block) {
+    if (block.address == protocol::kAddrTuning) {
+        setup_.change(Parts::tuning, [&block](Setup& s) { s.tuning = protocol::tuning_of(block); });
+        return;
+    }
+    const std::optional<int> entry = protocol::name_entry_at(block.address);
+    if (!entry) return;
+    // A profile name; the profile buttons take it up with the next change of profile.
+    setup_.change(Parts::names, [&](Setup& s) {
+        std::array<char, 13>& name = s.names[size_t(*entry)];
+        for (size_t k = 0; k < 12; ++k) name[k] = char(block.bytes[k]);
+        name[12] = 0;
+    });
+}
+
+void Unit::byte_reply(const protocol::ByteReply& reply) {
+    for (Trim trim : {Trim::subcarrier, Trim::hphase, Trim::user_calibration}) {
+        if (reply.address != trim_address(trim)) continue;
+        setup_.change(Parts::of(trim), [&](Setup& s) { s.trim(trim) = reply.value; });
+        return;
+    }
+}
+
+void Unit::sync_state_report(const protocol::SyncState& report) {
+    emit log_line(QString::fromLatin1(protocol::sync_state_text(report.code)));
+    setup_.change(Parts::sync_state, [&](Setup& s) {
+        s.sync_state = report.code;
+        using Lock = Setup::Lock;
+        switch (report.code) {
+            case 2: s.video_lock = Lock::locked_internal; break;
+            case 3: s.video_lock = Lock::locked; break;
+            case 4: s.video_lock = Lock::lost; break;
+            case 5: s.audio_lock = Lock::locked; break;
+            case 6: s.audio_lock = Lock::lost; break;
+            default: break;
+        }
+    });
+    // A change made on the unit itself: ask for the whole status again.
+    if (report.changed_on_unit()) outbox_.ask_for_status();
+}
+
+}  // namespace unit
