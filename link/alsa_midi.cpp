@@ -112,6 +112,9 @@ public:
     midi::Status send_at(midi::EndpointRef destination, std::span<const uint8_t> bytes, int64_t target_us) override;
     // The sequencer queues the message: it needs only to reach the sender's thread first.
     int64_t schedule_lead_us() const override { return 2000; }
+    midi::ScheduledOutcomes scheduled_outcomes() const override {
+        return sender_ ? sender_->scheduled_outcomes() : midi::ScheduledOutcomes{};
+    }
 
     uint64_t input_events_dropped() const override { return input_dropped_.load(std::memory_order_relaxed); }
     uint64_t delivery_faults() const override { return delivery_faults_.load(std::memory_order_relaxed); }

@@ -141,10 +141,16 @@ void Sender::run() {
             const int other = (it++)->first;
             if (other != key) close_route(other);
         }
+        if (job.scheduled && lib_.realtime_us() > job.target_realtime_us + kScheduledLateUs) {
+            // Its instant has passed: missed, not sent late.
+            scheduled_missed_.fetch_add(1, std::memory_order_release);
+            continue;
+        }
         std::string why;
         bool faulted = false;
         const bool sent = send_now(job, why, faulted);
         if (faulted) faults_.fetch_add(1, std::memory_order_relaxed);
+        if (job.scheduled) (sent ? scheduled_sent_ : scheduled_missed_).fetch_add(1, std::memory_order_release);
         if (sent) {
             if (job.request) job.request->complete_ticket(job.ticket, job.completion);
         } else {

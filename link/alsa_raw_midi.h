@@ -123,6 +123,13 @@ public:
     // clock is tied to CLOCK_REALTIME when it starts (the first such message); over a raw
     // device route, written at that instant. Nothing completes.
     void send_at(int client, int port, const uint8_t* bytes, size_t n, int64_t target_realtime_us);
+    // A scheduled message whose instant has passed by more than this when its turn comes is
+    // missed, not sent.
+    static constexpr int64_t kScheduledLateUs = 25;
+    // The scheduled messages sent and missed so far. Any thread.
+    midi::ScheduledOutcomes scheduled_outcomes() const {
+        return {scheduled_sent_.load(std::memory_order_acquire), scheduled_missed_.load(std::memory_order_acquire)};
+    }
     // The connection to a port ends (released, or the port went away): after the messages
     // queued before, its raw device is closed and this client's subscription to it undone,
     // so that other programs may use it. port -1: every port of the client.
@@ -170,6 +177,9 @@ private:
     std::map<int, Route> routes_;  // by client << 8 | port; the sender's thread only
     int queue_ = -1;                 // the sender's thread only, as the next one
     int64_t queue_start_realtime_us_ = 0;
+
+    std::atomic<uint64_t> scheduled_sent_{0};
+    std::atomic<uint64_t> scheduled_missed_{0};
 
     std::mutex mutex_;
     std::condition_variable wake_;

@@ -66,6 +66,31 @@ inline FramePlace place_at(const CycleTimes& c, int64_t target_realtime_us) {
     return p;
 }
 
+// What a cycle does with a message due at a CLOCK_REALTIME instant, when what the cycle
+// writes reaches the device `delivery_cycles` cycles later: nothing yet (its frame falls
+// further on), write it at a frame offset, or drop it as missed: its frame passed by more
+// than `tolerance_frames` before any cycle could still write it for its instant. A frame
+// passed by no more than that is written at the cycle's first frame.
+struct CycleWrite {
+    enum Kind : uint8_t { kLater, kWrite, kMissed } kind = kLater;
+    uint32_t offset = 0;
+    bool operator==(const CycleWrite&) const = default;
+};
+
+inline CycleWrite write_in_cycle(const CycleTimes& c, int64_t target_realtime_us, uint32_t delivery_cycles,
+                                 uint32_t tolerance_frames) {
+    const FramePlace p = place_at(c, target_realtime_us);
+    if (c.frames == 0 || c.span_us() <= 0) return {CycleWrite::kMissed, 0};
+    // Frames from this cycle's first frame to where the message must be written.
+    const int64_t on = p.past ? int64_t(int32_t(p.frame - c.first_frame))
+                              : int64_t(p.cycles_ahead) * c.frames + p.offset;
+    const int64_t write_at = on - int64_t(delivery_cycles) * c.frames;
+    if (write_at >= int64_t(c.frames)) return {CycleWrite::kLater, 0};
+    if (write_at >= 0) return {CycleWrite::kWrite, uint32_t(write_at)};
+    if (write_at >= -int64_t(tolerance_frames)) return {CycleWrite::kWrite, 0};
+    return {CycleWrite::kMissed, 0};
+}
+
 // When the event at `frame` (on the frame counter: the cycle's first frame plus the
 // event's offset) happened, in CLOCK_REALTIME microseconds. Frames shortly before the
 // cycle's first one (up to half the counter's range) come out before its start.

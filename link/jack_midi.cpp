@@ -61,6 +61,9 @@ constexpr size_t kScheduledHeld = 16;
 // connection), so it takes our events in the next cycle; a driver's port plays them in the
 // next period.
 constexpr uint32_t kDeliveryCycles = 1;
+// A scheduled message whose frame has passed by no more than this still goes, at the first
+// frame of the cycle; one passed by more is missed, never sent late.
+constexpr uint32_t kScheduledLateFrames = 1;
 
 // One message in the send ring: this header, then `length` bytes.
 struct SendHeader {
@@ -324,6 +327,9 @@ public:
         return {};
     }
     uint64_t input_events_dropped() const { return input_dropped_.load(std::memory_order_relaxed); }
+    ScheduledOutcomes scheduled_outcomes() const {
+        return {scheduled_sent_.load(std::memory_order_acquire), scheduled_missed_.load(std::memory_order_acquire)};
+    }
     uint64_t delivery_faults() const { return delivery_faults_.load(std::memory_order_relaxed); }
 
 private:
@@ -809,12 +815,16 @@ private:
 
     // The scheduled messages whose frame falls kDeliveryCycles on, each at its offset, in
     // the order of their instants, after the cycle's other messages (at frame 0). One whose
-    // frame has come already goes at once. One that does not fit waits for the next cycle.
+    // frame has passed by more than kScheduledLateFrames is not written (counted missed), nor
+    // is one meant for an earlier connection. One that does not fit waits for the next cycle.
     void write_scheduled(void* buf, const CycleTimes& cycle, uint32_t generation) {
         while (held_count_ < kScheduledHeld && jack_ringbuffer_read_space(scheduled_ring_) >= sizeof(ScheduledMessage)) {
             ScheduledMessage& m = held_[held_count_];
             jack_ringbuffer_read(scheduled_ring_, reinterpret_cast<char*>(&m), sizeof m);
-            if (m.generation == generation) ++held_count_;  // else meant for an earlier connection
+            if (m.generation == generation)
+                ++held_count_;
+            else
+                scheduled_missed_.fetch_add(1, std::memory_order_release);
         }
         if (held_count_ == 0) return;
         std::sort(held_, held_ + held_count_, [](const ScheduledMessage& a, const ScheduledMessage& b) {
@@ -824,18 +834,22 @@ private:
         bool full = false;
         for (size_t i = 0; i < held_count_; ++i) {
             const ScheduledMessage& m = held_[i];
-            const FramePlace place = place_at(cycle, m.target_us);
-            const bool due = place.past || place.cycles_ahead <= kDeliveryCycles;
+            const CycleWrite write = write_in_cycle(cycle, m.target_us, kDeliveryCycles, kScheduledLateFrames);
+            if (m.generation != generation || write.kind == CycleWrite::kMissed) {
+                scheduled_missed_.fetch_add(1, std::memory_order_release);
+                continue;
+            }
             jack_midi_data_t* dst = nullptr;
-            if (due && !full && m.generation == generation) {
-                const uint32_t offset = place.past || place.cycles_ahead < kDeliveryCycles ? 0 : place.offset;
-                dst = jack_midi_event_reserve(buf, offset, m.length);
+            if (write.kind == CycleWrite::kWrite && !full) {
+                dst = jack_midi_event_reserve(buf, write.offset, m.length);
                 full = dst == nullptr;  // the rest keeps its order for the next cycle
             }
-            if (dst)
+            if (dst) {
                 std::copy(m.bytes, m.bytes + m.length, dst);
-            else if (m.generation == generation)
+                scheduled_sent_.fetch_add(1, std::memory_order_release);
+            } else {
                 held_[kept++] = m;
+            }
         }
         held_count_ = kept;
     }
@@ -1059,6 +1073,9 @@ private:
     std::vector<std::pair<jack_port_id_t, jack_port_id_t>> reported_connections_;
     std::atomic<bool> server_gone_{false};
     std::atomic<uint64_t> input_dropped_{0};
+    // The scheduled messages written for their instants, and those missed (process cycles).
+    std::atomic<uint64_t> scheduled_sent_{0};
+    std::atomic<uint64_t> scheduled_missed_{0};
     std::atomic<uint64_t> delivery_faults_{0};
     std::atomic<const char*> allowed_source_rt_{nullptr};  // an element of allowed_names_, or null
     std::atomic<bool> new_cycle_count_{true};  // the next cycle has no predecessor to compare with
@@ -1109,6 +1126,7 @@ public:
         return core_->send_at(d, bytes, target_us);
     }
     int64_t schedule_lead_us() const override { return core_->schedule_lead_us(); }
+    ScheduledOutcomes scheduled_outcomes() const override { return core_->scheduled_outcomes(); }
     std::string backend_name() const override { return "JACK"; }
     std::string last_error() const override { return core_->last_error(); }
     std::string status_text() const override { return core_->status_text(); }

@@ -94,6 +94,14 @@ using MainThreadPoster = std::function<void(std::function<void()>)>;
 // Where a back end says what it did on its own, for the system log.
 using DiagnosticProc = std::function<void(const std::string&)>;
 
+// How many of the messages handed to Service::send_at were sent for their instants and
+// how many missed them.
+struct ScheduledOutcomes {
+    uint64_t sent = 0;
+    uint64_t missed = 0;
+    bool operator==(const ScheduledOutcomes&) const = default;
+};
+
 class Service {
 public:
     virtual ~Service() = default;
@@ -144,6 +152,11 @@ public:
     virtual Status send_at(EndpointRef destination, std::span<const uint8_t> bytes, int64_t target_realtime_us) = 0;
     // How long before its instant a scheduled message must be handed over.
     virtual int64_t schedule_lead_us() const = 0;
+    // What became of the messages handed to send_at since the start, each counted once it
+    // is decided: sent for its instant, or missed (its instant had passed, by more than a
+    // frame or so, when its turn came, or its connection had ended: not sent, never late).
+    // A message counted in neither well after its instant will be missed. Any thread.
+    virtual ScheduledOutcomes scheduled_outcomes() const = 0;
     static constexpr uint32_t kMaxScheduledBytes = 32;
 
     // Where the back end says what it did on its own (a connection to the panel's ports

@@ -33,6 +33,7 @@ public:
         return inner_->send_at(d, bytes, target_us);
     }
     int64_t schedule_lead_us() const override { return inner_->schedule_lead_us(); }
+    midi::ScheduledOutcomes scheduled_outcomes() const override { return inner_->scheduled_outcomes(); }
     void set_diagnostics(midi::DiagnosticProc p) override { inner_->set_diagnostics(std::move(p)); }
     uint64_t input_events_dropped() const override { return inner_->input_events_dropped(); }
     uint64_t delivery_faults() const override { return inner_->delivery_faults(); }

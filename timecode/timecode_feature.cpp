@@ -25,6 +25,11 @@ void Timecode::start() {
     timer_systime_ = timers_.schedule(0.1, false, [this] { system_time_firing(); });
 }
 
+void Timecode::jam_handed_over(uint32_t messages) {
+    jam_sent_before_ = link_.scheduled_sent();
+    jam_handed_ = messages;
+}
+
 void Timecode::schedule_firing(const TimeOfDay& now, int64_t interval_us) {
     const int64_t early_us = link_.schedule_lead_us() + kTimerSlackUs;
     firing_instant_us_ = now.realtime_us ? now.realtime_us + interval_us : 0;
@@ -216,6 +221,15 @@ void Timecode::full_frame(const protocol::FullFrame& frame) {
 // --- the system clock, the measurement and the jam
 
 void Timecode::system_time_firing() {
+    // The jam's last messages, which have had their instants: when not all of them went
+    // (one missed its instant, or was not sent at all), the jam starts again from its
+    // locate, at this firing, for a later second.
+    if (jam_handed_ != 0) {
+        const bool all_went = link_.scheduled_sent() - jam_sent_before_ >= jam_handed_;
+        jam_handed_ = 0;
+        if (!all_went && (jam_state_ == JamState::kLocated || jam_state_ == JamState::kDone))
+            jam_state_ = JamState::kRequested;
+    }
     // The jam state is read once: the interval and the jam step both go by it.
     const JamState state = jam_state_;
     const TimeOfDay now = seams_.clock();
@@ -272,6 +286,7 @@ void Timecode::system_time_firing() {
             cmd_.cmd_mmc_locate[9] = uint8_t(target.seconds);
             cmd_.cmd_mmc_locate[10] = 0;
             generator_pd_ = false;
+            jam_handed_over(1);
             send_at(cmd_.cmd_mmc_locate, instant);
             full_from_generator_ = true;
             jam_step(JamState::kRequested, JamState::kLocated);
@@ -287,6 +302,7 @@ void Timecode::system_time_firing() {
             // Start, 20 ms before the located second: the pull flags, then play, at that
             // instant.
             cmd_.cmd_zelv_pull_flags[5] = 2;
+            jam_handed_over(2);
             send_at(cmd_.cmd_zelv_pull_flags, instant);
             send_at(cmd_.cmd_mmc_play, instant);
             emit log_line(QStringLiteral("Jam Sync to Systemtime"));

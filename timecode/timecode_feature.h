@@ -39,6 +39,9 @@ public:
     virtual bool send_at(std::span<const uint8_t> bytes, int64_t target_us) = 0;
     // How long before its instant a message must be handed to send_at.
     virtual int64_t schedule_lead_us() const = 0;
+    // How many of the messages handed to send_at so far were sent for their instants; one
+    // not counted well after its instant missed it (it is never sent late). Main thread.
+    virtual uint64_t scheduled_sent() const = 0;
     virtual bool connected() const = 0;
 };
 
@@ -163,6 +166,8 @@ private:
     // Schedules the next firing, aimed at the instant `interval_us` after now, early by
     // the link's lead and the slack.
     void schedule_firing(const TimeOfDay& now, int64_t interval_us);
+    // The jam hands `messages` scheduled messages over now, for the next firing to check.
+    void jam_handed_over(uint32_t messages);
     void take_sample(int64_t arrival_us);
     void measure_at(uint8_t f);
     void hand_over();
@@ -203,6 +208,11 @@ private:
     // The instant (CLOCK_REALTIME) the pending firing of the system-time timer is aimed at;
     // 0: none (the first firing). Its jam step sends for that instant.
     int64_t firing_instant_us_ = 0;
+    // The jam's messages last handed over (its locate, or its pull flags and play), and how
+    // many scheduled messages had been sent before them: the next firing sees whether they
+    // all went.
+    uint32_t jam_handed_ = 0;
+    uint64_t jam_sent_before_ = 0;
     TimerRef timer_time_out_;
     TimerRef timer_systime_;
 

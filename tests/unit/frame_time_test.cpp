@@ -38,6 +38,29 @@ TEST(FrameTime, AnInstantFindsItsCycleAndFrame) {
     for (const Row& r : rows) EXPECT_EQ(midi::place_at(r.cycle, r.target_us + kOffset), r.place) << r.what;
 }
 
+// What a cycle whose writes reach the device one cycle later does with a message: writes
+// it at the offset of its frame one cycle on, leaves it for a later cycle, or drops it
+// as missed once its frame has passed by more than a frame.
+TEST(FrameTime, ACycleWritesAMessageForItsFrameOrCountsItMissed) {
+    using W = midi::CycleWrite;
+    struct Row {
+        const char* what;
+        midi::CycleTimes cycle;
+        int64_t target_us;  // on the server's clock
+        W write;
+    } rows[] = {
+        {"its frame in the next cycle", cycle_at(1000, 5000000), 5001333 + 250, {W::kWrite, 12}},
+        {"the next cycle's first frame", cycle_at(1000, 5000000), 5001333, {W::kWrite, 0}},
+        {"two cycles on: a later cycle's", cycle_at(1000, 5000000), 5002700, {W::kLater, 0}},
+        {"across the frame counter's wrap", cycle_at(0xFFFFFFC0, 5000000), 5002000, {W::kWrite, 32}},
+        {"one frame late: at the first frame", cycle_at(1000, 5000000), 5001312, {W::kWrite, 0}},
+        {"two frames late: missed", cycle_at(1000, 5000000), 5001291, {W::kMissed, 0}},
+        {"its frame in this cycle: missed", cycle_at(1000, 5000000), 5000500, {W::kMissed, 0}},
+        {"before this cycle: missed", cycle_at(1000, 5000000), 4999000, {W::kMissed, 0}},
+    };
+    for (const Row& r : rows) EXPECT_EQ(midi::write_in_cycle(r.cycle, r.target_us + kOffset, 1, 1), r.write) << r.what;
+}
+
 TEST(FrameTime, AnEventsFrameGivesItsArrivalOnTheSystemClock) {
     struct Row {
         const char* what;

@@ -28,9 +28,12 @@ public:
         if (!is_connected) return false;
         sent.emplace_back(bytes.begin(), bytes.end());
         sent_at.push_back(at ? at(target_us) : std::string());
+        ++scheduled_count;
         return true;
     }
     int64_t schedule_lead_us() const override { return 2000; }
+    uint64_t scheduled_sent() const override { return scheduled_count; }
+    uint64_t scheduled_count = 0;
     bool connected() const override { return is_connected; }
 
     bool is_connected = true;

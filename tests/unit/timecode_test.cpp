@@ -422,6 +422,55 @@ TEST_F(SystemTime, AJamThatCannotMakeItsInstantMovesOn) {
     EXPECT_EQ(jam_logs(), 1);
 }
 
+// The back end's word that a scheduled message missed its instant (its turn came too
+// late: not sent): at the next firing the jam starts again from its locate, for the next
+// second, and nothing new is logged.
+TEST_F(SystemTime, AMissedPlayLocatesAndPlaysForTheNextSecond) {
+    connect_unit();
+    report_hd_code(2);  // 1080i 50
+    next_firing_at(10, 0, 0, 500);
+    z->ui.jam_systime_button->click();
+    timers->advance(0.573);  // the locate for 10:00:02, at 10:00:01.080
+    fake->scheduled_misses_to_come = 2;
+    timers->advance(0.900);  // the pull flags and play, both missed
+    EXPECT_EQ(fake->missed, (std::vector<Bytes>{hex("F0 2C 5A 56 3E 02 F7"), hex("F0 7F 7F 06 02 F7")}));
+    EXPECT_EQ(tc().jam_state(), JamState::kDone);
+    const QStringList log_before = log_messages();
+    // The next firing, aimed at 10:00:03.080, locates for 10:00:04; play 20 ms before it.
+    timers->advance(1.1);
+    EXPECT_EQ(tc().jam_state(), JamState::kLocated);
+    timers->advance(0.9);
+    EXPECT_EQ(fake->sent, (std::vector<Bytes>{hex("F0 7F 7F 06 44 06 01 2A 00 02 00 00 F7"),
+                                              hex("F0 7F 7F 06 44 06 01 2A 00 04 00 00 F7"),
+                                              hex("F0 2C 5A 56 3E 02 F7"), hex("F0 7F 7F 06 02 F7")}));
+    EXPECT_EQ(scheduled_times(), (std::vector<std::string>{"10:00:01.080", "10:00:03.080", "10:00:03.980",
+                                                            "10:00:03.980"}));
+    EXPECT_EQ(log_messages().mid(log_before.size()), QStringList{"Jam Sync to Systemtime"});
+    EXPECT_EQ(tc().jam_state(), JamState::kDone);
+    // The play went: the jam is over.
+    timers->advance(5);
+    EXPECT_EQ(fake->sent.size(), 4u);
+}
+
+// A missed locate: the play firing locates again, for the second after, and plays at
+// the firing after it.
+TEST_F(SystemTime, AMissedLocateIsLocatedAgainAtThePlayFiring) {
+    connect_unit();
+    report_hd_code(2);  // 1080i 50
+    next_firing_at(10, 0, 0, 500);
+    z->ui.jam_systime_button->click();
+    fake->scheduled_misses_to_come = 1;
+    timers->advance(0.573);
+    EXPECT_EQ(fake->missed, std::vector<Bytes>{hex("F0 7F 7F 06 44 06 01 2A 00 02 00 00 F7")});
+    timers->advance(0.900);
+    EXPECT_EQ(fake->sent, std::vector<Bytes>{hex("F0 7F 7F 06 44 06 01 2A 00 03 00 00 F7")});
+    EXPECT_EQ(jam_logs(), 0);
+    timers->advance(1.0);
+    EXPECT_EQ(fake->sent.back(), hex("F0 7F 7F 06 02 F7"));
+    EXPECT_EQ(scheduled_times(), (std::vector<std::string>{"10:00:01.980", "10:00:02.980", "10:00:02.980"}));
+    EXPECT_EQ(jam_logs(), 1);
+}
+
 TEST_F(SystemTime, TheLocateTargetCrossesMidnight) {
     connect_unit();
     report_hd_code(14);  // 1080p 60: 30 fps
