@@ -50,7 +50,8 @@ void BM_IdleCpu(benchmark::State& state) {
     rig.open_list();
     if (connected) {
         rig.pick(0);
-        if (!zelvar_test::pump_until([&] { return rig.panel->unit_connected(); })) {
+        if (!zelvar_test::pump_until(
+                [&] { return rig.panel->unit().connection() != unit::Unit::Connection::none; })) {
             state.SkipWithError("the unit did not connect");
             return;
         }

@@ -147,7 +147,7 @@ void BM_MeasurementAgainstAKnownOffset(benchmark::State& state) {
     zelv* panel = &connected_panel(rig);
     // Each frame-0 result the panel shows, to the microsecond.
     std::vector<timecode::Measurement> shown;
-    QObject::connect(&panel->time_code(), &timecode::Timecode::measurement_shown,
+    QObject::connect(&panel->unit().time_code(), &timecode::Timecode::measurement_shown,
                      [&](const timecode::Sequence& sequence) {
                          const timecode::Measurement& m = sequence.status;
                          if (m.frame == 0 && m.kind != timecode::Measurement::kOff) shown.push_back(m);
