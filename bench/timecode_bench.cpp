@@ -111,13 +111,18 @@ void BM_JamPlayAgainstItsTarget(benchmark::State& state) {
         const double play = plays.back();
         const double target = std::round(play + 0.02) - 0.02;
         error_ms.push_back((play - target) * 1000.0);
-        // The locate of the same jam, sent by the firing about 80 ms into the second before.
+        // The locate of the same jam, sent by the firing about 80 ms into the second before
+        // (or, for a jam that moved on, 20 ms before it): against the nearer instant.
         const std::vector<double> locates = realtime_stamps(trace, "F0 7F 7F 06 44 06 01");
         if (!locates.empty()) {
-            const double l = locates.back();
-            locate_ms.push_back((l - std::floor(l) - 0.080) * 1000.0);
+            const double into = locates.back() - std::floor(locates.back());
+            locate_ms.push_back((into < 0.53 ? into - 0.080 : into - 0.980) * 1000.0);
         }
     }
+    const midi::ScheduledOutcomes outcomes = panel->unit().link().scheduled_outcomes();
+    std::printf("jam: %zu of %lld jams played within 5 s; scheduled messages sent %llu, missed %llu\n",
+                error_ms.size(), static_cast<long long>(state.iterations()),
+                static_cast<unsigned long long>(outcomes.sent), static_cast<unsigned long long>(outcomes.missed));
     std::remove(trace.c_str());
     if (error_ms.empty()) return;
     const Stats s = stats(error_ms), a = magnitude_stats(error_ms);

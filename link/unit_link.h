@@ -85,8 +85,8 @@ public:
     bool send_at(std::span<const uint8_t> bytes, int64_t target_us);
     // How long before its instant a message must be handed to send_at.
     int64_t schedule_lead_us() const { return midi_.schedule_lead_us(); }
-    // How many messages handed to send_at (on any connection) were sent for their instants.
-    uint64_t scheduled_sent() const { return midi_.scheduled_outcomes().sent; }
+    // What became of the messages handed to send_at (on any connection) so far.
+    midi::ScheduledOutcomes scheduled_outcomes() const { return midi_.scheduled_outcomes(); }
 
     bool connected() const { return connected_.load(); }
     // The flag itself, for readers that test it where it stands.

@@ -334,10 +334,12 @@ void Timecode::set_auto_jam(bool on) { auto_jam_ = on; }
 void Timecode::set_daily_jam(bool on) { daily_jam_ = on; }
 
 void Timecode::take_sample(int64_t arrival_us) {
-    // The system time at which piece 0 arrived: the clock read now, taken back to the
-    // arrival's stamp (when the back end gave one).
+    // The system time at which piece 0 arrived: the clock read now, moved to the arrival's
+    // stamp (when the back end gave one). The stamp may lie ahead of the clock: an audio
+    // cycle's frames are dated on the cycle's own time line, whose later frames are still
+    // to come while the cycle is processed.
     const TimeOfDay now = seams_.clock();
-    const bool stamped = arrival_us != 0 && now.realtime_us != 0 && arrival_us <= now.realtime_us;
+    const bool stamped = arrival_us != 0 && now.realtime_us != 0 && arrival_us <= now.realtime_us + kArrivalAheadUs;
     sample_ = stamped ? earlier_by(now, now.realtime_us - arrival_us) : now;
 }
 

@@ -76,6 +76,9 @@ public:
     // A firing further than this from the instant it was aimed at follows a step of the
     // system clock.
     static constexpr int64_t kClockStepUs = 1000000;
+    // An arrival stamp further ahead of the clock than this is not taken: the quarter
+    // frame counts as arriving when it is handled.
+    static constexpr int64_t kArrivalAheadUs = 100000;
 
     // --- what the unit says and does
     // MIDI input thread: each data byte under the running status F1, in arrival order,

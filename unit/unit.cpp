@@ -30,7 +30,7 @@ public:
     bool send(std::span<const uint8_t> bytes) override { return link_.send(bytes); }
     bool send_at(std::span<const uint8_t> bytes, int64_t target_us) override { return link_.send_at(bytes, target_us); }
     int64_t schedule_lead_us() const override { return link_.schedule_lead_us(); }
-    uint64_t scheduled_sent() const override { return link_.scheduled_sent(); }
+    uint64_t scheduled_sent() const override { return link_.scheduled_outcomes().sent; }
     bool connected() const override { return link_.connected(); }
 
 private:

@@ -144,21 +144,41 @@ TEST_F(TimecodeFeature, TheFifthTickWithoutASequenceMeansMtcIsAbsentAndItsReturn
 }
 
 // The measurement goes by when piece 0 arrived (the back end's stamp), not by when the
-// input thread got to it.
+// input thread got to it; also when the stamp lies a little ahead of the clock (a later
+// frame of the audio cycle being processed), but not far ahead.
 TEST_F(TimecodeFeature, TheMeasurementIsTakenAtTheQuarterFramesArrival) {
     std::vector<timecode::Measurement> measured;
     QObject::connect(tc.get(), &timecode::Timecode::measurement_shown,
                      [&](const timecode::Sequence& s) { measured.push_back(s.status); });
-    const int64_t second_ms = (10 * 3600 + 20 * 60 + 31) * 1000;
-    base_ms = second_ms + 4;  // handled 4 ms into 10:20:31
-    quarter_frames("08 11 2E 31 44 51 6A 72");  // 10:20:30:24 at 25 fps
-    // 10:20:31:00, its piece 0 in 250 µs after the system's second began.
-    const int64_t arrival_us = test_time_of_day(second_ms * 1000 + 250).realtime_us;
-    for (uint8_t b : pieces("00 10")) tc->quarter_frame(b, arrival_us);
-    quarter_frames("2F 31 44 51 6A 72");
-    ASSERT_EQ(measured.size(), 1u);
-    EXPECT_EQ(measured[0], (timecode::Measurement{timecode::Measurement::kBehind, 0, 0, -250}));
-    EXPECT_EQ(status.last(), "MTC frame 00 error - 000 ms");
+    struct Row {
+        const char* what;
+        const char* previous;  // the sequence before: frame 24 of the second before
+        const char* pieces_2_to_7;  // of frame 0 of the second
+        int second;
+        int handled_ms;       // into the second (negative: before it)
+        int64_t arrival_us;   // piece 0's stamp, into the second
+        timecode::Measurement result;
+    } rows[] = {
+        {"stamped before it is handled", "08 11 2E 31 44 51 6A 72", "2F 31 44 51 6A 72", 31, 4, 250,
+         {timecode::Measurement::kBehind, 0, 0, -250}},
+        {"stamped ahead of the clock", "08 11 2F 31 44 51 6A 72", "20 32 44 51 6A 72", 32, -1, 250,
+         {timecode::Measurement::kBehind, 0, 0, -250}},
+        {"a stamp 2 s ahead: taken as handled", "08 11 20 32 44 51 6A 72", "21 32 44 51 6A 72", 33, 4, 2000000,
+         {timecode::Measurement::kBehind, 0, 4, -4000}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const int64_t second_ms = (10 * 3600 + 20 * 60 + r.second) * 1000;
+        base_ms = second_ms + r.handled_ms;
+        quarter_frames(r.previous);
+        measured.clear();
+        const int64_t arrival_us = test_time_of_day(second_ms * 1000 + r.arrival_us).realtime_us;
+        for (uint8_t b : pieces("00 10")) tc->quarter_frame(b, arrival_us);
+        quarter_frames(r.pieces_2_to_7);
+        ASSERT_EQ(measured.size(), 1u);
+        EXPECT_EQ(measured[0], r.result);
+    }
+    EXPECT_EQ(status.last(), "MTC frame 00 error - 004 ms");
 }
 
 TEST_F(TimecodeFeature, AJamLocatesTheNextSecondAndPlaysTwentyMillisecondsBeforeIt) {
