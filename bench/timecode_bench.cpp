@@ -99,6 +99,7 @@ void BM_JamPlayAgainstItsTarget(benchmark::State& state) {
         return;
     }
     std::vector<double> error_ms, locate_ms;
+    int locates_unaimed = 0;
     for (auto _ : state) {
         const size_t before = realtime_stamps(trace, "F0 7F 7F 06 02 F7").size();
         const auto start = Clock::now();
@@ -112,11 +113,16 @@ void BM_JamPlayAgainstItsTarget(benchmark::State& state) {
         const double target = std::round(play + 0.02) - 0.02;
         error_ms.push_back((play - target) * 1000.0);
         // The locate of the same jam, sent by the firing about 80 ms into the second before
-        // (or, for a jam that moved on, 20 ms before it): against the nearer instant.
+        // (or, for a jam that moved on, 20 ms before it): against the nearer instant. One
+        // far from both came from a firing aimed at no instant (the first after the start).
         const std::vector<double> locates = realtime_stamps(trace, "F0 7F 7F 06 44 06 01");
         if (!locates.empty()) {
             const double into = locates.back() - std::floor(locates.back());
-            locate_ms.push_back((into < 0.53 ? into - 0.080 : into - 0.980) * 1000.0);
+            const double error = (into < 0.53 ? into - 0.080 : into - 0.980) * 1000.0;
+            if (std::abs(error) < 50)
+                locate_ms.push_back(error);
+            else
+                ++locates_unaimed;
         }
     }
     const midi::ScheduledOutcomes outcomes = panel->unit().link().scheduled_outcomes();
@@ -131,9 +137,9 @@ void BM_JamPlayAgainstItsTarget(benchmark::State& state) {
                 error_ms.size(), s.median, a.median, a.p99, a.worst);
     if (!locate_ms.empty()) {
         const Stats m = stats(locate_ms), e = magnitude_stats(locate_ms);
-        std::printf("jam: the locate against 80 ms into its second: median %+.3f ms, |error| median %.3f ms, p99 "
-                    "%.3f ms, worst %.3f ms\n",
-                    m.median, e.median, e.p99, e.worst);
+        std::printf("jam: the locate against its instant, %zu locates: median %+.3f ms, |error| median %.3f ms, p99 "
+                    "%.3f ms, worst %.3f ms (%d more from a firing aimed at no instant)\n",
+                    locate_ms.size(), m.median, e.median, e.p99, e.worst, locates_unaimed);
     }
 }
 BENCHMARK(BM_JamPlayAgainstItsTarget)->Iterations(50)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -64,6 +64,11 @@ constexpr uint32_t kDeliveryCycles = 1;
 // A scheduled message whose frame has passed by no more than this still goes, at the first
 // frame of the cycle; one passed by more is missed, never sent late.
 constexpr uint32_t kScheduledLateFrames = 1;
+// How far ahead of the system clock the frames of the cycle being processed may lie: JACK
+// dates a cycle by its estimate of the period's start, and on a busy server without
+// real-time scheduling the cycle's frames are dated up to several milliseconds after the
+// time it runs at.
+constexpr int64_t kCycleAheadUs = 10000;
 
 // One message in the send ring: this header, then `length` bytes.
 struct SendHeader {
@@ -307,10 +312,11 @@ public:
 
     // A message must be in the ring before the cycle that writes it starts: the delivery
     // cycles and the one in which its frame falls, and one more for the lateness of a
-    // cycle's start, at the period last seen.
+    // cycle's start, at the period last seen; and kCycleAheadUs, as far as the frames being
+    // processed may run ahead of the system clock.
     int64_t schedule_lead_us() const {
         const int64_t period = period_us_.load(std::memory_order_relaxed);
-        return (kDeliveryCycles + 2) * (period > 0 ? period : 21333);
+        return (kDeliveryCycles + 2) * (period > 0 ? period : 21333) + kCycleAheadUs;
     }
 
     std::string last_error() const {
