@@ -2,11 +2,12 @@
 // driver, 64 frames at 48 kHz: one period is 1.33 ms):
 //
 // 1. Jam timing: over 50 jams to the system time, when the play command reaches the
-//    simulated unit (its trace's CLOCK_REALTIME stamp) against its target, 20 ms before
-//    the second. Aim: p99 within 2 ms.
+//    simulated unit (its trace's CLOCK_REALTIME stamp, the time of the frame it came at)
+//    against its target, 20 ms before the second, and the locate against its own (80 ms
+//    into the second before). Aim: |error| p99 within 0.25 ms.
 // 2. Measurement accuracy: the simulated unit's LTC reader at known offsets to the system
-//    clock; the panel's "error" figures against those offsets. Aim: within 1 ms plus one
-//    JACK period.
+//    clock; the panel's measurement (to the microsecond, as behind the "error" text)
+//    against those offsets. Aim: |error| p99 within 0.25 ms.
 // 3. Quarter frame to label: from the moment a device's process cycle writes the last
 //    quarter frame of a sequence to the moment the label shows that sequence. Aim: p99
 //    under one frame at 30 fps (33 ms).
@@ -98,6 +99,7 @@ void BM_JamPlayAgainstItsTarget(benchmark::State& state) {
         return;
     }
     std::vector<double> error_ms, locate_ms;
+    int locates_unaimed = 0;
     for (auto _ : state) {
         const size_t before = realtime_stamps(trace, "F0 7F 7F 06 02 F7").size();
         const auto start = Clock::now();
@@ -110,20 +112,35 @@ void BM_JamPlayAgainstItsTarget(benchmark::State& state) {
         const double play = plays.back();
         const double target = std::round(play + 0.02) - 0.02;
         error_ms.push_back((play - target) * 1000.0);
-        // The locate of the same jam, sent by the firing about 80 ms into the second before.
+        // The locate of the same jam, sent by the firing about 80 ms into the second before
+        // (or, for a jam that moved on, 20 ms before it): against the nearer instant. One
+        // far from both came from a firing aimed at no instant (the first after the start).
         const std::vector<double> locates = realtime_stamps(trace, "F0 7F 7F 06 44 06 01");
         if (!locates.empty()) {
-            const double l = locates.back();
-            locate_ms.push_back((l - std::floor(l) - 0.080) * 1000.0);
+            const double into = locates.back() - std::floor(locates.back());
+            const double error = (into < 0.53 ? into - 0.080 : into - 0.980) * 1000.0;
+            if (std::abs(error) < 50)
+                locate_ms.push_back(error);
+            else
+                ++locates_unaimed;
         }
     }
+    const midi::ScheduledOutcomes outcomes = panel->unit().link().scheduled_outcomes();
+    std::printf("jam: %zu of %lld jams played within 5 s; scheduled messages sent %llu, missed %llu\n",
+                error_ms.size(), static_cast<long long>(state.iterations()),
+                static_cast<unsigned long long>(outcomes.sent), static_cast<unsigned long long>(outcomes.missed));
     std::remove(trace.c_str());
     if (error_ms.empty()) return;
     const Stats s = stats(error_ms), a = magnitude_stats(error_ms);
-    std::printf("jam: play at the unit against 20 ms before the second, %zu jams: median %+.2f ms, "
-                "|error| median %.2f ms, p99 %.2f ms, worst %.2f ms (aim: p99 within 2 ms); the locate "
-                "(one message, no send before it) against 80 ms into its second: median %+.2f ms\n",
-                error_ms.size(), s.median, a.median, a.p99, a.worst, locate_ms.empty() ? 0.0 : stats(locate_ms).median);
+    std::printf("jam: play at the unit against 20 ms before the second, %zu jams: median %+.3f ms, "
+                "|error| median %.3f ms, p99 %.3f ms, worst %.3f ms (aim: p99 within 0.25 ms)\n",
+                error_ms.size(), s.median, a.median, a.p99, a.worst);
+    if (!locate_ms.empty()) {
+        const Stats m = stats(locate_ms), e = magnitude_stats(locate_ms);
+        std::printf("jam: the locate against its instant, %zu locates: median %+.3f ms, |error| median %.3f ms, p99 "
+                    "%.3f ms, worst %.3f ms (%d more from a firing aimed at no instant)\n",
+                    locate_ms.size(), m.median, e.median, e.p99, e.worst, locates_unaimed);
+    }
 }
 BENCHMARK(BM_JamPlayAgainstItsTarget)->Iterations(50)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -139,8 +156,13 @@ void BM_MeasurementAgainstAKnownOffset(benchmark::State& state) {
     }
     zelvar_test::ChildProcess* sim = rig.sim.get();
     zelv* panel = &connected_panel(rig);
-    QLabel* status = panel->ui.system_time_status;
-    const QRegularExpression result(QStringLiteral("^MTC frame 00 error ([+-]) (\\d+) ms$"));
+    // Each frame-0 result the panel shows, to the microsecond.
+    std::vector<timecode::Measurement> shown;
+    QObject::connect(&panel->unit().time_code(), &timecode::Timecode::measurement_shown,
+                     [&](const timecode::Sequence& sequence) {
+                         const timecode::Measurement& m = sequence.status;
+                         if (m.frame == 0 && m.kind != timecode::Measurement::kOff) shown.push_back(m);
+                     });
     const int offsets_ms[] = {-400, -120, -35, -4, 6, 45, 250, 600};
     std::vector<double> error_ms;
     for (auto _ : state) {
@@ -149,22 +171,20 @@ void BM_MeasurementAgainstAKnownOffset(benchmark::State& state) {
             sim->wait_for_line("ok", 5000);
             // The first result after the change may straddle it.
             for (int n = -1; n < 4; ++n) {
-                status->clear();
-                QRegularExpressionMatch m;
-                if (!pump_until([&] { return (m = result.match(status->text())).hasMatch(); }, 3000)) break;
+                const size_t before = shown.size();
+                if (!pump_until([&] { return shown.size() > before; }, 3000)) break;
                 if (n < 0) continue;
                 // "+": the MTC second began that much before the system's ("ahead").
-                const double measured = (m.captured(1) == "+" ? 1 : -1) * m.captured(2).toDouble();
-                error_ms.push_back(measured - offset);
+                error_ms.push_back(double(shown.back().error_us) / 1000.0 - offset);
             }
         }
     }
     if (error_ms.empty()) return;
     const Stats s = stats(error_ms), a = magnitude_stats(error_ms);
-    std::printf("measurement: \"error\" against the reader's offset, %zu results at 8 offsets from -400 to "
-                "+600 ms: median %+.1f ms, |error| median %.1f ms, p99 %.1f ms, worst %.1f ms (aim: within "
-                "1 ms + one period, %.2f ms)\n",
-                error_ms.size(), s.median, a.median, a.p99, a.worst, 1.0 + server.period_us() / 1000.0);
+    std::printf("measurement: the error against the reader's offset, %zu results at 8 offsets from -400 to "
+                "+600 ms: median %+.3f ms, |error| median %.3f ms, p99 %.3f ms, worst %.3f ms (aim: p99 within "
+                "0.25 ms; one period is %.2f ms)\n",
+                error_ms.size(), s.median, a.median, a.p99, a.worst, server.period_us() / 1000.0);
 }
 BENCHMARK(BM_MeasurementAgainstAKnownOffset)->Iterations(1)->Unit(benchmark::kMillisecond);
 

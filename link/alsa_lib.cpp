@@ -117,6 +117,22 @@ public:
     int event_input(snd_seq_event_t** ev) override { return snd_seq_event_input(seq_, ev); }
     int event_input_pending(int fetch) override { return snd_seq_event_input_pending(seq_, fetch); }
     int drop_input() override { return snd_seq_drop_input(seq_); }
+    int alloc_queue() override { return snd_seq_alloc_queue(seq_); }
+    int start_queue(int queue) override {
+        const int err = snd_seq_start_queue(seq_, queue, nullptr);
+        return err < 0 ? err : snd_seq_drain_output(seq_);
+    }
+    int queue_real_time_us(int queue, int64_t& us) override {
+        snd_seq_queue_status_t* status = nullptr;
+        if (snd_seq_queue_status_malloc(&status) < 0) return -ENOMEM;
+        const int err = snd_seq_get_queue_status(seq_, queue, status);
+        if (err >= 0) {
+            const snd_seq_real_time_t* t = snd_seq_queue_status_get_real_time(status);
+            us = int64_t(t->tv_sec) * 1000000 + t->tv_nsec / 1000;
+        }
+        snd_seq_queue_status_free(status);
+        return err;
+    }
     int poll_descriptors(std::vector<pollfd>& fds) override {
         const int count = snd_seq_poll_descriptors_count(seq_, POLLIN);
         if (count <= 0) return count;
@@ -181,6 +197,11 @@ public:
     int64_t now_us() override {
         timespec ts{};
         clock_gettime(CLOCK_MONOTONIC, &ts);
+        return int64_t(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
+    }
+    int64_t realtime_us() override {
+        timespec ts{};
+        clock_gettime(CLOCK_REALTIME, &ts);
         return int64_t(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
     }
     void sleep_us(int64_t us) override {

@@ -76,6 +76,12 @@ public:
     virtual int event_input(snd_seq_event_t** ev) = 0;
     virtual int event_input_pending(int fetch_sequencer) = 0;
     virtual int drop_input() = 0;
+    // A queue of this client (snd_seq_alloc_queue); its number.
+    virtual int alloc_queue() = 0;
+    // Starts the queue's clock at 0 (snd_seq_start_queue, then the output drained).
+    virtual int start_queue(int queue) = 0;
+    // The queue's clock now, in microseconds (snd_seq_get_queue_status, its real time).
+    virtual int queue_real_time_us(int queue, int64_t& us) = 0;
     // The descriptors to poll for input (snd_seq_poll_descriptors with POLLIN); their count.
     virtual int poll_descriptors(std::vector<pollfd>& fds) = 0;
     virtual size_t get_input_buffer_size() = 0;
@@ -99,6 +105,8 @@ public:
     // The monotonic clock, in microseconds, and a pause on it.
     virtual int64_t now_us() = 0;
     virtual void sleep_us(int64_t us) = 0;
+    // CLOCK_REALTIME, in microseconds.
+    virtual int64_t realtime_us() = 0;
 };
 
 // libasound itself, and the system's monotonic clock.

@@ -109,6 +109,12 @@ public:
 
     midi::Status send_sysex(midi::SysexSendRequest* request) override;
     int64_t send_deadline_us(uint32_t bytes) const override { return alsa_raw::send_deadline_us(bytes); }
+    midi::Status send_at(midi::EndpointRef destination, std::span<const uint8_t> bytes, int64_t target_us) override;
+    // The sequencer queues the message: it needs only to reach the sender's thread first.
+    int64_t schedule_lead_us() const override { return 2000; }
+    midi::ScheduledOutcomes scheduled_outcomes() const override {
+        return sender_ ? sender_->scheduled_outcomes() : midi::ScheduledOutcomes{};
+    }
 
     uint64_t input_events_dropped() const override { return input_dropped_.load(std::memory_order_relaxed); }
     uint64_t delivery_faults() const override { return delivery_faults_.load(std::memory_order_relaxed); }
@@ -458,6 +464,17 @@ midi::Status AlsaService::send_sysex(midi::SysexSendRequest* request) {
     return 0;
 }
 
+midi::Status AlsaService::send_at(midi::EndpointRef destination, std::span<const uint8_t> bytes, int64_t target_us) {
+    if (bytes.empty() || bytes.size() > kMaxScheduledBytes)
+        return fail(-EINVAL, "a scheduled message of " + std::to_string(bytes.size()) + " bytes");
+    Address a;
+    if (!decode_destination(destination, &a))
+        return fail(-EINVAL, "not an ALSA sequencer destination: " + ref_text(destination));
+    if (!sender_) return fail(-ENODEV, "no ALSA output port");
+    sender_->send_at(a.client, a.port, bytes.data(), bytes.size(), target_us);
+    return 0;
+}
+
 void AlsaService::input_loop() {
     pthread_setname_np(pthread_self(), "MIDI input");
 
@@ -530,7 +547,7 @@ void AlsaService::handle_event(const snd_seq_event_t& ev) {
     }
 
     midi::Packet packet;
-    packet.timeStamp = uint64_t(lib_->now_us()) * 1000u;
+    packet.timeStamp = uint64_t(lib_->realtime_us()) * 1000u;
     uint8_t bytes[32];
     if (ev.type == SND_SEQ_EVENT_SYSEX) {
         if ((ev.flags & SND_SEQ_EVENT_LENGTH_MASK) != SND_SEQ_EVENT_LENGTH_VARIABLE ||

@@ -64,6 +64,38 @@ void Sender::send(int client, int port, midi::SysexSendRequest* request, uint64_
     wake_.notify_all();
 }
 
+void Sender::send_at(int client, int port, const uint8_t* bytes, size_t n, int64_t target_realtime_us) {
+    Job job;
+    job.client = client;
+    job.port = port;
+    job.bytes.assign(bytes, bytes + n);
+    job.scheduled = true;
+    job.target_realtime_us = target_realtime_us;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        jobs_.push_back(std::move(job));
+    }
+    wake_.notify_all();
+}
+
+int Sender::schedule_queue(std::string& why) {
+    if (queue_ >= 0) return queue_;
+    const int queue = seq_.alloc_queue();
+    int err = queue < 0 ? queue : seq_.start_queue(queue);
+    // The queue's clock against CLOCK_REALTIME: read between two reads of the system clock.
+    int64_t on_queue = 0;
+    const int64_t before = lib_.realtime_us();
+    if (err >= 0) err = seq_.queue_real_time_us(queue, on_queue);
+    const int64_t after = lib_.realtime_us();
+    if (err < 0) {
+        why = "cannot start an ALSA sequencer queue: " + lib_.strerror(err);
+        return err;
+    }
+    queue_ = queue;
+    queue_start_realtime_us_ = (before + after) / 2 - on_queue;
+    return queue_;
+}
+
 void Sender::release(int client, int port) {
     Job job;
     job.release = true;
@@ -94,7 +126,7 @@ void Sender::run() {
             }
             continue;
         }
-        if (lib_.now_us() + int64_t(job.bytes.size()) * kWireUsPerByte > job.deadline_us) {
+        if (!job.scheduled && lib_.now_us() + int64_t(job.bytes.size()) * kWireUsPerByte > job.deadline_us) {
             // Too late to be through before the caller stops waiting for it and counts it
             // as not sent: it is not sent late, where it could follow a message sent after
             // it.
@@ -109,12 +141,18 @@ void Sender::run() {
             const int other = (it++)->first;
             if (other != key) close_route(other);
         }
+        if (job.scheduled && lib_.realtime_us() > job.target_realtime_us + kScheduledLateUs) {
+            // Its instant has passed: missed, not sent late.
+            scheduled_missed_.fetch_add(1, std::memory_order_release);
+            continue;
+        }
         std::string why;
         bool faulted = false;
         const bool sent = send_now(job, why, faulted);
         if (faulted) faults_.fetch_add(1, std::memory_order_relaxed);
+        if (job.scheduled) (sent ? scheduled_sent_ : scheduled_missed_).fetch_add(1, std::memory_order_release);
         if (sent) {
-            job.request->complete_ticket(job.ticket, job.completion);
+            if (job.request) job.request->complete_ticket(job.ticket, job.completion);
         } else {
             // The route is chosen afresh for the next message.
             close_route(key);
@@ -126,6 +164,8 @@ void Sender::run() {
 
 bool Sender::send_now(const Job& job, std::string& why, bool& faulted) {
     Route& route = route_to(job.client, job.port);
+    // A raw device has no queue: the message is written at its instant.
+    if (job.scheduled && route.raw_way) lib_.sleep_us(job.target_realtime_us - lib_.realtime_us());
     return route.raw_way ? send_raw(route, job, why, faulted) : send_sequencer(route, job, why, faulted);
 }
 
@@ -230,7 +270,14 @@ bool Sender::send_sequencer(Route& route, const Job& job, std::string& why, bool
         snd_seq_ev_clear(&ev);
         snd_seq_ev_set_source(&ev, out_port_);
         snd_seq_ev_set_dest(&ev, job.client, job.port);
-        snd_seq_ev_set_direct(&ev);
+        if (job.scheduled) {
+            const int queue = schedule_queue(why);
+            if (queue < 0) return false;
+            const snd_seq_real_time_t at = queue_time_of(job.target_realtime_us, queue_start_realtime_us_);
+            snd_seq_ev_schedule_real(&ev, queue, 0, &at);
+        } else {
+            snd_seq_ev_set_direct(&ev);
+        }
         snd_seq_ev_set_sysex(&ev, unsigned(job.bytes.size()), const_cast<uint8_t*>(job.bytes.data()));
         const int err = seq_.event_output_direct(&ev);
         if (err >= 0) break;
@@ -251,8 +298,9 @@ bool Sender::send_sequencer(Route& route, const Job& job, std::string& why, bool
         why = "cannot send SysEx to " + to + ": " + lib_.strerror(err);
         return false;
     }
-    // The driver passes the bytes on at the wire's pace; the next message waits for them.
-    if (route.kernel) lib_.sleep_us(int64_t(job.bytes.size()) * kWireUsPerByte);
+    // The driver passes the bytes on at the wire's pace; the next message waits for them
+    // (a scheduled one is passed on at its instant).
+    if (route.kernel && !job.scheduled) lib_.sleep_us(int64_t(job.bytes.size()) * kWireUsPerByte);
     return true;
 }
 

@@ -31,6 +31,7 @@
 // subscription made, once more and the whole message sent again.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -92,6 +93,14 @@ std::optional<RawAddress> raw_address_of(const PortFacts& port);
 // taken.
 bool is_port_of(const PortFacts& port, const RawAddress& raw, const alsa_lib::RawMidiInfo& info);
 
+// The time on a sequencer queue's clock (which started at 0 at the CLOCK_REALTIME
+// instant queue_start_realtime_us) of the CLOCK_REALTIME instant target_realtime_us; an
+// instant before the queue's start is its start.
+inline snd_seq_real_time_t queue_time_of(int64_t target_realtime_us, int64_t queue_start_realtime_us) {
+    const int64_t on = std::max<int64_t>(target_realtime_us - queue_start_realtime_us, 0);
+    return snd_seq_real_time_t{unsigned(on / 1000000), unsigned(on % 1000000) * 1000};
+}
+
 class Sender {
 public:
     // `out_port` is this client's port that sequencer events leave from. `faults` counts
@@ -109,6 +118,18 @@ public:
     // the request's completion procedure as at the send.
     void send(int client, int port, midi::SysexSendRequest* request, uint64_t ticket,
               void (*completion)(midi::SysexSendRequest*), const uint8_t* bytes, size_t n, int64_t deadline_us);
+    // Queues a copy of the message for port client:port, to reach it at the CLOCK_REALTIME
+    // instant target_realtime_us: through the sequencer, on a queue of this client's whose
+    // clock is tied to CLOCK_REALTIME when it starts (the first such message); over a raw
+    // device route, written at that instant. Nothing completes.
+    void send_at(int client, int port, const uint8_t* bytes, size_t n, int64_t target_realtime_us);
+    // A scheduled message whose instant has passed by more than this when its turn comes is
+    // missed, not sent.
+    static constexpr int64_t kScheduledLateUs = 25;
+    // The scheduled messages sent and missed so far. Any thread.
+    midi::ScheduledOutcomes scheduled_outcomes() const {
+        return {scheduled_sent_.load(std::memory_order_acquire), scheduled_missed_.load(std::memory_order_acquire)};
+    }
     // The connection to a port ends (released, or the port went away): after the messages
     // queued before, its raw device is closed and this client's subscription to it undone,
     // so that other programs may use it. port -1: every port of the client.
@@ -124,6 +145,8 @@ private:
         void (*completion)(midi::SysexSendRequest*) = nullptr;
         std::vector<uint8_t> bytes;
         int64_t deadline_us = 0;
+        bool scheduled = false;
+        int64_t target_realtime_us = 0;  // a scheduled message's instant
     };
     struct Route {
         bool raw_way = false;                   // through the raw device, else the sequencer
@@ -142,6 +165,8 @@ private:
     bool send_sequencer(Route& route, const Job& job, std::string& why, bool& faulted);
     void subscribe(Route& route, int client, int port);
     void close_route(int key);
+    // The scheduling queue, started (and its start on CLOCK_REALTIME taken) on first use.
+    int schedule_queue(std::string& why);
 
     alsa_lib::Lib& lib_;
     alsa_lib::Seq& seq_;
@@ -150,6 +175,11 @@ private:
     const std::function<void(const std::string&)> failed_;
 
     std::map<int, Route> routes_;  // by client << 8 | port; the sender's thread only
+    int queue_ = -1;                 // the sender's thread only, as the next one
+    int64_t queue_start_realtime_us_ = 0;
+
+    std::atomic<uint64_t> scheduled_sent_{0};
+    std::atomic<uint64_t> scheduled_missed_{0};
 
     std::mutex mutex_;
     std::condition_variable wake_;

@@ -6,6 +6,7 @@
 #include <pthread.h>
 #include <semaphore.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "link/jack_cycle_times.h"
 #include "link/jack_port_pairing.h"
 #include "link/midi_bounded_calls.h"
 
@@ -38,9 +40,35 @@ constexpr auto kOpenRetryPause = std::chrono::milliseconds(50);
 
 // One event in the input ring: this header, then `length` bytes.
 struct InputEventHeader {
-    uint64_t time_ns;
+    uint64_t time_ns;  // CLOCK_REALTIME, of the event's frame
     uint32_t length;
 };
+
+// One message in the scheduled ring, and in the process cycles' own list of those due.
+struct ScheduledMessage {
+    int64_t target_us;    // CLOCK_REALTIME
+    uint64_t order;       // the hand-over's count: messages due at the same instant keep it
+    uint32_t generation;  // the output connection the message was queued for
+    uint32_t length;
+    uint8_t bytes[Service::kMaxScheduledBytes];
+};
+constexpr size_t kScheduledRingMessages = 64;
+// The process cycles hold so many scheduled messages not yet due; the rest wait in the ring.
+constexpr size_t kScheduledHeld = 16;
+// What a cycle writes reaches the unit one cycle later: the unit's client, which feeds our
+// input port and is fed by our output port, runs before ours in each cycle (the output
+// connection is made after the input one, and JACK breaks the loop at the later
+// connection), so it takes our events in the next cycle; a driver's port plays them in the
+// next period.
+constexpr uint32_t kDeliveryCycles = 1;
+// A scheduled message whose frame has passed by no more than this still goes, at the first
+// frame of the cycle; one passed by more is missed, never sent late.
+constexpr uint32_t kScheduledLateFrames = 1;
+// How far ahead of the system clock the frames of the cycle being processed may lie: JACK
+// dates a cycle by its estimate of the period's start, and on a busy server without
+// real-time scheduling the cycle's frames are dated up to several milliseconds after the
+// time it runs at.
+constexpr int64_t kCycleAheadUs = 10000;
 
 // One message in the send ring: this header, then `length` bytes.
 struct SendHeader {
@@ -94,6 +122,7 @@ public:
     ~JackCore() {
         stop_input_thread();
         if (in_ring_) jack_ringbuffer_free(in_ring_);
+        if (scheduled_ring_) jack_ringbuffer_free(scheduled_ring_);
         if (send_ring_) jack_ringbuffer_free(send_ring_);
         sem_destroy(&in_sem_);
     }
@@ -130,12 +159,14 @@ public:
 
         in_ring_ = jack_ringbuffer_create(kInputRingBytes);
         send_ring_ = jack_ringbuffer_create(kSendRingBytes);
-        if (!in_ring_ || !send_ring_) {
+        scheduled_ring_ = jack_ringbuffer_create(kScheduledRingMessages * sizeof(ScheduledMessage) + 1);
+        if (!in_ring_ || !send_ring_ || !scheduled_ring_) {
             state_ = State::kFailed;
             return fail("cannot allocate the MIDI ring buffers");
         }
         jack_ringbuffer_mlock(in_ring_);
         jack_ringbuffer_mlock(send_ring_);
+        jack_ringbuffer_mlock(scheduled_ring_);
         state_ = State::kFailed;  // until the client is open
         return open_client_locked();
     }
@@ -213,6 +244,9 @@ public:
         // first message sent after this cannot be lost to a late graph change.
         jack_port_t* in = in_port_.load();
         settle([&] { return jack_port_connected_to(in, e->port.c_str()) != 0; });
+        // The output is connected (again) by the next send, after the input: so JACK runs the
+        // unit's client before ours in each cycle (see kDeliveryCycles).
+        disconnect_output_locked();
         endpoints_[ref].connected_at = ++notice_count_;
         return 0;
     }
@@ -258,6 +292,33 @@ public:
         return 0;
     }
 
+    Status send_at(EndpointRef destination, std::span<const uint8_t> bytes, int64_t target_us) {
+        std::lock_guard<std::mutex> lock(api_mutex_);
+        if (!open_locked()) return not_open();
+        jack_port_t* out = out_port_.load();
+        if (!out) return fail("no output port to send from");
+        const Endpoint* e = find_endpoint(destination, false);
+        if (!e || !e->listed) return fail("unknown MIDI destination " + std::to_string(destination));
+        if (bytes.empty() || bytes.size() > Service::kMaxScheduledBytes)
+            return fail("a scheduled message of " + std::to_string(bytes.size()) + " bytes");
+        if (Status s = connect_output_locked(out, e->port); s != 0) return s;
+        if (jack_ringbuffer_write_space(scheduled_ring_) < sizeof(ScheduledMessage))
+            return fail("the scheduled send queue is full");
+        ScheduledMessage m{target_us, ++scheduled_count_, generation_, uint32_t(bytes.size()), {}};
+        std::copy(bytes.begin(), bytes.end(), m.bytes);
+        jack_ringbuffer_write(scheduled_ring_, reinterpret_cast<const char*>(&m), sizeof m);
+        return 0;
+    }
+
+    // A message must be in the ring before the cycle that writes it starts: the delivery
+    // cycles and the one in which its frame falls, and one more for the lateness of a
+    // cycle's start, at the period last seen; and kCycleAheadUs, as far as the frames being
+    // processed may run ahead of the system clock.
+    int64_t schedule_lead_us() const {
+        const int64_t period = period_us_.load(std::memory_order_relaxed);
+        return (kDeliveryCycles + 2) * (period > 0 ? period : 21333) + kCycleAheadUs;
+    }
+
     std::string last_error() const {
         std::lock_guard<std::mutex> lock(error_mutex_);
         return last_error_;
@@ -272,6 +333,9 @@ public:
         return {};
     }
     uint64_t input_events_dropped() const { return input_dropped_.load(std::memory_order_relaxed); }
+    ScheduledOutcomes scheduled_outcomes() const {
+        return {scheduled_sent_.load(std::memory_order_acquire), scheduled_missed_.load(std::memory_order_acquire)};
+    }
     uint64_t delivery_faults() const { return delivery_faults_.load(std::memory_order_relaxed); }
 
 private:
@@ -601,6 +665,15 @@ private:
     // until the server's current graph (the one the process cycles run with) holds it, so
     // that no queued message is written into a cycle that still has the old connections;
     // messages queued for an older connection are dropped by the process callback.
+    void disconnect_output_locked() {
+        jack_port_t* out = out_port_.load();
+        if (!out || jack_port_connected(out) == 0) return;
+        ++generation_;
+        active_generation_.store(generation_, std::memory_order_release);
+        connected_port_.clear();
+        jack_port_disconnect(client_, out);
+    }
+
     Status connect_output_locked(jack_port_t* out, const std::string& port) {
         auto connected_only_there = [&] {
             return jack_port_connected(out) == 1 && jack_port_connected_to(out, port.c_str());
@@ -647,10 +720,16 @@ private:
     }
 
     void process(jack_nframes_t nframes) {
-        const jack_nframes_t cycle_start = jack_last_frame_time(client_);
-        note_cycle(cycle_start, nframes);
-        if (jack_port_t* in = in_port_.load(std::memory_order_acquire)) take_input(in, nframes, cycle_start);
-        if (jack_port_t* out = out_port_.load(std::memory_order_acquire)) write_output(out, nframes);
+        const CycleTimes cycle = cycle_times(nframes);
+        note_cycle(cycle.first_frame, nframes);
+        if (jack_port_t* in = in_port_.load(std::memory_order_acquire)) take_input(in, nframes, cycle);
+        if (jack_port_t* out = out_port_.load(std::memory_order_acquire)) write_output(out, nframes, cycle);
+    }
+
+    CycleTimes cycle_times(jack_nframes_t nframes) {
+        const CycleTimes c = jack_cycle_times(client_, nframes, realtime_offset_);
+        period_us_.store(c.span_us(), std::memory_order_relaxed);
+        return c;
     }
 
     // A cycle that does not start where the previous one ended follows skipped or late
@@ -684,7 +763,7 @@ private:
         return allowed && jack_port_by_name(client_, allowed) && jack_port_connected_to(in, allowed) == 1;
     }
 
-    void take_input(jack_port_t* in, jack_nframes_t nframes, jack_nframes_t cycle_start) {
+    void take_input(jack_port_t* in, jack_nframes_t nframes, const CycleTimes& cycle) {
         void* buf = jack_port_get_buffer(in, nframes);
         const uint32_t count = jack_midi_get_event_count(buf);
         if (count == 0) return;
@@ -704,7 +783,7 @@ private:
                 input_dropped_.fetch_add(1, std::memory_order_relaxed);
                 continue;
             }
-            InputEventHeader h{static_cast<uint64_t>(jack_frames_to_time(client_, cycle_start + ev.time)) * 1000u,
+            InputEventHeader h{static_cast<uint64_t>(realtime_of_frame(cycle, cycle.first_frame + ev.time)) * 1000u,
                                static_cast<uint32_t>(ev.size)};
             jack_ringbuffer_write(in_ring_, reinterpret_cast<const char*>(&h), sizeof h);
             jack_ringbuffer_write(in_ring_, reinterpret_cast<const char*>(ev.buffer), ev.size);
@@ -713,7 +792,7 @@ private:
         if (wrote) sem_post(&in_sem_);
     }
 
-    void write_output(jack_port_t* out, jack_nframes_t nframes) {
+    void write_output(jack_port_t* out, jack_nframes_t nframes, const CycleTimes& cycle) {
         void* buf = jack_port_get_buffer(out, nframes);
         jack_midi_clear_buffer(buf);
         const size_t largest = jack_midi_max_event_size(buf);  // empty buffer
@@ -737,6 +816,48 @@ private:
             jack_ringbuffer_read(send_ring_, reinterpret_cast<char*>(dst), h.length);
             h.request->complete_ticket(h.ticket, h.completion);
         }
+        write_scheduled(buf, cycle, generation);
+    }
+
+    // The scheduled messages whose frame falls kDeliveryCycles on, each at its offset, in
+    // the order of their instants, after the cycle's other messages (at frame 0). One whose
+    // frame has passed by more than kScheduledLateFrames is not written (counted missed), nor
+    // is one meant for an earlier connection. One that does not fit waits for the next cycle.
+    void write_scheduled(void* buf, const CycleTimes& cycle, uint32_t generation) {
+        while (held_count_ < kScheduledHeld && jack_ringbuffer_read_space(scheduled_ring_) >= sizeof(ScheduledMessage)) {
+            ScheduledMessage& m = held_[held_count_];
+            jack_ringbuffer_read(scheduled_ring_, reinterpret_cast<char*>(&m), sizeof m);
+            if (m.generation == generation)
+                ++held_count_;
+            else
+                scheduled_missed_.fetch_add(1, std::memory_order_release);
+        }
+        if (held_count_ == 0) return;
+        std::sort(held_, held_ + held_count_, [](const ScheduledMessage& a, const ScheduledMessage& b) {
+            return a.target_us != b.target_us ? a.target_us < b.target_us : a.order < b.order;
+        });
+        size_t kept = 0;
+        bool full = false;
+        for (size_t i = 0; i < held_count_; ++i) {
+            const ScheduledMessage& m = held_[i];
+            const CycleWrite write = write_in_cycle(cycle, m.target_us, kDeliveryCycles, kScheduledLateFrames);
+            if (m.generation != generation || write.kind == CycleWrite::kMissed) {
+                scheduled_missed_.fetch_add(1, std::memory_order_release);
+                continue;
+            }
+            jack_midi_data_t* dst = nullptr;
+            if (write.kind == CycleWrite::kWrite && !full) {
+                dst = jack_midi_event_reserve(buf, write.offset, m.length);
+                full = dst == nullptr;  // the rest keeps its order for the next cycle
+            }
+            if (dst) {
+                std::copy(m.bytes, m.bytes + m.length, dst);
+                scheduled_sent_.fetch_add(1, std::memory_order_release);
+            } else {
+                held_[kept++] = m;
+            }
+        }
+        held_count_ = kept;
     }
 
     // ---- the MIDI input thread ----------------------------------------------------------
@@ -958,6 +1079,9 @@ private:
     std::vector<std::pair<jack_port_id_t, jack_port_id_t>> reported_connections_;
     std::atomic<bool> server_gone_{false};
     std::atomic<uint64_t> input_dropped_{0};
+    // The scheduled messages written for their instants, and those missed (process cycles).
+    std::atomic<uint64_t> scheduled_sent_{0};
+    std::atomic<uint64_t> scheduled_missed_{0};
     std::atomic<uint64_t> delivery_faults_{0};
     std::atomic<const char*> allowed_source_rt_{nullptr};  // an element of allowed_names_, or null
     std::atomic<bool> new_cycle_count_{true};  // the next cycle has no predecessor to compare with
@@ -966,6 +1090,13 @@ private:
     jack_nframes_t previous_cycle_frames_ = 0;
     jack_ringbuffer_t* in_ring_ = nullptr;
     jack_ringbuffer_t* send_ring_ = nullptr;
+    jack_ringbuffer_t* scheduled_ring_ = nullptr;
+    uint64_t scheduled_count_ = 0;  // guarded by api_mutex_
+    std::atomic<int64_t> period_us_{0};  // the last cycle's length
+    // The process cycles' own: the scheduled messages taken from the ring, not yet written.
+    RealtimeOffset realtime_offset_;
+    ScheduledMessage held_[kScheduledHeld];
+    size_t held_count_ = 0;
 
     // The MIDI input thread and its fixed buffers.
     sem_t in_sem_;
@@ -997,6 +1128,11 @@ public:
     Status connect_source(EndpointRef s) override { return core_->connect_source(s); }
     Status disconnect_source(EndpointRef s) override { return core_->disconnect_source(s); }
     Status send_sysex(SysexSendRequest* r) override { return core_->send_sysex(r); }
+    Status send_at(EndpointRef d, std::span<const uint8_t> bytes, int64_t target_us) override {
+        return core_->send_at(d, bytes, target_us);
+    }
+    int64_t schedule_lead_us() const override { return core_->schedule_lead_us(); }
+    ScheduledOutcomes scheduled_outcomes() const override { return core_->scheduled_outcomes(); }
     std::string backend_name() const override { return "JACK"; }
     std::string last_error() const override { return core_->last_error(); }
     std::string status_text() const override { return core_->status_text(); }

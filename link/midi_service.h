@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
 namespace midi {
@@ -19,8 +20,9 @@ namespace midi {
 using EndpointRef = uint32_t;  // 0 = no endpoint
 using Status = int32_t;        // 0 = success
 
-// One packet as the read procedure sees it: a time stamp (back end's clock, in
-// nanoseconds; not used by the panel), a byte count and that many bytes.
+// One packet as the read procedure sees it: when it arrived, in nanoseconds of
+// CLOCK_REALTIME (JACK: the time of its frame; ALSA: when it was read; 0: not known), a
+// byte count and that many bytes.
 struct Packet {
     uint64_t timeStamp = 0;
     uint32_t length = 0;
@@ -92,6 +94,14 @@ using MainThreadPoster = std::function<void(std::function<void()>)>;
 // Where a back end says what it did on its own, for the system log.
 using DiagnosticProc = std::function<void(const std::string&)>;
 
+// How many of the messages handed to Service::send_at were sent for their instants and
+// how many missed them.
+struct ScheduledOutcomes {
+    uint64_t sent = 0;
+    uint64_t missed = 0;
+    bool operator==(const ScheduledOutcomes&) const = default;
+};
+
 class Service {
 public:
     virtual ~Service() = default;
@@ -133,6 +143,21 @@ public:
         (void)bytes;
         return 100000;
     }
+
+    // Sends a short message (up to kMaxScheduledBytes) so that it reaches `destination` at
+    // target_realtime_us, in microseconds of CLOCK_REALTIME. The bytes are copied before
+    // this returns; 0: handed over. Handed over less than schedule_lead_us() before its
+    // instant, a message may reach the device late. Messages due at the same instant keep
+    // their order; they keep none with those of send_sysex.
+    virtual Status send_at(EndpointRef destination, std::span<const uint8_t> bytes, int64_t target_realtime_us) = 0;
+    // How long before its instant a scheduled message must be handed over.
+    virtual int64_t schedule_lead_us() const = 0;
+    // What became of the messages handed to send_at since the start, each counted once it
+    // is decided: sent for its instant, or missed (its instant had passed, by more than a
+    // frame or so, when its turn came, or its connection had ended: not sent, never late).
+    // A message counted in neither well after its instant will be missed. Any thread.
+    virtual ScheduledOutcomes scheduled_outcomes() const = 0;
+    static constexpr uint32_t kMaxScheduledBytes = 32;
 
     // Where the back end says what it did on its own (a connection to the panel's ports
     // that it undid, ...). Called on the main thread; empty: nothing is said.

@@ -161,10 +161,18 @@ bool UnitLink::send(std::span<const uint8_t> bytes) {
     return false;
 }
 
+bool UnitLink::send_at(std::span<const uint8_t> bytes, int64_t target_us) {
+    if (!connected_) return false;
+    std::lock_guard<std::mutex> one_at_a_time(send_mutex_);
+    if (!connected_) return false;
+    return midi_.send_at(request_.destination, bytes, target_us) == 0;
+}
+
 void UnitLink::read(const PacketList& list) {
     if (list.numPackets <= 0) return;
     const Packet* packet = list.first();
     for (int32_t n = 0; n < list.numPackets; ++n, packet = PacketList::next(packet)) {
+        const int64_t arrival_us = int64_t(packet->timeStamp / 1000);
         assembler_.feed(
             std::span<const uint8_t>(packet->data, packet->length),
             [this](std::span<const uint8_t> message) {
@@ -175,8 +183,8 @@ void UnitLink::read(const PacketList& list) {
                 rx_queue_.push(message.data(), message.size());
                 wake_main_thread();
             },
-            [this](uint8_t b) {
-                if (quarter_frame_) quarter_frame_(b);
+            [this, arrival_us](uint8_t b) {
+                if (quarter_frame_) quarter_frame_(b, arrival_us);
             });
     }
 }

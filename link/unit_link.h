@@ -79,6 +79,14 @@ public:
     // (then "error - my_send_sysex not completed after 100ms" goes to log_line). From any
     // thread; one send at a time.
     bool send(std::span<const uint8_t> bytes);
+    // Hands one short message to the back end to reach the connected unit at target_us
+    // (microseconds of CLOCK_REALTIME), and returns: true when it was taken. Waits for no
+    // completion (it comes at the instant); nothing goes while no unit is connected.
+    bool send_at(std::span<const uint8_t> bytes, int64_t target_us);
+    // How long before its instant a message must be handed to send_at.
+    int64_t schedule_lead_us() const { return midi_.schedule_lead_us(); }
+    // What became of the messages handed to send_at (on any connection) so far.
+    midi::ScheduledOutcomes scheduled_outcomes() const { return midi_.scheduled_outcomes(); }
 
     bool connected() const { return connected_.load(); }
     // The flag itself, for readers that test it where it stands.
@@ -95,8 +103,10 @@ public:
     // (while connected); quarter-frame bytes go to the quarter-frame handler at once.
     void read(const PacketList& list);
     // Called on the MIDI input thread with every quarter-frame data byte, connected or
-    // not. Set before the port is opened.
-    void set_quarter_frame_handler(std::function<void(uint8_t)> handler) { quarter_frame_ = std::move(handler); }
+    // not, and its packet's arrival in microseconds of CLOCK_REALTIME (0: not known). Set
+    // before the port is opened.
+    using QuarterFrameHandler = std::function<void(uint8_t, int64_t arrival_us)>;
+    void set_quarter_frame_handler(QuarterFrameHandler handler) { quarter_frame_ = std::move(handler); }
     // The receive side's assembly, for tests and the fuzz target (read while no packets
     // arrive).
     const SysexAssembler& assembler() const { return assembler_; }
@@ -147,7 +157,7 @@ private:
     SysexAssembler assembler_;
     SysexQueue rx_queue_;
     std::atomic<bool> drain_posted_{false};
-    std::function<void(uint8_t)> quarter_frame_;
+    QuarterFrameHandler quarter_frame_;
     // Lost messages: the count last reported, when, and the timer of a report held back.
     uint64_t lost_reported_ = 0;
     int64_t lost_reported_at_us_ = -1;

@@ -16,6 +16,10 @@
 // clock and writes each quarter frame that falls in the cycle at its own frame offset,
 // after the cycle's other messages (never inside an unfinished SysEx message).
 //
+// The cycle is mapped onto the system clock by JACK's own estimates of its frames' times
+// (jack_get_cycle_times) and the offset of CLOCK_REALTIME from JACK's clock: each incoming
+// event's arrival is the time of its frame, to the microsecond, whenever the callback ran.
+//
 // The client is opened on a thread of its own, waited for up to a deadline: a server that
 // has stopped answering, or a lock that a killed JACK process left held in JACK's shared
 // memory, keeps jack_client_open from returning at all. Past the deadline the start fails
@@ -41,6 +45,7 @@
 #include <thread>
 #include <vector>
 
+#include "link/jack_cycle_times.h"
 #include "sim/front_midi.h"
 
 namespace sim {
@@ -267,26 +272,25 @@ private:
     }
 
     // The cycle on the system clock: when its first frame and the next cycle's first
-    // frame fall, in nanoseconds of CLOCK_REALTIME.
+    // frame fall, in nanoseconds of CLOCK_REALTIME, from JACK's estimates.
     struct Cycle {
+        midi::CycleTimes times;
         int64_t start_ns, end_ns;
-        jack_nframes_t frames;
         int64_t time_of(jack_nframes_t offset) const {
-            return start_ns + (end_ns - start_ns) * int64_t(offset) / int64_t(frames);
+            return midi::realtime_of_frame(times, times.first_frame + offset) * 1000;
         }
         jack_nframes_t offset_of(int64_t t) const {
-            if (t <= start_ns) return 0;
-            const int64_t o = (t - start_ns) * int64_t(frames) / (end_ns - start_ns);
-            return jack_nframes_t(o >= int64_t(frames) ? frames - 1 : o);
+            const midi::FramePlace p = midi::place_at(times, t / 1000);
+            if (p.past) return 0;
+            return p.cycles_ahead > 0 ? times.frames - 1 : p.offset;
         }
     };
-    // The cycle starts when its callback runs (the same instant the arrival stamps
-    // take), and lasts one period. JACK's own estimate of the cycle's start
-    // (jack_get_cycle_times) follows a filter that can be tens of milliseconds off on a
-    // server without real-time scheduling.
-    Cycle cycle(jack_nframes_t frames) const {
-        const int64_t now = realtime_ns();
-        return {now, now + int64_t(frames) * 1000000000 / int64_t(jack_get_sample_rate(client_)), frames};
+    Cycle cycle(jack_nframes_t frames) {
+        Cycle c;
+        c.times = midi::jack_cycle_times(client_, frames, realtime_offset_);
+        c.start_ns = c.time_of(0);
+        c.end_ns = c.time_of(frames);
+        return c;
     }
 
     // Real-time: no locks, no allocation, no waiting (but the late cycle's).
@@ -434,6 +438,7 @@ private:
     size_t pending_offset_ = 0;
     TimecodePlan plan_;
     int64_t next_q_ = 0;
+    midi::RealtimeOffset realtime_offset_;
 };
 
 }  // namespace

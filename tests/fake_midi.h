@@ -151,6 +151,8 @@ public:
     }
     // True once the panel has worked through what it received (set by the fixture).
     std::function<bool()> settled;
+    // The arrival stamp of the packets delivered (CLOCK_REALTIME ns; 0: none).
+    std::atomic<uint64_t> arrival_ns{0};
     // Input events the back end reports dropped.
     std::atomic<uint64_t> dropped_by_backend{0};
     // One packet list with one packet.
@@ -218,6 +220,34 @@ public:
         }
         return 0;
     }
+    // Scheduled sends go to `sent` with the others; their instants (CLOCK_REALTIME µs) to
+    // `scheduled_at_us`, in the same order (0 for the messages sent at once before them).
+    // While scheduled_misses_to_come is above 0, each one counts down and misses its
+    // instant instead: it goes to `missed`, and is counted so.
+    midi::Status send_at(midi::EndpointRef d, std::span<const uint8_t> bytes, int64_t target_us) override {
+        std::lock_guard<std::mutex> lk(sent_mutex_);
+        if (scheduled_misses_to_come > 0) {
+            --scheduled_misses_to_come;
+            missed.emplace_back(bytes.begin(), bytes.end());
+            ++outcomes_.missed;
+            return 0;
+        }
+        ++outcomes_.sent;
+        sent.emplace_back(bytes.begin(), bytes.end());
+        sent_to.push_back(d);
+        scheduled_at_us.resize(sent.size() - 1, 0);
+        scheduled_at_us.push_back(target_us);
+        return 0;
+    }
+    std::vector<int64_t> scheduled_at_us;
+    std::vector<Bytes> missed;
+    int scheduled_misses_to_come = 0;  // guarded by sent_mutex_ (set it before the sends)
+    std::atomic<int64_t> schedule_lead{2000};
+    int64_t schedule_lead_us() const override { return schedule_lead.load(); }
+    midi::ScheduledOutcomes scheduled_outcomes() const override {
+        std::lock_guard<std::mutex> lk(sent_mutex_);
+        return outcomes_;
+    }
     std::string endpoint_port_name(midi::EndpointRef e) override {
         for (const Device& d : devices)
             if (d.destination == e || d.source == e) return d.port.empty() ? d.name : d.port;
@@ -234,7 +264,8 @@ public:
     std::string last_error() const override { return open_error_.empty() ? "fake failure" : open_error_; }
     std::string status_text() const override { return stuck_ ? no_answer_text : std::string(); }
 
-    std::mutex sent_mutex_;
+    mutable std::mutex sent_mutex_;
+    midi::ScheduledOutcomes outcomes_;  // guarded by sent_mutex_
 
 private:
     using Keeper = midi::ClientKeeper<const void*>;
@@ -276,7 +307,7 @@ private:
                 queue_.pop_front();
             }
             std::vector<midi::Packet> packets;
-            for (const Bytes& b : call) packets.push_back({0, uint32_t(b.size()), b.data()});
+            for (const Bytes& b : call) packets.push_back({arrival_ns.load(), uint32_t(b.size()), b.data()});
             if (read_) read_({int32_t(packets.size()), packets.data()});
             if (const int pause = pause_between_calls_us.load(); pause > 0)
                 std::this_thread::sleep_for(std::chrono::microseconds(pause));

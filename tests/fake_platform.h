@@ -30,12 +30,8 @@ public:
         return platform;
     }
 
-    // The local time of day.
-    timecode::TimeOfDay clock() const {
-        constexpr int64_t kDayMs = 86400000;
-        const int64_t ms = ((clock_base_ms + timers->now_us / 1000) % kDayMs + kDayMs) % kDayMs;
-        return {int(ms / 3600000), int(ms / 60000 % 60), int(ms / 1000 % 60), int(ms % 1000)};
-    }
+    // The local time of day, with its instant on CLOCK_REALTIME.
+    timecode::TimeOfDay clock() const { return test_time_of_day(clock_base_ms * 1000 + timers->now_us); }
     // Sets the clock to h:m:s.ms now.
     void set_clock(int h, int m, int s, int ms) {
         clock_base_ms = ((h * 60 + m) * 60 + s) * 1000 + ms - timers->now_us / 1000;

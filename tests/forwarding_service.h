@@ -29,6 +29,11 @@ public:
     midi::Status disconnect_source(midi::EndpointRef s) override { return inner_->disconnect_source(s); }
     midi::Status send_sysex(midi::SysexSendRequest* r) override { return inner_->send_sysex(r); }
     int64_t send_deadline_us(uint32_t bytes) const override { return inner_->send_deadline_us(bytes); }
+    midi::Status send_at(midi::EndpointRef d, std::span<const uint8_t> bytes, int64_t target_us) override {
+        return inner_->send_at(d, bytes, target_us);
+    }
+    int64_t schedule_lead_us() const override { return inner_->schedule_lead_us(); }
+    midi::ScheduledOutcomes scheduled_outcomes() const override { return inner_->scheduled_outcomes(); }
     void set_diagnostics(midi::DiagnosticProc p) override { inner_->set_diagnostics(std::move(p)); }
     uint64_t input_events_dropped() const override { return inner_->input_events_dropped(); }
     uint64_t delivery_faults() const override { return inner_->delivery_faults(); }

@@ -1,5 +1,8 @@
 #include "timecode/timecode_feature.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace timecode {
 
 Timecode::Timecode(TimecodeLink& link, TimerService& timers, Seams seams, QObject* parent)
@@ -18,19 +21,32 @@ Timecode::~Timecode() {
 void Timecode::start() {
     jam_state_ = JamState::kIdle;
     auto_jam_ = false;
+    firing_instant_us_ = 0;
     timer_systime_ = timers_.schedule(0.1, false, [this] { system_time_firing(); });
+}
+
+void Timecode::jam_handed_over(uint32_t messages) {
+    jam_sent_before_ = link_.scheduled_sent();
+    jam_handed_ = messages;
+}
+
+void Timecode::schedule_firing(const TimeOfDay& now, int64_t interval_us) {
+    const int64_t early_us = link_.schedule_lead_us() + kTimerSlackUs;
+    firing_instant_us_ = now.realtime_us ? now.realtime_us + interval_us : 0;
+    timer_systime_ = timers_.schedule(double(std::max<int64_t>(interval_us - early_us, 0)) / 1e6, false,
+                                      [this] { system_time_firing(); });
 }
 
 // --- MTC: quarter frames, the hand-off, the display and the time-out
 
-void Timecode::quarter_frame(uint8_t b) {
+void Timecode::quarter_frame(uint8_t b, int64_t arrival_us) {
     uint8_t* t = quarter_time_;
     // Piece number in the high nibble; the low piece of each element replaces it, the
     // high piece adds its bits to whatever the element holds.
     switch (b >> 4) {
         case 0:
             t[3] = b & 0x0F;
-            take_sample();
+            take_sample(arrival_us);
             break;
         case 1:
             t[3] = uint8_t(t[3] + ((b << 4) & 0x30));
@@ -205,13 +221,30 @@ void Timecode::full_frame(const protocol::FullFrame& frame) {
 // --- the system clock, the measurement and the jam
 
 void Timecode::system_time_firing() {
+    // The jam's last messages, which have had their instants: when not all of them went
+    // (one missed its instant, or was not sent at all), the jam starts again from its
+    // locate, at this firing, for a later second.
+    if (jam_handed_ != 0) {
+        const bool all_went = link_.scheduled_sent() - jam_sent_before_ >= jam_handed_;
+        jam_handed_ = 0;
+        if (!all_went && (jam_state_ == JamState::kLocated || jam_state_ == JamState::kDone))
+            jam_state_ = JamState::kRequested;
+    }
     // The jam state is read once: the interval and the jam step both go by it.
     const JamState state = jam_state_;
     const TimeOfDay now = seams_.clock();
+    // The instant this firing was aimed at, and whether a message for it handed over now
+    // still reaches the unit in time. After a step of the system clock (or at the first
+    // firing) it is the instant the firing came early for.
+    const int64_t lead_us = link_.schedule_lead_us();
+    int64_t instant = firing_instant_us_;
+    const int64_t on_time = now.realtime_us + lead_us + kTimerSlackUs;
+    if (instant == 0 || std::abs(instant - on_time) > kClockStepUs) instant = on_time;
+    const bool instant_reachable = now.realtime_us != 0 && instant - now.realtime_us >= lead_us;
     // The shown (rounded) time and the next firing, from this firing's milliseconds, so
-    // that lateness is taken out at the next firing.
+    // that lateness (and the firing's lead) is taken out at the next firing.
     const SystimeFiring firing = systime_firing(now, state == JamState::kRequested);
-    timer_systime_ = timers_.schedule(firing.interval_us / 1e6, false, [this] { system_time_firing(); });
+    schedule_firing(now, firing.interval_us);
     const Hms shown = firing.shown;
     // The wait for the unit's report is told once per request: the mark goes once no
     // request is pending.
@@ -244,24 +277,36 @@ void Timecode::system_time_firing() {
                 jam_step(JamState::kRequested, JamState::kIdle);
                 break;
             }
+            // A firing too late to place the locate at its instant leaves the jam to the
+            // next one.
+            if (!instant_reachable) break;
             const Hms target = next_second(shown);
             cmd_.cmd_mmc_locate[7] = uint8_t(target.hours | *bits);
             cmd_.cmd_mmc_locate[8] = uint8_t(target.minutes);
             cmd_.cmd_mmc_locate[9] = uint8_t(target.seconds);
             cmd_.cmd_mmc_locate[10] = 0;
             generator_pd_ = false;
-            send(cmd_.cmd_mmc_locate);
+            jam_handed_over(1);
+            send_at(cmd_.cmd_mmc_locate, instant);
             full_from_generator_ = true;
             jam_step(JamState::kRequested, JamState::kLocated);
             break;
         }
         case JamState::kLocated:
-            // Start, 20 ms before the located second.
+            // Too late to play 20 ms before the located second: the jam starts again from
+            // its locate, for a later second, rather than play late.
+            if (!instant_reachable) {
+                jam_step(JamState::kLocated, JamState::kRequested);
+                break;
+            }
+            // Start, 20 ms before the located second: the pull flags, then play, at that
+            // instant.
             cmd_.cmd_zelv_pull_flags[5] = 2;
-            send(cmd_.cmd_zelv_pull_flags);
-            send(cmd_.cmd_mmc_play);
+            jam_handed_over(2);
+            send_at(cmd_.cmd_zelv_pull_flags, instant);
+            send_at(cmd_.cmd_mmc_play, instant);
             emit log_line(QStringLiteral("Jam Sync to Systemtime"));
-            emit jammed_to_system_time(now);
+            emit jammed_to_system_time(now.realtime_us ? earlier_by(now, now.realtime_us - instant) : now);
             jam_step(JamState::kLocated, JamState::kDone);
             break;
         default: {
@@ -288,9 +333,14 @@ void Timecode::set_auto_jam(bool on) { auto_jam_ = on; }
 
 void Timecode::set_daily_jam(bool on) { daily_jam_ = on; }
 
-void Timecode::take_sample() {
-    // The system time when piece 0 is handled (not the packet's time stamp).
-    sample_ = seams_.clock();
+void Timecode::take_sample(int64_t arrival_us) {
+    // The system time at which piece 0 arrived: the clock read now, moved to the arrival's
+    // stamp (when the back end gave one). The stamp may lie ahead of the clock: an audio
+    // cycle's frames are dated on the cycle's own time line, whose later frames are still
+    // to come while the cycle is processed.
+    const TimeOfDay now = seams_.clock();
+    const bool stamped = arrival_us != 0 && now.realtime_us != 0 && arrival_us <= now.realtime_us + kArrivalAheadUs;
+    sample_ = stamped ? earlier_by(now, now.realtime_us - arrival_us) : now;
 }
 
 void Timecode::measure_at(uint8_t f) {

@@ -34,6 +34,14 @@ public:
     // Sends one message to the connected unit; true when it went (the send completed).
     // Sends nothing while no unit is connected.
     virtual bool send(std::span<const uint8_t> bytes) = 0;
+    // Hands one message over to reach the connected unit at target_us (microseconds of
+    // CLOCK_REALTIME); true when it was taken. Main thread.
+    virtual bool send_at(std::span<const uint8_t> bytes, int64_t target_us) = 0;
+    // How long before its instant a message must be handed to send_at.
+    virtual int64_t schedule_lead_us() const = 0;
+    // How many of the messages handed to send_at so far were sent for their instants; one
+    // not counted well after its instant missed it (it is never sent late). Main thread.
+    virtual uint64_t scheduled_sent() const = 0;
     virtual bool connected() const = 0;
 };
 
@@ -62,10 +70,20 @@ public:
 
     // Main thread, once the window listens: the system-time timer's first firing, 0.1 s on.
     void start();
+    // How much earlier than its instant the system-time timer fires, beyond the link's
+    // lead: what a main-thread timer may come late by and the jam still make its instant.
+    static constexpr int64_t kTimerSlackUs = 5000;
+    // A firing further than this from the instant it was aimed at follows a step of the
+    // system clock.
+    static constexpr int64_t kClockStepUs = 1000000;
+    // An arrival stamp further ahead of the clock than this is not taken: the quarter
+    // frame counts as arriving when it is handled.
+    static constexpr int64_t kArrivalAheadUs = 100000;
 
     // --- what the unit says and does
-    // MIDI input thread: each data byte under the running status F1, in arrival order.
-    void quarter_frame(uint8_t b);
+    // MIDI input thread: each data byte under the running status F1, in arrival order,
+    // with its arrival in microseconds of CLOCK_REALTIME (0: not known, taken as now).
+    void quarter_frame(uint8_t b, int64_t arrival_us = 0);
     // A unit with the current firmware was identified: the source texts go, the time-out
     // count starts again on a timer of its own, a pending jam is dropped and the unit is
     // asked for its time code source.
@@ -132,8 +150,8 @@ signals:
     // The sequence whose measurement was just shown: its status, the system time taken at
     // its piece 0 and the MTC time it measured.
     void measurement_shown(const timecode::Sequence& sequence);
-    // Play went to the unit at the system time firing at `at`: the generator now follows
-    // the system time.
+    // Play went to the unit for the system time `at` (its instant): the generator now
+    // follows the system time.
     void jammed_to_system_time(const timecode::TimeOfDay& at);
     void log_line(const QString& text);
 
@@ -142,9 +160,18 @@ private:
     bool send(const uint8_t (&message)[N]) {
         return link_.send(std::span<const uint8_t>(message, N));
     }
+    template <size_t N>
+    bool send_at(const uint8_t (&message)[N], int64_t target_us) {
+        return link_.send_at(std::span<const uint8_t>(message, N), target_us);
+    }
     void time_out_tick();
     void system_time_firing();
-    void take_sample();
+    // Schedules the next firing, aimed at the instant `interval_us` after now, early by
+    // the link's lead and the slack.
+    void schedule_firing(const TimeOfDay& now, int64_t interval_us);
+    // The jam hands `messages` scheduled messages over now, for the next firing to check.
+    void jam_handed_over(uint32_t messages);
+    void take_sample(int64_t arrival_us);
     void measure_at(uint8_t f);
     void hand_over();
     // Moves the jam from `from` to `to`, unless a new request came in meanwhile.
@@ -181,6 +208,14 @@ private:
     const Hms daily_jam_at_{3, 0, 0};
     // Once a jam request waiting for the unit's first status report has said so.
     bool jam_wait_logged_ = false;
+    // The instant (CLOCK_REALTIME) the pending firing of the system-time timer is aimed at;
+    // 0: none (the first firing). Its jam step sends for that instant.
+    int64_t firing_instant_us_ = 0;
+    // The jam's messages last handed over (its locate, or its pull flags and play), and how
+    // many scheduled messages had been sent before them: the next firing sees whether they
+    // all went.
+    uint32_t jam_handed_ = 0;
+    uint64_t jam_sent_before_ = 0;
     TimerRef timer_time_out_;
     TimerRef timer_systime_;
 

@@ -12,11 +12,30 @@ namespace timecode {
 
 // A local time of day: hours 0-23, minutes and seconds 0-59, milliseconds 0-999 (the
 // fraction of the current second, truncated), and the microseconds within that
-// millisecond (0-999), which only aim the timer.
+// millisecond (0-999); with the same instant in microseconds of CLOCK_REALTIME, which
+// aims the timer and the scheduled sends (0: not known).
 struct TimeOfDay {
     int hours = 0, minutes = 0, seconds = 0, milli = 0;
     int micro = 0;
+    int64_t realtime_us = 0;
 };
+
+// The time of day `us` microseconds before t (after it when negative): the borrow goes
+// through the seconds, minutes and hours, and before hour 0 to hour 23 of the day before
+// (the carry past hour 23 to hour 0).
+inline TimeOfDay earlier_by(TimeOfDay t, int64_t us) {
+    constexpr int64_t kDayUs = 86400LL * 1000000;
+    int64_t of_day = ((int64_t(t.hours) * 60 + t.minutes) * 60 + t.seconds) * 1000000 + t.milli * 1000 + t.micro;
+    of_day = ((of_day - us) % kDayUs + kDayUs) % kDayUs;
+    TimeOfDay r;
+    r.micro = int(of_day % 1000);
+    r.milli = int(of_day / 1000 % 1000);
+    r.seconds = int(of_day / 1000000 % 60);
+    r.minutes = int(of_day / 60000000 % 60);
+    r.hours = int(of_day / 3600000000LL);
+    r.realtime_us = t.realtime_us ? t.realtime_us - us : 0;
+    return r;
+}
 
 struct Hms {
     int hours = 0, minutes = 0, seconds = 0;
@@ -115,7 +134,9 @@ struct Measurement {
     enum Kind : uint8_t { kBehind, kAhead, kOff };  // "-", "+", "> 1 second"
     Kind kind = kOff;
     int frame = 0;
-    int milli = 0;  // behind or ahead by this much
+    int milli = 0;  // behind or ahead by this much, as shown
+    // The same to the microsecond, signed: + ahead, - behind.
+    int64_t error_us = 0;
     bool operator==(const Measurement&) const = default;
 };
 
@@ -133,12 +154,14 @@ inline Measurement measure(int f, Hms previous, TimeOfDay sample) {
         if (!compare || same_minute) {
             r.kind = Measurement::kBehind;
             r.milli = sample.milli;
+            r.error_us = -(int64_t(sample.milli) * 1000 + sample.micro);
             return r;
         }
     } else if (d == 0 && same_minute) {
         // The MTC entered its next second while the system clock was still in its own.
         r.kind = Measurement::kAhead;
         r.milli = 1000 - sample.milli;
+        r.error_us = 1000000 - (int64_t(sample.milli) * 1000 + sample.micro);
         return r;
     }
     r.kind = Measurement::kOff;

@@ -22,11 +22,15 @@ struct Overloaded : Handlers... {
 template <class... Handlers>
 Overloaded(Handlers...) -> Overloaded<Handlers...>;  // for compilers without aggregate deduction
 
-// The time code's view of the link: its send path and connected flag.
+// The time code's view of the link: its send paths (at once and at an instant) and
+// connected flag.
 class TimecodeOnLink : public timecode::TimecodeLink {
 public:
     explicit TimecodeOnLink(midi::UnitLink& link) : link_(link) {}
     bool send(std::span<const uint8_t> bytes) override { return link_.send(bytes); }
+    bool send_at(std::span<const uint8_t> bytes, int64_t target_us) override { return link_.send_at(bytes, target_us); }
+    int64_t schedule_lead_us() const override { return link_.schedule_lead_us(); }
+    uint64_t scheduled_sent() const override { return link_.scheduled_outcomes().sent; }
     bool connected() const override { return link_.connected(); }
 
 private:
@@ -86,7 +90,7 @@ Unit::Unit(Platform platform, QObject* parent)
     // the MIDI input thread, the loss of the unit and of messages. Its lines come on the
     // sender's thread and go on as they are.
     midi::UnitLink* link = link_.get();
-    link->set_quarter_frame_handler([this](uint8_t b) { timecode_->quarter_frame(b); });
+    link->set_quarter_frame_handler([this](uint8_t b, int64_t arrival_us) { timecode_->quarter_frame(b, arrival_us); });
     connect(link, &midi::UnitLink::message_received, this, [this](const ReceivedMessage& m) { interpret(m); });
     connect(link, &midi::UnitLink::unit_lost, this, [this] { lost(); });
     connect(link, &midi::UnitLink::messages_lost_since, this, [this](uint64_t count) { report_lost_messages(count); });

@@ -412,6 +412,24 @@ TEST(AlsaBackend, AMessageWhoseWaitRanOutBehindAStalledOneIsNeverSentLate) {
     EXPECT_EQ(w.alsa->raw_messages(1), std::vector<Bytes>{first});
 }
 
+// A scheduled message goes on the queue for its instant while that is still ahead; one
+// whose instant passed before its turn is missed: counted, never sent late.
+TEST(AlsaBackend, AScheduledMessageWhoseInstantHasPassedIsMissed) {
+    World w;
+    program_unit(w);
+    w.start();
+    w.connect();
+    const midi::EndpointRef to = w.request.destination;
+    const Bytes play = hex("F0 7F 7F 06 02 F7"), stop = hex("F0 7F 7F 06 01 F7");
+    ASSERT_EQ(w.service->send_at(to, play, w.alsa->realtime_us() + 500000), 0);
+    EXPECT_TRUE(eventually([&] { return w.service->scheduled_outcomes() == midi::ScheduledOutcomes{1, 0}; }));
+    ASSERT_EQ(w.service->send_at(to, stop, w.alsa->realtime_us() - 1000), 0);
+    EXPECT_TRUE(eventually([&] { return w.service->scheduled_outcomes() == midi::ScheduledOutcomes{1, 1}; }));
+    const std::vector<FakeAlsa::Scheduled> queued = w.alsa->scheduled();
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(queued[0].bytes, play);
+}
+
 TEST(AlsaBackend, EntriesComeFromTheListAsCountedAndPortNamesFindTheUnitAgain) {
     World w;
     w.alsa->add_program("zelvar HD", 140);

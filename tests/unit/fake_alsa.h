@@ -239,6 +239,22 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         advance_locked(us);
     }
+    // CLOCK_REALTIME: the monotonic clock, so far on.
+    static constexpr int64_t kRealtimeAhead = 1700000000000000;
+    int64_t realtime_us() override { return now_us() + kRealtimeAhead; }
+
+    // The scheduled events the back end's client has sent: their bytes, queue and time on
+    // the queue's clock (µs); and when that queue's clock started, on the monotonic clock.
+    struct Scheduled {
+        Bytes bytes;
+        int queue = -1;
+        int64_t queue_time_us = 0;
+        bool real_time_absolute = false;
+    };
+    std::vector<Scheduled> scheduled() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return scheduled_;
+    }
 
 private:
     friend class FakeSeq;
@@ -395,6 +411,8 @@ private:
     std::set<std::pair<int, int>> subscriptions_;  // sender key, destination key
     int wake_fd_ = -1;
     int64_t now_us_ = 1000000000;
+    std::vector<Scheduled> scheduled_;
+    int64_t queue_started_us_ = -1;
     int next_panel_port_ = 0;
     int announce_port_ = -1;
     std::deque<Queued> input_;
@@ -533,7 +551,26 @@ public:
     }
     int event_output_direct(snd_seq_event_t* ev) override {
         std::lock_guard<std::mutex> lock(alsa_.mutex_);
+        if (ev->queue != SND_SEQ_QUEUE_DIRECT) {
+            const auto* data = static_cast<const uint8_t*>(ev->data.ext.ptr);
+            alsa_.scheduled_.push_back({Bytes(data, data + ev->data.ext.len), ev->queue,
+                                        int64_t(ev->time.time.tv_sec) * 1000000 + ev->time.time.tv_nsec / 1000,
+                                        (ev->flags & SND_SEQ_TIME_STAMP_MASK) == SND_SEQ_TIME_STAMP_REAL &&
+                                            (ev->flags & SND_SEQ_TIME_MODE_MASK) == SND_SEQ_TIME_MODE_ABS});
+        }
         return alsa_.output_locked(ev);
+    }
+    int alloc_queue() override { return 3; }
+    int start_queue(int) override {
+        std::lock_guard<std::mutex> lock(alsa_.mutex_);
+        alsa_.queue_started_us_ = alsa_.now_us_;
+        return 0;
+    }
+    int queue_real_time_us(int, int64_t& us) override {
+        std::lock_guard<std::mutex> lock(alsa_.mutex_);
+        if (alsa_.queue_started_us_ < 0) return -EINVAL;
+        us = alsa_.now_us_ - alsa_.queue_started_us_;
+        return 0;
     }
     int event_input(snd_seq_event_t** ev) override {
         std::lock_guard<std::mutex> lock(alsa_.mutex_);

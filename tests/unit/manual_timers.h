@@ -10,6 +10,18 @@
 #include <vector>
 
 #include "platform/timers.h"
+#include "timecode/timecode_math.h"
+
+// A test clock's local time of day `us` microseconds after a midnight (days wrap, either
+// way), with its instant on CLOCK_REALTIME: that midnight taken as one of CLOCK_REALTIME's
+// (day 20000 of its epoch, in 2024).
+constexpr int64_t kTestMidnightRealtimeUs = 20000LL * 86400 * 1000000;
+inline timecode::TimeOfDay test_time_of_day(int64_t us) {
+    constexpr int64_t kDayUs = 86400LL * 1000000;
+    const int64_t of_day = (us % kDayUs + kDayUs) % kDayUs;
+    return {int(of_day / 3600000000LL), int(of_day / 60000000 % 60), int(of_day / 1000000 % 60),
+            int(of_day / 1000 % 1000), int(of_day % 1000), kTestMidnightRealtimeUs + us};
+}
 
 // Timers on a clock the test advances.
 class ManualTimers : public TimerService {

@@ -104,6 +104,18 @@ protected:
 
     // The test clock: a local time of day that runs with the timers' clock.
     timecode::TimeOfDay clock() const { return platform_.clock(); }
+    // The instants of the scheduled sends so far, as times of day "hh:mm:ss.mmm" (empty for
+    // a message sent at once).
+    std::vector<std::string> scheduled_times() const {
+        std::vector<std::string> out;
+        for (int64_t us : fake->scheduled_at_us) {
+            const timecode::TimeOfDay t = test_time_of_day(us - kTestMidnightRealtimeUs);
+            char text[32];
+            std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", t.hours, t.minutes, t.seconds, t.milli);
+            out.push_back(us ? text : "");
+        }
+        return out;
+    }
     // Sets the test clock to h:m:s.ms now.
     void set_clock(int h, int m, int s, int ms) { platform_.set_clock(h, m, s, ms); }
     // Sets the test clock so that the pending system-time firing comes at h:m:s.ms, and

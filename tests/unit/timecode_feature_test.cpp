@@ -23,13 +23,32 @@ public:
         sent_at.push_back(now ? now() : std::string());
         return true;
     }
+    // Recorded with the instant it is due at.
+    bool send_at(std::span<const uint8_t> bytes, int64_t target_us) override {
+        if (!is_connected) return false;
+        sent.emplace_back(bytes.begin(), bytes.end());
+        sent_at.push_back(at ? at(target_us) : std::string());
+        ++scheduled_count;
+        return true;
+    }
+    int64_t schedule_lead_us() const override { return 2000; }
+    uint64_t scheduled_sent() const override { return scheduled_count; }
+    uint64_t scheduled_count = 0;
     bool connected() const override { return is_connected; }
 
     bool is_connected = true;
     std::vector<Bytes> sent;
     std::vector<std::string> sent_at;
     std::function<std::string()> now;
+    std::function<std::string(int64_t realtime_us)> at;
 };
+
+// "hh:mm:ss.mmm"
+std::string text_of(const timecode::TimeOfDay& t) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", t.hours, t.minutes, t.seconds, t.milli);
+    return text;
+}
 
 Bytes pieces(const char* text) { return hex(text); }
 
@@ -43,12 +62,8 @@ protected:
         seams.update_running = [this] { return update_running; };
         seams.hd_standard = [this] { return hd_standard; };
         tc = std::make_unique<timecode::Timecode>(link, timers, std::move(seams));
-        link.now = [this] {
-            const timecode::TimeOfDay t = clock();
-            char text[32];
-            std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", t.hours, t.minutes, t.seconds, t.milli);
-            return std::string(text);
-        };
+        link.now = [this] { return text_of(clock()); };
+        link.at = [](int64_t realtime_us) { return text_of(test_time_of_day(realtime_us - kTestMidnightRealtimeUs)); };
         QObject::connect(tc.get(), &timecode::Timecode::time_code_shown, [this](const QString& t) { shown << t; });
         QObject::connect(tc.get(), &timecode::Timecode::time_code_greyed, [this](bool g) { greyed = g; });
         QObject::connect(tc.get(), &timecode::Timecode::rate_label_shown, [this](const QString& l) { rate = l; });
@@ -64,10 +79,7 @@ protected:
         for (uint8_t b : pieces(text)) tc->quarter_frame(b);
         QCoreApplication::processEvents();
     }
-    timecode::TimeOfDay clock() const {
-        const int64_t ms = base_ms + timers.now_us / 1000;
-        return {int(ms / 3600000 % 24), int(ms / 60000 % 60), int(ms / 1000 % 60), int(ms % 1000)};
-    }
+    timecode::TimeOfDay clock() const { return test_time_of_day(base_ms * 1000 + timers.now_us); }
 
     ManualTimers timers;
     RecordingLink link;
@@ -129,6 +141,44 @@ TEST_F(TimecodeFeature, TheFifthTickWithoutASequenceMeansMtcIsAbsentAndItsReturn
     EXPECT_STREQ(tc->rate_label(), "30 fps");
     EXPECT_EQ(tc->mtc_time_out_ticks(), 0);
     EXPECT_EQ(tc->assembled(), (std::array<uint8_t, 4>{23, 59, 59, 0}));
+}
+
+// The measurement goes by when piece 0 arrived (the back end's stamp), not by when the
+// input thread got to it; also when the stamp lies a little ahead of the clock (a later
+// frame of the audio cycle being processed), but not far ahead.
+TEST_F(TimecodeFeature, TheMeasurementIsTakenAtTheQuarterFramesArrival) {
+    std::vector<timecode::Measurement> measured;
+    QObject::connect(tc.get(), &timecode::Timecode::measurement_shown,
+                     [&](const timecode::Sequence& s) { measured.push_back(s.status); });
+    struct Row {
+        const char* what;
+        const char* previous;  // the sequence before: frame 24 of the second before
+        const char* pieces_2_to_7;  // of frame 0 of the second
+        int second;
+        int handled_ms;       // into the second (negative: before it)
+        int64_t arrival_us;   // piece 0's stamp, into the second
+        timecode::Measurement result;
+    } rows[] = {
+        {"stamped before it is handled", "08 11 2E 31 44 51 6A 72", "2F 31 44 51 6A 72", 31, 4, 250,
+         {timecode::Measurement::kBehind, 0, 0, -250}},
+        {"stamped ahead of the clock", "08 11 2F 31 44 51 6A 72", "20 32 44 51 6A 72", 32, -1, 250,
+         {timecode::Measurement::kBehind, 0, 0, -250}},
+        {"a stamp 2 s ahead: taken as handled", "08 11 20 32 44 51 6A 72", "21 32 44 51 6A 72", 33, 4, 2000000,
+         {timecode::Measurement::kBehind, 0, 4, -4000}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const int64_t second_ms = (10 * 3600 + 20 * 60 + r.second) * 1000;
+        base_ms = second_ms + r.handled_ms;
+        quarter_frames(r.previous);
+        measured.clear();
+        const int64_t arrival_us = test_time_of_day(second_ms * 1000 + r.arrival_us).realtime_us;
+        for (uint8_t b : pieces("00 10")) tc->quarter_frame(b, arrival_us);
+        quarter_frames(r.pieces_2_to_7);
+        ASSERT_EQ(measured.size(), 1u);
+        EXPECT_EQ(measured[0], r.result);
+    }
+    EXPECT_EQ(status.last(), "MTC frame 00 error - 004 ms");
 }
 
 TEST_F(TimecodeFeature, AJamLocatesTheNextSecondAndPlaysTwentyMillisecondsBeforeIt) {

@@ -361,29 +361,114 @@ TEST_F(SystemTime, JamLocatesToTheNextSecondAndPlaysTwentyMillisecondsBeforeIt) 
     next_firing_at(10, 0, 0, 500);
     EXPECT_EQ(hms(), "10:00:00");
     z->ui.jam_systime_button->click();
-    // The firing at 10:00:01.080 locates.
-    timers->advance(0.579);
+    // The locate for 10:00:01.080 is handed over 7 ms ahead (the fake's lead of 2 ms and
+    // the timer's slack), to go at that instant.
+    timers->advance(0.572);
     EXPECT_TRUE(fake->sent.empty());
     timers->advance(0.001);
-    EXPECT_EQ(clock().milli, 80);
+    EXPECT_EQ(clock().milli, 73);
     EXPECT_EQ(fake->sent, std::vector<Bytes>{hex("F0 7F 7F 06 44 06 01 2A 00 02 00 00 F7")});
+    EXPECT_EQ(scheduled_times(), std::vector<std::string>{"10:00:01.080"});
     EXPECT_TRUE(tc().full_frame_from_generator());
-    // The firing at 10:00:01.980 plays.
+    // The pull flags and play for 10:00:01.980, 20 ms before the located second.
     timers->advance(0.899);
     EXPECT_EQ(fake->sent.size(), 1u);
     timers->advance(0.001);
-    EXPECT_EQ(clock().milli, 980);
     EXPECT_EQ(fake->sent, (std::vector<Bytes>{hex("F0 7F 7F 06 44 06 01 2A 00 02 00 00 F7"),
                                               hex("F0 2C 5A 56 3E 02 F7"), hex("F0 7F 7F 06 02 F7")}));
+    EXPECT_EQ(scheduled_times(), (std::vector<std::string>{"10:00:01.080", "10:00:01.980", "10:00:01.980"}));
     EXPECT_EQ(jam_logs(), 1);
     EXPECT_EQ(hms(), "10:00:02");
     EXPECT_EQ(tc().jam_state(), JamState::kDone);
-    // Back to 80 ms after the second; nothing more is sent.
+    // Back to 80 ms after the second (early by as much); nothing more is sent.
     timers->advance(1.1);
-    EXPECT_EQ(clock().milli, 80);
+    EXPECT_EQ(clock().milli, 73);
     EXPECT_EQ(hms(), "10:00:03");
     timers->advance(5);
     EXPECT_EQ(fake->sent.size(), 3u);
+}
+
+// A firing that comes too late to hand its message over ahead of the instant: the locate
+// waits for the next firing, and a play that cannot make its instant starts the jam again
+// from the locate, for a later second; nothing is sent late.
+TEST_F(SystemTime, AJamThatCannotMakeItsInstantMovesOn) {
+    connect_unit();
+    report_hd_code(2);  // 1080i 50
+    next_firing_at(10, 0, 0, 500);
+    z->ui.jam_systime_button->click();
+    // The locate firing held up by the main thread until 1 ms before its instant.
+    platform_.clock_base_ms += 6;
+    timers->advance(0.573);
+    EXPECT_TRUE(fake->sent.empty());
+    EXPECT_EQ(tc().jam_state(), JamState::kRequested);
+    // The next firing, aimed at 10:00:01.980, locates for 10:00:03.
+    timers->advance(0.900);
+    ASSERT_EQ(fake->sent, std::vector<Bytes>{hex("F0 7F 7F 06 44 06 01 2A 00 03 00 00 F7")});
+    EXPECT_EQ(scheduled_times(), std::vector<std::string>{"10:00:01.980"});
+    // Its play firing comes too late: no play; the jam locates again at the next firing.
+    platform_.clock_base_ms += 6;
+    timers->advance(1.0);
+    EXPECT_EQ(fake->sent.size(), 1u);
+    EXPECT_EQ(tc().jam_state(), JamState::kRequested);
+    EXPECT_EQ(jam_logs(), 0);
+    // The next firing, aimed at 10:00:04.080, locates for 10:00:05 and plays 20 ms before it.
+    timers->advance(1.1);
+    ASSERT_EQ(fake->sent.size(), 2u);
+    EXPECT_EQ(fake->sent[1], hex("F0 7F 7F 06 44 06 01 2A 00 05 00 00 F7"));
+    timers->advance(0.9);
+    EXPECT_EQ(fake->sent.back(), hex("F0 7F 7F 06 02 F7"));
+    EXPECT_EQ(scheduled_times(), (std::vector<std::string>{"10:00:01.980", "10:00:04.080", "10:00:04.980",
+                                                            "10:00:04.980"}));
+    EXPECT_EQ(jam_logs(), 1);
+}
+
+// The back end's word that a scheduled message missed its instant (its turn came too
+// late: not sent): at the next firing the jam starts again from its locate, for the next
+// second, and nothing new is logged.
+TEST_F(SystemTime, AMissedPlayLocatesAndPlaysForTheNextSecond) {
+    connect_unit();
+    report_hd_code(2);  // 1080i 50
+    next_firing_at(10, 0, 0, 500);
+    z->ui.jam_systime_button->click();
+    timers->advance(0.573);  // the locate for 10:00:02, at 10:00:01.080
+    fake->scheduled_misses_to_come = 2;
+    timers->advance(0.900);  // the pull flags and play, both missed
+    EXPECT_EQ(fake->missed, (std::vector<Bytes>{hex("F0 2C 5A 56 3E 02 F7"), hex("F0 7F 7F 06 02 F7")}));
+    EXPECT_EQ(tc().jam_state(), JamState::kDone);
+    const QStringList log_before = log_messages();
+    // The next firing, aimed at 10:00:03.080, locates for 10:00:04; play 20 ms before it.
+    timers->advance(1.1);
+    EXPECT_EQ(tc().jam_state(), JamState::kLocated);
+    timers->advance(0.9);
+    EXPECT_EQ(fake->sent, (std::vector<Bytes>{hex("F0 7F 7F 06 44 06 01 2A 00 02 00 00 F7"),
+                                              hex("F0 7F 7F 06 44 06 01 2A 00 04 00 00 F7"),
+                                              hex("F0 2C 5A 56 3E 02 F7"), hex("F0 7F 7F 06 02 F7")}));
+    EXPECT_EQ(scheduled_times(), (std::vector<std::string>{"10:00:01.080", "10:00:03.080", "10:00:03.980",
+                                                            "10:00:03.980"}));
+    EXPECT_EQ(log_messages().mid(log_before.size()), QStringList{"Jam Sync to Systemtime"});
+    EXPECT_EQ(tc().jam_state(), JamState::kDone);
+    // The play went: the jam is over.
+    timers->advance(5);
+    EXPECT_EQ(fake->sent.size(), 4u);
+}
+
+// A missed locate: the play firing locates again, for the second after, and plays at
+// the firing after it.
+TEST_F(SystemTime, AMissedLocateIsLocatedAgainAtThePlayFiring) {
+    connect_unit();
+    report_hd_code(2);  // 1080i 50
+    next_firing_at(10, 0, 0, 500);
+    z->ui.jam_systime_button->click();
+    fake->scheduled_misses_to_come = 1;
+    timers->advance(0.573);
+    EXPECT_EQ(fake->missed, std::vector<Bytes>{hex("F0 7F 7F 06 44 06 01 2A 00 02 00 00 F7")});
+    timers->advance(0.900);
+    EXPECT_EQ(fake->sent, std::vector<Bytes>{hex("F0 7F 7F 06 44 06 01 2A 00 03 00 00 F7")});
+    EXPECT_EQ(jam_logs(), 0);
+    timers->advance(1.0);
+    EXPECT_EQ(fake->sent.back(), hex("F0 7F 7F 06 02 F7"));
+    EXPECT_EQ(scheduled_times(), (std::vector<std::string>{"10:00:01.980", "10:00:02.980", "10:00:02.980"}));
+    EXPECT_EQ(jam_logs(), 1);
 }
 
 TEST_F(SystemTime, TheLocateTargetCrossesMidnight) {

@@ -103,7 +103,10 @@ protected:
         QObject::connect(link.get(), &midi::UnitLink::message_received, [this](const ReceivedMessage& m) {
             received.emplace_back(m.data, m.data + m.length);
         });
-        link->set_quarter_frame_handler([this](uint8_t b) { quarter_frames.push_back(b); });
+        link->set_quarter_frame_handler([this](uint8_t b, int64_t arrival_us) {
+            quarter_frames.push_back(b);
+            quarter_frame_arrivals.push_back(arrival_us);
+        });
         fake.settled = [this] { return !link->messages_waiting(); };
         link->open();
     }
@@ -116,6 +119,7 @@ protected:
     std::vector<std::string> events;
     std::vector<Bytes> received;
     std::vector<uint8_t> quarter_frames;
+    std::vector<int64_t> quarter_frame_arrivals;
 };
 
 TEST_F(UnitLinkTest, PickReceiveSendLoseAndRelease) {
@@ -123,9 +127,14 @@ TEST_F(UnitLinkTest, PickReceiveSendLoseAndRelease) {
     EXPECT_EQ(midi::UnitLink::list_entry(1, "zelvar HD"), "1:  zelvar HD");
     // Not connected: nothing goes out, and messages in are not handed on.
     EXPECT_FALSE(link->send(hex("F0 2C 5A 56 01 F7")));
+    EXPECT_FALSE(link->send_at(hex("F0 7F 7F 06 02 F7"), 1700000000000000));
+    // A quarter frame comes with its packet's arrival, in microseconds.
+    fake.arrival_ns = 1700000000123456789;
     fake.deliver(hex("F0 2C 5A 56 61 02 F7 F1 25"));
     EXPECT_TRUE(received.empty());
     EXPECT_EQ(quarter_frames, Bytes{0x25});
+    EXPECT_EQ(quarter_frame_arrivals, std::vector<int64_t>{1700000000123456});
+    EXPECT_TRUE(fake.sent.empty());
 
     // Pick entry 1: its source, its destination.
     ASSERT_TRUE(link->connect(1));
@@ -146,6 +155,12 @@ TEST_F(UnitLinkTest, PickReceiveSendLoseAndRelease) {
     EXPECT_GE(clock_us - start, 100000);
     EXPECT_EQ(fake.sent, (std::vector<Bytes>{hex("F0 2C 5A 56 01 F7"), hex("F0 2C 5A 56 41 F7")}));
     EXPECT_EQ(fake.sent_to, (std::vector<midi::EndpointRef>{fake.devices[1].destination, fake.devices[1].destination}));
+    // A scheduled send goes to the unit with its instant, and waits for no completion.
+    EXPECT_TRUE(link->send_at(hex("F0 7F 7F 06 02 F7"), 1700000000500000));
+    EXPECT_EQ(fake.sent.back(), hex("F0 7F 7F 06 02 F7"));
+    EXPECT_EQ(fake.sent_to.back(), fake.devices[1].destination);
+    EXPECT_EQ(fake.scheduled_at_us, (std::vector<int64_t>{0, 0, 1700000000500000}));
+    fake.completion = FakeMidi::Completion::AtOnce;
 
     // Another object's removal changes nothing; the unit's source going ends the
     // connection once.
@@ -155,7 +170,7 @@ TEST_F(UnitLinkTest, PickReceiveSendLoseAndRelease) {
     fake.remove(fake.devices[1].source);
     EXPECT_FALSE(link->connected());
     EXPECT_FALSE(link->send(hex("F0 2C 5A 56 01 F7")));
-    EXPECT_EQ(fake.sent.size(), 2u);
+    EXPECT_EQ(fake.sent.size(), 3u);
 
     // Taken up again by its port, then released: the source disconnected once more.
     fake.completion = FakeMidi::Completion::AtOnce;
