@@ -191,6 +191,8 @@ int main(int argc, char** argv) {
         if (session)
             QObject::connect(session.get(), &app::SingleInstance::raise_requested, &window,
                              [&window] { bring_to_front(window); });
+        // The size, place and log pane height the window last closed with.
+        window.restore_window_layout();
         window.show();
         exit_code = QApplication::exec();
         end_within_grace(exit_code);

@@ -12,7 +12,11 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QSettings>
 #include <QTabBar>
+
+#include <algorithm>
 
 #include "panel/accessibility.h"
 #include "platform/qt_timers.h"
@@ -66,6 +70,63 @@ zelv::~zelv() {
 void zelv::use_window_timers(std::unique_ptr<TimerService> timers) {
     announcer_->use_timers(*timers);
     window_timers_ = std::move(timers);
+}
+
+void zelv::use_desktop_notifier(desktop::Notifier notifier) { notify_desktop_ = std::move(notifier); }
+
+void zelv::say_and_notify(const QString& text) {
+    announcer_->say(text);
+    if (!isActiveWindow() && notify_desktop_) notify_desktop_(text);
+}
+
+namespace {
+
+// The user's settings of the program: ~/.config/zelvar-panel.conf.
+QSettings user_settings() { return QSettings(QCoreApplication::applicationName()); }
+
+const QString kGeometryKey = QStringLiteral("window/geometry");
+const QString kMaximizedKey = QStringLiteral("window/maximized");
+const QString kLogSplitterKey = QStringLiteral("window/log_splitter");
+
+}  // namespace
+
+void zelv::save_window_layout() const {
+    QSettings settings = user_settings();
+    settings.setValue(kGeometryKey, normalGeometry());
+    settings.setValue(kMaximizedKey, isMaximized());
+    settings.setValue(kLogSplitterKey, ui.log_splitter->saveState());
+}
+
+void zelv::restore_window_layout() {
+    QList<QRect> areas;
+    for (const QScreen* screen : QGuiApplication::screens()) areas << screen->availableGeometry();
+    restore_window_layout(areas);
+}
+
+void zelv::restore_window_layout(const QList<QRect>& screen_areas) {
+    const QSettings settings = user_settings();
+    const QRect geometry = settings.value(kGeometryKey).toRect();
+    const bool fits = geometry.isValid() && std::any_of(screen_areas.begin(), screen_areas.end(),
+                                                        [&geometry](const QRect& area) { return area.contains(geometry); });
+    if (fits) {
+        setGeometry(geometry);
+        if (settings.value(kMaximizedKey).toBool()) setWindowState(windowState() | Qt::WindowMaximized);
+    }
+    // The heights once the window is shown and the splitter has its own height: set
+    // before, they would be shared out anew as the window is laid out.
+    log_splitter_state_ = settings.value(kLogSplitterKey).toByteArray();
+    if (isVisible()) restore_log_splitter();
+}
+
+void zelv::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    restore_log_splitter();
+}
+
+void zelv::restore_log_splitter() {
+    if (log_splitter_state_.isEmpty()) return;
+    ui.log_splitter->restoreState(log_splitter_state_);
+    log_splitter_state_.clear();
 }
 
 void zelv::build_groups() {
@@ -187,6 +248,7 @@ void zelv::closeEvent(QCloseEvent* event) {
         }
         unit_->firmware_update().abandon();
     }
+    save_window_layout();
     QMainWindow::closeEvent(event);
 }
 
@@ -222,18 +284,25 @@ void zelv::bind_unit() {
     connect(u, &unit::Unit::unit_lost, this, [this] {
         ui.device_select->clear();
         ui.device_select->setCurrentIndex(-1);
-        announcer_->say(QStringLiteral("zelvar HD connection lost"));
+        say_and_notify(QStringLiteral("zelvar HD connection lost"));
     });
     connect(u, &unit::Unit::connection_changed, this, [this](unit::Unit::Connection c) {
         if (c == unit::Unit::Connection::identified)
             announcer_->say(QString::asprintf("zelvar HD #%04d connected", unit_->identity()->serial));
     });
-    // A lock event is said as its indicator now reads.
+    // A lock event is said as its indicator now reads; a loss also reaches the desktop
+    // while the window is in the background.
     connect(u, &unit::Unit::setup_changed, this, [this](unit::Parts parts) {
         if (!parts.has(unit::Parts::sync_state) || !unit_->setup().sync_state) return;
         const uint8_t code = *unit_->setup().sync_state;
-        if (code >= 2 && code <= 4) announcer_->say(ui.video_lock_text->text());
-        if (code == 5 || code == 6) announcer_->say(ui.audio_lock_text->text());
+        if (code == 4)
+            say_and_notify(ui.video_lock_text->text());
+        else if (code == 2 || code == 3)
+            announcer_->say(ui.video_lock_text->text());
+        if (code == 6)
+            say_and_notify(ui.audio_lock_text->text());
+        else if (code == 5)
+            announcer_->say(ui.audio_lock_text->text());
     });
     // The link's lines come on the sender's thread, which may be the MIDI input thread:
     // they are queued to the main thread there.

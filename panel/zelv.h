@@ -9,13 +9,17 @@
 // app/help.cpp the help alerts.
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QMainWindow>
+#include <QRect>
 #include <QString>
 
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "panel/desktop_notice.h"
 #include "unit/unit.h"
 #include "ui_zelv.h"
 
@@ -62,6 +66,15 @@ public:
 
     // The window's own pauses on other timers than Qt's (a test's clock).
     void use_window_timers(std::unique_ptr<TimerService> timers);
+    // Where the losses said while the window is not active also go (desktop::notify
+    // unless told).
+    void use_desktop_notifier(desktop::Notifier notifier);
+
+    // The window's size, place and log pane height, as the window last closed had them
+    // (kept in the user's settings when it closes). A size and place that no longer fit
+    // within one of the screens' areas leave the window at its own size.
+    void restore_window_layout();
+    void restore_window_layout(const QList<QRect>& screen_areas);
 
     // Every selection of a tab, the program's own included, goes through the unit's gate.
     void select_tab(int index);
@@ -89,6 +102,8 @@ public:
 protected:
     // Closing the window while an update runs asks first.
     void closeEvent(QCloseEvent* event) override;
+    // The log pane's height restored comes in once the window is laid out.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void build_groups();
@@ -141,6 +156,10 @@ private:
     void end_editing();
     // Ends editing in this field alone: it gives up the keyboard focus if it has it.
     void end_editing(QWidget* field);
+    // Says text; while the window is not active, the desktop shows it too.
+    void say_and_notify(const QString& text);
+    void save_window_layout() const;
+    void restore_log_splitter();
     // --- the event log (event_log.cpp)
     void clear_log();
     // From any thread: a line raised away from the main thread is queued to it.
@@ -158,4 +177,7 @@ private:
     std::unique_ptr<unit::Unit> unit_;
     // What is said to a listener without a key press.
     std::unique_ptr<a11y::Announcer> announcer_;
+    desktop::Notifier notify_desktop_ = desktop::notify;
+    // The log splitter's state restore_window_layout read, until the window is shown.
+    QByteArray log_splitter_state_;
 };

@@ -12,6 +12,7 @@
 #include <QMetaObject>
 #include <QPixmap>
 #include <QTabWidget>
+#include <QTemporaryDir>
 
 #include <cmath>
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include "link/main_thread_queue.h"
 #include "panel/drift_plot.h"
 #include "panel/zelv.h"
+#include "tests/private_session.h"
 #include "tests/pump_until.h"
 
 using zelvar_test::pump_until;
@@ -64,6 +66,9 @@ void fill_with_an_hour(DriftPlot& plot, int64_t end_ms) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The window as it opens at first, whatever the user's own settings hold.
+    const QTemporaryDir session_directory;
+    zelvar_test::keep_off_the_users_session(session_directory);
     QApplication app(argc, argv);
     const QStringList args = QApplication::arguments();
     const int s = int(args.indexOf("--server")), o = int(args.indexOf("--out"));

@@ -207,3 +207,71 @@ TEST_F(Window, AfterAReleaseTheNextUnitStartsFromTheNeutralWindow) {
     open_list();
     EXPECT_EQ(controls(), neutral);
 }
+
+// The size, place and log pane height of the window closed last are the next window's,
+// on a screen they still fit; on one they no longer fit, the next opens at its own size.
+TEST_F(Window, KeepsItsSizePlaceAndLogPaneHeightForTheNextStart) {
+    const QSize designed = z->size();
+    const QRect placed(120, 90, 1300, 860);
+    z->show();
+    z->setGeometry(placed);
+    QApplication::processEvents();
+    const QList<int> sizes = z->ui.log_splitter->sizes();
+    ASSERT_EQ(sizes.size(), 2);
+    z->ui.log_splitter->setSizes({sizes[0] - 150, sizes[1] + 150});
+    QApplication::processEvents();
+    const int log_height = z->ui.group_event_log->height();
+    ASSERT_NE(log_height, sizes[1]);
+    ASSERT_TRUE(z->close());
+
+    auto next_window = [](zelvar_test::FakePlatform& fakes) {
+        zelv::Platform platform = fakes.make();
+        platform.sleep_us = [](unsigned) {};
+        return std::make_unique<zelv>(std::move(platform));
+    };
+    zelvar_test::FakePlatform next_fakes;
+    const std::unique_ptr<zelv> next = next_window(next_fakes);
+    next->restore_window_layout({QRect(0, 0, 1920, 1080)});
+    next->show();
+    QApplication::processEvents();
+    EXPECT_EQ(next->geometry(), placed);
+    EXPECT_EQ(next->ui.group_event_log->height(), log_height);
+
+    zelvar_test::FakePlatform small_fakes;
+    const std::unique_ptr<zelv> on_a_small_screen = next_window(small_fakes);
+    on_a_small_screen->restore_window_layout({QRect(0, 0, 1280, 800)});
+    EXPECT_EQ(on_a_small_screen->size(), designed);
+}
+
+// The unit's loss and a lock loss reach the desktop too while the window is in the
+// background; while it is active, the window alone says them. Locks never do.
+TEST_F(Window, LossesGoToTheDesktopWhileTheWindowIsInTheBackground) {
+    QStringList notices;
+    z->use_desktop_notifier([&notices](const QString& text) { notices << text; });
+    connect_unit();
+    identify();
+    timers->advance(1.0);
+    receive(status_report({{6, 2}}));
+    ASSERT_FALSE(z->isActiveWindow());
+    for (const char* event : {"F0 2C 5A 56 61 03 F7", "F0 2C 5A 56 61 04 F7", "F0 2C 5A 56 61 05 F7",
+                              "F0 2C 5A 56 61 06 F7", "F0 2C 5A 56 61 07 F7"})
+        receive(hex(event));
+    EXPECT_EQ(notices, (QStringList{"Video: lost lock to External PAL", "Audio: lost lock to external audio reference"}));
+
+    notices.clear();
+    z->show();
+    z->activateWindow();
+    QApplication::setActiveWindow(z.get());
+    ASSERT_TRUE(z->isActiveWindow());
+    for (const char* event : {"F0 2C 5A 56 61 03 F7", "F0 2C 5A 56 61 04 F7", "F0 2C 5A 56 61 06 F7"})
+        receive(hex(event));
+    EXPECT_EQ(notices, QStringList{});
+
+    // Another window takes the focus: the unit's loss reaches the desktop.
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    ASSERT_FALSE(z->isActiveWindow());
+    fake->remove(fake->devices[0].source);
+    EXPECT_EQ(notices, QStringList{"zelvar HD connection lost"});
+}
