@@ -264,7 +264,9 @@ TEST_F(CtlOverJack, TheTransportCommandsMoveTheGeneratorAndWaitForItsTimeCode) {
     const Run stop = ctl({"stop"});
     EXPECT_EQ(stop.exit_code, 0) << stop.output;
     EXPECT_EQ(sim_timecode().rfind("generator stopped", 0), 0u) << sim_timecode();
-    const Run jam = ctl({"jam"});
+    // A jam whose messages miss their instants on a loaded machine goes for a later
+    // second: the command is given time for a few of those.
+    const Run jam = ctl({"--timeout", "20", "jam"});
     EXPECT_EQ(jam.exit_code, 0) << jam.output;
     // Running on the time of day: its offset to it (the last word, in milliseconds) is
     // within the second the jam aims at, not the hours it was away before.

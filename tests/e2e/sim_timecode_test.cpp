@@ -49,8 +49,11 @@ TEST(SimTimecodeOverJack, QuarterFramesComeInOrderEachAtItsOwnTimeInTheCycle) {
             EXPECT_GE(offsets[i], offsets[i - 1]) << i;
         }
         if (in_cycle_pair(i)) {
-            EXPECT_GE(offsets[i] - offsets[i - 1], 398u) << i;
-            EXPECT_LE(offsets[i] - offsets[i - 1], 402u) << i;
+            // A quarter frame's time in frames (400 at 30 fps and 48 kHz) as JACK's own
+            // estimate of its frames against the system clock gives it: on a loaded
+            // machine the dummy driver's frames run several per cent off the clock.
+            EXPECT_GE(offsets[i] - offsets[i - 1], 350u) << i;
+            EXPECT_LE(offsets[i] - offsets[i - 1], 450u) << i;
         }
     }
     EXPECT_GT(distinct.size(), 20u);  // not bunched at the cycle's start

@@ -122,13 +122,17 @@ TEST_F(SetupFiles, RestoreWritesWhatDiffersOnceTheUserAgrees) {
     answer(true);
     EXPECT_FALSE(z->ui.restore_setup_button->isEnabled());  // while it runs
     EXPECT_EQ(fake->sent, (std::vector<Bytes>{hex("F0 2C 5A 56 44 02 03 F7"), kStatusRequest}));
+    // Each next write goes once the report's other listeners have had it (a queued call).
     receive(status_report());
-    EXPECT_EQ(fake->sent.back(), kStatusRequest);
+    ASSERT_TRUE(zelvar_test::pump_until([&] { return fake->sent.size() >= 4; }));
     EXPECT_EQ(fake->sent[2], hex("F0 2C 5A 56 44 12 02 F7"));
+    EXPECT_EQ(fake->sent[3], kStatusRequest);
     receive(status_report());  // the read-back's request follows
+    ASSERT_TRUE(zelvar_test::pump_until([&] { return fake->sent.size() >= 5; }));
     EXPECT_EQ(fake->sent.size(), 5u);
     // The unit here keeps its settings: the read-back says so, an item a line.
     receive(status_report());
+    ASSERT_TRUE(zelvar_test::pump_until([&] { return log_messages().filter("Set-up restore: ").size() >= 2; }));
     EXPECT_EQ(fake->sent.size(), 5u);
     const QStringList log = log_messages();
     EXPECT_EQ(log.filter("Set-up restore: ").size(), 2) << log.join('\n').toStdString();
