@@ -130,7 +130,6 @@ public:
     // thread's own: read it only while no bytes arrive.
     std::array<uint8_t, 4> assembled() const { return {quarter_time_[0], quarter_time_[1], quarter_time_[2], quarter_time_[3]}; }
     const TimerRef& system_time_timer() const { return timer_systime_; }
-    const TimerRef& time_out_timer() const { return timer_time_out_; }
 
 signals:
     // The read-out: "hh:mm:ss:ff", three blanks, the rate label; and whether it is greyed
