@@ -228,6 +228,7 @@ public:
         if (in_port_name_.empty()) return fail("no input port to connect a source to");
         const Endpoint* e = find_endpoint(ref, true);
         if (!e) return fail("unknown MIDI source " + std::to_string(ref));
+        if (Status s = run_cycles_locked(true); s != 0) return s;
         // The one source the input port may be connected to: the process cycles take
         // input only while it is the port's only connection; any other connection is
         // undone (undo_foreign_connections_locked). Told to the cycles before the
@@ -264,7 +265,10 @@ public:
             settle([&] { return jack_port_connected_to(in, e->port.c_str()) == 0; });
         // Told to the cycles once the connection is gone: the unit's last bytes before
         // that are not dropped.
-        if (was_allowed) publish_allowed_source_locked();
+        if (was_allowed) {
+            publish_allowed_source_locked();
+            run_cycles_locked(false);
+        }
         return 0;
     }
 
@@ -371,15 +375,16 @@ private:
         }
         client_.store(client);
         state_ = State::kOpen;
+        cycles_running_ = false;
         shutdown_reason_.clear();
         if (read_) return register_ports_locked();
         return 0;
     }
 
-    // On a thread of its own, with no lock of the core held: opens the client, sets its
-    // callbacks and activates it. Of the core it writes only atomics: the client first,
-    // as the callbacks use it from the activation on.
-    Keeper::Opened open_and_start(const std::string& name, CallProgress& progress) {
+    // On a thread of its own, with no lock of the core held: opens the client and sets its
+    // callbacks. Of the core it writes only atomics. The client is not activated here: it
+    // runs process cycles only while it talks to a unit (run_cycles_locked).
+    Keeper::Opened open_with_callbacks(const std::string& name, CallProgress& progress) {
         jack_status_t status{};
         jack_client_t* client = nullptr;
         progress.now_in("jack_client_open");
@@ -418,9 +423,6 @@ private:
             return close_again("cannot set the JACK client's callbacks");
         jack_on_info_shutdown(client, &JackCore::info_shutdown_cb, this);
         server_gone_.store(false);
-        new_cycle_count_.store(true);  // the first cycle has no predecessor
-        progress.now_in("jack_activate");
-        if (jack_activate(client) != 0) return close_again("cannot activate the JACK client");
         return {client, {}};
     }
 
@@ -428,7 +430,7 @@ private:
     // callbacks use it.
     Keeper::OpenStep open_step() {
         std::shared_ptr<JackCore> self = shared_from_this();
-        return [self, name = client_name_](CallProgress& progress) { return self->open_and_start(name, progress); };
+        return [self, name = client_name_](CallProgress& progress) { return self->open_with_callbacks(name, progress); };
     }
     Keeper::CloseStep close_step() {
         std::shared_ptr<JackCore> self = shared_from_this();
@@ -450,6 +452,51 @@ private:
             client_.store(nullptr);
         }
         return !close_left_;
+    }
+
+    // Starts the client's process cycles (jack_activate), or stops them (jack_deactivate),
+    // bounded as opening and closing are. They run only while the panel talks to a unit:
+    // an active client is woken by the server every period, which is all the CPU an idle
+    // panel would cost. A stopped client is not connected to anything and JACK takes no
+    // connection to its ports, nor does it tell it of changes in the graph; the device list
+    // reads the graph when it is counted, as before.
+    Status run_cycles_locked(bool run) {
+        // One still on its way (or an open or close): nothing else goes to the server.
+        if (keeper_.stuck()) return fail_stuck_locked(keeper_.stuck_text());
+        stuck_.store(false);  // what was on its way has returned
+        if (cycles_running_ == run) return 0;
+        jack_client_t* client = client_.load();
+        if (!client) return not_open();
+        if (!run) {
+            // Every connection of our ports goes with the cycles.
+            ++generation_;
+            active_generation_.store(generation_, std::memory_order_release);
+            connected_port_.clear();
+        } else {
+            new_cycle_count_.store(true);  // the first cycle has no predecessor
+        }
+        auto result = std::make_shared<std::atomic<int>>(0);
+        std::shared_ptr<JackCore> self = shared_from_this();
+        auto step = [self, run, result](jack_client_t* c, CallProgress& progress) {
+            if (run) {
+                progress.now_in("jack_activate");
+                result->store(jack_activate(c));
+            } else if (!self->server_gone_.load()) {
+                progress.now_in("jack_deactivate");
+                result->store(jack_deactivate(c));
+            }
+        };
+        std::string error;
+        if (keeper_.run(client, step, error) == Keeper::Outcome::kStuck) {
+            // What it does once it returns is what was asked for; until then nothing else
+            // reaches the server from here.
+            cycles_running_ = run;
+            return fail_stuck_locked(error);
+        }
+        if (result->load() != 0)
+            return fail(run ? "cannot activate the JACK client" : "cannot deactivate the JACK client");
+        cycles_running_ = run;
+        return 0;
     }
 
     Status fail_stuck_locked(const std::string& what) {
@@ -633,6 +680,16 @@ private:
             e.listed = now;
         }
         devices_ = std::move(listed);
+        // The unit the panel talked to has gone, and its connections with it: the cycles
+        // stop until the panel connects again.
+        if (!allowed_source_.empty()) {
+            const auto it = ref_by_port_.find(allowed_source_);
+            if (it == ref_by_port_.end() || !present.count(it->second)) {
+                allowed_source_.clear();
+                publish_allowed_source_locked();
+                run_cycles_locked(false);
+            }
+        }
     }
 
     // The removal reaches the panel on the main thread, later. A port that has come back
@@ -679,6 +736,7 @@ private:
             return jack_port_connected(out) == 1 && jack_port_connected_to(out, port.c_str());
         };
         if (connected_port_ == port && connected_only_there()) return 0;
+        if (Status s = run_cycles_locked(true); s != 0) return s;
         ++generation_;
         active_generation_.store(generation_, std::memory_order_release);
         connected_port_.clear();
@@ -1043,6 +1101,7 @@ private:
     // Opening and closing the client, each call bounded.
     Keeper keeper_;
     bool close_left_ = false;  // the last close was left to itself and has not been seen to return
+    bool cycles_running_ = false;  // the client is active (run_cycles_locked)
     bool closed_for_good_ = false;
     NotifyProc notify_;
     DiagnosticProc diagnostics_;

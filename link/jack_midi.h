@@ -6,6 +6,10 @@
 //   a process cycle in which the port has any other connection hands nothing to the read
 //   procedure and counts its events as dropped (the connection itself is undone on the
 //   main thread). A MIDI output port "my_midi_out" is registered beside it for sending.
+// - The client runs process cycles (is active) only while it talks to a unit: from
+//   connect_source (or the first send) until disconnect_source, or until the unit's ports
+//   are gone. Idle, the server does not wake it every period; JACK then takes no connection
+//   to its ports and tells it of no change in the graph (the list is read when counted).
 // - delivery_faults() counts xruns (told by JACK, or seen as a cycle that does not start
 //   where the last one ended), graph reorders, any disconnection of our ports and the
 //   server's shutdown.
@@ -15,14 +19,14 @@
 //   buffer, and are marked complete right after being written.
 // - Devices are JACK clients (or bridge entries) with both a MIDI input and a MIDI output
 //   port (see jack_port_pairing.h); destination i and source i are the same device.
-// - JACK's notifications make the service rescan on the main thread (through the poster);
+// - JACK's notifications (while active) make the service rescan on the main thread;
 //   an endpoint that was listed and is gone is reported as kObjectRemoved. When the server
 //   shuts down, every listed endpoint is reported removed and the service lists nothing.
 //
 // - The libjack calls that can wait for good (a server that has stopped answering, a lock
 //   that a killed JACK process left held in JACK's shared memory) run on a thread of their
-//   own with a deadline: jack_client_open, jack_activate (see midi_bounded_calls.h), and
-//   jack_deactivate with jack_client_close. Past the open deadline the client counts as not
+//   own with a deadline: jack_client_open, jack_activate and jack_deactivate (see
+//   midi_bounded_calls.h), and jack_deactivate with jack_client_close. Past the open deadline the client counts as not
 //   open: client_create and the device count fail, last_error names the call, and
 //   status_text() reads "The JACK server does not answer: its clients may be stuck;
 //   restarting the JACK server clears it". Each later count of the devices looks whether

@@ -116,14 +116,19 @@ public:
 
     // Closes `client` with `close`, waiting for it up to the close deadline. kStuck: the
     // close is left to itself, and the next open() waits for it to end.
-    Outcome close(Client client, const CloseStep& close, std::string& error) {
+    Outcome close(Client client, const CloseStep& close, std::string& error) { return run(client, close, error); }
+
+    // Runs another call on the open `client` (starting or stopping its process cycles),
+    // bounded as a close is. kStuck: left to itself; until it has returned, every further
+    // call here answers kStuck, and the next open() waits for it to end.
+    Outcome run(Client client, const CloseStep& step, std::string& error) {
         if (pending_ && !pending_->has_returned()) {
             error = pending_->stuck_text();
             return Outcome::kStuck;
         }
         pending_.reset();
-        std::shared_ptr<Call> call = start(deadlines_.close, [client, close](Call& c) {
-            close(client, c.progress);
+        std::shared_ptr<Call> call = start(deadlines_.close, [client, step](Call& c) {
+            step(client, c.progress);
             Opened none;
             c.finish(none);
         });

@@ -92,6 +92,8 @@ void Timecode::show_handed_over() {
     const int count = handoff_.take(waiting);
     // A sequence that was on its way when the unit was released is not shown.
     if (!link_.connected()) return;
+    // MTC is back after an absence: the count runs again.
+    if (count > 0 && watching_mtc_ && !timer_time_out_) start_time_out_ticks();
     for (int i = 0; i < count; ++i) {
         const Sequence& s = waiting[i];
         // The time as assembled, three blanks, the rate label; running time code is
@@ -109,14 +111,22 @@ void Timecode::show_handed_over() {
 
 void Timecode::current_unit_connected() {
     emit source_shown(QString(), QString());
-    stop_timer(timer_time_out_);
-    timer_time_out_ = timers_.schedule(0.05, true, [this] { time_out_tick(); });
+    watching_mtc_ = true;
     mtc_time_out_ = 0;
+    start_time_out_ticks();
     jam_state_ = JamState::kIdle;
     send(cmd_.cmd_mmc_tc_source_sense);
 }
 
-void Timecode::device_selected() { stop_timer(timer_time_out_); }
+void Timecode::device_selected() {
+    watching_mtc_ = false;
+    stop_timer(timer_time_out_);
+}
+
+void Timecode::start_time_out_ticks() {
+    stop_timer(timer_time_out_);
+    timer_time_out_ = timers_.schedule(0.05, true, [this] { time_out_tick(); });
+}
 
 void Timecode::time_out_tick() {
     // The read and the increment are one step: a piece 7 that clears the count in
@@ -135,6 +145,8 @@ void Timecode::time_out_tick() {
         // running time code.
         emit time_code_greyed(true);
     }
+    // Absent, the count stays where it is: the ticks rest until a sequence comes.
+    if (before >= 4) stop_timer(timer_time_out_);
 }
 
 // --- MMC transport and the unit's reports

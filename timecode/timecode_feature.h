@@ -88,7 +88,7 @@ public:
     // count starts again on a timer of its own, a pending jam is dropped and the unit is
     // asked for its time code source.
     void current_unit_connected();
-    // The user picked a device: the time-out timer stops.
+    // The user picked a device: the time-out timer stops (until a current unit is connected).
     void device_selected();
     // The answer to the source request (MMC response).
     void source_reported(const protocol::TimecodeSource& source);
@@ -164,6 +164,7 @@ private:
         return link_.send_at(std::span<const uint8_t>(message, N), target_us);
     }
     void time_out_tick();
+    void start_time_out_ticks();
     void system_time_firing();
     // Schedules the next firing, aimed at the instant `interval_us` after now, early by
     // the link's lead and the slack.
@@ -215,7 +216,11 @@ private:
     // all went.
     uint32_t jam_handed_ = 0;
     uint64_t jam_sent_before_ = 0;
+    // Runs while a current unit is connected and MTC is not known absent: once it is, the
+    // timer rests until the next sequence is shown, so an idle panel is not woken 20 times a
+    // second for nothing.
     TimerRef timer_time_out_;
+    bool watching_mtc_ = false;  // from current_unit_connected to device_selected
     TimerRef timer_systime_;
 
     // Each complete sequence, by value, from the MIDI input thread to the main thread.

@@ -18,6 +18,7 @@
 
 namespace {
 
+using zelvar_test::connections_of;
 using zelvar_test::JackMidiPeer;
 using zelvar_test::PostQueue;
 using zelvar_test::PrivateJackServer;
@@ -58,17 +59,6 @@ struct OutputOnlyClient {
         if (client) jack_client_close(client);
     }
 };
-
-std::vector<std::string> connections_of(jack_client_t* any_client, const std::string& port) {
-    std::vector<std::string> out;
-    jack_port_t* p = jack_port_by_name(any_client, port.c_str());
-    if (!p) return out;
-    if (const char** c = jack_port_get_all_connections(any_client, p)) {
-        for (const char** i = c; *i; ++i) out.emplace_back(*i);
-        jack_free(c);
-    }
-    return out;
-}
 
 class JackBackendTest : public ::testing::Test {
 protected:
@@ -190,15 +180,14 @@ TEST_F(JackBackendTest, SendsSysexWholeToTheChosenDeviceOnlyAndSetsTheFlag) {
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(service_->number_of_destinations(), 2u);
 
-    // Someone else has wired our output to the other box: sends still go to the unit only.
     const std::string our_out = "my_midi_client:my_midi_out";
-    ASSERT_EQ(jack_connect(unit.client(), our_out.c_str(), other.input_port().c_str()), 0);
-
     request_.destination = service_->destination(0);
     const Bytes sn_request = {0xF0, 0x2C, 0x5A, 0x56, 0x01, 0xF7};
     const Bytes frame = sysex(1004, 3);  // the longest firmware frame
     const Bytes short_one = sysex(8, 9);
     send_and_wait(sn_request);
+    // Someone else wires our output to the other box: sends still go to the unit only.
+    ASSERT_EQ(jack_connect(unit.client(), our_out.c_str(), other.input_port().c_str()), 0);
     send_and_wait(frame);
     send_and_wait(short_one);
     EXPECT_EQ(unit.received(3, 2000), (std::vector<Bytes>{sn_request, frame, short_one}));
@@ -436,16 +425,21 @@ TEST_F(JackBackendTest, UndoesConnectionsToItsPortsThatItDidNotMake) {
     ASSERT_TRUE(unit.send({0xF0, 0x2C, 0x5A, 0x56, 0x61, 0x02, 0xF7}));
     EXPECT_EQ(wait_read(1, 2000), (std::vector<Bytes>{{0xF0, 0x2C, 0x5A, 0x56, 0x61, 0x02, 0xF7}}));
 
-    // Released, the panel's input takes no connection at all.
+    // Released, the panel's client runs no cycles and its ports take no connection at all:
+    // JACK refuses them.
     EXPECT_EQ(service_->disconnect_source(service_->source(0)), 0);
-    ASSERT_EQ(jack_connect(rogue.client(), unit.output_port().c_str(), our_in.c_str()), 0);
-    EXPECT_TRUE(posted_.run_until([&] { return connections_of(unit.client(), our_in).empty(); }, 5000));
+    EXPECT_TRUE(connections_of(unit.client(), our_in).empty());
+    EXPECT_TRUE(connections_of(unit.client(), our_out).empty());
+    EXPECT_NE(jack_connect(rogue.client(), unit.output_port().c_str(), our_in.c_str()), 0);
+    EXPECT_NE(jack_connect(rogue.client(), our_out.c_str(), rogue.input_port().c_str()), 0);
+    EXPECT_TRUE(connections_of(unit.client(), our_in).empty());
 }
 
 // A foreign client wired to the panel's input is undone on the main thread, some cycles
 // later; until then no byte of any cycle it feeds reaches the read procedure, whether the
-// unit is connected beside it or not. Each case keeps the foreign connection for several
-// cycles (the test runs the posted undo only at its end).
+// unit is connected beside it or not (the panel has sent to it, and so runs its cycles,
+// without taking its bytes yet). Each case keeps the foreign connection for several cycles
+// (the test runs the posted undo only at its end).
 TEST_F(JackBackendTest, NoByteFromAPortButTheUnitsReachesTheReadProcedure) {
     JackMidiPeer unit(server_->name());
     JackMidiPeer rogue(server_->name(), "rogue");
@@ -474,6 +468,9 @@ TEST_F(JackBackendTest, NoByteFromAPortButTheUnitsReachesTheReadProcedure) {
             ASSERT_TRUE(unit.send(hello));
             expected.push_back(hello);
             ASSERT_EQ(wait_read(1, 2000), expected);
+        } else {
+            request_.destination = service_->destination(0);
+            send_and_wait({0xF0, 0x2C, 0x5A, 0x56, 0x01, 0xF7});
         }
         const uint64_t dropped_before = service_->input_events_dropped();
 

@@ -148,12 +148,16 @@ TEST(StuckJackServer, TheBackEndGivesUpOnAnOpenThatDoesNotReturnAndTakesUpTheLat
 
 TEST(StuckJackServer, DestroyingTheBackEndDoesNotWaitForAStopThatDoesNotReturn) {
     PrivateJackServer server;
+    JackMidiPeer unit(server.name());
     PostQueue posted;
     auto service = make_jack_service(posted.poster(), server.name(), midi::CallDeadlines{3s, 500ms});
     std::vector<std::string> said;
     service->set_diagnostics([&](const std::string& line) { said.push_back(line); });
     ASSERT_EQ(service->client_create("my_midi_client", [](const midi::Notification&) {}), 0) << service->last_error();
     ASSERT_EQ(service->input_port_create("my_midi_in", [](const midi::PacketList&) {}), 0) << service->last_error();
+    // Talking to a unit, the client runs its cycles: stopping them is the call that waits.
+    ASSERT_EQ(service->number_of_sources(), 1u);
+    ASSERT_EQ(service->connect_source(service->source(0)), 0) << service->last_error();
     const int before = midi::calls_on_their_way();
 
     StoppedServer stopped(server);
@@ -165,6 +169,36 @@ TEST(StuckJackServer, DestroyingTheBackEndDoesNotWaitForAStopThatDoesNotReturn) 
 
     stopped.resume();
     EXPECT_TRUE(within_ten_seconds([&] { return midi::calls_on_their_way() == before; }));
+}
+
+// The client runs no cycles until the panel talks to a unit; starting them is a call to the
+// server like opening the client, given up on after its deadline when the server does not
+// answer, and taken up once it does.
+TEST(StuckJackServer, AConnectionWhoseCyclesDoNotStartFailsSayingWhyAndWorksOnceTheServerAnswers) {
+    PrivateJackServer server;
+    JackMidiPeer unit(server.name());
+    PostQueue posted;
+    auto service = make_jack_service(posted.poster(), server.name(), midi::CallDeadlines{3s, 500ms});
+    ASSERT_EQ(service->client_create("my_midi_client", [](const midi::Notification&) {}), 0) << service->last_error();
+    ASSERT_EQ(service->input_port_create("my_midi_in", [](const midi::PacketList&) {}), 0) << service->last_error();
+    ASSERT_EQ(service->number_of_sources(), 1u);
+    const midi::EndpointRef src = service->source(0);
+    {
+        StoppedServer stopped(server);
+        bool failed = false;
+        EXPECT_TRUE(returns_by_itself([&] { failed = service->connect_source(src) != 0; }, [&] { stopped.resume(); }))
+            << "the connection waited for the server";
+        EXPECT_TRUE(failed);
+        EXPECT_EQ(service->status_text(), kNoAnswer);
+        EXPECT_NE(service->last_error().find("jack_activate has not returned after 500 ms"), std::string::npos)
+            << service->last_error();
+        // While that call is on its way, nothing else goes to the server.
+        EXPECT_NE(service->connect_source(src), 0);
+    }
+    ASSERT_TRUE(within_ten_seconds([&] { return service->connect_source(src) == 0; })) << service->last_error();
+    EXPECT_EQ(service->status_text(), "");
+    EXPECT_EQ(zelvar_test::connections_of(unit.client(), "my_midi_client:my_midi_in"),
+              std::vector<std::string>{unit.output_port()});
 }
 
 // The program: its window comes up (the main loop runs: SIGTERM ends it through the loop,

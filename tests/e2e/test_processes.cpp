@@ -722,4 +722,15 @@ bool JackMidiPeer::wait_overslept(int timeout_ms) {
     return true;
 }
 
+std::vector<std::string> connections_of(jack_client_t* any_client, const std::string& port) {
+    std::vector<std::string> out;
+    jack_port_t* p = jack_port_by_name(any_client, port.c_str());
+    if (!p) return out;
+    if (const char** c = jack_port_get_all_connections(any_client, p)) {
+        for (const char** i = c; *i; ++i) out.emplace_back(*i);
+        jack_free(c);
+    }
+    return out;
+}
+
 }  // namespace zelvar_test

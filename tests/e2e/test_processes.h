@@ -193,6 +193,9 @@ private:
     std::unique_ptr<ChildProcess> process_;
 };
 
+// The ports `port` is connected to, in the graph as `any_client` sees it.
+std::vector<std::string> connections_of(jack_client_t* any_client, const std::string& port);
+
 // A device made from plain libjack: client `client_name` with one MIDI input port
 // "midi_in" and one MIDI output port "midi_out". It records every event it receives and
 // sends what it is given, one event per message, from its process callback.

@@ -114,7 +114,7 @@ TEST_F(ReceiveRobustness, MisframedAndShortMessagesChangeNothing) {
     };
     for (const Case& c : cases) {
         if (!c.before.empty()) receive(c.before);
-        timers->advance(0.2);  // a read-out the message started has run
+        timers->advance(0.3);  // a read-out the message started has run, and MTC's time-out
         const std::string before = state();
         receive(c.garbage);
         timers->advance(0.2);

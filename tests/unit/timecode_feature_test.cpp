@@ -125,12 +125,17 @@ TEST_F(TimecodeFeature, TheFifthTickWithoutASequenceMeansMtcIsAbsentAndItsReturn
     EXPECT_FALSE(tc->generator_pull_down());
     timers.advance(1.0);
     EXPECT_EQ(status.size(), 1);  // said once per absence
+    EXPECT_EQ(timers.running(), 0);  // nothing ticks while MTC is absent
     // Back: the source is asked for once, and the count starts again.
     quarter_frames("04 10 23 30 42 50 61 72");
     quarter_frames("06 10 23 30 42 50 61 72");
     EXPECT_EQ(link.sent, (std::vector<Bytes>{source_request, source_request}));
     EXPECT_EQ(greyed, false);
     EXPECT_EQ(tc->mtc_time_out_ticks(), 0);
+    // ... and a second absence is found as the first was.
+    timers.advance(0.05 * 5);
+    EXPECT_EQ(status, (QStringList{"MTC not present", "MTC not present"}));
+    quarter_frames("08 10 23 30 42 50 61 72");
 
     // With no unit connected: assembled and counted, not shown, nothing sent.
     timers.advance(0.05 * 3);
