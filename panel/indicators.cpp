@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QPalette>
 
+#include <algorithm>
+
 #include "panel/zelv.h"
 
 namespace {
@@ -35,6 +37,9 @@ QString audio_reference_name(const unit::Setup& setup) {
     }
     return QStringLiteral("external audio reference");
 }
+
+// The mark beside the Save button for a modified profile (0-3).
+QString modified_mark(int profile) { return QStringLiteral("Profile %1 modified: not saved").arg(profile + 1); }
 
 void show_indicator(QLabel* label, const QString& text, std::optional<Lock> lock) {
     label->setText(text);
@@ -74,11 +79,20 @@ void zelv::show_lock() {
     show_indicator(ui.audio_lock_text, audio_text, setup.audio_lock);
 }
 
+// The mark's room is kept while it is empty: else the Video tab's groups move aside each
+// time the mark comes and goes.
+void zelv::keep_room_for_the_modified_mark() {
+    QLabel* mark = ui.profile_modified_text;
+    int widest = 0;
+    for (int profile = 0; profile < int(groups.user_profiles.size()); ++profile)
+        widest = std::max(widest, mark->fontMetrics().horizontalAdvance(modified_mark(profile)));
+    mark->setMinimumWidth(widest);
+}
+
 void zelv::show_modified() {
     const unit::Setup& setup = unit_->setup();
     const bool modified = setup.modified && setup.profile;
-    ui.profile_modified_text->setText(
-        modified ? QStringLiteral("Profile %1 modified: not saved").arg(*setup.profile + 1) : QString());
+    ui.profile_modified_text->setText(modified ? modified_mark(*setup.profile) : QString());
     // The mark is on the current profile's button too, for a listener.
     for (size_t i = 0; i < groups.user_profiles.size(); ++i)
         groups.user_profiles[i]->setAccessibleDescription(

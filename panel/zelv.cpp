@@ -48,6 +48,7 @@ zelv::zelv(Platform platform, QWidget* parent)
     bind_setup_files();
 
     ui.device_select->setPlaceholderText(tr("Choose the unit"));
+    keep_room_for_the_modified_mark();
     // The log keeps its newest 10,000 lines (one block a line, and the empty block after
     // the last line feed): a long session cannot grow it without limit.
     ui.myTextView->setMaximumBlockCount(10000 + 1);

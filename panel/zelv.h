@@ -135,6 +135,7 @@ private:
 
     // --- at a glance (indicators.cpp): the lock, the modified profile, the title
     void show_lock();
+    void keep_room_for_the_modified_mark();
     void show_modified();
     void show_title();
 

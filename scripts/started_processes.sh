@@ -9,3 +9,10 @@ stop_started() {
         wait "${pids[i]}" 2>/dev/null || true
     done
 }
+
+# Drops a process that has been ended and waited for from pids.
+forget_started() {
+    local kept=() pid
+    for pid in "${pids[@]}"; do [ "$pid" = "$1" ] || kept+=("$pid"); done
+    pids=("${kept[@]}")
+}

@@ -1,21 +1,44 @@
-// Grabs the panel's window, one picture per tab, while it is connected to the simulated
-// unit on the given JACK server. scripts/screenshots.sh starts the server and the unit.
+// Grabs the panel's window while it is connected to the simulated unit on the given JACK
+// server. scripts/screenshots.sh starts the server and the unit.
 //
 //   zelvar-screenshot --server NAME --out DIR [--drift-hour]
+//   zelvar-screenshot --server NAME --out DIR --states
+//
+// Without --states: one picture per tab, named after the tab.
 //
 // --drift-hour: also the time code tab with an hour of measurements in its drift plot
 // (timecode-drift.png): made-up ones, as a unit shows them that drifts by under a
 // millisecond a minute, is jammed twice, loses its time code for a minute and once runs a
 // second off.
+//
+// --states: pictures of the whole window in the states that the script brings about
+// between them (the simulated unit's lock events, a change on its front panel), on orders
+// read from stdin, one a line, each answered with one line:
+//   connect          picks the unit as the user does; "connected" once the window shows it
+//                    and its set-up has been read out
+//   grab NAME TEXT   once TEXT shows (as the window's title or as the whole text of one of
+//                    its labels) and the window has taken up what came before it,
+//                    NAME.png: the window under a title bar that shows its title;
+//                    "grabbed"
+// An order that cannot be done is answered "error: ..."; the tool ends at the end of stdin.
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QMetaObject>
+#include <QPainter>
 #include <QPixmap>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
+#include <poll.h>
+#include <unistd.h>
+
+#include <climits>
 #include <cmath>
 #include <cstdio>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "link/jack_midi.h"
 #include "link/main_thread_queue.h"
@@ -63,6 +86,111 @@ void fill_with_an_hour(DriftPlot& plot, int64_t end_ms) {
     }
 }
 
+// Picks the unit in the device list as the user does, and waits until the window shows it
+// connected and has read out its set-up.
+bool pick_the_unit(zelv& window) {
+    window.ui.device_select->showPopup();
+    window.ui.device_select->hidePopup();
+    const int entry = window.ui.device_select->findText(QStringLiteral("zelvar HD"), Qt::MatchEndsWith);
+    if (entry < 0) {
+        std::fprintf(stderr, "zelvar-screenshot: the simulated unit is not in the device list\n");
+        return false;
+    }
+    window.ui.device_select->setCurrentIndex(entry);
+    emit window.ui.device_select->activated(entry);
+    if (!pump_until([&] {
+            return window.ui.status_text_1->text() == "zelvar HD connected" &&
+                   window.unit().read_out() == unit::Unit::ReadOut::idle;
+        })) {
+        std::fprintf(stderr, "zelvar-screenshot: the simulated unit did not answer\n");
+        return false;
+    }
+    return true;
+}
+
+bool save(const QPixmap& picture, const QString& file) {
+    if (picture.save(file)) return true;
+    std::fprintf(stderr, "zelvar-screenshot: cannot write %s\n", qPrintable(file));
+    return false;
+}
+
+// Whether the window shows text as its title or as the whole text of one of its labels.
+bool shows(const zelv& window, const QString& text) {
+    if (window.windowTitle() == text) return true;
+    for (const QLabel* label : window.findChildren<QLabel*>())
+        if (label->isVisible() && label->text() == text) return true;
+    return false;
+}
+
+// The window under a title bar with its title, where a window manager would show it (the
+// offscreen platform draws no frame).
+QPixmap with_title_bar(zelv& window) {
+    const QPixmap body = window.grab();
+    QFont font = window.font();
+    font.setBold(true);
+    const int bar = QFontMetrics(font).height() + 12;
+    QPixmap picture(body.width(), body.height() + bar);
+    picture.fill(window.palette().color(QPalette::Window).darker(115));
+    QPainter painter(&picture);
+    painter.setFont(font);
+    painter.setPen(window.palette().color(QPalette::WindowText));
+    painter.drawText(QRect(0, 0, body.width(), bar), Qt::AlignCenter, window.windowTitle());
+    painter.drawPixmap(0, bar, body);
+    return picture;
+}
+
+// The next line on stdin, while the window goes on running; none at the end of stdin.
+std::optional<std::string> next_order(std::string& pending) {
+    for (;;) {
+        const size_t end = pending.find('\n');
+        if (end != std::string::npos) {
+            std::string line = pending.substr(0, end);
+            pending.erase(0, end + 1);
+            return line;
+        }
+        pollfd input{STDIN_FILENO, POLLIN, 0};
+        pump_until([&] { return poll(&input, 1, 0) > 0; }, INT_MAX);
+        char buffer[512];
+        const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
+        if (got <= 0) {
+            if (pending.empty()) return std::nullopt;
+            return std::exchange(pending, std::string());
+        }
+        pending.append(buffer, size_t(got));
+    }
+}
+
+void answer(const char* line) {
+    std::printf("%s\n", line);
+    std::fflush(stdout);
+}
+
+// The orders of --states, until the end of stdin.
+void take_orders(zelv& window, const QString& out) {
+    std::string pending;
+    while (const std::optional<std::string> order = next_order(pending)) {
+        const QString line = QString::fromStdString(*order).trimmed();
+        if (line == "connect") {
+            answer(pick_the_unit(window) ? "connected" : "error: the unit did not connect");
+            continue;
+        }
+        const QStringList words = line.split(' ', Qt::SkipEmptyParts);
+        if (words.size() < 3 || words[0] != "grab") {
+            answer("error: the orders are connect, grab NAME TEXT");
+            continue;
+        }
+        const QString text = line.section(' ', 2, -1, QString::SectionSkipEmpty);
+        if (!pump_until([&] { return shows(window, text); })) {
+            std::fprintf(stderr, "zelvar-screenshot: the window does not show \"%s\"\n", qPrintable(text));
+            answer("error: the text did not show");
+            continue;
+        }
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        answer(save(with_title_bar(window), out + "/" + words[1] + ".png") ? "grabbed" : "error: cannot write");
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -73,7 +201,7 @@ int main(int argc, char** argv) {
     const QStringList args = QApplication::arguments();
     const int s = int(args.indexOf("--server")), o = int(args.indexOf("--out"));
     if (s < 0 || o < 0 || s + 1 >= args.size() || o + 1 >= args.size()) {
-        std::fprintf(stderr, "usage: zelvar-screenshot --server NAME --out DIR\n");
+        std::fprintf(stderr, "usage: zelvar-screenshot --server NAME --out DIR [--drift-hour | --states]\n");
         return 2;
     }
     const QString out = args[o + 1];
@@ -89,20 +217,14 @@ int main(int argc, char** argv) {
     zelv window(std::move(platform));
     window.show();
 
-    // Pick the unit as the user does, and let the read-out fill the window.
-    window.ui.device_select->showPopup();
-    window.ui.device_select->hidePopup();
-    const int entry = window.ui.device_select->findText(QStringLiteral("zelvar HD"), Qt::MatchEndsWith);
-    if (entry < 0) {
-        std::fprintf(stderr, "zelvar-screenshot: the simulated unit is not in the device list\n");
-        return 1;
+    if (args.contains(QStringLiteral("--states"))) {
+        // The list opened once, as the user does first.
+        window.ui.device_select->showPopup();
+        window.ui.device_select->hidePopup();
+        take_orders(window, out);
+        return 0;
     }
-    window.ui.device_select->setCurrentIndex(entry);
-    emit window.ui.device_select->activated(entry);
-    if (!pump_until([&] { return window.ui.status_text_1->text() == "zelvar HD connected"; }, 5000)) {
-        std::fprintf(stderr, "zelvar-screenshot: the simulated unit did not answer\n");
-        return 1;
-    }
+    if (!pick_the_unit(window)) return 1;
     pump_until([] { return false; }, 1500);
 
     QTabWidget* tabs = window.ui.my_tab_view;
@@ -111,10 +233,7 @@ int main(int argc, char** argv) {
         window.select_tab(i);
         pump_until([] { return false; }, 300);
         const QString file = out + "/" + tabs->tabText(i).toLower().remove('&').replace(' ', '-') + ".png";
-        if (!window.grab().save(file)) {
-            std::fprintf(stderr, "zelvar-screenshot: cannot write %s\n", qPrintable(file));
-            return 1;
-        }
+        if (!save(window.grab(), file)) return 1;
         std::printf("%s\n", qPrintable(file));
     }
     if (args.contains(QStringLiteral("--drift-hour"))) {
@@ -124,10 +243,7 @@ int main(int argc, char** argv) {
         fill_with_an_hour(*window.ui.drift_plot, QDateTime::currentMSecsSinceEpoch());
         pump_until([] { return false; }, 300);
         const QString file = out + "/timecode-drift.png";
-        if (!window.grab().save(file)) {
-            std::fprintf(stderr, "zelvar-screenshot: cannot write %s\n", qPrintable(file));
-            return 1;
-        }
+        if (!save(window.grab(), file)) return 1;
         std::printf("%s\n", qPrintable(file));
     }
     return 0;

@@ -106,6 +106,21 @@ TEST_F(Glance, TheModifiedFlagMarksTheCurrentProfile) {
     EXPECT_EQ(z->ui.profile_modified_text->text(), "");
 }
 
+// The mark's coming and going moves none of the Video tab's groups under the user's hand.
+TEST_F(Glance, TheModifiedMarkMovesNoGroup) {
+    z->resize(1150, 740);
+    z->show();
+    connect_unit();
+    identify();
+    receive(status_report({{5, 0x03}, {25, 0x00}}));
+    QApplication::processEvents();
+    const QRect unmarked = z->ui.group_video_reference->geometry();
+    receive(status_report({{5, 0x03}, {25, 0x01}}));
+    QApplication::processEvents();
+    ASSERT_EQ(z->ui.profile_modified_text->text(), "Profile 4 modified: not saved");
+    EXPECT_EQ(z->ui.group_video_reference->geometry(), unmarked);
+}
+
 TEST_F(Glance, TheTitleCarriesTheProgramAndTheConnection) {
     EXPECT_EQ(z->windowTitle(), "zelvar HD Panel — not connected");
     pick(0);
