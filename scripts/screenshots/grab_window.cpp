@@ -20,8 +20,14 @@
 //                    its labels) and the window has taken up what came before it,
 //                    NAME.png: the window under a title bar that shows its title;
 //                    "grabbed"
+//   tab NAME         shows the tab whose page has that objectName; "shown"
+//   choose NAME N    sets the combo box of that objectName to entry N; "chosen"
+//   click NAME       clicks the button of that objectName, as the user does; "clicked"
+// Between orders the window runs on its own (the script may wait an hour between two).
 // An order that cannot be done is answered "error: ..."; the tool ends at the end of stdin.
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QMetaObject>
@@ -175,8 +181,29 @@ void take_orders(zelv& window, const QString& out) {
             continue;
         }
         const QStringList words = line.split(' ', Qt::SkipEmptyParts);
+        if (words.size() == 2 && words[0] == "tab") {
+            QWidget* page = window.findChild<QWidget*>(words[1]);
+            const int index = page ? window.ui.my_tab_view->indexOf(page) : -1;
+            if (index >= 0) window.select_tab(index);
+            answer(index >= 0 ? "shown" : "error: no such tab");
+            continue;
+        }
+        if (words.size() == 3 && words[0] == "choose") {
+            auto* box = window.findChild<QComboBox*>(words[1]);
+            bool number = false;
+            const int entry = words[2].toInt(&number);
+            if (box && number && entry >= 0 && entry < box->count()) box->setCurrentIndex(entry);
+            answer(box && number && entry >= 0 && entry < box->count() ? "chosen" : "error: no such entry");
+            continue;
+        }
+        if (words.size() == 2 && words[0] == "click") {
+            auto* button = window.findChild<QAbstractButton*>(words[1]);
+            if (button && button->isEnabled()) button->click();
+            answer(button && button->isEnabled() ? "clicked" : "error: no such button to click");
+            continue;
+        }
         if (words.size() < 3 || words[0] != "grab") {
-            answer("error: the orders are connect, grab NAME TEXT");
+            answer("error: the orders are connect, grab NAME TEXT, tab NAME, choose NAME N, click NAME");
             continue;
         }
         const QString text = line.section(' ', 2, -1, QString::SectionSkipEmpty);
