@@ -620,9 +620,10 @@ TEST_F(FirmwareUpdate, TheRestartedUnitIsFoundByItsPortAndSerialNumber) {
 TEST_F(FirmwareUpdate, AnInterruptedWritingStartsAgainFromTheHeader) {
     use_image(make_test_image(20, 10));
     const Bytes header = [] {
-        Bytes h = {0xF0, 0x2C};
-        h.insert(h.end(), zelvar_test::kTestImageHeader, zelvar_test::kTestImageHeader + 32);
-        h.push_back(0xF7);
+        Bytes h(2 + 32 + 1, 0xF7);
+        h[0] = 0xF0;
+        h[1] = 0x2C;
+        std::copy_n(zelvar_test::kTestImageHeader, 32, h.begin() + 2);
         return h;
     }();
     auto headers_sent = [&] { return std::count(fake->sent.begin(), fake->sent.end(), header); };
