@@ -5,6 +5,8 @@
 //
 // 1. Disconnected: the device list opened (the unit listed), nothing picked. Aim: 0.1 %.
 // 2. Connected and idle: the unit picked, its generator stopped. Aim: 0.5 %.
+// 3. Connected with its time code running, the window shown on the Timecode tab: what
+//    showing the time code costs (no aim; before the read-out kept its size, 9 %).
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +17,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "tests/e2e/panel_rig.h"
 
@@ -41,8 +45,9 @@ double idle_cpu_percent() {
 
 void BM_IdleCpu(benchmark::State& state) {
     const bool connected = state.range(0) != 0;
+    const bool running = state.range(0) == 2;
     zelvar_test::PanelRig rig(zelvar_test::JackServerOptions{});
-    if (!rig.start_sim()) {
+    if (!rig.start_sim(running ? std::vector<std::string>{"--tc-run"} : std::vector<std::string>{})) {
         state.SkipWithError("the simulator did not come up");
         return;
     }
@@ -57,12 +62,19 @@ void BM_IdleCpu(benchmark::State& state) {
         }
     }
     zelvar_test::pump_for(1000);  // the start-up's work done
+    if (running) {
+        rig.panel->show();
+        rig.panel->ui.my_tab_view->setCurrentWidget(rig.panel->ui.tab_timecode);
+        zelvar_test::pump_for(1000);
+    }
     double percent = 0;
     for (auto _ : state) percent = idle_cpu_percent();
-    std::printf("idle CPU, %s: %.2f %% of a core over %d s (aim: %s)\n",
-                connected ? "connected, generator stopped" : "no unit connected", percent, kIdleMs / 1000,
-                connected ? "0.5 %" : "0.1 %");
+    const char* what = running     ? "connected, time code running on the Timecode tab"
+                       : connected ? "connected, generator stopped"
+                                   : "no unit connected";
+    const char* aim = running ? "none" : connected ? "0.5 %" : "0.1 %";
+    std::printf("CPU, %s: %.2f %% of a core over %d s (aim: %s)\n", what, percent, kIdleMs / 1000, aim);
 }
-BENCHMARK(BM_IdleCpu)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IdleCpu)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,15 +2,86 @@
 // click, a locate field or a check box becomes a call on the feature.
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QStringList>
+
+#include <utility>
 
 #include "panel/drift_binding.h"
 #include "panel/stepper.h"
 #include "panel/zelv.h"
+#include "timecode/timecode_math.h"
+
+namespace {
+
+// A label whose text changes many times a second keeps one size: that of the widest text
+// it shows, fitted again when its font or style changes. A label whose size may follow
+// its text has every layout up to the window worked out again at each change, and the
+// window is then painted whole, every widget of it: with the time code running, at each
+// sequence (12 to 15 times a second), a tenth of a core.
+class SteadySize : public QObject {
+public:
+    SteadySize(QLabel* label, QStringList texts) : QObject(label), label_(label), texts_(std::move(texts)) {
+        fit();
+        label->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) fit();
+        return false;
+    }
+
+private:
+    // The size the label would ask for with each text, from a label like it.
+    void fit() {
+        QLabel probe;
+        probe.setFont(label_->font());
+        probe.setTextFormat(label_->textFormat());
+        probe.setFrameStyle(label_->frameStyle());
+        probe.setContentsMargins(label_->contentsMargins());
+        probe.setMargin(label_->margin());
+        probe.setIndent(label_->indent());
+        QSize widest;
+        for (const QString& text : texts_) {
+            probe.setText(text);
+            widest = widest.expandedTo(probe.sizeHint());
+        }
+        label_->setFixedSize(widest);
+    }
+
+    QLabel* label_;
+    const QStringList texts_;
+};
+
+// The texts of the time code's read-out: blank, and the widest time with each rate label.
+QStringList mtc_reader_texts(const QString& blank) {
+    QStringList texts{blank};
+    for (int r = 0; r < 4; ++r)
+        for (const auto& [from_reader, pull_down] : {std::pair{false, false}, {false, true}, {true, false}})
+            texts << QString::fromStdString(
+                timecode::mtc_reader_text(88, 88, 88, 88, timecode::rate_label(r, from_reader, pull_down)));
+    return texts;
+}
+
+// The texts of the line under the system time: blank, absent, and each kind of measurement.
+QStringList system_time_status_texts() {
+    QStringList texts{QString(), QString::fromLatin1(timecode::kMtcNotPresentText)};
+    using timecode::Measurement;
+    for (Measurement::Kind kind : {Measurement::kBehind, Measurement::kAhead, Measurement::kOff})
+        texts << QString::fromStdString(timecode::measurement_text(Measurement{kind, 88, 888, 0}));
+    return texts;
+}
+
+}  // namespace
 
 void zelv::bind_timecode() {
     timecode::Timecode* tc = &unit_->time_code();
+
+    new SteadySize(ui.mtc_reader_label, mtc_reader_texts(ui.mtc_reader_label->text()));
+    new SteadySize(ui.system_time_label, {ui.system_time_label->text(), QStringLiteral("88:88:88")});
+    new SteadySize(ui.system_time_status, system_time_status_texts());
 
     // What changed, into the labels.
     connect(tc, &timecode::Timecode::time_code_greyed, this,

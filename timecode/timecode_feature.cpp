@@ -140,7 +140,7 @@ void Timecode::time_out_tick() {
         generator_pd_ = false;
         from_reader_ = false;
         emit mtc_not_present();
-        emit system_time_status(QStringLiteral("MTC not present"));
+        emit system_time_status(QString::fromLatin1(kMtcNotPresentText));
         // The last time stays, greyed: from across the room it must not pass for
         // running time code.
         emit time_code_greyed(true);

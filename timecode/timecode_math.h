@@ -168,6 +168,9 @@ inline Measurement measure(int f, Hms previous, TimeOfDay sample) {
     return r;
 }
 
+// The line under the system time while no MTC arrives.
+inline constexpr char kMtcNotPresentText[] = "MTC not present";
+
 inline std::string measurement_text(const Measurement& m) {
     char text[48];
     switch (m.kind) {

@@ -2,10 +2,14 @@
 // transport and reports, and the system-time timer with its jam, all on a set clock.
 #include <QApplication>
 #include <QCheckBox>
+#include <QEvent>
+#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+
+#include <utility>
 
 #include "panel/drift_plot.h"
 #include "panel/stepper.h"
@@ -182,6 +186,47 @@ TEST_F(Timecode, QuarterFramesShowTheTimeWithItsRateOncePerSequence) {
         source(row.from_reader, row.pd);
         mtc(row.bytes);
         EXPECT_EQ(reader(), row.shown);
+    }
+}
+
+// The read-out changes at every sequence: it must fit every text it shows without asking
+// the window to be laid out again (which paints the whole window), also in a larger font.
+TEST_F(Timecode, RunningTimeCodeLaysNothingOutAgainAndTheReadOutFitsItsTexts) {
+    z->show();
+    z->ui.my_tab_view->setCurrentWidget(z->ui.tab_timecode);
+    connect_unit();
+
+    struct LayoutRequests : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            count += e->type() == QEvent::LayoutRequest;
+            return false;
+        }
+    } requests;
+    const QLabel* label = z->ui.mtc_reader_label;
+    for (const int point_size : {0, 48}) {
+        if (point_size) {
+            QFont larger = label->font();
+            larger.setPointSize(point_size);
+            z->ui.mtc_reader_label->setFont(larger);
+        }
+        for (const auto& [from_reader, pull_down] : {std::pair{false, false}, {false, true}, {true, false}})
+            for (int r = 0; r < 4; ++r) {
+                // The first sequences of a source and rate may change the lines under the
+                // read-out, and the first measurement the plot's axes.
+                source(from_reader, pull_down);
+                mtc(quarter_frames(23, 59, 58, 0, r));
+                mtc(quarter_frames(23, 59, 58, 2, r));
+                z->installEventFilter(&requests);
+                for (int frame = 4; frame < 24; frame += 2) {
+                    mtc(quarter_frames(23, 59, 58, frame, r));
+                    EXPECT_LE(label->fontMetrics().horizontalAdvance(reader()), label->contentsRect().width())
+                        << reader().toStdString() << " at " << point_size;
+                }
+                z->removeEventFilter(&requests);
+                EXPECT_EQ(requests.count, 0) << reader().toStdString() << " at " << point_size;
+                requests.count = 0;
+            }
     }
 }
 
