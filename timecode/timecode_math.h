@@ -145,26 +145,27 @@ struct Measurement {
 inline Measurement measure(int f, Hms previous, TimeOfDay sample) {
     Measurement r;
     r.frame = f;
-    const int d = sample.seconds - previous.seconds;
-    const bool same_minute = sample.minutes == previous.minutes && sample.hours == previous.hours;
-    if (d == 1 || d == -59) {
-        // The system clock entered its next second first. Around a minute's end the
-        // minutes and hours may differ and are not compared.
-        const bool compare = sample.seconds >= 2 && sample.seconds <= 58;
-        if (!compare || same_minute) {
-            r.kind = Measurement::kBehind;
-            r.milli = sample.milli;
-            r.error_us = -(int64_t(sample.milli) * 1000 + sample.micro);
-            return r;
-        }
-    } else if (d == 0 && same_minute) {
+    // The system's second against the MTC's, counted round the clock: the whole time of
+    // day, so that time code a whole minute or hour off is never taken for one a few
+    // milliseconds off where the minute or the hour turns over. MTC hours beyond 23 are
+    // no time of day.
+    constexpr int kDaySeconds = 24 * 60 * 60;
+    const int mtc_second = (previous.hours * 60 + previous.minutes) * 60 + previous.seconds;
+    const int system_second = (sample.hours * 60 + sample.minutes) * 60 + sample.seconds;
+    const int d = ((system_second - mtc_second) % kDaySeconds + kDaySeconds) % kDaySeconds;
+    if (previous.hours > 23 || d > 1) {
+        r.kind = Measurement::kOff;
+    } else if (d == 1) {
+        // The system clock entered its next second first.
+        r.kind = Measurement::kBehind;
+        r.milli = sample.milli;
+        r.error_us = -(int64_t(sample.milli) * 1000 + sample.micro);
+    } else {
         // The MTC entered its next second while the system clock was still in its own.
         r.kind = Measurement::kAhead;
         r.milli = 1000 - sample.milli;
         r.error_us = 1000000 - (int64_t(sample.milli) * 1000 + sample.micro);
-        return r;
     }
-    r.kind = Measurement::kOff;
     return r;
 }
 

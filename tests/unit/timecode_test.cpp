@@ -101,11 +101,18 @@ TEST(TimecodeMath, MeasurementOfTheMtcSecondAgainstTheSystemSecond) {
         {{12, 0, 10}, {12, 0, 10, 900}, 0, "MTC frame 00 error + 100 ms"},
         {{12, 0, 10}, {12, 0, 12, 100}, 0, "MTC frame 00 error > 1 second"},
         {{12, 0, 10}, {12, 0, 10, 0}, 1, "MTC frame 01 error + 1000 ms"},
-        // Around the minute's end the minutes are not compared; elsewhere they are.
+        // The second carries into the minute, the hour and the next day.
         {{12, 0, 59}, {12, 1, 0, 40}, 0, "MTC frame 00 error - 040 ms"},
+        {{12, 59, 59}, {13, 0, 0, 40}, 1, "MTC frame 01 error - 040 ms"},
+        {{23, 59, 59}, {0, 0, 0, 5}, 0, "MTC frame 00 error - 005 ms"},
+        {{23, 59, 59}, {23, 59, 59, 990}, 0, "MTC frame 00 error + 010 ms"},
+        // A whole minute or hour off is off, also where the minute turns over.
         {{12, 5, 20}, {12, 4, 21, 100}, 0, "MTC frame 00 error > 1 second"},
         {{12, 5, 20}, {11, 5, 20, 100}, 0, "MTC frame 00 error > 1 second"},
-        {{12, 5, 0}, {12, 6, 1, 7}, 1, "MTC frame 01 error - 007 ms"},
+        {{12, 5, 0}, {12, 6, 1, 7}, 1, "MTC frame 01 error > 1 second"},
+        {{12, 0, 59}, {12, 2, 0, 130}, 0, "MTC frame 00 error > 1 second"},
+        {{12, 0, 59}, {13, 0, 59, 900}, 0, "MTC frame 00 error > 1 second"},
+        {{24, 0, 0}, {0, 0, 1, 5}, 0, "MTC frame 00 error > 1 second"},
     };
     for (const auto& row : rows)
         EXPECT_EQ(timecode::measurement_text(timecode::measure(row.f, row.previous, row.sample)), row.text);
