@@ -71,6 +71,8 @@ QStringList system_time_status_texts() {
     using timecode::Measurement;
     for (Measurement::Kind kind : {Measurement::kBehind, Measurement::kAhead, Measurement::kOff})
         texts << QString::fromStdString(timecode::measurement_text(Measurement{kind, 88, 888, 0}));
+    // At frame 1, ahead by a whole second.
+    texts << QString::fromStdString(timecode::measurement_text(Measurement{Measurement::kAhead, 88, 1000, 0}));
     return texts;
 }
 
