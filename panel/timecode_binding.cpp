@@ -82,7 +82,8 @@ void zelv::bind_timecode() {
     timecode::Timecode* tc = &unit_->time_code();
 
     new SteadySize(ui.mtc_reader_label, mtc_reader_texts(ui.mtc_reader_label->text()));
-    new SteadySize(ui.system_time_label, {ui.system_time_label->text(), QStringLiteral("88:88:88")});
+    new SteadySize(ui.system_time_label,
+                   {ui.system_time_label->text(), QString::fromStdString(timecode::system_time_text({88, 88, 88}))});
     new SteadySize(ui.system_time_status, system_time_status_texts());
 
     // What changed, into the labels.

@@ -261,7 +261,7 @@ void Timecode::system_time_firing() {
     // The wait for the unit's report is told once per request: the mark goes once no
     // request is pending.
     if (state != JamState::kRequested) jam_wait_logged_ = false;
-    emit system_time_shown(QString::asprintf("%02d:%02d:%02d", shown.hours, shown.minutes, shown.seconds));
+    emit system_time_shown(QString::fromStdString(system_time_text(shown)));
     // One jam step while a unit is connected.
     if (!link_.connected()) return;
     switch (state) {

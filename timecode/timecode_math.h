@@ -73,6 +73,13 @@ inline std::string mtc_reader_text(int hours, int minutes, int seconds, int fram
     return text;
 }
 
+// The system time as shown: "hh:mm:ss".
+inline std::string system_time_text(Hms t) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", t.hours, t.minutes, t.seconds);
+    return text;
+}
+
 // One firing of the system-time timer: the time it shows and when it fires next.
 struct SystimeFiring {
     Hms shown;
@@ -145,26 +152,22 @@ struct Measurement {
 inline Measurement measure(int f, Hms previous, TimeOfDay sample) {
     Measurement r;
     r.frame = f;
-    // The system's second against the MTC's, counted round the clock: the whole time of
-    // day, so that time code a whole minute or hour off is never taken for one a few
-    // milliseconds off where the minute or the hour turns over. MTC hours beyond 23 are
-    // no time of day.
-    constexpr int kDaySeconds = 24 * 60 * 60;
-    const int mtc_second = (previous.hours * 60 + previous.minutes) * 60 + previous.seconds;
-    const int system_second = (sample.hours * 60 + sample.minutes) * 60 + sample.seconds;
-    const int d = ((system_second - mtc_second) % kDaySeconds + kDaySeconds) % kDaySeconds;
-    if (previous.hours > 23 || d > 1) {
-        r.kind = Measurement::kOff;
-    } else if (d == 1) {
+    // The whole time of day is compared, the second carried into the minute, the hour and
+    // the next day: time code a whole minute or hour off is never taken for one a few
+    // milliseconds off where the minute or the hour turns over.
+    const Hms system{sample.hours, sample.minutes, sample.seconds};
+    if (next_second(previous) == system) {
         // The system clock entered its next second first.
         r.kind = Measurement::kBehind;
         r.milli = sample.milli;
         r.error_us = -(int64_t(sample.milli) * 1000 + sample.micro);
-    } else {
+    } else if (previous == system) {
         // The MTC entered its next second while the system clock was still in its own.
         r.kind = Measurement::kAhead;
         r.milli = 1000 - sample.milli;
         r.error_us = 1000000 - (int64_t(sample.milli) * 1000 + sample.micro);
+    } else {
+        r.kind = Measurement::kOff;
     }
     return r;
 }
