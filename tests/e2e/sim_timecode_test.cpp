@@ -27,6 +27,7 @@ TEST(SimTimecodeOverJack, QuarterFramesComeInOrderEachAtItsOwnTimeInTheCycle) {
     // its start. Received until there are enough such pairs to judge by.
     const std::vector<uint32_t>& offsets = listener.offsets();
     const std::vector<uint64_t>& cycles = listener.cycles();
+    const std::vector<int64_t>& spans = listener.cycle_spans_us();
     auto in_cycle_pair = [&](size_t i) { return i > 0 && cycles[i] == cycles[i - 1] && offsets[i - 1] > 0; };
     std::vector<std::vector<uint8_t>> events;
     size_t pairs = 0;
@@ -49,11 +50,15 @@ TEST(SimTimecodeOverJack, QuarterFramesComeInOrderEachAtItsOwnTimeInTheCycle) {
             EXPECT_GE(offsets[i], offsets[i - 1]) << i;
         }
         if (in_cycle_pair(i)) {
-            // A quarter frame's time in frames (400 at 30 fps and 48 kHz) as JACK's own
-            // estimate of its frames against the system clock gives it: on a loaded
-            // machine the dummy driver's frames run several per cent off the clock.
-            EXPECT_GE(offsets[i] - offsets[i - 1], 350u) << i;
-            EXPECT_LE(offsets[i] - offsets[i - 1], 450u) << i;
+            // A quarter frame's time (1/120 s at 30 fps) in the frames of the cycle both
+            // fell in, by JACK's estimate of its frames against its clock, as the simulator
+            // placed them: on a loaded machine that estimate runs well off 48 kHz. Each
+            // offset is rounded to its frame, and the clock offset read in each cycle may
+            // differ by a frame or so between the simulator's read and this one.
+            ASSERT_GT(spans[i], 0) << i;
+            const double expected = 1e6 / 120.0 * 1024.0 / double(spans[i]);
+            EXPECT_NEAR(double(offsets[i] - offsets[i - 1]), expected, 3.0 + expected * 0.02)
+                << i << " (cycle of " << spans[i] << " us)";
         }
     }
     EXPECT_GT(distinct.size(), 20u);  // not bunched at the cycle's start

@@ -23,6 +23,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "link/frame_time.h"
+
 extern char** environ;
 
 namespace zelvar_test {
@@ -617,16 +619,32 @@ int JackMidiPeer::process_cb(jack_nframes_t nframes, void* arg) {
     auto* self = static_cast<JackMidiPeer*>(arg);
     void* in = jack_port_get_buffer(self->in_, nframes);
     const uint32_t count = jack_midi_get_event_count(in);
+    int64_t span_us = 0;
+    if (count > 0) {
+        midi::CycleTimes c;
+        jack_nframes_t first = 0;
+        jack_time_t start = 0, next = 0;
+        float period_us = 0;
+        if (jack_get_cycle_times(self->client_, &first, &start, &next, &period_us) == 0) {
+            c.start_us = int64_t(start);
+            c.next_us = int64_t(next);
+        }
+        c.frames = nframes;
+        c.sample_rate = jack_get_sample_rate(self->client_);
+        span_us = c.span_us();
+    }
     for (uint32_t i = 0; i < count; ++i) {
         jack_midi_event_t ev;
         if (jack_midi_event_get(&ev, in, i) != 0) continue;
         const uint32_t len = static_cast<uint32_t>(ev.size);
         const uint32_t offset = ev.time;
         const uint64_t cycle = self->cycles_.load();
-        if (jack_ringbuffer_write_space(self->rx_) < sizeof len + sizeof offset + sizeof cycle + len) continue;
+        if (jack_ringbuffer_write_space(self->rx_) < sizeof len + sizeof offset + sizeof cycle + sizeof span_us + len)
+            continue;
         jack_ringbuffer_write(self->rx_, reinterpret_cast<const char*>(&len), sizeof len);
         jack_ringbuffer_write(self->rx_, reinterpret_cast<const char*>(&offset), sizeof offset);
         jack_ringbuffer_write(self->rx_, reinterpret_cast<const char*>(&cycle), sizeof cycle);
+        jack_ringbuffer_write(self->rx_, reinterpret_cast<const char*>(&span_us), sizeof span_us);
         jack_ringbuffer_write(self->rx_, reinterpret_cast<const char*>(ev.buffer), len);
     }
 
@@ -665,15 +683,18 @@ void JackMidiPeer::drain() {
         jack_ringbuffer_peek(rx_, reinterpret_cast<char*>(&len), sizeof len);
         uint32_t offset = 0;
         uint64_t cycle = 0;
-        if (avail < sizeof len + sizeof offset + sizeof cycle + len) return;
+        int64_t span_us = 0;
+        if (avail < sizeof len + sizeof offset + sizeof cycle + sizeof span_us + len) return;
         jack_ringbuffer_read_advance(rx_, sizeof len);
         jack_ringbuffer_read(rx_, reinterpret_cast<char*>(&offset), sizeof offset);
         jack_ringbuffer_read(rx_, reinterpret_cast<char*>(&cycle), sizeof cycle);
+        jack_ringbuffer_read(rx_, reinterpret_cast<char*>(&span_us), sizeof span_us);
         std::vector<uint8_t> bytes(len);
         jack_ringbuffer_read(rx_, reinterpret_cast<char*>(bytes.data()), len);
         received_.push_back(std::move(bytes));
         offsets_.push_back(offset);
         event_cycles_.push_back(cycle);
+        event_spans_us_.push_back(span_us);
     }
 }
 

@@ -219,6 +219,9 @@ public:
     const std::vector<uint32_t>& offsets() const { return offsets_; }
     // The process cycle (counted from this peer's first) each event arrived in.
     const std::vector<uint64_t>& cycles() const { return event_cycles_; }
+    // The length in microseconds of the cycle each event arrived in, as JACK estimated it
+    // (its frames against its clock); the nominal length before JACK has an estimate.
+    const std::vector<int64_t>& cycle_spans_us() const { return event_spans_us_; }
     // Queues one event for the output port; false when the queue is full.
     bool send(const std::vector<uint8_t>& bytes);
     // How many queued events the process callback has written out so far.
@@ -252,6 +255,7 @@ private:
     std::vector<std::vector<uint8_t>> received_;
     std::vector<uint32_t> offsets_;
     std::vector<uint64_t> event_cycles_;
+    std::vector<int64_t> event_spans_us_;
 };
 
 }  // namespace zelvar_test
