@@ -205,24 +205,30 @@ TEST_F(Timecode, RunningTimeCodeLaysNothingOutAgainAndTheReadOutFitsItsTexts) {
     z->ui.my_tab_view->setCurrentWidget(z->ui.tab_timecode);
     connect_unit();
 
+    // Layout requests anywhere in the application, and those that reach the window. A
+    // change of size climbs to the window one parent a pass of the event loop, so a pass
+    // with none anywhere is the end of it.
     struct LayoutRequests : QObject {
-        int count = 0;
-        bool eventFilter(QObject*, QEvent* e) override {
-            count += e->type() == QEvent::LayoutRequest;
+        const QObject* window = nullptr;
+        int anywhere = 0, of_window = 0;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::LayoutRequest) {
+                ++anywhere;
+                of_window += o == window;
+            }
             return false;
         }
     } requests;
+    requests.window = z.get();
+    qApp->installEventFilter(&requests);
     const QLabel* label = z->ui.mtc_reader_label;
-    // The layout requests of the window while the next sequence of rate r is shown.
+    // Shows the next sequence of rate r.
     int sequence = 0;
-    const auto layouts_while_shown = [&](int r) {
-        requests.count = 0;
-        z->installEventFilter(&requests);
+    const auto show_sequence = [&](int r) {
+        requests.anywhere = requests.of_window = 0;
         mtc(quarter_frames(23, 59, 58, sequence++ % 12 * 2, r));
-        z->removeEventFilter(&requests);
         EXPECT_LE(label->fontMetrics().horizontalAdvance(reader()), label->contentsRect().width())
             << reader().toStdString();
-        return requests.count;
     };
     for (const int point_size : {0, 48}) {
         if (point_size) {
@@ -236,15 +242,21 @@ TEST_F(Timecode, RunningTimeCodeLaysNothingOutAgainAndTheReadOutFitsItsTexts) {
                 // lines under the read-out, the plot's axes at the first measurement);
                 // then the time code runs.
                 source(from_reader, pull_down);
-                for (int settling = 0; settling < 12 && layouts_while_shown(r) != 0; ++settling) {
+                for (int settling = 0; settling < 24; ++settling) {
+                    show_sequence(r);
+                    if (requests.anywhere == 0) break;
                 }
                 int layouts = 0;
-                for (int i = 0; i < 12; ++i) layouts += layouts_while_shown(r);
+                for (int i = 0; i < 12; ++i) {
+                    show_sequence(r);
+                    layouts += requests.of_window;
+                }
                 if (point_size == 0) {
                     EXPECT_EQ(layouts, 0) << reader().toStdString();
                 }
             }
     }
+    qApp->removeEventFilter(&requests);
 }
 
 TEST_F(Timecode, WhileNotConnectedSequencesAreAssembledButNotShown) {
