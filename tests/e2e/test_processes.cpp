@@ -23,8 +23,6 @@
 #include <stdexcept>
 #include <thread>
 
-#include "link/frame_time.h"
-
 extern char** environ;
 
 namespace zelvar_test {
@@ -619,20 +617,9 @@ int JackMidiPeer::process_cb(jack_nframes_t nframes, void* arg) {
     auto* self = static_cast<JackMidiPeer*>(arg);
     void* in = jack_port_get_buffer(self->in_, nframes);
     const uint32_t count = jack_midi_get_event_count(in);
+    // The cycle's length as the simulator places its events by.
     int64_t span_us = 0;
-    if (count > 0) {
-        midi::CycleTimes c;
-        jack_nframes_t first = 0;
-        jack_time_t start = 0, next = 0;
-        float period_us = 0;
-        if (jack_get_cycle_times(self->client_, &first, &start, &next, &period_us) == 0) {
-            c.start_us = int64_t(start);
-            c.next_us = int64_t(next);
-        }
-        c.frames = nframes;
-        c.sample_rate = jack_get_sample_rate(self->client_);
-        span_us = c.span_us();
-    }
+    if (count > 0) span_us = midi::jack_cycle_times(self->client_, nframes, self->realtime_offset_).span_us();
     for (uint32_t i = 0; i < count; ++i) {
         jack_midi_event_t ev;
         if (jack_midi_event_get(&ev, in, i) != 0) continue;

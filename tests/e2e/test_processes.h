@@ -35,6 +35,8 @@
 #include <utility>
 #include <vector>
 
+#include "link/jack_cycle_times.h"
+
 namespace zelvar_test {
 
 // How long the helpers wait for one of those libjack calls; 10 s unless set.
@@ -256,6 +258,7 @@ private:
     std::vector<uint32_t> offsets_;
     std::vector<uint64_t> event_cycles_;
     std::vector<int64_t> event_spans_us_;
+    midi::RealtimeOffset realtime_offset_;  // read by the process callback only
 };
 
 }  // namespace zelvar_test
