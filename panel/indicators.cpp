@@ -8,8 +8,7 @@
 #include <QLabel>
 #include <QPalette>
 
-#include <algorithm>
-
+#include "panel/steady_size.h"
 #include "panel/zelv.h"
 
 namespace {
@@ -82,11 +81,9 @@ void zelv::show_lock() {
 // The mark's room is kept while it is empty: else the Video tab's groups move aside each
 // time the mark comes and goes.
 void zelv::keep_room_for_the_modified_mark() {
-    QLabel* mark = ui.profile_modified_text;
-    int widest = 0;
-    for (int profile = 0; profile < int(groups.user_profiles.size()); ++profile)
-        widest = std::max(widest, mark->fontMetrics().horizontalAdvance(modified_mark(profile)));
-    mark->setMinimumWidth(widest);
+    QStringList marks{QString()};
+    for (int profile = 0; profile < int(groups.user_profiles.size()); ++profile) marks << modified_mark(profile);
+    keep_size_of_widest(ui.profile_modified_text, marks);
 }
 
 void zelv::show_modified() {

@@ -2,58 +2,18 @@
 // click, a locate field or a check box becomes a call on the feature.
 #include <QAbstractButton>
 #include <QCheckBox>
-#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QStringList>
 
 #include <utility>
 
 #include "panel/drift_binding.h"
+#include "panel/steady_size.h"
 #include "panel/stepper.h"
 #include "panel/zelv.h"
 #include "timecode/timecode_math.h"
 
 namespace {
-
-// A label whose text changes many times a second keeps one size: that of the widest text
-// it shows, fitted again when its font or style changes. A label whose size may follow
-// its text has every layout up to the window worked out again at each change, and the
-// window is then painted whole, every widget of it: with the time code running, at each
-// sequence (12 to 15 times a second), a tenth of a core.
-class SteadySize : public QObject {
-public:
-    SteadySize(QLabel* label, QStringList texts) : QObject(label), label_(label), texts_(std::move(texts)) {
-        fit();
-        label->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) fit();
-        return false;
-    }
-
-private:
-    // The size the label would ask for with each text, from a label like it.
-    void fit() {
-        QLabel probe;
-        probe.setFont(label_->font());
-        probe.setTextFormat(label_->textFormat());
-        probe.setFrameStyle(label_->frameStyle());
-        probe.setContentsMargins(label_->contentsMargins());
-        probe.setMargin(label_->margin());
-        probe.setIndent(label_->indent());
-        QSize widest;
-        for (const QString& text : texts_) {
-            probe.setText(text);
-            widest = widest.expandedTo(probe.sizeHint());
-        }
-        label_->setFixedSize(widest);
-    }
-
-    QLabel* label_;
-    const QStringList texts_;
-};
 
 // The texts of the time code's read-out: blank, and the widest time with each rate label.
 QStringList mtc_reader_texts(const QString& blank) {
@@ -81,10 +41,12 @@ QStringList system_time_status_texts() {
 void zelv::bind_timecode() {
     timecode::Timecode* tc = &unit_->time_code();
 
-    new SteadySize(ui.mtc_reader_label, mtc_reader_texts(ui.mtc_reader_label->text()));
-    new SteadySize(ui.system_time_label,
-                   {ui.system_time_label->text(), QString::fromStdString(timecode::system_time_text({88, 88, 88}))});
-    new SteadySize(ui.system_time_status, system_time_status_texts());
+    // The read-outs change with every sequence of time code (12 to 15 times a second): each
+    // keeps one size, else each change lays out and paints the whole window.
+    keep_size_of_widest(ui.mtc_reader_label, mtc_reader_texts(ui.mtc_reader_label->text()));
+    keep_size_of_widest(ui.system_time_label, {ui.system_time_label->text(),
+                                               QString::fromStdString(timecode::system_time_text({88, 88, 88}))});
+    keep_size_of_widest(ui.system_time_status, system_time_status_texts());
 
     // What changed, into the labels.
     connect(tc, &timecode::Timecode::time_code_greyed, this,
