@@ -74,15 +74,20 @@ int update_firmware(const Options& options) {
         }
         show();
     });
+    // The bar over the whole update on a terminal; otherwise a line at each tenth of the
+    // image's lines written.
+    int written = -1;
     QObject::connect(&update, &firmware::UpdateSequence::progress_changed, [&](int value) {
-        if (update.step() != firmware::UpdateStep::kWriting) return;
         const int p = std::min(100, value);
-        if (p == percent) return;
-        // Plain lines at each tenth.
-        if (!terminal && p / 10 != percent / 10) {
-            print(QStringLiteral("written: %1%\n").arg(p / 10 * 10));
-            std::fflush(stdout);
+        if (!terminal && update.step() == firmware::UpdateStep::kWriting && update.lines() > 0) {
+            const int w = int(uint64_t(update.lines_done()) * 100 / update.lines());
+            if (w / 10 != written / 10) {
+                print(QStringLiteral("written: %1%\n").arg(w / 10 * 10));
+                std::fflush(stdout);
+            }
+            written = w;
         }
+        if (p == percent) return;
         percent = p;
         show();
     });
@@ -91,6 +96,8 @@ int update_firmware(const Options& options) {
                          updated = firmware == protocol::kCarriedFirmware &&
                                    opcode == protocol::kIdentityCurrentFirmware;
                      });
+    // Once updated the unit is left as it is: this program is done with it.
+    update.set_pick_again_when_done(false);
     u.start_update();
 
     // The unit restarts on the way: its loss belongs to the update, which takes it up again.

@@ -9,11 +9,13 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include <algorithm>
 #include <cstring>
 
 #include "firmware/image.h"
 #include "firmware/image_file.h"
 #include "protocol/commands.h"
+#include "protocol/replies.h"
 
 #ifndef ZELVAR_FIRMWARE_SHA256
 #define ZELVAR_FIRMWARE_SHA256 ""
@@ -31,7 +33,8 @@ constexpr double kLoaderTick = 1.0;       // the restarted unit: one look a seco
 constexpr int kLoaderTimeout = 15;        // ... for 15 s
 constexpr int32_t kEraseDone = 110;       // the erase waits' progress counter at the end
 constexpr int kWritingAttempts = 3;       // the image is written at most so often
-constexpr int kCheckTimeout = 5;          // seconds the unit has to say its firmware
+constexpr int kCheckTimeout = 15;         // seconds the unit is looked for after the image
+constexpr double kRestartPause = 1.0;     // quiet before the writing starts again
 
 const uint8_t kUpdateRequest[] = {0xF0, 0x2C, 0x5A, 0x56, 0x0B, 0xF7};
 const uint8_t kIdentityRequest[] = {0xF0, 0x2C, 0x5A, 0x56, 0x01, 0xF7};
@@ -82,7 +85,11 @@ void UpdateSequence::set_image_source(const QString& command_line_image, const Q
 }
 
 void UpdateSequence::describe_image(const ImageFile& file) {
-    emit image_described(image_source_text(image_path_, image_from_command_line_, file));
+    QString text = image_source_text(image_path_, image_from_command_line_, file);
+    if (link_.may_lose_messages_under_load())
+        text += QStringLiteral("\nThis JACK server runs without real-time scheduling: when the computer is busy it may "
+                               "lose frames of the image. The update then starts writing again from the header.");
+    emit image_described(text);
     image_found_ = !file.missing;
     emit image_found_changed(image_found_);
 }
@@ -96,10 +103,25 @@ void UpdateSequence::start_timer(double seconds, bool repeats) {
 void UpdateSequence::stopped(const QString& why) {
     stop_timer(timer_);
     set_step(UpdateStep::kIdle);
+    restarting_ = false;
     emit status_changed(why);
+    bar_ = 0;
     emit progress_changed(0);
+    emit progress_step(QString());
     emit log_line(why);
     emit controls_enabled(true);
+}
+
+void UpdateSequence::show_progress(UpdatePhase phase, uint64_t done, uint64_t of) {
+    const int value = bar_value(phase, done, of);
+    if (value <= bar_) return;
+    bar_ = value;
+    emit progress_changed(value);
+}
+
+void UpdateSequence::show_status(const QString& text) {
+    emit status_changed(text);
+    emit progress_step(text);
 }
 
 bool UpdateSequence::load_image() {
@@ -144,15 +166,22 @@ void UpdateSequence::start(const UnitIdentity& unit) {
     // The lines: one per carriage return.
     update_read_ = 0;
     firmware_lines_ = count_lines(image_);
+    firmware_done_ = 0;
     // The unit this update is for: it is found again by its port and its serial number.
     unit_serial_ = unit.serial;
+    unit_firmware_ = unit.firmware;
     unit_port_ = link_.unit_port();
-    unit_was_loader_ = unit.opcode == 0x02 || unit.firmware == protocol::kNoFirmware;
+    ports_at_start_ = link_.ports();
+    takes_header_unasked_ = unit.opcode == protocol::kIdentityBootLoader ||
+                            unit.opcode == protocol::kIdentityOlderFirmware || unit.firmware == protocol::kNoFirmware;
     attempt_ = 1;
+    restarting_ = false;
     // The sequence runs; the controls wait for its end.
     set_step(UpdateStep::kRequestSent);
     emit controls_enabled(false);
+    bar_ = 0;
     emit progress_changed(0);
+    emit progress_step(QStringLiteral("Asking zelvar HD to start the update"));
     if (!link_.send(kUpdateRequest)) {
         stopped(QStringLiteral("Update stopped: the update request did not reach zelvar HD. %1").arg(kTryAgain));
         return;
@@ -162,8 +191,11 @@ void UpdateSequence::start(const UnitIdentity& unit) {
 }
 
 void UpdateSequence::acknowledged() {
+    // Also when the writing starts again: a unit that still knows the request (one that
+    // took part of an image for firmware) has its firmware ID erased first, as at the start.
     if (step() == UpdateStep::kRequestSent) {
         set_step(UpdateStep::kAcknowledged);  // the pending one-shot moves on to the erase
+        restarting_ = false;
         return;
     }
     // Too late, or no update asked for: nothing restarts.
@@ -189,7 +221,7 @@ bool UpdateSequence::identity_taken(int32_t serial, int32_t firmware, uint8_t op
                                         serial, unit_serial_));
         return true;
     }
-    const bool current = opcode == 0x0A && firmware == protocol::kCarriedFirmware;
+    const bool current = opcode == protocol::kIdentityCurrentFirmware && firmware == protocol::kCarriedFirmware;
     if (now == UpdateStep::kWaitingForRestartedUnit) {
         if (!current) {
             // The usual handling; the wait goes on, and its time-out says what the unit
@@ -201,7 +233,9 @@ bool UpdateSequence::identity_taken(int32_t serial, int32_t firmware, uint8_t op
         stop_timer(timer_);
         set_step(UpdateStep::kIdle);
         emit status_changed(QStringLiteral("zelvar HD already has firmware 3.01: no update needed"));
+        bar_ = 0;
         emit progress_changed(0);
+        emit progress_step(QString());
         emit controls_enabled(true);
         emit log_line(QString::asprintf("zelvar HD #%04d came back with firmware 3.01: the update ends, none is needed",
                                         serial));
@@ -210,24 +244,38 @@ bool UpdateSequence::identity_taken(int32_t serial, int32_t firmware, uint8_t op
     // After the image: the unit says which firmware it has now.
     emit unit_identified(serial, firmware, opcode);
     if (current) {
-        emit status_changed(QStringLiteral("Firmware update done"));
-        emit progress_filled();  // a done update fills the bar
+        show_progress(UpdatePhase::kDone);
+        show_status(QStringLiteral("Firmware update done"));
         emit log_line(QString::asprintf("zelvar HD #%04d updated to firmware 3.01", serial));
-        finish(QStringLiteral("Firmware update done"), QStringLiteral("Updated to firmware 3.01: pick the unit in the list"));
+        finish(QStringLiteral("Firmware update done"), QString(), true);
         return true;
     }
-    const QString reported = firmware == protocol::kNoFirmware
-                                 ? QStringLiteral("no firmware")
-                                 : QString::asprintf("firmware %02d.%02d", firmware / 100, firmware % 100);
-    stopped(QString::asprintf("Update stopped: zelvar HD #%04d still reports ", serial) + reported +
-            QStringLiteral(": the update did not take. %1").arg(kTryAgain));
+    if (firmware == protocol::kNoFirmware) {
+        // Its boot loader took no image: it is written again while attempts are left.
+        answered_without_firmware_ = true;
+        if (start_again(QString::asprintf("zelvar HD #%04d reports no firmware after the image", serial))) return true;
+        stopped(QString::asprintf("Update stopped: zelvar HD #%04d reports no firmware after %d attempts: it waits in "
+                                  "its boot loader. ",
+                                  serial, kWritingAttempts) +
+                kTryAgain);
+        return true;
+    }
+    stopped(QString::asprintf("Update stopped: zelvar HD #%04d still reports firmware %02d.%02d: the update did not "
+                              "take. ",
+                              serial, firmware / 100, firmware % 100) +
+            kTryAgain);
     return true;
 }
 
 void UpdateSequence::unit_lost() {
     // While the firmware ID is erased the unit restarts and leaves: that is expected, and
-    // the wait for the restarted unit takes it up again. In the other steps it must stay.
-    switch (step()) {
+    // the wait for the restarted unit takes it up again; after the image the unit may
+    // restart too, and the check looks for it. In the other steps it must stay.
+    UpdateStep now = step();
+    // Between the attempts of the writing, the unit leaves while it is being written.
+    if (now == UpdateStep::kRestartPause || (now == UpdateStep::kRequestSent && restarting_))
+        now = UpdateStep::kWriting;
+    switch (now) {
         case UpdateStep::kRequestSent:
             stopped(QStringLiteral("Update stopped: zelvar HD left the MIDI set-up before it acknowledged the "
                                    "update request. %1")
@@ -248,22 +296,26 @@ void UpdateSequence::unit_lost() {
             break;
         case UpdateStep::kFinalPause:
         case UpdateStep::kCheckingFirmware:
-            // The image went out, but no unit has said that it took it.
-            stopped(QString::asprintf("Update stopped: zelvar HD #%04d left the MIDI set-up after the image was "
-                                      "written and did not answer: connect it to check its firmware.",
-                                      unit_serial_));
+            show_status(QString::asprintf("Image written: zelvar HD #%04d left the MIDI set-up; looking for it",
+                                          unit_serial_));
             break;
         default: break;
     }
 }
 
-void UpdateSequence::connection_made() { stop_timer(timer_); }
+void UpdateSequence::connection_made() {
+    stop_timer(timer_);
+    // Whether the MIDI system may lose frames is known once it is running.
+    if (!running()) describe_image(read_image_file(image_path_));
+}
 
 void UpdateSequence::abandon() { stop_timer(timer_); }
 
 void UpdateSequence::start_code_flash_erase() {
     stop_timer(timer_);
-    emit status_changed(QStringLiteral("Erasing code flash"));
+    restarting_ = false;
+    show_status(QStringLiteral("Erasing code flash"));
+    show_progress(UpdatePhase::kCodeFlashErase);
     frame_[0] = 0xF0;
     frame_[1] = 0x2C;
     std::memcpy(frame_ + 2, image_.data(), kHeaderLength);
@@ -284,34 +336,62 @@ void UpdateSequence::start_code_flash_erase() {
     start_timer(kEraseTick, true);
 }
 
+bool UpdateSequence::start_again(const QString& why) {
+    if (attempt_ >= kWritingAttempts) return false;
+    ++attempt_;
+    emit log_line(QStringLiteral("%1: starting again, attempt %2 of %3").arg(why).arg(attempt_).arg(kWritingAttempts));
+    show_status(QStringLiteral("Writing interrupted: starting again from the header"));
+    // Nothing goes out for a moment, so that the unit sees the frames have stopped; then
+    // the way a boot loader is taken.
+    set_step(UpdateStep::kRestartPause);
+    start_timer(kRestartPause, false);
+    return true;
+}
+
 bool UpdateSequence::writing_interrupted() {
     if (link_.delivery_faults() == delivery_faults_at_header_) return false;
-    if (attempt_ >= kWritingAttempts) {
+    if (!start_again(QStringLiteral("Writing interrupted by the MIDI system")))
         stopped(QStringLiteral("Update stopped: the MIDI system interrupted the writing %1 times, so the image may "
                                "not have reached zelvar HD whole. %2")
                     .arg(kWritingAttempts)
                     .arg(kTryAgain));
-        return true;
-    }
-    ++attempt_;
-    emit log_line(QStringLiteral("Writing interrupted by the MIDI system: starting again, attempt %1 of %2")
-                      .arg(attempt_)
-                      .arg(kWritingAttempts));
-    emit progress_changed(0);
-    start_code_flash_erase();
     return true;
 }
 
-void UpdateSequence::finish(const QString& status, const QString& connection_line) {
+void UpdateSequence::finish(const QString& status, const QString& connection_line, bool confirmed) {
     stop_timer(timer_);
     // The window's tab gate admits tab 0 once no update runs.
     set_step(UpdateStep::kIdle);
     emit first_tab_requested();
     emit controls_enabled(true);
-    // The user picks the updated unit again; the status line says so.
-    link_.end_connection();
+    // An updated unit opens again as a pick from the list would open it; otherwise it is
+    // let go, and the status line says what to do.
+    if (confirmed && pick_again_when_done_)
+        link_.pick_again();
+    else
+        link_.release();
     emit status_changed(status);
+    emit progress_step(QString());
     emit finished(connection_line);
+}
+
+void UpdateSequence::look_for_unit() {
+    // The unit's own port first; a unit that comes back under another name is among the
+    // ports that were not listed when the update started.
+    std::vector<std::string> candidates;
+    const std::vector<std::string> listed = link_.ports();
+    if (std::find(listed.begin(), listed.end(), unit_port_) != listed.end()) candidates.push_back(unit_port_);
+    for (const std::string& port : listed)
+        if (port != unit_port_ && std::find(ports_at_start_.begin(), ports_at_start_.end(), port) == ports_at_start_.end())
+            candidates.push_back(port);
+    if (candidates.empty()) return;  // not back yet
+    const std::string& port = candidates[looks_++ % candidates.size()];
+    if (link_.connected() && link_.unit_port() == port) {
+        link_.send(kIdentityRequest);  // no answer yet: ask again
+        return;
+    }
+    if (link_.connected()) link_.release();
+    link_.reconnect(port);  // asks who it is
 }
 
 void UpdateSequence::wait_for_restarted_unit() {
@@ -319,7 +399,9 @@ void UpdateSequence::wait_for_restarted_unit() {
         // The restarted unit is taken up again and asked who it is; its answer without
         // firmware moves on to the code-flash erase.
         stop_timer(timer_);
-        link_.reconnect(unit_port_);
+        looks_ = 0;
+        show_status(QStringLiteral("Waiting for zelvar HD to restart"));
+        look_for_unit();
         start_timer(kLoaderTick, true);
     } else if (loader_wait_ >= kLoaderTimeout) {
         QString why;
@@ -332,12 +414,26 @@ void UpdateSequence::wait_for_restarted_unit() {
             why = QStringLiteral("zelvar HD did not answer after erasing its firmware ID.");
         stopped(QStringLiteral("Update stopped: %1 %2").arg(why, kTryAgain));
         return;
-    } else if (!link_.connected()) {
-        link_.reconnect(unit_port_);  // not back yet, or gone again: look again
-    } else if (answered_firmware_ < 0) {
-        link_.send(kIdentityRequest);  // no answer yet: ask again
+    } else if (answered_firmware_ < 0 || !link_.connected()) {
+        look_for_unit();  // not back yet, gone again, or no answer yet
     }
     ++loader_wait_;
+    show_progress(UpdatePhase::kRestart, uint64_t(loader_wait_), uint64_t(kLoaderTimeout));
+}
+
+void UpdateSequence::check_firmware() {
+    if (check_wait_ >= kCheckTimeout) {
+        const QString why = QString::asprintf("The update of zelvar HD #%04d could not be confirmed: connect zelvar HD "
+                                              "to check its firmware.",
+                                              unit_serial_);
+        emit log_line(why);
+        finish(why, QStringLiteral("Update could not be confirmed: connect zelvar HD to check its firmware"), false);
+        return;
+    }
+    // Asked once a second, wherever it is now.
+    look_for_unit();
+    ++check_wait_;
+    show_progress(UpdatePhase::kCheck, uint64_t(check_wait_), uint64_t(kCheckTimeout));
 }
 
 void UpdateSequence::write_next_line() {
@@ -362,17 +458,12 @@ void UpdateSequence::write_next_line() {
         return;
     }
     update_read_ += uint32_t(line.length + 1);
-    // The bar shows the percentage of handled lines, plus one.
-    const uint32_t percent = percentage(firmware_done_, firmware_lines_);
-    if (int32_t(percent) != progress_) {
-        progress_ = int32_t(percent);
-        emit progress_changed(int(percent) + 1);
-    }
+    ++firmware_done_;
+    show_progress(UpdatePhase::kWriting, firmware_done_, firmware_lines_);
     // After the last line: the final pause. "Done" waits for the unit to say that it has
     // the new firmware.
-    ++firmware_done_;
     if (firmware_done_ == firmware_lines_) {
-        emit status_changed(QStringLiteral("Image written: waiting for zelvar HD to take it"));
+        show_status(QStringLiteral("Image written: waiting for zelvar HD to take it"));
         set_step(UpdateStep::kFinalPause);
         start_timer(kFinalPause, false);
     }
@@ -381,10 +472,11 @@ void UpdateSequence::write_next_line() {
 void UpdateSequence::tick() {
     switch (step()) {
         case UpdateStep::kRequestSent:
-            // No acknowledgement within 0.2 s. A boot loader does not answer the request:
-            // its code flash is erased at once. A unit with firmware that does not answer
-            // is not written to.
-            if (!unit_was_loader_) {
+            // No acknowledgement within 0.2 s. A boot loader does not answer the request,
+            // nor may a unit with older firmware: their code flash is erased at once, as
+            // it is when the writing starts again. A unit with the current identity that
+            // does not answer is not written to.
+            if (!takes_header_unasked_ && !restarting_) {
                 stopped(QStringLiteral("Update stopped: zelvar HD did not answer the update request. %1").arg(kTryAgain));
                 return;
             }
@@ -392,18 +484,20 @@ void UpdateSequence::tick() {
             break;
         case UpdateStep::kUnitWithoutFirmware: start_code_flash_erase(); break;
         case UpdateStep::kAcknowledged:
-            emit status_changed(QStringLiteral("Erasing firmware ID"));
+            show_status(QStringLiteral("Erasing firmware ID"));
             set_step(UpdateStep::kErasingFirmwareId);
             progress_ = 0;
-            emit progress_changed(0);
+            show_progress(UpdatePhase::kFirmwareIdErase);
             start_timer(kEraseTick, true);
             break;
         case UpdateStep::kErasingFirmwareId:
-        case UpdateStep::kErasingCodeFlash:
-            // Waiting: the bar climbs by 2 a tick up to 110.
+        case UpdateStep::kErasingCodeFlash: {
+            const UpdatePhase phase =
+                step() == UpdateStep::kErasingFirmwareId ? UpdatePhase::kFirmwareIdErase : UpdatePhase::kCodeFlashErase;
+            // Waiting, 56 ticks of 0.1 s: the counter climbs by 2 a tick up to 110.
             if (progress_ <= kEraseDone - 1) {
                 progress_ += 2;
-                emit progress_changed(progress_);
+                show_progress(phase, uint64_t(progress_), uint64_t(kEraseDone));
             } else if (step() == UpdateStep::kErasingFirmwareId) {
                 // The timer runs on: its next tick takes the unit up again.
                 set_step(UpdateStep::kWaitingForRestartedUnit);
@@ -414,36 +508,43 @@ void UpdateSequence::tick() {
                 if (writing_interrupted()) return;
                 // The writing phase.
                 set_step(UpdateStep::kWriting);
-                emit status_changed(QStringLiteral("Writing firmware 3.01 to flash"));
+                show_status(QStringLiteral("Writing firmware 3.01 to flash"));
                 progress_ = 0;
-                emit progress_changed(0);
                 update_read_ = kFirstDataLine;
                 firmware_done_ = 1;
                 frame_[2] = 0x7F;
                 start_timer(kWriteTick, true);
             }
             break;
+        }
         case UpdateStep::kWaitingForRestartedUnit: wait_for_restarted_unit(); break;
         case UpdateStep::kWriting: write_next_line(); break;
         case UpdateStep::kFinalPause:
             // The last frames were on their way during the pause too.
             if (writing_interrupted()) return;
-            // The unit is asked which firmware it has now, once a second until it says.
+            // The unit is looked for and asked which firmware it has now, once a second
+            // until it says.
             set_step(UpdateStep::kCheckingFirmware);
             check_wait_ = 0;
-            emit status_changed(QStringLiteral("Image written: asking zelvar HD for its firmware"));
-            link_.send(kIdentityRequest);
+            looks_ = 0;
+            answered_without_firmware_ = false;
+            show_status(QStringLiteral("Image written: asking zelvar HD for its firmware"));
+            check_firmware();
             start_timer(kLoaderTick, true);
             break;
-        case UpdateStep::kCheckingFirmware:
-            if (++check_wait_ >= kCheckTimeout) {
-                emit log_line(QString::asprintf("zelvar HD #%04d did not answer: connect it to check its firmware",
-                                                unit_serial_));
-                finish(QStringLiteral("Image written, but zelvar HD did not answer: connect it to check its firmware."),
-                       QString());
+        case UpdateStep::kCheckingFirmware: check_firmware(); break;
+        case UpdateStep::kRestartPause:
+            // The update request first, which a boot loader does not answer; 0.2 s later
+            // the header frame.
+            restarting_ = true;
+            set_step(UpdateStep::kRequestSent);
+            if (!link_.send(kUpdateRequest)) {
+                stopped(QStringLiteral("Update stopped: zelvar HD could not be reached to start the writing again; it "
+                                       "may have left the MIDI set-up. %1")
+                            .arg(kTryAgain));
                 return;
             }
-            link_.send(kIdentityRequest);
+            start_timer(kAcknowledgeWait, false);
             break;
         case UpdateStep::kIdle: break;
     }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "firmware/update_progress.h"
 #include "platform/timers.h"
 
 namespace firmware {
@@ -32,11 +33,19 @@ public:
     virtual bool reconnect(const std::string& port) = 0;
     // The connected unit's port: the name it is found by again after its restart.
     virtual std::string unit_port() const = 0;
-    // The MIDI system's count of events that may have lost or doubled a message.
+    // The ports the MIDI system lists now.
+    virtual std::vector<std::string> ports() const = 0;
+    // The MIDI system's count of events that may have lost or doubled a message in flight.
     virtual uint64_t delivery_faults() const = 0;
+    // Whether the MIDI system may lose messages when the machine is busy (a JACK server
+    // without real-time scheduling).
+    virtual bool may_lose_messages_under_load() const = 0;
     virtual bool connected() const = 0;
-    // Ends the connection state, with its log line, so that the user picks the unit again.
-    virtual void end_connection() = 0;
+    // Lets the unit go, as the update's own doing: no loss is reported.
+    virtual void release() = 0;
+    // Picks the connected unit again as the user would from the device list, so that it
+    // opens in full operation.
+    virtual void pick_again() = 0;
 };
 
 // The steps of the sequence, with their long-standing numbers as values.
@@ -50,14 +59,15 @@ enum class UpdateStep : uint8_t {
     kErasingCodeFlash = 51,         // header frame sent, waiting while the code flash is erased
     kWriting = 6,                   // one line frame a tick
     kFinalPause = 7,                // image written, pause before the unit is asked
-    kCheckingFirmware = 8,          // the unit asked once a second which firmware it has
+    kCheckingFirmware = 8,          // the unit looked for and asked once a second which firmware it has
+    kRestartPause = 9,              // the writing starts again: a quiet pause before the update request
 };
 
 // The unit as the last identity reply described it.
 struct UnitIdentity {
     int32_t serial = 0;
     int32_t firmware = 0;
-    uint8_t opcode = 0;  // 0x02 boot loader, 0x08, 0x0A
+    uint8_t opcode = 0;  // 0x02 boot loader, 0x08 older firmware, 0x0A
 };
 
 class UpdateSequence : public QObject {
@@ -105,17 +115,25 @@ public:
     bool image_written() const {
         return step() == UpdateStep::kFinalPause || step() == UpdateStep::kCheckingFirmware;
     }
-    // Lines handled so far in the writing phase, the header line included.
+    // Lines handled so far in the writing phase, the header line included, and the
+    // image's lines.
     uint32_t lines_done() const { return firmware_done_; }
+    uint32_t lines() const { return firmware_lines_; }
+    // The progress bar as it stands.
+    int progress() const { return bar_; }
+    // After a confirmed update the unit is picked again, as the user would (the window);
+    // a program that is done with the unit once it is updated turns this off.
+    void set_pick_again_when_done(bool pick) { pick_again_when_done_ = pick; }
     // Whether the update's timer runs.
     bool timer_running() const { return timer_ && timer_->is_valid(); }
 
 signals:
     // The update's status line.
     void status_changed(const QString& text);
-    // The progress bar's value; progress_filled: the bar at its maximum.
+    // The progress bar's value, 0 to 100 over the whole update (0 again once it has
+    // stopped), and the step it stands for, for the bar's accessible value.
     void progress_changed(int value);
-    void progress_filled();
+    void progress_step(const QString& step);
     void log_line(const QString& text);
     // The device list and the update button, disabled while the update runs.
     void controls_enabled(bool enabled);
@@ -140,11 +158,21 @@ private:
     void start_timer(double seconds, bool repeats);
     void tick();
     void stopped(const QString& why);
+    // The bar moves on to the value of `done` of `of` of the phase, never back.
+    void show_progress(UpdatePhase phase, uint64_t done = 0, uint64_t of = 1);
+    void show_status(const QString& text);
     void start_code_flash_erase();
     bool writing_interrupted();
+    // The writing starts again from the header the way a boot loader is taken: a quiet
+    // pause, the update request, 0.2 s, the header frame. False when no attempt is left.
+    bool start_again(const QString& why);
     void write_next_line();
     void wait_for_restarted_unit();
-    void finish(const QString& status, const QString& connection_line);
+    // One look for the unit after a restart: the port it was on, then, a look each, the
+    // ports that were not listed when the update started; each asked who it is.
+    void look_for_unit();
+    void check_firmware();
+    void finish(const QString& status, const QString& connection_line, bool confirmed);
     void set_step(UpdateStep step) { step_.store(step); }
 
     UpdateLink& link_;
@@ -173,11 +201,23 @@ private:
     // meanwhile (-1: no answer yet).
     int loader_wait_ = 0;
     int32_t answered_firmware_ = -1;
-    // The unit the update is for: its serial number, its port, and whether it was a boot
-    // loader or had no firmware when the update started.
+    // The unit the update is for: its serial number, its port, the ports listed beside it
+    // when the update started, its firmware then, and whether it takes the header without
+    // acknowledging the update request (a boot loader, a unit without firmware, or one
+    // with older firmware, which may not know the request).
     int32_t unit_serial_ = 0;
     std::string unit_port_;
-    bool unit_was_loader_ = false;
+    std::vector<std::string> ports_at_start_;
+    int32_t unit_firmware_ = 0;
+    bool takes_header_unasked_ = false;
+    // Looks for the unit after a restart so far (which candidate is next).
+    uint32_t looks_ = 0;
+    // The writing is being started again: the update request that precedes the header
+    // may go unanswered, as a boot loader leaves it.
+    bool restarting_ = false;
+    // The bar as shown.
+    int bar_ = 0;
+    bool pick_again_when_done_ = true;
     // The writing attempt (1 to 3), and the MIDI system's count of delivery faults when
     // this attempt's header frame went out: any fault since makes the frames' arrival
     // uncertain, and the writing starts again from the header.
@@ -185,6 +225,8 @@ private:
     uint64_t delivery_faults_at_header_ = 0;
     // After the final pause: seconds waited for the unit to say which firmware it has.
     int check_wait_ = 0;
+    // The check heard the unit answer without firmware (its boot loader took no image).
+    bool answered_without_firmware_ = false;
 };
 
 }  // namespace firmware

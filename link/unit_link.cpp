@@ -46,6 +46,14 @@ std::vector<std::string> UnitLink::device_names() {
     return names;
 }
 
+std::vector<std::string> UnitLink::port_names() {
+    const uint32_t n = midi_.number_of_destinations();
+    std::vector<std::string> names;
+    for (uint32_t i = 0; i < n && i < kMaxListEntries; ++i)
+        names.push_back(midi_.endpoint_port_name(midi_.destination(i)));
+    return names;
+}
+
 QString UnitLink::list_entry(uint32_t index, const std::string& name) {
     return QStringLiteral("%1:  %2").arg(index).arg(QString::fromStdString(name));
 }

@@ -53,6 +53,8 @@ public:
     // The destinations' display names, in the MIDI system's order, at most
     // kMaxListEntries. Counting them may open a client that could not be opened before.
     std::vector<std::string> device_names();
+    // The destinations' port names (what a unit is found by again), in the list's order.
+    std::vector<std::string> port_names();
     // "index:  name", as the device list shows entry index.
     static QString list_entry(uint32_t index, const std::string& name);
     // What keeps the MIDI system from listing devices (empty: nothing), as it stood when

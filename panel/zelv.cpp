@@ -208,8 +208,10 @@ void zelv::bind_firmware_update() {
         if (!update->running()) announcer_->say(text);
     });
     connect(update, &firmware::UpdateSequence::progress_changed, ui.update_bar, &QProgressBar::setValue);
-    connect(update, &firmware::UpdateSequence::progress_filled, this,
-            [this] { ui.update_bar->setValue(ui.update_bar->maximum()); });
+    // The bar's accessible value names the step with the percentage.
+    connect(update, &firmware::UpdateSequence::progress_step, this, [this](const QString& step) {
+        ui.update_bar->setFormat(step.isEmpty() ? QStringLiteral("%p%") : step + QStringLiteral(": %p%"));
+    });
     // The update button is there to be used while no update runs and an image is found.
     auto show_update_button = [this, update](bool no_update_runs) {
         const bool found = update->image_found();
@@ -282,6 +284,13 @@ void zelv::bind_unit() {
     connect(u, &unit::Unit::setup_changed, this, [this](unit::Parts parts) { show_setup(parts); });
     connect(u, &unit::Unit::connection_changed, this, [this](unit::Unit::Connection c) { show_connection(c); });
     connect(u, &unit::Unit::tabs_changed, this, [this](int tab) { select_tab(tab); });
+    // The core picked the unit again itself (after a firmware update): the list shows it.
+    connect(u, &unit::Unit::picked_again, this, [this](const std::vector<std::string>& names, int position) {
+        ui.device_select->clear();
+        for (uint32_t i = 0; i < names.size(); ++i) ui.device_select->addItem(midi::UnitLink::list_entry(i, names[i]));
+        ui.device_select->setCurrentIndex(position);
+        picked_entry_ = position;
+    });
     connect(u, &unit::Unit::unit_lost, this, [this] {
         ui.device_select->clear();
         ui.device_select->setCurrentIndex(-1);

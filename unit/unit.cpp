@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <span>
 #include <variant>
@@ -45,9 +46,12 @@ public:
     bool send(std::span<const uint8_t> bytes) override { return link_.send(bytes); }
     bool reconnect(const std::string& port) override { return unit_.reconnect(port); }
     std::string unit_port() const override { return link_.unit_port(); }
+    std::vector<std::string> ports() const override { return link_.port_names(); }
     uint64_t delivery_faults() const override { return link_.delivery_faults(); }
+    bool may_lose_messages_under_load() const override { return false; }
     bool connected() const override { return link_.connected(); }
-    void end_connection() override { link_.end_connection(); }
+    void release() override { unit_.release_for_update(); }
+    void pick_again() override { unit_.pick_again(link_.unit_port()); }
 
 private:
     Unit& unit_;
@@ -169,6 +173,22 @@ bool Unit::reconnect(const std::string& port) {
 }
 
 void Unit::end_connection() { link_->end_connection(); }
+
+void Unit::release_for_update() {
+    link_->release();
+    set_connection(Connection::none);
+}
+
+void Unit::pick_again(const std::string& port) {
+    // As the user would: the list opened (its messages, the unit released), then the
+    // unit's entry picked.
+    const std::vector<std::string> names = open_device_list();
+    const std::vector<std::string> ports = link_->port_names();
+    const auto at = std::find(ports.begin(), ports.end(), port);
+    if (at == ports.end()) return;
+    const int position = int(at - ports.begin());
+    if (pick(position)) emit picked_again(names, position);
+}
 
 void Unit::leave() {
     stop_read_out();

@@ -86,6 +86,11 @@ public:
     bool reconnect(const std::string& port);
     // The unit is gone (the MIDI system removed it).
     void end_connection();
+    // The firmware update lets the unit go (between looks for it after a restart, or at
+    // its end): no loss is reported.
+    void release_for_update();
+    // Picks the unit on port again as the user would: the list opened, then its entry.
+    void pick_again(const std::string& port);
     // The read-out leaves a running varispeed running (it releases it otherwise, as the
     // window starts with none): for a program that must not change the unit by reading it.
     void keep_varispeed_in_read_out() { read_out_releases_varispeed_ = false; }
@@ -131,6 +136,9 @@ signals:
     void tabs_changed(int tab);
     // The unit left while connected (the device list is empty until opened again).
     void unit_lost();
+    // The unit was picked again by the core itself (after a firmware update): the list it
+    // opened, and the position picked.
+    void picked_again(const std::vector<std::string>& names, int position);
     void setup_changed(unit::Parts parts);
     // A line for the event log. From any thread: the link's lines come on the sender's.
     void log_line(const QString& text);

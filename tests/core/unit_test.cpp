@@ -226,7 +226,7 @@ TEST_F(UnitCore, AJamWaitsForTheStandardThenLocatesAndPlays) {
     EXPECT_TRUE(log.contains("Jam Sync to Systemtime"));
 }
 
-TEST_F(UnitCore, AWholeUpdateEndsOnTheSettingsTabWithTheConnectionEnded) {
+TEST_F(UnitCore, AWholeUpdateEndsOnTheSettingsTabWithTheUnitPickedAgain) {
     image_path = ::testing::TempDir() + "zelvar-core-image-" + std::to_string(getpid()) + ".dat";
     zelvar_test::write_file(image_path, zelvar_test::make_test_image({40, 10, 1000}));
     u->firmware_update().set_image_source(QString::fromStdString(image_path));
@@ -262,7 +262,10 @@ TEST_F(UnitCore, AWholeUpdateEndsOnTheSettingsTabWithTheConnectionEnded) {
     EXPECT_EQ(tabs_shown.back(), unit::kSettingsTab);
     EXPECT_EQ(u->identity(), (protocol::Identity{0x0A, 712, 301}));
     EXPECT_TRUE(changed(Parts::cleared));
-    EXPECT_FALSE(u->link().connected());
+    // Picked again as the user picks it, and no loss reported for it.
+    EXPECT_TRUE(u->link().connected());
+    EXPECT_EQ(u->connection(), unit::Unit::Connection::identifying);
+    EXPECT_EQ(log.count("zelvar HD connection lost"), 1);  // the restart's
 }
 
 TEST_F(UnitCore, TheLossOfTheUnitLeavesNothingOfIt) {

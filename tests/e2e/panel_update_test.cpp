@@ -104,14 +104,13 @@ protected:
         ASSERT_TRUE(pick_unit());
         ASSERT_TRUE(run_update()) << status().toStdString();
         expect_updated();
-        // Picked again, the unit answers with the new firmware and opens the whole panel.
-        ASSERT_TRUE(pump_until([&] {
-            open_list();
-            return unit_entry() >= 0;
-        }));
-        pick(unit_entry());
+        // Picked again by the panel itself, the unit answers with the new firmware and
+        // opens the whole panel; its restart was the only loss.
         EXPECT_TRUE(pump_until([&] { return panel->ui.status_text_2->text() == "Serial: 0712 Firmware: 0301\n"; }));
         EXPECT_EQ(panel->ui.my_tab_view->currentIndex(), 0);
+        EXPECT_EQ(panel->ui.device_select->currentIndex(), unit_entry());
+        EXPECT_TRUE(pump_until([&] { return panel->unit().read_out() == unit::Unit::ReadOut::idle; }));
+        EXPECT_EQ(log_count("zelvar HD connection lost"), 1);
     }
 
     Bytes image;
@@ -182,11 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                    "Update stopped: line |"
                                                    "Update stopped: the image's header did not reach zelvar HD again"},
                       Fault{"never-back", "Update stopped: zelvar HD did not come back on the MIDI set-up"},
-                      Fault{"back-with-firmware", "Update stopped: zelvar HD answered with firmware 0300"},
-                      // The unit refuses the image without a word; asked after the image, it
-                      // still has no firmware.
-                      Fault{"garbled-frame", "Update stopped: zelvar HD #0712 still reports no firmware: the "
-                                             "update did not take"}),
+                      Fault{"back-with-firmware", "Update stopped: zelvar HD answered with firmware 0300"}),
     [](const ::testing::TestParamInfo<Fault>& info) {
         std::string name = info.param.name;
         for (char& c : name)
@@ -218,6 +213,19 @@ TEST_F(PanelUpdateOverJack, ALateCycleWhileWritingStartsTheImageAgain) {
     EXPECT_NE(images.front().find("(damaged)"), std::string::npos) << images.front();
     EXPECT_NE(images.back().find("(whole)"), std::string::npos) << images.back();
     EXPECT_NE(images.back().find(": accepted"), std::string::npos) << images.back();
+}
+
+// The unit refuses an image without a word: asked after it, it still has no firmware,
+// and the image is written again.
+TEST_F(PanelUpdateOverJack, AnImageTheUnitRefusedIsWrittenAgain) {
+    start({"--fault", "garbled-frame", "--expect-image", image_path});
+    ASSERT_TRUE(pick_unit());
+    ASSERT_TRUE(run_update()) << status().toStdString();
+    EXPECT_EQ(log_count("zelvar HD #0712 reports no firmware after the image: starting again, attempt 2 of 3"), 1);
+    expect_updated();
+    const std::vector<std::string> images = image_notes(trace_notes());
+    ASSERT_EQ(images.size(), 2u);
+    EXPECT_NE(images.front().find(": refused"), std::string::npos) << images.front();
 }
 
 TEST_F(PanelUpdateOverJack, ALateCycleInEveryAttemptStopsAfterThree) {

@@ -223,8 +223,9 @@ TEST_F(FirmwareUpdate, AnAcknowledgedUpdateRunsThroughEveryStep) {
     timers->advance(0.1);
     EXPECT_EQ(z->ui.update_bar->value(), 2);
     fake->remove(fake->devices[0].source);  // the unit restarts
-    timers->advance(5.4);                   // tick 55
-    EXPECT_EQ(z->ui.update_bar->value(), 110);
+    timers->advance(5.4);                   // tick 55: the firmware-ID erase's share is full
+    EXPECT_EQ(z->ui.update_bar->value(), 30);
+    EXPECT_EQ(z->ui.update_bar->text(), "Erasing firmware ID: 30%");
     EXPECT_EQ(update_step(), 21);
     timers->advance(0.1);  // tick 56
     EXPECT_EQ(update_step(), 3);
@@ -271,19 +272,28 @@ TEST_F(FirmwareUpdate, AnAcknowledgedUpdateRunsThroughEveryStep) {
     EXPECT_EQ(log_count("zelvar HD #0712 updated to firmware 3.01"), 0);
 
     // 3 s later the unit is asked for its firmware; with 3.01: the log line, tab 0, the
-    // controls back, the connection ended.
+    // controls back, and the unit picked again as the user would pick it: the list's
+    // messages, then the identity request, and the unit in full operation.
     fake->sent.clear();
     timers->advance(3.0);
     EXPECT_EQ(fake->sent, std::vector<Bytes>{kIdentityRequest});
     EXPECT_EQ(log_count("zelvar HD #0712 updated to firmware 3.01"), 0);
+    fake->sent.clear();
     identify(712, 0x0A, "0301");
     EXPECT_EQ(status(), "Firmware update done");
+    EXPECT_EQ(z->ui.update_bar->value(), 100);
     EXPECT_EQ(log_count("zelvar HD #0712 updated to firmware 3.01"), 1);
     EXPECT_EQ(update_step(), 0);
     EXPECT_EQ(z->ui.my_tab_view->currentIndex(), 0);
     EXPECT_TRUE(controls_enabled());
-    EXPECT_FALSE(z->unit().link().connected());
-    EXPECT_EQ(update_timers(), 0);
+    EXPECT_EQ(fake->sent, std::vector<Bytes>({hex("F0 2C 5A 56 5E F7"), hex("F0 2C 5A 56 60 00 F7"), kIdentityRequest}));
+    EXPECT_TRUE(z->unit().link().connected());
+    EXPECT_EQ(z->ui.device_select->currentIndex(), 0);
+    EXPECT_EQ(log_count("zelvar HD connection lost"), 1);  // the unit's own restart only
+    identify(712, 0x0A, "0301");
+    EXPECT_EQ(z->unit().read_out(), unit::Unit::ReadOut::running);
+    EXPECT_EQ(z->ui.status_text_1->text(), "zelvar HD connected");
+    EXPECT_EQ(update_timers(), 2);  // full operation: the read-out and the time code time-out
 }
 
 TEST_F(FirmwareUpdate, ABootLoaderThatDoesNotAcknowledgeHasItsCodeFlashErasedAtOnce) {
@@ -320,12 +330,13 @@ TEST_F(FirmwareUpdate, ProgressOfTwoHundredOneLines) {
         bar.push_back(z->ui.update_bar->value());
     }
     ASSERT_EQ(bar.size(), 200u);
-    // The bar shows percentage + 1 when the percentage changes: 1 at firmware_done 3.
-    EXPECT_EQ(bar[0], 0);
-    EXPECT_EQ(bar[1], 0);
-    EXPECT_EQ(bar[2], 2);
-    EXPECT_EQ(bar[198], 100);  // percentage 99, and so on the last tick
-    EXPECT_EQ(bar.back(), 100);
+    // The writing's share of the bar, by lines handled, the header included: it never
+    // goes back, and the bar's accessible value names the step.
+    EXPECT_TRUE(std::is_sorted(bar.begin(), bar.end()));
+    EXPECT_EQ(bar[0], 56);
+    EXPECT_EQ(bar[99], 56 + 40 * 101 / 201);
+    EXPECT_EQ(bar.back(), 96);
+    EXPECT_EQ(z->ui.update_bar->text(), "Image written: waiting for zelvar HD to take it: 96%");
 }
 
 TEST_F(FirmwareUpdate, ALateAcknowledgementRestartsNothing) {
@@ -512,24 +523,25 @@ TEST_F(FirmwareUpdate, WhatTheUnitSaysAfterTheImageDecidesTheOutcome) {
     struct Case {
         const char* name;
         std::function<void()> answer;  // in state 8
-        QString status;                               // the status line then
-        QString log;                                  // the log line then
+        QString status;                // the status line then
+        QString log;                   // the log line then
+        bool connected;                // the unit connected afterwards
     };
     const QString try_again = "Pick the unit in the device list and click Update firmware to try again.";
+    const QString unconfirmed = "The update of zelvar HD #0712 could not be confirmed: connect zelvar HD to check its "
+                                "firmware.";
     const Case cases[] = {
         {"3.01", [this] { identify(712, 0x0A, "0301"); }, "Firmware update done",
-         "zelvar HD #0712 updated to firmware 3.01"},
-        {"refused image: still a boot loader", [this] { identify(712, 0x02, kNoFirmware); },
-         "Update stopped: zelvar HD #0712 still reports no firmware: the update did not take. " + try_again, ""},
+         "zelvar HD #0712 updated to firmware 3.01", true},
         {"old firmware", [this] { identify(712, 0x0A, "0300"); },
-         "Update stopped: zelvar HD #0712 still reports firmware 03.00: the update did not take. " + try_again, ""},
-        {"no answer", [this] { timers->advance(5.0); },
-         "Image written, but zelvar HD did not answer: connect it to check its firmware.",
-         "zelvar HD #0712 did not answer: connect it to check its firmware"},
-        {"lost after the image", [this] { fake->remove(fake->devices[0].source); },
-         "Update stopped: zelvar HD #0712 left the MIDI set-up after the image was written and did not answer: "
-         "connect it to check its firmware.",
-         ""},
+         "Update stopped: zelvar HD #0712 still reports firmware 03.00: the update did not take. " + try_again, "",
+         true},
+        {"no answer", [this] { timers->advance(15.0); }, unconfirmed, unconfirmed, false},
+        {"lost after the image, not back", [this] {
+             fake->remove(fake->devices[0].source);
+             timers->advance(15.0);
+         },
+         unconfirmed, unconfirmed, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -538,7 +550,6 @@ TEST_F(FirmwareUpdate, WhatTheUnitSaysAfterTheImageDecidesTheOutcome) {
         EXPECT_EQ(status(), c.status);
         EXPECT_EQ(update_step(), 0);
         EXPECT_TRUE(controls_enabled());
-        EXPECT_EQ(update_timers(), 0);
         EXPECT_EQ(log_count("zelvar HD #0712 updated to firmware 3.01"), c.log.contains("updated") ? 1 : 0);
         if (!c.log.isEmpty()) {
             EXPECT_EQ(log_count(c.log), 1);
@@ -546,22 +557,28 @@ TEST_F(FirmwareUpdate, WhatTheUnitSaysAfterTheImageDecidesTheOutcome) {
         if (c.status.startsWith("Update stopped")) {
             EXPECT_EQ(log_messages().back(), c.status);
         }
+        EXPECT_EQ(z->unit().link().connected(), c.connected);
         TearDown();
         SetUp();
     }
 }
 
-TEST_F(FirmwareUpdate, TheUnitLeavingInTheFinalPauseStopsTheUpdate) {
-    connect_loader_unit();
-    click_update();
-    timers->advance(0.2 + 5.6);
-    while (update_step() == 6) timers->advance(0.001);
-    ASSERT_EQ(update_step(), 7);
-    fake->remove(fake->devices[0].source);
-    EXPECT_EQ(update_step(), 0);
-    EXPECT_TRUE(status().contains("left the MIDI set-up after the image was written")) << status().toStdString();
-    EXPECT_EQ(update_timers(), 0);
-    EXPECT_EQ(log_count("zelvar HD #0712 updated to firmware 3.01"), 0);
+TEST_F(FirmwareUpdate, AUnitThatLeavesAfterTheImageIsFollowedUntilItAnswers) {
+    write_image_into_loader();
+    fake->remove(fake->devices[0].source);  // restarts with its new firmware
+    fake->connect_result = -1;              // and is not back for a while
+    EXPECT_EQ(update_step(), 8);
+    EXPECT_EQ(status(), "Image written: zelvar HD #0712 left the MIDI set-up; looking for it");
+    timers->advance(2.0);
+    EXPECT_FALSE(z->unit().link().connected());
+    fake->connect_result = 0;
+    fake->sent.clear();
+    timers->advance(1.0);
+    EXPECT_EQ(fake->sent, std::vector<Bytes>{kIdentityRequest});
+    identify(712, 0x0A, "0301");
+    EXPECT_EQ(status(), "Firmware update done");
+    EXPECT_EQ(log_count("zelvar HD #0712 updated to firmware 3.01"), 1);
+    EXPECT_TRUE(z->unit().link().connected());
 }
 
 TEST_F(FirmwareUpdate, AUnitWithFirmwareThatDoesNotAcknowledgeIsNotWritten) {
@@ -631,6 +648,8 @@ TEST_F(FirmwareUpdate, AnInterruptedWritingStartsAgainFromTheHeader) {
         timers->advance(5.6 + 0.001 * lines);
         fake->delivery_fault_count++;  // an xrun while the lines go out
         timers->advance(0.001);
+        // A quiet second, the update request, and 0.2 s later the header.
+        timers->advance(1.0 + 0.2);
     };
 
     // One fault: attempt 2 sends the header again, waits as the first did, and writes
@@ -643,6 +662,7 @@ TEST_F(FirmwareUpdate, AnInterruptedWritingStartsAgainFromTheHeader) {
     EXPECT_EQ(headers_sent(), 2);
     EXPECT_EQ(update_step(), 51);
     EXPECT_EQ(status(), "Erasing code flash");
+    EXPECT_EQ(std::count(fake->sent.begin(), fake->sent.end(), kUpdateRequest), 2);
     fake->sent.clear();
     timers->advance(5.6 + 0.020);
     EXPECT_EQ(update_step(), 7);
