@@ -33,11 +33,12 @@ bool is_device_message(std::span<const uint8_t> m, uint8_t opcode) {
 
 // A programming frame: F0 2C ... F7 that is not a device message (F0 2C 5A 56). The
 // boot loader knows only 6-byte device messages, so a header that happens to begin 5A 56
-// is still its header.
-bool is_frame(std::span<const uint8_t> m, bool loader) {
+// is still its header; the older firmware knows every device message, and none is as
+// long as a header frame.
+bool is_frame(std::span<const uint8_t> m, bool loader, bool old_firmware) {
     if (m.size() < 4 || m[0] != kSysExStart || m[1] != kManufacturer || m.back() != kSysExEnd) return false;
     const bool device_family = m[2] == kFamily1 && m[3] == kFamily2;
-    return !device_family || (loader && m.size() != 6);
+    return !device_family || (loader && m.size() != 6) || (old_firmware && m.size() == kHeaderFrame);
 }
 
 }  // namespace
@@ -135,7 +136,7 @@ double UpdateModel::next_due() const {
 
 bool UpdateModel::receive(std::span<const uint8_t> m, double now, Messages& out, Notes& notes) {
     if (!present_) return true;
-    if (is_frame(m, takes_frames())) {
+    if (is_frame(m, loader_, old_firmware_)) {
         if (takes_frames()) take_frame(m, now, notes);
         return true;  // a unit with firmware ignores programming frames
     }
@@ -231,7 +232,7 @@ bool UpdateModel::take_frame(std::span<const uint8_t> m, double now, Notes& note
 void UpdateModel::lose(std::span<const uint8_t> m, Notes& notes) {
     late_cycle_wanted_ = false;
     std::string note = "message lost in a late cycle";
-    if (takes_frames() && is_frame(m, takes_frames())) {
+    if (takes_frames() && is_frame(m, loader_, old_firmware_)) {
         if (m.size() == kHeaderFrame && (!image_open_ || m[2] != kLineMark))
             note = "header frame lost in a late cycle";
         else if (image_open_)

@@ -319,7 +319,9 @@ TEST(UnitUpdate, OldFirmwareIgnoresTheRequestAndTakesTheHeaderFrameItself) {
     const Bytes old = {0xF0, 0x2C, 0x5A, 0x56, 0x08, '0', '7', '1', '2', '0', '2', '1', '0', 0xF7};
     Unit u(UpdateFault::kOldFirmware);
     EXPECT_EQ(u.identity_reply(), old);
-    EXPECT_FALSE(u.send(Bytes{0xF0, 0x2C, 0x5A, 0x56, 0x40, 0xF7}).empty());  // a unit with firmware
+    // A unit with firmware: its device messages are no frames.
+    EXPECT_FALSE(u.send(Bytes{0xF0, 0x2C, 0x5A, 0x56, 0x40, 0xF7}).empty());
+    EXPECT_FALSE(u.send(Bytes{0xF0, 0x2C, 0x5A, 0x56, 0x50, 0x0A, 0xF7}).empty());
     // The panel's update: no acknowledgement within 0.2 s, so the header frame goes straight.
     EXPECT_TRUE(u.send(kUpdate).empty());
     u.wait(0.2);
