@@ -72,13 +72,22 @@ const char kUsage[] =
     "  --tc-reader-rate R   LTC reader rate: 24, 25 (default), 29.97df, 30\n"
     "  --tc-offset MS       the LTC reader's time against the system clock, in ms\n"
     "  --tc-run             MTC runs from the start (the generator on the time of day)\n"
-    "  --fault NAME         spoil the first firmware update: no-ack, late-ack,\n"
+    "  --fault NAME[,NAME]  spoil the first firmware update: no-ack, late-ack,\n"
     "                       leave-while-writing, never-back, back-with-firmware,\n"
     "                       garbled-frame, late-cycle (after line frame 20 of the\n"
     "                       first image the next MIDI cycle runs late and its frames\n"
     "                       are lost; under JACK the callback overruns so that the\n"
     "                       server reports an xrun, under ALSA the frames are only\n"
-    "                       lost), late-cycle-always (so in every image)\n"
+    "                       lost), late-cycle-always (so in every image); or make\n"
+    "                       the unit so: old-firmware (identity 08, firmware 0210:\n"
+    "                       ignores the update request, takes the header frame\n"
+    "                       directly), reenumerate (after the first accepted image\n"
+    "                       it restarts and comes back as \"zelvar HD 2\", or the\n"
+    "                       --name and \" 2\"), strict-loader (the boot loader\n"
+    "                       takes only a whole image: no frame of it bad or lost,\n"
+    "                       the --expect-image SHA-256 if given; else it stays\n"
+    "                       without firmware). Several faults go separated by\n"
+    "                       commas, at most one of the first eight\n"
     "  --expect-image FILE  the image the panel should write: the trace says of each\n"
     "                       image whether it came out whole or damaged\n"
     "  --restart-seconds S  how long the unit is away when it restarts for an update\n"
@@ -90,8 +99,8 @@ const char kUsage[] =
     "\"error: ...\": set ITEM VALUE, store [PROFILE], recall PROFILE, lock CODE,\n"
     "send HEX..., get WHAT, mute, unmute, plug (back after never-back), quit, and the\n"
     "time code lines tc source generator|reader, tc rate R, tc reader-rate R, tc offset MS,\n"
-    "tc start, tc stop. Prints \"left\" and \"back\" when the unit leaves the MIDI set-up\n"
-    "and comes back. Ends on SIGINT or SIGTERM, also while it starts. The FILEs of\n"
+    "tc start, tc stop. Prints \"left\" and \"back\" (\"back as NAME\" under a new name)\n"
+    "when the unit leaves the MIDI set-up and comes back. Ends on SIGINT or SIGTERM, also while it starts. The FILEs of\n"
     "--trace, --state and --expect-image must be regular files.\n";
 
 struct Options {
@@ -103,7 +112,7 @@ struct Options {
     std::string state_path;
     std::string expected_image_path;
     sim::TimecodeOptions timecode;
-    sim::UpdateFault fault = sim::UpdateFault::kNone;
+    sim::UpdateFaults faults;
     sim::UpdateTimes times;
 };
 
@@ -205,7 +214,7 @@ std::optional<int> parse_options(int argc, char** argv, Options& o) {
             }
             case kTcRun: o.timecode.running = true; break;
             case kFault:
-                if (auto v = sim::parse_update_fault(arg, error)) o.fault = *v;
+                if (auto v = sim::parse_update_faults(arg, error)) o.faults = *v;
                 break;
             case kRestart: {
                 char* end = nullptr;
@@ -237,7 +246,7 @@ public:
     Session(sim::UnitModel model, sim::TimecodeModel timecode, FILE* trace, const Options& options,
             const std::string& expected_image_sha256, int wake_fd)
         : model_(std::move(model)),
-          update_(model_, options.fault, options.times),
+          update_(model_, options.faults, options.times),
           timecode_(std::move(timecode)),
           trace_(trace),
           wake_fd_(wake_fd) {
@@ -306,6 +315,11 @@ public:
     bool present() {
         std::lock_guard lock(mutex_);
         return update_.present();
+    }
+    // How many times the unit has come back under a new name.
+    int enumeration() {
+        std::lock_guard lock(mutex_);
+        return update_.enumeration();
     }
 
     // From the main thread.
@@ -396,39 +410,43 @@ bool alsa_sequencer_present() {
     return true;
 }
 
-// The MIDI front, which goes when the unit leaves the MIDI set-up and comes back (under
-// the same name) with it. Main thread only.
+// The MIDI front, which goes when the unit leaves the MIDI set-up and comes back with
+// it, under the name the unit has then (a new one after it enumerated again). Main
+// thread only.
 class FrontKeeper {
 public:
-    using Make = std::function<std::unique_ptr<sim::Front>()>;
+    using Make = std::function<std::unique_ptr<sim::Front>(const std::string& name)>;
     FrontKeeper(Session& session, Make make) : session_(session), make_(std::move(make)) {}
     ~FrontKeeper() { leave(); }
 
-    bool start(std::string& error) {
-        front_ = make_();
+    bool start(const std::string& name, std::string& error) {
+        front_ = make_(name);
         if (!front_->start(error)) {
             front_.reset();
             return false;
         }
+        name_ = name;
         session_.set_front(front_.get());
         session_.start_timecode();
         return true;
     }
     // Follows the unit: the front goes or comes back. False when it cannot come back.
-    bool follow(bool present, std::string& error) {
-        if (present == bool(front_)) return true;
-        if (!present) {
+    // A front under another name than the unit's goes first, even when the unit was away
+    // too briefly to be seen away here.
+    bool follow(bool present, const std::string& name, std::string& error) {
+        if (front_ && (!present || name != name_)) {
             leave();
             say("left");
-            return true;
         }
+        if (!present || front_) return true;
         // A busy JACK server now and then refuses a client for a moment: the unit tries
         // again for a second before it gives up.
-        for (int attempt = 0; !start(error); ++attempt) {
+        const bool renamed = name != name_;
+        for (int attempt = 0; !start(name, error); ++attempt) {
             if (attempt == 20) return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
-        say("back");
+        say(renamed ? "back as " + name : "back");
         return true;
     }
 
@@ -442,6 +460,7 @@ private:
     Session& session_;
     Make make_;
     std::unique_ptr<sim::Front> front_;
+    std::string name_;  // of the front that runs, or ran last
 };
 
 // Ends the program on SIGINT or SIGTERM until the event loop takes the signals over: the
@@ -479,7 +498,8 @@ private:
 
 // Reads control lines until quit, a signal, or a front failure, and runs the firmware
 // update's timers. Returns the exit code.
-int run(Session& session, FrontKeeper& front, int signal_fd, int failure_fd, int wake_fd) {
+int run(Session& session, FrontKeeper& front, const std::string& name, int signal_fd, int failure_fd,
+        int wake_fd) {
     bool stdin_open = true;
     std::string pending;
     bool overlong = false;  // the line being read is past the limit; its rest is skipped
@@ -487,7 +507,7 @@ int run(Session& session, FrontKeeper& front, int signal_fd, int failure_fd, int
         // The firmware update's timers, and the unit's presence on the MIDI set-up.
         const double wait = session.tick(sim::monotonic_seconds());
         std::string error;
-        if (!front.follow(session.present(), error)) {
+        if (!front.follow(session.present(), sim::enumerated_name(name, session.enumeration()), error)) {
             complain(error);
             return kExitRuntime;
         }
@@ -634,18 +654,20 @@ int main(int argc, char** argv) {
     if (backend.empty()) backend = alsa_sequencer_present() ? "alsa" : "jack";
     int code = 0;
     {
-        FrontKeeper front(session, [&]() {
-            return backend == "alsa" ? sim::make_alsa_front(options.front, input)
-                                     : sim::make_jack_front(options.front, input);
+        FrontKeeper front(session, [&](const std::string& name) {
+            sim::FrontOptions front_options = options.front;
+            front_options.name = name;
+            return backend == "alsa" ? sim::make_alsa_front(front_options, input)
+                                     : sim::make_jack_front(front_options, input);
         });
         std::string error;
-        if (!front.start(error)) {
+        if (!front.start(options.front.name, error)) {
             complain(error);
             code = kExitRuntime;
         } else {
             startup_signals.hand_over();
             say("ready");
-            code = run(session, front, signal_fd, failure_pipe[0], wake_fd);
+            code = run(session, front, options.front.name, signal_fd, failure_pipe[0], wake_fd);
         }
     }
     if (trace) std::fclose(trace);

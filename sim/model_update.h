@@ -12,8 +12,21 @@
 // header frames came in this update. A header frame while an image is being written
 // erases it (the code flash) and starts the image again.
 //
-// A fault, if one is chosen, spoils the first update only (the late cycle: the first
-// image); the next one goes through.
+// Faults, chosen by name (several at once: at most one of those that spoil an update):
+// - Those that spoil an update spoil the first one only (the late cycle: the first
+//   image); the next one goes through.
+// - old-firmware: the unit starts with older firmware (identity reply 0x08, firmware
+//   0210), which knows no update request and ignores it, but takes the frames itself: a
+//   header frame hands the unit over to its boot loader, which erases the code flash and
+//   goes on as above.
+// - reenumerate: when the first image is accepted, the unit leaves the MIDI set-up,
+//   restarts into the new firmware and comes back under a new name (enumeration(), as a
+//   USB device that enumerates again), with firmware 0301 and the same serial number.
+// - strict-loader: the boot loader takes an image only when it came whole: every frame
+//   well formed, none lost in a late cycle while the image was open, and, if the panel's
+//   image is known (expect_image), its SHA-256. After any other image it stays a boot
+//   loader without firmware, and takes the next image afresh. It cannot count the lines:
+//   without the expected SHA-256, an image cut short but well formed is taken.
 //
 // The late cycle: the model says when a cycle of the MIDI front should run late
 // (late_cycle_wanted()); the front makes its next cycle that brings MIDI in overrun, and
@@ -41,12 +54,24 @@ enum class UpdateFault {
     kGarbledFrame,       // a line frame arrives damaged: the image is refused
     kLateCycle,          // after a line frame of the first image a cycle runs late: its frames are lost
     kLateCycleAlways,    // so in every image
+    kOldFirmware,        // older firmware: no update request, the frames taken directly
+    kReenumerate,        // back under a new name after the accepted image
+    kStrictLoader,       // the boot loader takes only a whole image
 };
+using UpdateFaults = std::vector<UpdateFault>;
 
 // "no-ack", "late-ack", "leave-while-writing", "never-back", "back-with-firmware",
-// "garbled-frame", "late-cycle", "late-cycle-always". Nothing (and error set) for
-// another name.
+// "garbled-frame", "late-cycle", "late-cycle-always", "old-firmware", "reenumerate",
+// "strict-loader". Nothing (and error set) for another name.
 std::optional<UpdateFault> parse_update_fault(std::string_view name, std::string& error);
+// Names separated by commas ("strict-loader,late-cycle"), each once. Nothing (and error
+// set) for a bad name, an empty one, two faults that spoil an update, or old-firmware with
+// a fault of the update request, which that unit never acts on.
+std::optional<UpdateFaults> parse_update_faults(std::string_view names, std::string& error);
+
+// The name the unit shows after it has come back under a new name `enumeration` times:
+// "zelvar HD", then "zelvar HD 2", "zelvar HD 3"...
+std::string enumerated_name(std::string_view name, int enumeration);
 
 struct UpdateTimes {
     double leave = 0.05;        // from the acknowledgement (or the request) to leaving
@@ -63,6 +88,7 @@ public:
     using Notes = std::vector<std::string>;
 
     UpdateModel(UnitModel& unit, UpdateFault fault = UpdateFault::kNone, UpdateTimes times = {});
+    UpdateModel(UnitModel& unit, const UpdateFaults& faults, UpdateTimes times = {});
 
     // A message from the panel, before the unit's own handling: true when it was taken
     // here (the unit model then does not see it).
@@ -87,6 +113,8 @@ public:
     void plug(Notes& notes);
 
     bool boot_loader() const { return loader_; }
+    // How many times the unit has come back under a new name (reenumerate).
+    int enumeration() const { return enumeration_; }
 
 private:
     static constexpr double kNever = std::numeric_limits<double>::infinity();
@@ -94,14 +122,20 @@ private:
     void leave(double now, Notes& notes);
     void come_back(Notes& notes);
     // The image is complete; or, with a reason, erased before it was.
-    void finish_image(Notes& notes, const std::string& erased_by = {});
+    void finish_image(double now, Notes& notes, const std::string& erased_by = {});
+    // Whether programming frames reach the unit's loader: its boot loader's, or the older
+    // firmware's, which hands over to it.
+    bool takes_frames() const { return loader_ || old_firmware_; }
     bool late_cycle_fault() const {
         return fault_ == UpdateFault::kLateCycle || fault_ == UpdateFault::kLateCycleAlways;
     }
     bool take_frame(std::span<const uint8_t> m, double now, Notes& notes);
 
     UnitModel& unit_;
-    UpdateFault fault_;
+    UpdateFault fault_ = UpdateFault::kNone;  // the one that spoils an update, if any
+    bool old_firmware_ = false;  // the older firmware runs (until its first header frame)
+    bool reenumerate_ = false;   // the first accepted image brings a new name
+    bool strict_ = false;
     UpdateTimes times_;
     Identity firmware_identity_;  // what the unit reports with firmware
 
@@ -111,6 +145,8 @@ private:
     double leave_due_ = kNever;
     double back_due_ = kNever;
     bool back_with_firmware_ = false;
+    bool back_renamed_ = false;
+    int enumeration_ = 0;
 
     // The image being taken: its bytes as stored (lines with their carriage returns),
     // its line frames, the time of the last frame, and the first fault found.

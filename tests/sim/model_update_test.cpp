@@ -23,7 +23,9 @@ using zelvar_test::frames_of;
 
 struct Unit {
     explicit Unit(UpdateFault fault = UpdateFault::kNone, const char* firmware = "0300")
-        : model(identity(firmware)), update(model, fault) {}
+        : Unit(sim::UpdateFaults{fault}, firmware) {}
+    explicit Unit(const sim::UpdateFaults& faults, const char* firmware = "0300")
+        : model(identity(firmware)), update(model, faults) {}
     static sim::Identity identity(const char* firmware) {
         sim::Identity id;
         if (std::string(firmware) == "none") {
@@ -215,7 +217,32 @@ TEST(UnitUpdate, FaultNames) {
         EXPECT_TRUE(sim::parse_update_fault(name, error).has_value()) << name;
     EXPECT_FALSE(sim::parse_update_fault("unplug", error).has_value());
     EXPECT_EQ(error, "--fault must be no-ack, late-ack, leave-while-writing, never-back, back-with-firmware, "
-                     "garbled-frame, late-cycle or late-cycle-always, not 'unplug'");
+                     "garbled-frame, late-cycle, late-cycle-always, old-firmware, reenumerate or strict-loader "
+                     "(or several, separated by commas), not 'unplug'");
+
+    // Several at once: at most one that spoils an update, and none of the update request's
+    // with a unit that ignores the request.
+    EXPECT_EQ(sim::parse_update_faults("strict-loader,late-cycle,strict-loader", error),
+              (sim::UpdateFaults{UpdateFault::kStrictLoader, UpdateFault::kLateCycle}));
+    EXPECT_EQ(sim::parse_update_faults("old-firmware,reenumerate,garbled-frame", error),
+              (sim::UpdateFaults{UpdateFault::kOldFirmware, UpdateFault::kReenumerate, UpdateFault::kGarbledFrame}));
+    const std::pair<const char*, std::string> bad[] = {
+        {"", "--fault wants a name"},
+        {"strict-loader,", "--fault has an empty name in 'strict-loader,'"},
+        {"strict-loader,unplug", "--fault must be no-ack, late-ack, leave-while-writing, never-back, "
+                                 "back-with-firmware, garbled-frame, late-cycle, late-cycle-always, old-firmware, "
+                                 "reenumerate or strict-loader (or several, separated by commas), not 'unplug'"},
+        {"late-cycle,reenumerate,no-ack", "--fault takes one of no-ack, late-ack, leave-while-writing, never-back, "
+                                          "back-with-firmware, garbled-frame, late-cycle and late-cycle-always at a "
+                                          "time, not both 'late-cycle' and 'no-ack'"},
+        {"never-back,old-firmware",
+         "--fault old-firmware: that unit ignores the update request, so 'never-back' cannot go with it"},
+    };
+    for (const auto& [names, message] : bad) {
+        error.clear();
+        EXPECT_FALSE(sim::parse_update_faults(names, error).has_value()) << names;
+        EXPECT_EQ(error, message) << names;
+    }
 }
 
 // The image as the unit rebuilds it when it never got data line `line` (1 = the first).
@@ -284,4 +311,127 @@ TEST(UnitUpdate, ALateCycleAfterLineFrameTwentyLosesTheNextFrameOfTheFirstImageO
     EXPECT_FALSE(u.update.late_cycle_wanted());
     EXPECT_TRUE(u.noted("image 21 lines"));
     EXPECT_FALSE(u.noted("lost"));
+}
+
+TEST(UnitUpdate, OldFirmwareIgnoresTheRequestAndTakesTheHeaderFrameItself) {
+    const Bytes image = zelvar_test::make_test_image(20, 30);
+    const auto frames = frames_of(image);
+    const Bytes old = {0xF0, 0x2C, 0x5A, 0x56, 0x08, '0', '7', '1', '2', '0', '2', '1', '0', 0xF7};
+    Unit u(UpdateFault::kOldFirmware);
+    EXPECT_EQ(u.identity_reply(), old);
+    // A unit with firmware: its device messages are no frames.
+    EXPECT_FALSE(u.send(Bytes{0xF0, 0x2C, 0x5A, 0x56, 0x40, 0xF7}).empty());
+    EXPECT_FALSE(u.send(Bytes{0xF0, 0x2C, 0x5A, 0x56, 0x50, 0x0A, 0xF7}).empty());
+    // The panel's update: no acknowledgement within 0.2 s, so the header frame goes straight.
+    EXPECT_TRUE(u.send(kUpdate).empty());
+    u.wait(0.2);
+    EXPECT_TRUE(u.noted("update request ignored: the older firmware does not know it"));
+    EXPECT_TRUE(u.update.present());
+    EXPECT_TRUE(u.late.empty());
+    EXPECT_TRUE(u.send(frames[0]).empty());
+    EXPECT_TRUE(u.noted("header frame 1: the code flash is erased"));
+    u.wait(5.6);
+    for (size_t i = 1; i < frames.size(); ++i) {
+        EXPECT_TRUE(u.send(frames[i]).empty());
+        u.wait(0.001);
+    }
+    u.wait(2.0);
+    EXPECT_TRUE(u.noted("1 header frame in this update: accepted, firmware 0301"));
+    EXPECT_EQ(u.identity_reply(), Unit::current());
+    // The new firmware knows the request.
+    EXPECT_EQ(u.send(kUpdate), Messages{kAck});
+
+    // The header frame has erased the old firmware: a refused image leaves a boot loader
+    // without it, which takes the next image.
+    Unit bad(UpdateFault::kOldFirmware);
+    bad.send(frames[0]);
+    bad.send(Bytes{0xF0, 0x2C, 0x7F, 'A', 0x0D, 'B', 0xF7});
+    EXPECT_EQ(bad.identity_reply(), Unit::loader());
+    bad.write(image);
+    bad.wait(2.0);
+    EXPECT_EQ(bad.identity_reply(), Unit::current());
+}
+
+TEST(UnitUpdate, ReenumerateBringsTheUnitBackUnderANewNameAfterTheAcceptedImage) {
+    EXPECT_EQ(sim::enumerated_name("zelvar HD", 0), "zelvar HD");
+    EXPECT_EQ(sim::enumerated_name("zelvar HD", 1), "zelvar HD 2");
+    EXPECT_EQ(sim::enumerated_name("zelvar HD", 2), "zelvar HD 3");
+
+    const Bytes image = zelvar_test::make_test_image(20, 30);
+    // The image ends by quiet, or by the next message, which the restarting unit never
+    // answers.
+    for (const bool by_message : {false, true}) {
+        Unit u(UpdateFault::kReenumerate, "none");
+        u.write(image);
+        if (by_message)
+            EXPECT_TRUE(u.identity_reply().empty());
+        else
+            u.wait(1.0);
+        EXPECT_TRUE(u.noted("accepted, firmware 0301")) << by_message;
+        EXPECT_FALSE(u.update.present()) << by_message;
+        EXPECT_EQ(u.update.enumeration(), 0);
+        u.wait(0.99);
+        EXPECT_FALSE(u.update.present()) << by_message;
+        u.wait(0.02);
+        ASSERT_TRUE(u.update.present()) << by_message;
+        EXPECT_EQ(u.update.enumeration(), 1);
+        EXPECT_EQ(u.identity_reply(), Unit::current());  // the same serial number
+    }
+
+    // A unit with firmware restarts for the update under its own name, and only the
+    // accepted image brings the new one; a refused image none. The next update keeps it.
+    Unit u(sim::UpdateFaults{UpdateFault::kReenumerate, UpdateFault::kGarbledFrame});
+    EXPECT_FALSE(u.update_runs(image));
+    EXPECT_EQ(u.update.enumeration(), 0);
+    EXPECT_TRUE(u.update.present());
+    u.write(image);
+    u.wait(2.0);
+    EXPECT_EQ(u.update.enumeration(), 1);
+    EXPECT_EQ(u.identity_reply(), Unit::current());
+    EXPECT_TRUE(u.update_runs(image));
+    EXPECT_EQ(u.update.enumeration(), 1);
+}
+
+TEST(UnitUpdate, AStrictLoaderTakesOnlyAWholeImageAndTheNextOneAfterAPart) {
+    const Bytes image = zelvar_test::make_test_image(40, 30);
+    const std::string whole = firmware::sha256_hex(image);
+    const auto strict = UpdateFault::kStrictLoader;
+    struct Case {
+        const char* name;
+        sim::UpdateFaults faults;
+        bool expect;        // the loader knows the image's SHA-256
+        size_t frames;      // of the first image
+        bool by_message;    // the first image ends by a message, not by quiet
+        std::string note;   // how the first image's note ends
+        bool taken;         // the first image is accepted
+        bool second_taken;  // else: the whole image written next is accepted
+    };
+    const std::string accepted = "1 header frame in this update: accepted, firmware 0301";
+    const std::string not_expected = "1 header frame in this update: refused, not the expected image";
+    const std::string lost = "1 header frame in this update: refused, a frame was lost after line frame 20";
+    const Case cases[] = {
+        {"whole", {strict}, true, SIZE_MAX, false, "(whole), " + accepted, true, false},
+        {"cut short, quiet", {strict}, true, 11, false, "(damaged), " + not_expected, false, true},
+        {"cut short, message", {strict}, true, 11, true, "(damaged), " + not_expected, false, true},
+        // The loader cannot count the lines: a part it cannot check against the image is taken.
+        {"cut short, no SHA-256", {strict}, false, 11, false, "343 bytes, sha256 " +
+             firmware::sha256_hex(Bytes(image.begin(), image.begin() + 343)) + ", " + accepted, true, false},
+        {"frame lost", {strict, UpdateFault::kLateCycle}, false, SIZE_MAX, false, lost, false, true},
+        {"frame lost every time", {strict, UpdateFault::kLateCycleAlways}, true, SIZE_MAX, false, lost, false, false},
+        {"bad frame", {strict, UpdateFault::kGarbledFrame}, true, SIZE_MAX, false,
+         "refused, line frame 3 arrived damaged", false, true},
+    };
+    for (const Case& c : cases) {
+        Unit u(c.faults, "none");
+        if (c.expect) u.update.expect_image(whole);
+        u.write(image, c.frames);
+        if (!c.by_message) u.wait(2.0);
+        EXPECT_EQ(u.identity_reply(), c.taken ? Unit::current() : Unit::loader()) << c.name;
+        EXPECT_TRUE(u.noted(c.note)) << c.name << ": " << u.notes.back();
+        if (c.taken) continue;
+        // A new header frame after the quiet starts the image afresh.
+        u.write(image);
+        u.wait(2.0);
+        EXPECT_EQ(u.identity_reply(), c.second_taken ? Unit::current() : Unit::loader()) << c.name;
+    }
 }
