@@ -242,6 +242,43 @@ TEST_F(PanelUpdateOverJack, ALateCycleInEveryAttemptStopsAfterThree) {
     EXPECT_EQ(headers, 3);
 }
 
+// A unit with older firmware that does not know the update request: 0.2 s after it, the
+// header frame, as for a boot loader; the unit's answer after the image confirms it.
+TEST_F(PanelUpdateOverJack, AnOlderUnitThatIgnoresTheRequestIsWrittenAndConfirmed) {
+    start({"--fault", "old-firmware", "--expect-image", image_path});
+    ASSERT_TRUE(pick_unit());
+    EXPECT_EQ(panel->ui.status_text_2->text(), "Serial: 0712 Firmware: 0210\n");
+    ASSERT_TRUE(run_update()) << status().toStdString();
+    expect_updated();
+    bool ignored = false;
+    for (const std::string& n : trace_notes()) ignored |= n.find("update request ignored") != std::string::npos;
+    EXPECT_TRUE(ignored);
+}
+
+// A unit that comes back after the image under another client and port name, as a USB
+// device that enumerates again: found by its serial number, confirmed, and picked again.
+TEST_F(PanelUpdateOverJack, AUnitBackUnderAnotherNameIsFollowedAndPickedAgain) {
+    start({"--fault", "reenumerate", "--expect-image", image_path});
+    ASSERT_TRUE(pick_unit());
+    ASSERT_TRUE(run_update()) << status().toStdString();
+    expect_updated();
+    EXPECT_TRUE(pump_until([&] { return panel->ui.status_text_2->text() == "Serial: 0712 Firmware: 0301\n"; }));
+    EXPECT_TRUE(panel->ui.device_select->currentText().contains("zelvar HD 2"))
+        << panel->ui.device_select->currentText().toStdString();
+    EXPECT_EQ(log_count("the update did not take"), 0);
+}
+
+// A boot loader that takes only a whole image, with a frame lost in every attempt: the
+// writing starts again, and the update stops after the third, never "done".
+TEST_F(PanelUpdateOverJack, AStrictLoaderThatLosesAFrameEachTimeIsNeverCalledDone) {
+    start({"--fault", "strict-loader,late-cycle-always", "--expect-image", image_path});
+    ASSERT_TRUE(pick_unit());
+    ASSERT_TRUE(run_update()) << status().toStdString();
+    EXPECT_TRUE(status().startsWith("Update stopped:")) << status().toStdString();
+    for (const QString& line : log_messages()) EXPECT_FALSE(line.contains("updated to firmware")) << line.toStdString();
+    for (const std::string& n : image_notes(trace_notes())) EXPECT_EQ(n.find(": accepted"), std::string::npos) << n;
+}
+
 // Another device comes up where the unit was listed while the unit restarts: the image
 // goes to the unit the update started with, never to the other device.
 TEST_F(PanelUpdateOverJack, AnotherDeviceAtTheUnitsPlaceGetsNothing) {
