@@ -295,6 +295,29 @@ public:
     }
 };
 
+// --- Progress bars: the value read out is the bar's own text, which names the step with
+// the percentage ("Erasing code flash: 40%"); the numbers stay for the value interface.
+class ProgressInterface : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit ProgressInterface(QWidget* w) : QAccessibleWidget(w, QAccessible::ProgressBar) {}
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value) return bar()->text();
+        return QAccessibleWidget::text(t);
+    }
+    QVariant currentValue() const override { return bar()->value(); }
+    void setCurrentValue(const QVariant&) override {}
+    QVariant maximumValue() const override { return bar()->maximum(); }
+    QVariant minimumValue() const override { return bar()->minimum(); }
+    QVariant minimumStepSize() const override { return 0; }
+
+private:
+    QProgressBar* bar() const { return static_cast<QProgressBar*>(widget()); }
+};
+
 // --- Group boxes: a nameless panel. Each control's name carries its group's caption, so
 // a screen reader that also said the box as the focus enters it (and as the label of
 // each radio button in it) would say the caption two or three times.
@@ -470,6 +493,7 @@ QAccessibleInterface* factory(const QString& class_name, QObject* object) {
         return new ButtonInterface(w, QAccessible::Button);
     if (class_name == QLatin1String("QTabBar")) return new TabBarInterface(w);
     if (class_name == QLatin1String("QGroupBox")) return new GroupBoxInterface(w);
+    if (class_name == QLatin1String("QProgressBar")) return new ProgressInterface(w);
     if (class_name == QLatin1String("DeviceComboBox")) return new DeviceListInterface(w);
     if (class_name == QLatin1String("QWidget")) {
         const QTabWidget* tabs = nullptr;

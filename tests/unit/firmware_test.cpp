@@ -1,5 +1,6 @@
 // The firmware update: the image checks, and the sequence on the fake MIDI service with
 // timers on the test's clock.
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -226,6 +227,9 @@ TEST_F(FirmwareUpdate, AnAcknowledgedUpdateRunsThroughEveryStep) {
     timers->advance(5.4);                   // tick 55: the firmware-ID erase's share is full
     EXPECT_EQ(z->ui.update_bar->value(), 30);
     EXPECT_EQ(z->ui.update_bar->text(), "Erasing firmware ID: 30%");
+    // What a screen reader reads as the bar's value.
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(z->ui.update_bar)->text(QAccessible::Value),
+              "Erasing firmware ID: 30%");
     EXPECT_EQ(update_step(), 21);
     timers->advance(0.1);  // tick 56
     EXPECT_EQ(update_step(), 3);
