@@ -107,6 +107,8 @@ public:
     }
     // Lines handled so far in the writing phase, the header line included.
     uint32_t lines_done() const { return firmware_done_; }
+    // The lines of the image being written, the header line included.
+    uint32_t lines() const { return firmware_lines_; }
     // Whether the update's timer runs.
     bool timer_running() const { return timer_ && timer_->is_valid(); }
 
