@@ -115,15 +115,16 @@ int restore(const Options& options) {
         QStringList left;
         for (const unit::SetupItem& i : shown_items)
             if (!written.contains(i.key) && i.key != unconfirmed && (options.names || !is_name(i))) left << i.key;
-        const qsizetype changes = written.size() + (unconfirmed.isEmpty() ? 0 : 1) + left.size();
+        // The change whose report the interrupt cut short went out: it counts as written.
+        const qsizetype sent_changes = written.size() + (unconfirmed.isEmpty() ? 0 : 1);
         QString text = left.isEmpty() && unconfirmed.isEmpty()
                            ? QStringLiteral("Restore interrupted after the writes: %1 of %1 changes written; the unit "
                                             "was not read back to compare it with the file")
                                  .arg(written.size())
                            : QStringLiteral("Restore interrupted: %1 of %2 changes written; the unit holds a mix of its "
                                             "old and the file's settings")
-                                 .arg(written.size())
-                                 .arg(changes);
+                                 .arg(sent_changes)
+                                 .arg(sent_changes + left.size());
         if (!written.isEmpty()) text += QStringLiteral("\nwritten: %1").arg(written.join(' '));
         if (!unconfirmed.isEmpty()) text += QStringLiteral("\nsent, its report not awaited: %1").arg(unconfirmed);
         if (!left.isEmpty()) text += QStringLiteral("\nnot written: %1").arg(left.join(' '));

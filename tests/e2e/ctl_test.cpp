@@ -262,6 +262,19 @@ TEST_F(CtlOverJack, ExitCodes) {
     sim->write_line("quit");
     const Run gone = finish(*waiting, output);
     EXPECT_EQ(gone.exit_code, 4) << gone.output;
+    // 130: Ctrl+C while the command waits, here for a unit that answers nothing.
+    ASSERT_NE(sim->wait_exit(kGiveUpMs), -1);
+    std::remove(trace_path.c_str());
+    start_sim({"--no-answer"});
+    {
+        const std::string output = temp_file("out");
+        std::unique_ptr<ChildProcess> waiting = start_ctl({"--timeout", "30", "status"}, output);
+        ASSERT_TRUE(pump_until([&] { return identity_requests() > 0; })) << finish(*waiting, output).output;
+        ::kill(waiting->pid(), SIGINT);
+        const Run interrupted = finish(*waiting, output);
+        EXPECT_EQ(interrupted.exit_code, 130) << interrupted.output;
+        EXPECT_EQ(interrupted.output, "zelvar-ctl: interrupted before anything was changed\n");
+    }
 }
 
 TEST_F(CtlOverJack, TheTransportCommandsMoveTheGeneratorAndWaitForItsTimeCode) {
@@ -458,6 +471,47 @@ TEST_F(CtlUpdateOverJack, AnUpdateInterruptedWhileWritingNamesTheLastLineThatWen
     const Run listed = ctl({"list"});
     EXPECT_EQ(listed.exit_code, 0) << listed.output;
     EXPECT_NE(listed.output.find("[zelvar HD, serial 0712"), std::string::npos) << listed.output;
+}
+
+// A restore stopped between two writes says which went out. Long JACK cycles give each
+// write's round trip some 40 ms: the unit is muted during the first writes, and the
+// restore then waits for a report that does not come.
+class CtlOverLongCycles : public CtlOverJack {
+protected:
+    CtlOverLongCycles() : CtlOverJack(1024) {}
+};
+
+TEST_F(CtlOverLongCycles, AnInterruptedRestoreSaysWhichChangesWentOut) {
+    start_sim();
+    const std::string backup = temp_file("backup");
+    ASSERT_EQ(ctl({"backup", backup}).exit_code, 0);
+    for (const char* change : {"set 2 5", "set 5 1", "set 6 1", "set 7 2", "set 16 3", "set 17 7", "set 18 2", "set 19 2"})
+        front_panel(change);
+    const size_t before = trace().size();
+    auto writes = [&] {
+        const std::vector<Bytes> t = trace();
+        return std::count_if(t.begin() + long(std::min(before, t.size())), t.end(), [](const Bytes& m) {
+            return m.size() == 8 && (m[4] == 0x42 || m[4] == 0x44);  // an item set or edited
+        });
+    };
+    const std::string output = temp_file("restore");
+    std::unique_ptr<ChildProcess> restore = start_ctl({"--timeout", "60", "restore", backup}, output);
+    ASSERT_TRUE(pump_until([&] { return writes() >= 1; })) << finish(*restore, output).output;
+    front_panel("mute");
+    ::kill(restore->pid(), SIGINT);
+    const Run run = finish(*restore, output);
+    EXPECT_EQ(run.exit_code, 130) << run.output;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(run.output, m,
+                                  std::regex("zelvar-ctl: Restore interrupted: ([0-9]) of 8 changes written; the unit "
+                                             "holds a mix of its old and the file's settings\n")))
+        << run.output;
+    // What the unit got: the writes said to be written (the last perhaps with its report
+    // cut short), and no other.
+    EXPECT_EQ(writes(), std::stoi(m[1])) << run.output;
+    EXPECT_NE(run.output.find("\nnot written: "), std::string::npos) << run.output;
+    front_panel("unmute");
+    EXPECT_EQ(ctl({"status"}).exit_code, 0);
 }
 
 }  // namespace
