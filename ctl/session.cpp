@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -71,6 +72,25 @@ void catch_interrupts() {
 bool interrupt_requested() { return signalled != 0; }
 
 int interrupt_fd() { return interrupt_pipe[0]; }
+
+std::optional<std::string> read_answer() {
+    std::string line;
+    for (;;) {
+        if (interrupt_requested()) return std::nullopt;
+        pollfd waits[2] = {{STDIN_FILENO, POLLIN, 0}, {interrupt_fd(), POLLIN, 0}};
+        if (::poll(waits, interrupt_fd() < 0 ? 1 : 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            return std::nullopt;
+        }
+        if (!(waits[0].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+        char c = 0;
+        const ssize_t n = ::read(STDIN_FILENO, &c, 1);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return line.empty() ? std::nullopt : std::optional(line);
+        if (c == '\n') return line;
+        line += c;
+    }
+}
 
 QString identity_text(const protocol::Identity& identity) {
     return identity.no_firmware() ? QString::asprintf("serial %04d, firmware deleted", identity.serial)

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,9 @@ void catch_interrupts();
 bool interrupt_requested();
 // Readable once a signal has come: for a wait outside the event loop (poll).
 int interrupt_fd();
+// An answer to a question: a line of standard input, without its line feed; nothing
+// when the input ends first or a signal comes.
+std::optional<std::string> read_answer();
 
 // The serial and firmware numbers as the panel shows them.
 QString identity_text(const protocol::Identity& identity);

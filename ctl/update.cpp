@@ -4,13 +4,10 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
-#include <poll.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <optional>
 #include <string>
 #include <thread>
 
@@ -57,27 +54,6 @@ QString interrupted_update(const firmware::UpdateSequence& update, const protoco
         .arg(unit_named(unit));
 }
 
-// The answer to the question, a line of standard input; nothing when it ends first or a
-// signal comes.
-std::optional<std::string> answer_line() {
-    std::string line;
-    for (;;) {
-        if (interrupt_requested()) return std::nullopt;
-        pollfd waits[2] = {{STDIN_FILENO, POLLIN, 0}, {interrupt_fd(), POLLIN, 0}};
-        if (::poll(waits, interrupt_fd() < 0 ? 1 : 2, -1) < 0) {
-            if (errno == EINTR) continue;
-            return std::nullopt;
-        }
-        if (!(waits[0].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-        char c = 0;
-        const ssize_t n = ::read(STDIN_FILENO, &c, 1);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return line.empty() ? std::nullopt : std::optional(line);
-        if (c == '\n') return line;
-        line += c;
-    }
-}
-
 }  // namespace
 
 int update_firmware(const Options& options) {
@@ -102,7 +78,7 @@ int update_firmware(const Options& options) {
                              "and switched on. [y/N] ")
                   .arg(identity_text(before)));
         std::fflush(stdout);
-        const std::optional<std::string> answer = answer_line();
+        const std::optional<std::string> answer = read_answer();
         if (interrupt_requested()) print(QStringLiteral("\n"));
         else if (!answer || (*answer != "y" && *answer != "Y" && *answer != "yes")) {
             session.leave();
