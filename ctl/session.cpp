@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
-#include <csignal>
 
 #include "link/alsa_midi.h"
 #include "link/jack_midi.h"
@@ -34,12 +34,13 @@ bool is_unit_name(const std::string& name) { return QString::fromStdString(name)
 
 // The signal noted by its handler, and the pipe it writes a byte to; whichever thread
 // takes the signal, the main thread's event loop wakes on the pipe.
-volatile std::sig_atomic_t signalled = 0;
+std::atomic<bool> signalled{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler sets it");
 int interrupt_pipe[2] = {-1, -1};
 
 void on_interrupt(int) {
     const int saved = errno;
-    signalled = 1;
+    signalled.store(true);
     const char byte = 1;
     (void)!::write(interrupt_pipe[1], &byte, 1);
     errno = saved;
@@ -69,7 +70,7 @@ void catch_interrupts() {
     }
 }
 
-bool interrupt_requested() { return signalled != 0; }
+bool interrupt_requested() { return signalled.load(); }
 
 int interrupt_fd() { return interrupt_pipe[0]; }
 
