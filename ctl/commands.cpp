@@ -39,6 +39,8 @@ int list(const Options& options) {
         if (session.identify(int(i), kProbeSeconds))
             line += QStringLiteral("  [zelvar HD, %1]").arg(identity_text(*session.unit().identity()));
         session.leave();
+        // A device the interrupt cut short is not listed as one that did not answer.
+        if (interrupt_requested()) return Exit::interrupted;
         print(line + QLatin1Char('\n'));
     }
     return Exit::done;
@@ -120,6 +122,8 @@ struct Asked {
     int choice;
 };
 
+const char kSetNothingWritten[] = "Set interrupted before anything was written: the unit is unchanged";
+
 int set(const Options& options) {
     std::vector<Asked> asked;
     for (int i = 0; i + 1 < options.words.size(); i += 2) {
@@ -133,15 +137,35 @@ int set(const Options& options) {
 
     Session session(options);
     QString why;
-    if (const int code = session.connect(why); code != Exit::done) return fail(code, why);
+    if (const int code = session.connect(why); code != Exit::done)
+        return fail(code, code == Exit::interrupted ? QString::fromLatin1(kSetNothingWritten) : why);
+    QStringList written;  // the keys chosen on the unit, in order
     for (const Asked& a : asked) {
+        // An interrupt stops the settings between two of them.
+        if (interrupt_requested()) break;
         // While the video reference follows an external word clock, it cannot be chosen.
         if (a.group == Group::video_reference && follows_word_clock(session.setup())) continue;
         const int reports = session.reports();
         session.unit().settings().choose(a.group, a.choice);
+        written << QString::fromLatin1(unit::words_of(a.group).key);
         if (!session.wait_for_reports(reports + 1)) break;
     }
     if (session.lost()) return fail(Exit::unit_gone, QStringLiteral("the unit went away"));
+    if (interrupt_requested()) {
+        // What went out and what not; the unit's status was not compared with it.
+        QStringList left;
+        for (const Asked& a : asked)
+            if (const QString key = QString::fromLatin1(unit::words_of(a.group).key); !written.contains(key))
+                left << key;
+        session.leave();
+        if (written.isEmpty()) return fail(Exit::interrupted, QString::fromLatin1(kSetNothingWritten));
+        return fail(Exit::interrupted,
+                    QStringLiteral("Set interrupted: %1 of %2 settings written (%3), not checked in the unit's "
+                                   "status; not written: %4")
+                        .arg(written.size())
+                        .arg(asked.size())
+                        .arg(written.join(' '), left.isEmpty() ? QStringLiteral("none") : left.join(' ')));
+    }
     // What the unit reports now, against what was asked.
     QStringList differ;
     for (const Asked& a : asked) {
@@ -170,6 +194,12 @@ int recall(const Options& options) {
     session.unit().settings().recall(profile - 1);
     session.wait_for_reports(reports + 1);
     if (session.lost()) return fail(Exit::unit_gone, QStringLiteral("the unit went away"));
+    if (interrupt_requested()) {
+        session.leave();
+        return fail(Exit::interrupted, QStringLiteral("interrupted: the recall of profile %1 was sent, the unit's "
+                                                      "report of it not awaited")
+                                           .arg(profile));
+    }
     const std::optional<int> now = session.setup().profile;
     session.leave();
     if (now != profile - 1)
@@ -193,6 +223,12 @@ int save(const Options& options) {
     if (!settings.save()) return fail(Exit::not_done, QStringLiteral("profile %1 not saved").arg(profile + 1));
     session.wait_for_reports(reports + 1);
     if (session.lost()) return fail(Exit::unit_gone, QStringLiteral("the unit went away"));
+    if (interrupt_requested()) {
+        session.leave();
+        return fail(Exit::interrupted, QStringLiteral("interrupted: the store of profile %1 was sent, the unit's "
+                                                      "report of it not awaited")
+                                           .arg(profile + 1));
+    }
     const unit::Setup& s = session.setup();
     const bool saved = s.profile == profile && !s.modified;
     session.leave();

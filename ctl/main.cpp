@@ -6,6 +6,7 @@
 
 #include "ctl/commands.h"
 #include "ctl/options.h"
+#include "ctl/session.h"
 
 int main(int argc, char** argv) {
     QStringList arguments;
@@ -18,5 +19,8 @@ int main(int argc, char** argv) {
     }
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("zelvar-ctl"));
+    // From here on Ctrl+C and SIGTERM end a command between two messages, its MIDI client
+    // closed; before, nothing is open that would stay behind.
+    ctl::catch_interrupts();
     return ctl::run_command(line.options);
 }

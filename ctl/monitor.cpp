@@ -1,16 +1,11 @@
 // monitor: stays connected and prints each change the unit reports (a setting or profile
 // changed on its front panel, a lock event) and, once a second, its MIDI time code and
 // the time code's error against the system clock; until SIGINT or SIGTERM (then exit
-// code 0) or until the unit goes (4).
+// code 130, with nothing more printed) or until the unit goes (4).
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSocketNotifier>
 #include <QTimer>
-
-#include <fcntl.h>
-#include <signal.h>
-#include <unistd.h>
 
 #include <cstdio>
 
@@ -21,29 +16,6 @@
 #include "unit/words.h"
 
 namespace ctl {
-
-namespace {
-
-int quit_pipe[2] = {-1, -1};
-
-void on_quit_signal(int) {
-    const char byte = 1;
-    (void)!::write(quit_pipe[1], &byte, 1);
-}
-
-// The signals end the wait; the program then leaves the unit as it is.
-bool catch_quit_signals() {
-    if (::pipe2(quit_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
-    struct sigaction action = {};
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    action.sa_handler = on_quit_signal;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-    return true;
-}
-
-}  // namespace
 
 int monitor(const Options& options) {
     Session session(options);
@@ -109,19 +81,14 @@ int monitor(const Options& options) {
     });
     second.start(1000);
 
-    bool quit = false;
-    std::unique_ptr<QSocketNotifier> notifier;
-    if (catch_quit_signals()) {
-        notifier = std::make_unique<QSocketNotifier>(quit_pipe[0], QSocketNotifier::Read);
-        QObject::connect(notifier.get(), &QSocketNotifier::activated, [&quit] { quit = true; });
-    }
     const protocol::Identity& identity = *session.unit().identity();
     event({{"event", "connected"}, {"serial", identity.serial}, {"firmware", identity.firmware}},
           QStringLiteral("monitoring %1; Ctrl+C ends").arg(identity_text(identity)));
-    while (!quit && !session.lost()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    while (!interrupt_requested() && !session.lost()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     if (session.lost()) return fail(Exit::unit_gone, QStringLiteral("the unit went away"));
+    // Ended by Ctrl+C or SIGTERM: the unit left as it is.
     session.leave();
-    return Exit::done;
+    return Exit::interrupted;
 }
 
 }  // namespace ctl

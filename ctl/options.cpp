@@ -59,7 +59,8 @@ const char* const kHelp =
     "\n"
     "Exit codes:\n"
     "  0 done; 1 the unit did not do what was asked; 2 a wrong command line or a bad\n"
-    "  file; 3 no unit found, or no MIDI system; 4 the unit went away during the command.\n"
+    "  file; 3 no unit found, or no MIDI system; 4 the unit went away during the command;\n"
+    "  130 ended by Ctrl+C (SIGINT) or SIGTERM, between two messages to the unit.\n"
     "\n"
     "See zelvar-ctl(1).\n";
 

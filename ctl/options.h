@@ -15,6 +15,7 @@ enum Exit : int {
     usage = 2,        // a wrong command line, or a bad file
     no_unit = 3,      // no unit found, or no MIDI system
     unit_gone = 4,    // the unit went away during the command
+    interrupted = 130,  // ended by SIGINT or SIGTERM, as a shell counts Ctrl+C
 };
 
 enum class Backend { automatic, alsa, jack };

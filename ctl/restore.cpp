@@ -22,6 +22,8 @@ QString setup_path(const QString& given) {
     return unit::saved_setup(given).value_or(given);
 }
 
+const char kNothingWritten[] = "Restore interrupted before anything was written: the unit is unchanged";
+
 }  // namespace
 
 int restore(const Options& options) {
@@ -35,7 +37,8 @@ int restore(const Options& options) {
 
     Session session(options);
     QString why;
-    if (const int code = session.connect(why); code != Exit::done) return fail(code, why);
+    if (const int code = session.connect(why); code != Exit::done)
+        return fail(code, code == Exit::interrupted ? QString::fromLatin1(kNothingWritten) : why);
     const protocol::Identity identity = *session.unit().identity();
     if (const QString foreign = unit::foreign_setup(file, identity); !foreign.isEmpty() && !options.force)
         return fail(Exit::usage, QStringLiteral("%1: %2 (--force restores it anyway)").arg(path, foreign));
@@ -60,12 +63,17 @@ int restore(const Options& options) {
         return Exit::done;
     }
 
-    // The writes, phase by phase; each waits for the unit to take it up.
+    // The writes, phase by phase; each waits for the unit to take it up. An interrupt
+    // stops them between two: the item whose report it cut short went out all the same.
     QStringList written, not_written;
+    QString unconfirmed;
     bool going = true;
+    bool sent = false;
     auto taken = [&](const unit::SetupItem& item) {
         const int reports = session.reports();
-        switch (unit::send_setup_item(session.unit(), item)) {
+        const unit::Sent how = unit::send_setup_item(session.unit(), item);
+        sent = sent || how != unit::Sent::not_sent;
+        switch (how) {
             case unit::Sent::awaits_report:
                 return session.wait_for_reports(reports + 1) &&
                        (item.kind != unit::SetupItem::Kind::profile || session.setup().profile == item.target);
@@ -78,8 +86,14 @@ int restore(const Options& options) {
         if (phase == unit::RestorePhase::names && !options.names) continue;
         if (!going) break;
         for (const unit::SetupItem& item : unit::restore_writes(phase, session.setup(), file, first_profile)) {
+            if (going && interrupt_requested()) going = false;
             if (going && taken(item)) {
                 if (!item.step) written << item.key;
+                continue;
+            }
+            if (going && interrupt_requested()) {
+                going = false;
+                if (!item.step) unconfirmed = item.key;
                 continue;
             }
             going = going && !session.lost();
@@ -95,11 +109,37 @@ int restore(const Options& options) {
                                               left.isEmpty() ? QStringLiteral("nothing") : left.join(' ')));
     }
 
+    if (interrupt_requested()) {
+        session.leave();
+        if (!sent) return fail(Exit::interrupted, QString::fromLatin1(kNothingWritten));
+        QStringList left;
+        for (const unit::SetupItem& i : shown_items)
+            if (!written.contains(i.key) && i.key != unconfirmed && (options.names || !is_name(i))) left << i.key;
+        // The change whose report the interrupt cut short went out: it counts as written.
+        const qsizetype sent_changes = written.size() + (unconfirmed.isEmpty() ? 0 : 1);
+        QString text = left.isEmpty() && unconfirmed.isEmpty()
+                           ? QStringLiteral("Restore interrupted after the writes: %1 of %1 changes written; the unit "
+                                            "was not read back to compare it with the file")
+                                 .arg(written.size())
+                           : QStringLiteral("Restore interrupted: %1 of %2 changes written; the unit holds a mix of its "
+                                            "old and the file's settings")
+                                 .arg(sent_changes)
+                                 .arg(sent_changes + left.size());
+        if (!written.isEmpty()) text += QStringLiteral("\nwritten: %1").arg(written.join(' '));
+        if (!unconfirmed.isEmpty()) text += QStringLiteral("\nsent, its report not awaited: %1").arg(unconfirmed);
+        if (!left.isEmpty()) text += QStringLiteral("\nnot written: %1").arg(left.join(' '));
+        return fail(Exit::interrupted, text);
+    }
+
     // Everything read back from the unit: the read-out again.
     session.leave();
-    if (!session.identify(position) || !session.read_out())
+    if (!session.identify(position) || !session.read_out()) {
+        if (interrupt_requested())
+            return fail(Exit::interrupted, QStringLiteral("Restore interrupted while the unit was read back: the "
+                                                          "writes are over, the unit was not compared with the file"));
         return fail(session.lost() ? Exit::unit_gone : Exit::not_done,
                     QStringLiteral("the unit did not answer the read-back"));
+    }
     const QStringList differ = unit::setup_mismatches(session.setup(), file, options.names);
     session.leave();
     if (!differ.isEmpty() || !not_written.isEmpty()) {

@@ -2,9 +2,17 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSocketNotifier>
 #include <QTimer>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 
 #include "link/alsa_midi.h"
 #include "link/jack_midi.h"
@@ -24,7 +32,66 @@ std::unique_ptr<midi::Service> midi_service(const Options& o, midi::MainThreadPo
 
 bool is_unit_name(const std::string& name) { return QString::fromStdString(name).contains(QLatin1String("zelvar HD")); }
 
+// The signal noted by its handler, and the pipe it writes a byte to; whichever thread
+// takes the signal, the main thread's event loop wakes on the pipe.
+std::atomic<bool> signalled{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler sets it");
+int interrupt_pipe[2] = {-1, -1};
+
+void on_interrupt(int) {
+    const int saved = errno;
+    signalled.store(true);
+    const char byte = 1;
+    (void)!::write(interrupt_pipe[1], &byte, 1);
+    errno = saved;
+}
+
 }  // namespace
+
+void catch_interrupts() {
+    if (interrupt_pipe[0] >= 0 || ::pipe2(interrupt_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    // Woken, the loop runs on and the waits look at the note; the bytes are only emptied.
+    auto* notifier = new QSocketNotifier(interrupt_pipe[0], QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, [] {
+        char bytes[16];
+        while (::read(interrupt_pipe[0], bytes, sizeof bytes) > 0) {
+        }
+    });
+    struct sigaction action = {};
+    sigemptyset(&action.sa_mask);
+    // The MIDI systems' threads may take the signal too: their calls go on.
+    action.sa_flags = SA_RESTART;
+    action.sa_handler = on_interrupt;
+    for (const int number : {SIGINT, SIGTERM}) {
+        // A signal the shell had the program ignore (a background job) stays ignored.
+        struct sigaction before = {};
+        if (sigaction(number, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+        sigaction(number, &action, nullptr);
+    }
+}
+
+bool interrupt_requested() { return signalled.load(); }
+
+int interrupt_fd() { return interrupt_pipe[0]; }
+
+std::optional<std::string> read_answer() {
+    std::string line;
+    for (;;) {
+        if (interrupt_requested()) return std::nullopt;
+        pollfd waits[2] = {{STDIN_FILENO, POLLIN, 0}, {interrupt_fd(), POLLIN, 0}};
+        if (::poll(waits, interrupt_fd() < 0 ? 1 : 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            return std::nullopt;
+        }
+        if (!(waits[0].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+        char c = 0;
+        const ssize_t n = ::read(STDIN_FILENO, &c, 1);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return line.empty() ? std::nullopt : std::optional(line);
+        if (c == '\n') return line;
+        line += c;
+    }
+}
 
 QString identity_text(const protocol::Identity& identity) {
     return identity.no_firmware() ? QString::asprintf("serial %04d, firmware deleted", identity.serial)
@@ -100,7 +167,7 @@ bool Session::wait_until(const std::function<bool()>& done, double seconds) {
     QTimer tick;
     tick.start(20);
     while (!done()) {
-        if (lost_ || clock.elapsed() >= limit_ms) return false;
+        if (lost_ || interrupt_requested() || clock.elapsed() >= limit_ms) return false;
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
@@ -126,6 +193,16 @@ bool Session::read_out() {
     });
 }
 
+namespace {
+
+// A command ended by a signal while it connected: the unit was only read.
+int interrupted_exit(QString& why) {
+    why = QStringLiteral("interrupted before anything was changed");
+    return Exit::interrupted;
+}
+
+}  // namespace
+
 int Session::connect(QString& why) {
     const Choice c = choose_device();
     if (c.position < 0) {
@@ -133,6 +210,7 @@ int Session::connect(QString& why) {
         return c.exit_code;
     }
     if (!identify(c.position)) {
+        if (interrupt_requested()) return interrupted_exit(why);
         why = lost_ ? QStringLiteral("the unit went away") : QStringLiteral("%1 did not answer as a zelvar HD")
                                                                  .arg(midi::UnitLink::list_entry(uint32_t(c.position),
                                                                                                  devices_[size_t(c.position)]));
@@ -145,6 +223,7 @@ int Session::connect(QString& why) {
         return Exit::not_done;
     }
     if (!read_out()) {
+        if (interrupt_requested()) return interrupted_exit(why);
         why = lost_ ? QStringLiteral("the unit went away") : QStringLiteral("the unit did not answer the read-out");
         return lost_ ? Exit::unit_gone : Exit::not_done;
     }

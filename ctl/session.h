@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,11 +40,13 @@ public:
     // Waits for the read-out of a unit in full operation to be over: its names, status,
     // trims and tuning all in the set-up.
     bool read_out();
-    // The device chosen, identified and read out; an exit code and why otherwise.
+    // The device chosen, identified and read out; an exit code and why otherwise
+    // (Exit::interrupted when a signal ended a wait).
     int connect(QString& why);
 
-    // Runs the events until done() holds; false when the unit went or the time ran out
-    // (the timeout, or seconds when given and shorter).
+    // Runs the events until done() holds; false when the unit went, the time ran out
+    // (the timeout, or seconds when given and shorter) or a signal came
+    // (interrupt_requested()).
     bool wait_until(const std::function<bool()>& done, double seconds = 0);
     // The status reports taken in so far; waits until there have been count.
     int reports() const { return reports_; }
@@ -66,6 +69,21 @@ private:
     int reports_ = 0;
     bool lost_ = false;
 };
+
+// SIGINT and SIGTERM end the command that runs. Caught once for the program, as soon as
+// the application object is there: the handler only notes the signal and wakes the event
+// loop, and every wait of a session then ends. Every send runs on the main thread and
+// returns once it is over, so a command that looks at interrupt_requested() between its
+// sends stops between two messages; it says what it wrote and what not, its session
+// closes the MIDI client as it goes, and the exit code is Exit::interrupted.
+void catch_interrupts();
+// A signal has come. On the main thread.
+bool interrupt_requested();
+// Readable once a signal has come: for a wait outside the event loop (poll).
+int interrupt_fd();
+// An answer to a question: a line of standard input, without its line feed; nothing
+// when the input ends first or a signal comes.
+std::optional<std::string> read_answer();
 
 // The serial and firmware numbers as the panel shows them.
 QString identity_text(const protocol::Identity& identity);

@@ -71,6 +71,11 @@ int transport(const Options& options) {
     }
     if (session.lost()) return fail(Exit::unit_gone, QStringLiteral("the unit went away"));
     session.leave();
+    if (interrupt_requested() && !done)
+        return fail(Exit::interrupted,
+                    command == QLatin1String("jam") && tc.jam_state() != timecode::JamState::kDone
+                        ? QStringLiteral("interrupted: the jam may not have gone out")
+                        : QStringLiteral("interrupted: the %1 was sent, its time code not awaited").arg(command));
     return done ? int(Exit::done) : fail(Exit::not_done, what);
 }
 

@@ -6,9 +6,11 @@
 
 #include <unistd.h>
 
+#include <chrono>
+#include <algorithm>
 #include <cstdio>
-#include <iostream>
 #include <string>
+#include <thread>
 
 #include "ctl/commands.h"
 #include "ctl/output.h"
@@ -21,16 +23,56 @@ namespace {
 // The whole update takes some 15 s, a large image a few more; past this it has stopped.
 constexpr int kUpdateLimitMs = 180000;
 
+QString unit_named(const std::optional<protocol::Identity>& unit) {
+    return unit ? QString::asprintf("zelvar HD #%04d", unit->serial) : QStringLiteral("the unit");
+}
+
+QString unchanged(const std::optional<protocol::Identity>& unit) {
+    return QStringLiteral("Update interrupted before anything was written: %1 is unchanged").arg(unit_named(unit));
+}
+
+// What an interrupted update has left on the unit, from the step it had reached.
+QString interrupted_update(const firmware::UpdateSequence& update, const protocol::Identity& unit) {
+    using firmware::UpdateStep;
+    if (update.image_written())
+        return QStringLiteral("Update interrupted after the image was written: connect %1 to check its firmware")
+            .arg(unit_named(unit));
+    uint32_t lines = 0;  // the lines handled, the header included
+    switch (update.step()) {
+        case UpdateStep::kIdle: return unchanged(unit);
+        // A boot loader ignores the update request; a unit with firmware erases its
+        // firmware ID as it takes it.
+        // Lines handled already: the writing is being started again.
+        case UpdateStep::kRequestSent:
+            if (update.lines_done() > 0) {
+                lines = update.lines_done();
+                break;
+            }
+            if (unit.boot_loader() || unit.no_firmware()) return unchanged(unit);
+            break;
+        case UpdateStep::kErasingCodeFlash: lines = 1; break;
+        case UpdateStep::kWriting:
+        case UpdateStep::kRestartPause: lines = update.lines_done(); break;
+        default: break;
+    }
+    return QStringLiteral("Update interrupted at line %1 of %2: %3 waits in its boot loader; run update-firmware again")
+        .arg(lines)
+        .arg(update.lines())
+        .arg(unit_named(unit));
+}
+
 }  // namespace
 
 int update_firmware(const Options& options) {
     Session session(options);
     const Session::Choice c = session.choose_device();
     if (c.position < 0) return fail(c.exit_code, c.why);
-    if (!session.identify(c.position))
+    if (!session.identify(c.position)) {
+        if (interrupt_requested()) return fail(Exit::interrupted, unchanged(session.unit().identity()));
         return fail(session.lost() ? Exit::unit_gone : Exit::no_unit,
                     QStringLiteral("%1 did not answer as a zelvar HD")
                         .arg(midi::UnitLink::list_entry(uint32_t(c.position), session.devices()[size_t(c.position)])));
+    }
     unit::Unit& u = session.unit();
     const protocol::Identity before = *u.identity();
     if (before.current()) {
@@ -43,11 +85,16 @@ int update_firmware(const Options& options) {
                              "and switched on. [y/N] ")
                   .arg(identity_text(before)));
         std::fflush(stdout);
-        std::string answer;
-        if (!std::getline(std::cin, answer) || (answer != "y" && answer != "Y" && answer != "yes")) {
+        const std::optional<std::string> answer = read_answer();
+        if (interrupt_requested()) print(QStringLiteral("\n"));
+        else if (!answer || (*answer != "y" && *answer != "Y" && *answer != "yes")) {
             session.leave();
             return fail(Exit::not_done, QStringLiteral("no update: not confirmed (--yes updates without asking)"));
         }
+    }
+    if (interrupt_requested()) {
+        session.leave();
+        return fail(Exit::interrupted, unchanged(before));
     }
 
     firmware::UpdateSequence& update = u.firmware_update();
@@ -105,9 +152,18 @@ int update_firmware(const Options& options) {
     clock.start();
     QTimer tick;
     tick.start(50);
-    while (update.running() && clock.elapsed() < kUpdateLimitMs)
+    while (update.running() && !interrupt_requested() && clock.elapsed() < kUpdateLimitMs)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     if (terminal) print(QStringLiteral("\n"));
+    if (update.running() && interrupt_requested()) {
+        // Between two frames: nothing more goes out, and the unit is not left (that
+        // would be one more message); the session closes the MIDI client. A frame whose
+        // send is over may still be on its way (JACK hands it on a cycle later): the
+        // client stays open until it has arrived, with no event run meanwhile.
+        update.abandon();
+        std::this_thread::sleep_for(std::chrono::microseconds(u.link().schedule_lead_us()));
+        return fail(Exit::interrupted, interrupted_update(update, before));
+    }
     if (update.running()) {
         update.abandon();
         return fail(Exit::not_done, QStringLiteral("the update did not end within %1 s").arg(kUpdateLimitMs / 1000));

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cmath>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -68,6 +69,16 @@ protected:
         const std::string output = temp_file("out");
         std::unique_ptr<ChildProcess> c = start_ctl(words, output);
         return finish(*c, output, timeout_ms);
+    }
+    static std::string text_of(const std::string& path) {
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    // Waits until zelvar-ctl has printed text.
+    static bool printed(const std::string& output, const std::string& text) {
+        return pump_until([&] { return text_of(output).find(text) != std::string::npos; });
     }
     std::string temp_file(const std::string& what, const std::string& text = "") {
         const std::string path = ::testing::TempDir() + "zelvar-ctl-" + std::to_string(getpid()) + "-" + what +
@@ -251,6 +262,19 @@ TEST_F(CtlOverJack, ExitCodes) {
     sim->write_line("quit");
     const Run gone = finish(*waiting, output);
     EXPECT_EQ(gone.exit_code, 4) << gone.output;
+    // 130: Ctrl+C while the command waits, here for a unit that answers nothing.
+    ASSERT_NE(sim->wait_exit(kGiveUpMs), -1);
+    std::remove(trace_path.c_str());
+    start_sim({"--no-answer"});
+    {
+        const std::string output = temp_file("out");
+        std::unique_ptr<ChildProcess> waiting = start_ctl({"--timeout", "30", "status"}, output);
+        ASSERT_TRUE(pump_until([&] { return identity_requests() > 0; })) << finish(*waiting, output).output;
+        ::kill(waiting->pid(), SIGINT);
+        const Run interrupted = finish(*waiting, output);
+        EXPECT_EQ(interrupted.exit_code, 130) << interrupted.output;
+        EXPECT_EQ(interrupted.output, "zelvar-ctl: interrupted before anything was changed\n");
+    }
 }
 
 TEST_F(CtlOverJack, TheTransportCommandsMoveTheGeneratorAndWaitForItsTimeCode) {
@@ -278,12 +302,7 @@ TEST_F(CtlOverJack, TheTransportCommandsMoveTheGeneratorAndWaitForItsTimeCode) {
 
 TEST_F(CtlOverJack, MonitorPrintsTheFrontPanelsChangesAndLockEventsUntilEndedOrTheUnitGoes) {
     start_sim();
-    auto file_text = [](const std::string& path) {
-        std::ifstream in(path);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    };
+    auto file_text = text_of;
     const std::string output = temp_file("monitor");
     std::unique_ptr<ChildProcess> monitor = start_ctl({"monitor"}, output);
     ASSERT_TRUE(pump_until([&] { return file_text(output).find("monitoring serial") != std::string::npos; }));
@@ -295,7 +314,9 @@ TEST_F(CtlOverJack, MonitorPrintsTheFrontPanelsChangesAndLockEventsUntilEndedOrT
                t.find("sync-state: locked to external video reference\n") != std::string::npos;
     })) << file_text(output);
     ::kill(monitor->pid(), SIGINT);
-    EXPECT_EQ(finish(*monitor, output).exit_code, 0);
+    const Run ended = finish(*monitor, output);
+    EXPECT_EQ(ended.exit_code, 130);
+    EXPECT_EQ(ended.output.find("zelvar-ctl:"), std::string::npos) << "a quiet end: " << ended.output;
 
     const std::string json = temp_file("monitor");
     monitor = start_ctl({"monitor", "--json"}, json);
@@ -364,6 +385,133 @@ TEST_F(CtlUpdateOverJack, TheFirmwareUpdateAsksFirstThenWritesTheImageWithProgre
                              "Firmware update done\n", "updated to firmware 3.01\n"})
         EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
     EXPECT_EQ(ctl({"status"}).exit_code, 0) << "the updated unit is in full operation";
+}
+
+// Ctrl+C (or SIGTERM) during the update: zelvar-ctl stops between two frames, says what
+// the unit holds now, and closes its MIDI client, so that the next command finds the
+// server as before. Each step is caught by what zelvar-ctl prints as it reaches it.
+TEST_F(CtlUpdateOverJack, AnInterruptedUpdateSaysWhatTheUnitHoldsAndTheNextCommandRunsAtOnce) {
+    start_sim({"--firmware", "0300", "--restart-seconds", "0.2"});
+    const std::string image = ZELVAR_SOURCE_DIR "/tests/data/firmware-test-image.dat";
+    auto interrupted = [&](const std::vector<std::string>& words, const std::string& at, int signal = SIGINT) {
+        const std::string output = temp_file("update");
+        std::unique_ptr<ChildProcess> update = start_ctl(words, output, true);
+        EXPECT_TRUE(printed(output, at)) << text_of(output);
+        ::kill(update->pid(), signal);
+        return finish(*update, output);
+    };
+    auto update_requests = [this] {
+        const std::vector<Bytes> t = trace();
+        return std::count(t.begin(), t.end(), hex("F0 2C 5A 56 0B F7"));
+    };
+
+    // At the question: nothing has gone out.
+    const Run asked = interrupted({"update-firmware", "--image", image}, "[y/N] ");
+    EXPECT_EQ(asked.exit_code, 130) << asked.output;
+    EXPECT_NE(asked.output.find("zelvar-ctl: Update interrupted before anything was written: zelvar HD #0712 is "
+                                "unchanged\n"),
+              std::string::npos)
+        << asked.output;
+    EXPECT_EQ(update_requests(), 0);
+    const Run listed = ctl({"list"});
+    EXPECT_EQ(listed.exit_code, 0) << listed.output;
+    EXPECT_NE(listed.output.find("[zelvar HD, serial 0712, firmware 0300]"), std::string::npos) << listed.output;
+
+    // While the firmware ID is erased: the unit restarts into its boot loader all the same.
+    const Run erasing = interrupted({"update-firmware", "--image", image, "--yes"}, "Erasing firmware ID\n");
+    EXPECT_EQ(erasing.exit_code, 130) << erasing.output;
+    EXPECT_NE(erasing.output.find("zelvar-ctl: Update interrupted at line 0 of 121: zelvar HD #0712 waits in its boot "
+                                  "loader; run update-firmware again\n"),
+              std::string::npos)
+        << erasing.output;
+    EXPECT_EQ(update_requests(), 1);
+    ASSERT_TRUE(sim->wait_for_line("back", kGiveUpMs));
+    const Run loader = ctl({"list"});
+    EXPECT_EQ(loader.exit_code, 0) << loader.output;
+    EXPECT_NE(loader.output.find("[zelvar HD, serial 0712, firmware deleted]"), std::string::npos) << loader.output;
+
+    // After the last line, in the pause before the unit is asked; by SIGTERM this time.
+    const Run written = interrupted({"update-firmware", "--image", image, "--yes"}, "written: 100%\n", SIGTERM);
+    EXPECT_EQ(written.exit_code, 130) << written.output;
+    EXPECT_NE(written.output.find("zelvar-ctl: Update interrupted after the image was written: connect zelvar HD "
+                                  "#0712 to check its firmware\n"),
+              std::string::npos)
+        << written.output;
+    // The unit takes the image as the next message comes: the next command finds it updated.
+    const Run status = ctl({"status"});
+    EXPECT_EQ(status.exit_code, 0) << status.output;
+    EXPECT_NE(status.output.find("firmware: 0301\n"), std::string::npos) << status.output;
+}
+
+TEST_F(CtlUpdateOverJack, AnUpdateInterruptedWhileWritingNamesTheLastLineThatWentOut) {
+    start_sim({"--opcode", "02", "--firmware", "none"});
+    const std::string image = ZELVAR_SOURCE_DIR "/tests/data/firmware-test-image.dat";
+    auto line_frames = [this] {
+        const std::vector<Bytes> t = trace();
+        return std::count_if(t.begin(), t.end(), [](const Bytes& m) { return m.size() > 3 && m[2] == 0x7F; });
+    };
+    const std::string output = temp_file("update");
+    std::unique_ptr<ChildProcess> update = start_ctl({"update-firmware", "--image", image, "--yes"}, output);
+    ASSERT_TRUE(printed(output, "written: 10%\n")) << text_of(output);
+    ::kill(update->pid(), SIGINT);
+    const Run run = finish(*update, output);
+    EXPECT_EQ(run.exit_code, 130) << run.output;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(run.output, m,
+                                  std::regex("zelvar-ctl: Update interrupted at line ([0-9]+) of 121: zelvar HD #0712 "
+                                             "waits in its boot loader; run update-firmware again\n")))
+        << run.output;
+    // The lines handled count the header; every line frame said went out, and no other.
+    const long lines = std::stol(m[1]);
+    EXPECT_GT(lines, 1);
+    EXPECT_LT(lines, 121);
+    EXPECT_TRUE(pump_until([&] { return line_frames() == lines - 1; }, 2000))
+        << line_frames() << " line frames; " << run.output;
+    // No client left behind on the server.
+    const Run listed = ctl({"list"});
+    EXPECT_EQ(listed.exit_code, 0) << listed.output;
+    EXPECT_NE(listed.output.find("[zelvar HD, serial 0712"), std::string::npos) << listed.output;
+}
+
+// A restore stopped between two writes says which went out. Long JACK cycles give each
+// write's round trip some 40 ms: the unit is muted during the first writes, and the
+// restore then waits for a report that does not come.
+class CtlOverLongCycles : public CtlOverJack {
+protected:
+    CtlOverLongCycles() : CtlOverJack(1024) {}
+};
+
+TEST_F(CtlOverLongCycles, AnInterruptedRestoreSaysWhichChangesWentOut) {
+    start_sim();
+    const std::string backup = temp_file("backup");
+    ASSERT_EQ(ctl({"backup", backup}).exit_code, 0);
+    for (const char* change : {"set 2 5", "set 5 1", "set 6 1", "set 7 2", "set 16 3", "set 17 7", "set 18 2", "set 19 2"})
+        front_panel(change);
+    const size_t before = trace().size();
+    auto writes = [&] {
+        const std::vector<Bytes> t = trace();
+        return std::count_if(t.begin() + long(std::min(before, t.size())), t.end(), [](const Bytes& m) {
+            return m.size() == 8 && (m[4] == 0x42 || m[4] == 0x44);  // an item set or edited
+        });
+    };
+    const std::string output = temp_file("restore");
+    std::unique_ptr<ChildProcess> restore = start_ctl({"--timeout", "60", "restore", backup}, output);
+    ASSERT_TRUE(pump_until([&] { return writes() >= 1; })) << finish(*restore, output).output;
+    front_panel("mute");
+    ::kill(restore->pid(), SIGINT);
+    const Run run = finish(*restore, output);
+    EXPECT_EQ(run.exit_code, 130) << run.output;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(run.output, m,
+                                  std::regex("zelvar-ctl: Restore interrupted: ([0-9]) of 8 changes written; the unit "
+                                             "holds a mix of its old and the file's settings\n")))
+        << run.output;
+    // What the unit got: the writes said to be written (the last perhaps with its report
+    // cut short), and no other.
+    EXPECT_EQ(writes(), std::stoi(m[1])) << run.output;
+    EXPECT_NE(run.output.find("\nnot written: "), std::string::npos) << run.output;
+    front_panel("unmute");
+    EXPECT_EQ(ctl({"status"}).exit_code, 0);
 }
 
 }  // namespace
