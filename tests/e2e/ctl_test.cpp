@@ -11,10 +11,12 @@
 #include <cstdlib>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "firmware/sha256.h"
 #include "tests/e2e/panel_fixture.h"
 
 namespace {
@@ -345,19 +347,37 @@ protected:
     CtlUpdateOverJack() : CtlOverJack(1024) {}
 };
 
-TEST_F(CtlUpdateOverJack, TheFirmwareUpdateAsksFirstThenWritesTheImageWithProgressLines) {
+TEST_F(CtlUpdateOverJack, AnUnverifiedImageIsRefusedUnlessAllowedThenAskedAboutAndWrittenWithProgressLines) {
     start_sim({"--firmware", "0300", "--restart-seconds", "0.2"});
     const std::string image = ZELVAR_SOURCE_DIR "/tests/data/firmware-test-image.dat";
-    // Not confirmed: nothing but the identity request goes out.
+    // No digest vouches for the test image: refused, with its digest and how to give one,
+    // before anything goes to the unit; so is a digest that is none.
+    const Run unverified = ctl({"update-firmware", "--image", image});
+    EXPECT_EQ(unverified.exit_code, 2) << unverified.output;
+    std::ifstream in(image, std::ios::binary);
+    const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(unverified.output,
+              "zelvar-ctl: the image " + image + " is not verified: nothing vouches for it (no digest to compare its "
+              "SHA-256 " + firmware::sha256_hex(bytes) + " with). Give the maker's digest with --sha256 HEX or in a "
+              "file firmware-test-image.dat.sha256 beside the image, or write it anyway with --unverified; nothing "
+              "was sent\n");
+    const Run bad_digest = ctl({"update-firmware", "--image", image, "--sha256", "12ab"});
+    EXPECT_EQ(bad_digest.exit_code, 2) << bad_digest.output;
+    EXPECT_NE(bad_digest.output.find("--sha256 must be a SHA-256 digest: 64 hex digits, not '12ab'"),
+              std::string::npos)
+        << bad_digest.output;
+    EXPECT_TRUE(trace().empty());
+    // With --unverified it asks; not confirmed, nothing but the identity request goes out.
     const std::string declined_output = temp_file("declined");
-    std::unique_ptr<ChildProcess> declined = start_ctl({"update-firmware", "--image", image}, declined_output, true);
+    std::unique_ptr<ChildProcess> declined =
+        start_ctl({"update-firmware", "--image", image, "--unverified"}, declined_output, true);
     declined->write_line("n");
     const Run no = finish(*declined, declined_output);
     EXPECT_EQ(no.exit_code, 1) << no.output;
     for (const Bytes& m : trace()) EXPECT_TRUE(m == kIdentityRequest || m == hex("F0 2C 5A 56 60 00 F7")) << "sent";
 
     // Some 15 s of the unit's own waits.
-    const Run run = ctl({"update-firmware", "--image", image, "--yes"}, 120000);
+    const Run run = ctl({"update-firmware", "--image", image, "--unverified", "--yes"}, 120000);
     EXPECT_EQ(run.exit_code, 0) << run.output;
     // Not a terminal: a line for each step and each tenth written.
     for (const char* line : {"Erasing firmware ID\n", "Erasing code flash\n", "written: 50%\n", "written: 100%\n",
