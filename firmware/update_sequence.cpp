@@ -201,7 +201,7 @@ void UpdateSequence::start(const UnitIdentity& unit, bool unverified_allowed) {
         QString why;
         if (!unverified_allowed)
             why = QStringLiteral("%1 is not verified: nothing vouches for it (no digest to compare its SHA-256 %2 "
-                                 "with), and writing it was not confirmed. Give the maker's digest in %3 beside it.")
+                                 "with), and writing it was not confirmed. Put the maker's digest in %3.")
                       .arg(image_path_, QString::fromStdString(image_sha256_), digest_file_path(image_path_));
         else if (!asked_sha256_.empty() && asked_sha256_ != image_sha256_)
             why = QStringLiteral("%1 changed after the question (its SHA-256 is now %2). Click Update firmware to be "
