@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "firmware/image_digest.h"
+
 #include <functional>
 #include <vector>
 
@@ -28,6 +30,14 @@ const char* const kDescription =
     "the unit has answered.";
 
 const char* const kEpilog =
+    "\n"
+    "Firmware image:\n"
+    "  The update writes only an image that a digest vouches for, or asks first. The\n"
+    "  digest is the maker's SHA-256 of ZF0301.dat, published with the image: the\n"
+    "  build's own (ZELVAR_FIRMWARE_SHA256), else a file beside the image named as\n"
+    "  the image and .sha256 (ZF0301.dat.sha256, as sha256sum writes it:\n"
+    "  \"<64 hex digits>  ZF0301.dat\"), else --firmware-sha256. An image whose SHA-256\n"
+    "  differs is refused.\n"
     "\n"
     "Environment:\n"
     "  ZELVAR_MIDI=alsa|jack      MIDI system to use when --backend is not given.\n"
@@ -121,6 +131,18 @@ CommandLine parse_command_line(const QStringList& arguments, const char* midi_va
          [](const QString& value, Options& o) {
              if (value.isEmpty()) return QStringLiteral("--firmware-image wants a file name");
              o.firmware_image = QDir::cleanPath(QFileInfo(value).absoluteFilePath());
+             return QString();
+         }},
+        {QCommandLineOption(QStringLiteral("firmware-sha256"),
+                            QStringLiteral("The maker's SHA-256 digest of the firmware image (64 hex digits): the "
+                                           "update writes the image only when it matches."),
+                            QStringLiteral("HEX")),
+         [](const QString& value, Options& o) {
+             const std::optional<std::string> digest = firmware::parse_sha256_hex(value);
+             if (!digest)
+                 return QStringLiteral("--firmware-sha256 must be a SHA-256 digest: 64 hex digits, not '%1'")
+                     .arg(value);
+             o.firmware_sha256 = QString::fromStdString(*digest);
              return QString();
          }},
     };

@@ -1,5 +1,6 @@
 // The panel's command line: --help, --version, --backend alsa|jack, --server NAME,
-// --firmware-image FILE, --new-instance, and the window system's own options (Qt's).
+// --firmware-image FILE, --firmware-sha256 HEX, --new-instance, and the window system's
+// own options (Qt's).
 //
 // Read whole before the window system is reached, so that --help and --version answer on
 // a machine without a display, and a bad option is refused with the usage even where the
@@ -19,6 +20,8 @@ struct Options {
     Backend backend = Backend::automatic;
     // The firmware image for the update, as an absolute path; empty: the installed one.
     QString firmware_image;
+    // The maker's SHA-256 of the image, lower-case hex; empty: none given.
+    QString firmware_sha256;
     // The JACK server; empty: the default one (JACK_DEFAULT_SERVER, else libjack's own).
     QString jack_server;
     // Open a window even where a panel already runs in this session.

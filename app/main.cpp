@@ -177,6 +177,7 @@ int main(int argc, char** argv) {
     // The sequencer is used where it exists, else JACK; --backend or ZELVAR_MIDI picks one.
     zelv::Platform platform;
     platform.firmware_image = line.options.firmware_image;
+    platform.firmware_sha256 = line.options.firmware_sha256.toStdString();
     const std::string jack_server = line.options.jack_server.toStdString();
     switch (line.options.backend) {
         case app::Backend::jack: platform.midi = midi::make_jack_service(post, jack_server); break;

@@ -134,6 +134,7 @@ void BM_FirmwareUpdate256KiB(benchmark::State& state) {
     });
     zelv& panel = *rig.panel;
     panel.unit().firmware_update().set_expected_sha256({});
+    panel.unit().firmware_update().set_command_line_sha256(firmware::sha256_hex(image), "--firmware-sha256");
 
     for (auto _ : state) {
         rig.pick_from_list(0);
@@ -303,6 +304,7 @@ void BM_FirmwareUpdateUnderLoad(benchmark::State& state) {
             rig.start_panel();
             zelv& panel = *rig.panel;
             panel.unit().firmware_update().set_expected_sha256({});
+            panel.unit().firmware_update().set_command_line_sha256(digest, "--firmware-sha256");
             rig.pick_from_list(0);
             QElapsedTimer guard;
             guard.start();

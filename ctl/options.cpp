@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QMap>
 
+#include "firmware/image_digest.h"
+
 #ifndef ZELVAR_VERSION
 #define ZELVAR_VERSION "0"
 #endif
@@ -36,8 +38,9 @@ const char* const kHelp =
     "                           time and plays it then\n"
     "  monitor [--json]         stays connected and prints each change the unit\n"
     "                           reports, and once a second its time code, until Ctrl+C\n"
-    "  update-firmware [--image FILE] [--yes]\n"
-    "                           the firmware update of the panel, after a question\n"
+    "  update-firmware [--image FILE] [--sha256 HEX] [--unverified] [--yes]\n"
+    "                           the firmware update of the panel, after a question;\n"
+    "                           only an image that a digest vouches for (see below)\n"
     "\n"
     "Options:\n"
     "  --device NAME|INDEX      the unit: its name or its index in the list; by default\n"
@@ -53,9 +56,20 @@ const char* const kHelp =
     "                           whose name differs is recalled and stored)\n"
     "  --force                  restore: a file of another model or major firmware too\n"
     "  --image FILE             update-firmware: this image, not the installed ZF0301.dat\n"
+    "  --sha256 HEX             update-firmware: the maker's SHA-256 digest of the image\n"
+    "                           (64 hex digits); the image is written only when it matches\n"
+    "  --unverified             update-firmware: writes an image that no digest vouches\n"
+    "                           for (after the question, unless --yes)\n"
     "  --yes                    update-firmware: no question first\n"
     "  -h, --help               shows this help and exits\n"
     "  -v, --version            shows the program's version and exits\n"
+    "\n"
+    "Verifying the image:\n"
+    "  The maker publishes the SHA-256 digest of ZF0301.dat with the image. The digest\n"
+    "  is the build's own, else a file beside the image named as the image and .sha256\n"
+    "  (ZF0301.dat.sha256, as sha256sum writes it: \"<64 hex digits>  ZF0301.dat\"),\n"
+    "  else --sha256. An image whose SHA-256 differs is refused; one with no digest\n"
+    "  is refused (exit code 2) unless --unverified is given.\n"
     "\n"
     "Exit codes:\n"
     "  0 done; 1 the unit did not do what was asked; 2 a wrong command line or a bad\n"
@@ -87,7 +101,9 @@ const QMap<QString, CommandShape>& commands() {
         {QStringLiteral("stop"), {0, {}}},
         {QStringLiteral("jam"), {0, {}}},
         {QStringLiteral("monitor"), {0, {QStringLiteral("--json")}}},
-        {QStringLiteral("update-firmware"), {0, {QStringLiteral("--image"), QStringLiteral("--yes")}}},
+        {QStringLiteral("update-firmware"),
+         {0, {QStringLiteral("--image"), QStringLiteral("--sha256"), QStringLiteral("--unverified"),
+              QStringLiteral("--yes")}}},
     };
     return map;
 }
@@ -155,7 +171,8 @@ CommandLine parse_command_line(const QStringList& arguments, const char* midi_va
         if (name == QLatin1String("--help")) return answer(help_text());
         if (name == QLatin1String("--version")) return answer(version_line() + QLatin1Char('\n'));
         if (name == QLatin1String("--json") || name == QLatin1String("--dry-run") ||
-            name == QLatin1String("--names") || name == QLatin1String("--force") || name == QLatin1String("--yes")) {
+            name == QLatin1String("--names") || name == QLatin1String("--force") || name == QLatin1String("--yes") ||
+            name == QLatin1String("--unverified")) {
             if (joined) return refuse(QStringLiteral("%1 takes no value").arg(name));
             own_options << name;
             if (name == QLatin1String("--json")) o.json = true;
@@ -163,11 +180,13 @@ CommandLine parse_command_line(const QStringList& arguments, const char* midi_va
             if (name == QLatin1String("--names")) o.names = true;
             if (name == QLatin1String("--force")) o.force = true;
             if (name == QLatin1String("--yes")) o.yes = true;
+            if (name == QLatin1String("--unverified")) o.unverified = true;
             continue;
         }
         const QStringList valued = {QStringLiteral("--device"), QStringLiteral("--backend"),
                                     QStringLiteral("--server"), QStringLiteral("--timeout"),
-                                    QStringLiteral("--name"), QStringLiteral("--image")};
+                                    QStringLiteral("--name"), QStringLiteral("--image"),
+                                    QStringLiteral("--sha256")};
         if (!valued.contains(name)) return refuse(QStringLiteral("unknown option '%1'").arg(name));
         if (!take_value()) return refuse(QStringLiteral("%1 wants a value").arg(name));
         if (name == QLatin1String("--device")) {
@@ -183,6 +202,12 @@ CommandLine parse_command_line(const QStringList& arguments, const char* midi_va
             o.timeout_seconds = value.toDouble(&ok);
             if (!ok || o.timeout_seconds <= 0 || o.timeout_seconds > 3600)
                 return refuse(QStringLiteral("--timeout wants seconds (more than 0, at most 3600), not '%1'").arg(value));
+        } else if (name == QLatin1String("--sha256")) {
+            own_options << name;
+            const std::optional<std::string> digest = firmware::parse_sha256_hex(value);
+            if (!digest)
+                return refuse(QStringLiteral("--sha256 must be a SHA-256 digest: 64 hex digits, not '%1'").arg(value));
+            o.sha256 = QString::fromStdString(*digest);
         } else if (name == QLatin1String("--image")) {
             own_options << name;
             if (value.isEmpty()) return refuse(QStringLiteral("--image wants a file name"));

@@ -35,6 +35,8 @@ struct Options {
     bool force = false;
     std::optional<QString> name;
     QString image;  // update-firmware: the image, as an absolute path; empty: the installed one
+    QString sha256;  // update-firmware: the maker's SHA-256 of the image, lower-case hex; empty: none
+    bool unverified = false;  // update-firmware: an image that no digest vouches for too
     bool yes = false;
 };
 

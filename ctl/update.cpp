@@ -2,6 +2,7 @@
 // terminal, plain progress lines otherwise; a question first unless --yes.
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <unistd.h>
@@ -65,6 +66,19 @@ QString interrupted_update(const firmware::UpdateSequence& update, const protoco
 
 int update_firmware(const Options& options) {
     Session session(options);
+    // The image, checked before anything goes to the unit. A refused image, and one that no
+    // digest vouches for unless --unverified, is a bad file.
+    firmware::UpdateSequence& sequence = session.unit().firmware_update();
+    sequence.set_command_line_sha256(options.sha256.toStdString(), QStringLiteral("--sha256"));
+    const firmware::StartCheck image = sequence.check_start({});
+    if (image.outcome == firmware::StartCheck::kRefused) return fail(Exit::usage, image.refusal);
+    const bool unverified = image.outcome == firmware::StartCheck::kNeedsConfirmation;
+    if (unverified && !options.unverified)
+        return fail(Exit::usage,
+                    QStringLiteral("the image %1 is not verified: nothing vouches for it (no digest to compare its "
+                                   "SHA-256 %2 with). Give the maker's digest with --sha256 HEX or in a file %3.sha256 "
+                                   "beside the image, or write it anyway with --unverified; nothing was sent")
+                        .arg(sequence.image_path(), image.sha256, QFileInfo(sequence.image_path()).fileName()));
     const Session::Choice c = session.choose_device();
     if (c.position < 0) return fail(c.exit_code, c.why);
     if (!session.identify(c.position)) {
@@ -80,6 +94,9 @@ int update_firmware(const Options& options) {
         session.leave();
         return Exit::done;
     }
+    if (unverified)
+        print(QStringLiteral("the image %1 is not verified (no digest to compare it with): SHA-256 %2\n")
+                  .arg(sequence.image_path(), image.sha256));
     if (!options.yes) {
         print(QStringLiteral("Update the zelvar HD (%1) to firmware 3.01? The unit restarts; keep it connected "
                              "and switched on. [y/N] ")
@@ -145,7 +162,7 @@ int update_firmware(const Options& options) {
                      });
     // Once updated the unit is left as it is: this program is done with it.
     update.set_pick_again_when_done(false);
-    u.start_update();
+    u.start_update(options.unverified);
 
     // The unit restarts on the way: its loss belongs to the update, which takes it up again.
     QElapsedTimer clock;

@@ -62,19 +62,21 @@ ImageCheck check_image(std::span<const uint8_t> bytes, uint64_t file_size, std::
         if (length > kMaxLineLength) return problem(ImageCheck::kLongLine, start, line, length);
         start = end + 1;
     }
-    // After the last carriage return only padding: anything else is a line that lost
-    // its end, and with it whatever followed.
-    for (size_t i = sent; i < bytes.size(); ++i)
-        if (!is_padding(bytes[i])) return problem(ImageCheck::kCutLine, i, line, bytes[i]);
-    if (sent <= kFirstDataLine) return problem(ImageCheck::kNoDataLine, kFirstDataLine, 2);
-    if (!expected_sha256.empty()) {
-        const std::string digest = sha256_hex(bytes);
-        if (digest != expected_sha256) {
-            ImageCheck c = problem(ImageCheck::kDigest, 0, 0);
-            c.digest = digest;
-            return c;
-        }
+    // The file as its maker made it: its digest is the expected one.
+    const std::string digest = expected_sha256.empty() ? std::string() : sha256_hex(bytes);
+    const bool vouched = !digest.empty() && digest == expected_sha256;
+    if (!expected_sha256.empty() && !vouched) {
+        ImageCheck c = problem(ImageCheck::kDigest, 0, 0);
+        c.digest = digest;
+        return c;
     }
+    // After the last carriage return only padding: anything else is a line that lost
+    // its end, and with it whatever followed. A file whose digest vouches for it is whole
+    // whatever follows; those bytes are never sent.
+    if (!vouched)
+        for (size_t i = sent; i < bytes.size(); ++i)
+            if (!is_padding(bytes[i])) return problem(ImageCheck::kCutLine, i, line, bytes[i]);
+    if (sent <= kFirstDataLine) return problem(ImageCheck::kNoDataLine, kFirstDataLine, 2);
     return {};
 }
 

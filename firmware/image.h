@@ -4,7 +4,7 @@
 // Layout: 7-bit bytes in lines ended by a carriage return (0x0D) alone. Line 1 is the
 // 32-byte header; lines 2 onward are data lines of 1 to 1000 bytes. Bytes after the last
 // carriage return are never sent, and may only be padding (0x00, 0x1A, line feeds): a
-// partial last line means a cut or damaged file.
+// partial last line means a cut or damaged file, unless the expected digest vouches for it.
 #pragma once
 
 #include <cstddef>
@@ -36,7 +36,8 @@ struct ImageCheck {
 
 // Checks the bytes of an image file. `file_size` is the size of the whole file (bytes may
 // hold only its first kImageLimit + 1 bytes). `expected_sha256`: lower-case hex, or empty
-// when the build names no digest.
+// when nothing vouches for the image. An image with the expected digest may have any bytes
+// after its last carriage return (they are never sent); the other checks hold for it too.
 ImageCheck check_image(std::span<const uint8_t> bytes, uint64_t file_size, std::string_view expected_sha256);
 
 // The check's result in words, for the status line and the log: which check, and where.

@@ -63,6 +63,13 @@ ImageFile not_found(int error) {
 bool ImageFile::whole() const { return ok() && size <= kImageLimit && uint64_t(bytes.size()) == size; }
 
 ImageFile read_image_file(const QString& path) {
+    // One byte more than an image may have: a larger file is refused, not cut.
+    ImageFile f = read_regular_file(path, kImageLimit + 1);
+    if (f.whole()) f.sha256 = sha256_hex(f.data());
+    return f;
+}
+
+ImageFile read_regular_file(const QString& path, uint64_t limit) {
     const QByteArray name = QFile::encodeName(path);
     // Only a regular file is opened: opening a FIFO waits for a writer, and what a
     // device gives is no file's content.
@@ -83,8 +90,7 @@ ImageFile read_image_file(const QString& path) {
         ::close(fd);
         return f;
     }
-    // One byte more than an image may have: a larger file is refused, not cut.
-    f.bytes.resize(qsizetype(kImageLimit) + 1);
+    f.bytes.resize(qsizetype(limit));
     qsizetype got = 0;
     while (got < f.bytes.size()) {
         const ssize_t n = ::read(fd, f.bytes.data() + got, size_t(f.bytes.size() - got));
@@ -100,7 +106,6 @@ ImageFile read_image_file(const QString& path) {
     ::close(fd);
     f.bytes.resize(got);
     f.size = std::max<uint64_t>(uint64_t(st.st_size), uint64_t(got));
-    if (f.whole()) f.sha256 = sha256_hex(f.data());
     return f;
 }
 

@@ -36,6 +36,10 @@ struct ImageFile {
 // and reads at most one byte more than an image may have.
 ImageFile read_image_file(const QString& path);
 
+// The same for any small file (the image's digest file): at most `limit` bytes of it, and
+// its size; no digest is taken.
+ImageFile read_regular_file(const QString& path, uint64_t limit);
+
 // The image's size and SHA-256, for a user to compare with the maker's published
 // digest: "38,673 bytes, SHA-256 <64 hex digits>".
 QString size_and_sha256(const ImageFile& file);

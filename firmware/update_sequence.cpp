@@ -8,12 +8,15 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cstring>
 
 #include "firmware/image.h"
+#include "firmware/image_digest.h"
 #include "firmware/image_file.h"
+#include "firmware/sha256.h"
 #include "protocol/commands.h"
 #include "protocol/replies.h"
 
@@ -53,8 +56,10 @@ QString installed_image_path(const QString& data_dir) {
 // Which image the tab will write, for the engineer to see before the click: its path,
 // where the name came from, its header as text (the maker's header names the image; a
 // test image says that it is one), its size and SHA-256 to compare with the maker's
-// published digest; or why the file cannot be used, in the words the click uses.
-QString image_source_text(const QString& path, bool from_command_line, const ImageFile& file) {
+// published digest, and whether a digest vouches for it; or why the file cannot be used,
+// in the words the click uses.
+QString image_source_text(const QString& path, bool from_command_line, const ImageFile& file,
+                          const ImageDigest& digest) {
     QString text = QStringLiteral("Image: %1").arg(path);
     if (from_command_line) text += QStringLiteral(" (named by --firmware-image, not the installed image)");
     if (!file.ok())
@@ -67,7 +72,13 @@ QString image_source_text(const QString& path, bool from_command_line, const Ima
     if (!file.whole())
         return text + QStringLiteral("\nSize: %1 bytes, more than the %2 an image may have")
                           .arg(size, QString::fromStdString(thousands(kImageLimit)));
-    return text + QStringLiteral("\nSize: %1 bytes\nSHA-256: %2").arg(size, QString::fromStdString(file.sha256));
+    text += QStringLiteral("\nSize: %1 bytes\nSHA-256: %2\n").arg(size, QString::fromStdString(file.sha256));
+    if (!digest.ok()) return text + QStringLiteral("Refused: %1").arg(digest.problem);
+    if (!digest.found()) return text + QStringLiteral("Not verified: no digest to compare it with");
+    if (digest.sha256 == file.sha256)
+        return text + QStringLiteral("Verified: SHA-256 matches the digest of %1").arg(digest.source_name);
+    return text + QStringLiteral("Refused: SHA-256 does not match the digest of %1 (%2)")
+                      .arg(digest.source_name, QString::fromStdString(digest.sha256));
 }
 
 }  // namespace
@@ -85,7 +96,10 @@ void UpdateSequence::set_image_source(const QString& command_line_image, const Q
 }
 
 void UpdateSequence::describe_image(const ImageFile& file) {
-    QString text = image_source_text(image_path_, image_from_command_line_, file);
+    const ImageDigest digest =
+        file.whole() ? find_image_digest(image_path_, expected_sha256_, command_line_sha256_, command_line_option_)
+                     : ImageDigest{};
+    QString text = image_source_text(image_path_, image_from_command_line_, file, digest);
     if (link_.may_lose_messages_under_load())
         text += QStringLiteral("\nThis JACK server runs without real-time scheduling: when the computer is busy it may "
                                "lose frames of the image. The update then starts writing again from the header.");
@@ -124,9 +138,10 @@ void UpdateSequence::show_status(const QString& text) {
     emit progress_step(text);
 }
 
-bool UpdateSequence::load_image() {
-    auto refuse = [this](const QString& why) {
+bool UpdateSequence::load_image(QString* refusal) {
+    auto refuse = [this, refusal](const QString& why) {
         const QString text = QStringLiteral("Firmware image refused, nothing was sent: %1").arg(why);
+        if (refusal) *refusal = text;
         emit status_changed(text);
         emit progress_changed(0);
         emit log_line(text);
@@ -141,21 +156,94 @@ bool UpdateSequence::load_image() {
                           .arg(image_path_, file.problem));
     if (!file.ok()) return refuse(QStringLiteral("%1 %2.").arg(image_path_, file.problem));
 
+    // The digest that vouches for the image, if one does: a digest file that cannot be
+    // used, or digests that disagree, refuse it.
+    const ImageDigest digest =
+        find_image_digest(image_path_, expected_sha256_, command_line_sha256_, command_line_option_);
+    if (!digest.ok())
+        return refuse(digest.source_name.isEmpty()
+                          ? QStringLiteral("%1. The unit is unchanged; give only the maker's digest.").arg(digest.problem)
+                          : QStringLiteral("%1. The unit is unchanged; put the maker's digest in it as sha256sum "
+                                           "writes it (64 hex digits, two spaces, %2), or remove it.")
+                                .arg(digest.problem, QFileInfo(image_path_).fileName()));
+
     const std::span<const uint8_t> image = file.data();
-    const ImageCheck check = check_image(image, file.size, expected_sha256_);
+    const ImageCheck check = check_image(image, file.size, digest.sha256);
+    if (check.problem == ImageCheck::kDigest)
+        return refuse(QStringLiteral("the SHA-256 of %1 is %2, but the digest of %3 is %4. The unit is unchanged; "
+                                     "use an intact copy of the maker's image.")
+                          .arg(image_path_, QString::fromStdString(check.digest), digest.source_name,
+                               QString::fromStdString(digest.sha256)));
     if (!check.ok())
         return refuse(QStringLiteral("%1 in %2. The unit is unchanged; use an intact copy of the maker's image.")
-                          .arg(QString::fromStdString(describe(check, expected_sha256_)), image_path_));
+                          .arg(QString::fromStdString(describe(check, digest.sha256)), image_path_));
     image_.assign(image.begin(), image.end());
     image_size_and_sha256_ = size_and_sha256(file);
+    image_sha256_ = file.sha256.empty() ? sha256_hex(image) : file.sha256;
+    image_verified_ = digest.found();
+    image_verified_by_ = digest.source_name;
     return true;
 }
 
-void UpdateSequence::start(const UnitIdentity& unit) {
+StartCheck UpdateSequence::check_start(const UnitIdentity& unit) {
+    StartCheck c;
+    if (running() || !load_image(&c.refusal)) return c;
+    c.sha256 = QString::fromStdString(image_sha256_);
+    c.verified = image_verified_;
+    if (image_verified_) {
+        asked_sha256_.clear();
+        c.outcome = StartCheck::kReady;
+        return c;
+    }
+    // Nothing vouches for the image: the user is asked about this image, by its digest.
+    asked_sha256_ = image_sha256_;
+    c.outcome = StartCheck::kNeedsConfirmation;
+    c.question = QStringLiteral("This image is not verified: nothing vouches for it (no digest to compare its "
+                                "SHA-256 with). SHA-256 %1. ")
+                     .arg(c.sha256) +
+                 QString::asprintf("Write it to zelvar HD #%04d?", unit.serial);
+    return c;
+}
+
+void UpdateSequence::unverified_declined() {
+    asked_sha256_.clear();
+    const QString text = QStringLiteral("Not written: the image is not verified and writing it was not confirmed. "
+                                        "Nothing was sent.");
+    emit status_changed(text);
+    emit progress_changed(0);
+    emit log_line(text);
+}
+
+void UpdateSequence::start(const UnitIdentity& unit, bool unverified_allowed) {
     if (running()) return;
     // The image, read once and checked before anything is sent.
     if (!load_image()) return;
+    if (!image_verified_) {
+        // Only as the user said, and only the image they were asked about.
+        QString why;
+        if (!unverified_allowed)
+            why = QStringLiteral("%1 is not verified: nothing vouches for it (no digest to compare its SHA-256 %2 "
+                                 "with), and writing it was not confirmed. Put the maker's digest in %3.")
+                      .arg(image_path_, QString::fromStdString(image_sha256_), digest_file_path(image_path_));
+        else if (!asked_sha256_.empty() && asked_sha256_ != image_sha256_)
+            why = QStringLiteral("%1 changed after the question (its SHA-256 is now %2). Click Update firmware to be "
+                                 "asked about it again.")
+                      .arg(image_path_, QString::fromStdString(image_sha256_));
+        if (!why.isEmpty()) {
+            asked_sha256_.clear();
+            const QString text = QStringLiteral("Firmware image refused, nothing was sent: %1").arg(why);
+            emit status_changed(text);
+            emit progress_changed(0);
+            emit log_line(text);
+            return;
+        }
+    }
+    asked_sha256_.clear();
     emit log_line(QStringLiteral("Firmware image %1: %2").arg(image_path_, image_size_and_sha256_));
+    emit log_line(image_verified_
+                      ? QStringLiteral("Firmware image verified: SHA-256 matches the digest of %1").arg(image_verified_by_)
+                      : QStringLiteral("Firmware image not verified (no digest to compare it with): written as "
+                                       "confirmed"));
     if (!link_.connected()) {
         const QString text = QStringLiteral("No unit connected, nothing was sent. %1").arg(kTryAgain);
         emit status_changed(text);
@@ -169,7 +257,6 @@ void UpdateSequence::start(const UnitIdentity& unit) {
     firmware_done_ = 0;
     // The unit this update is for: it is found again by its port and its serial number.
     unit_serial_ = unit.serial;
-    unit_firmware_ = unit.firmware;
     unit_port_ = link_.unit_port();
     ports_at_start_ = link_.ports();
     takes_header_unasked_ = unit.opcode == protocol::kIdentityBootLoader ||

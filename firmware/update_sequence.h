@@ -70,6 +70,17 @@ struct UnitIdentity {
     uint8_t opcode = 0;  // 0x02 boot loader, 0x08 older firmware, 0x0A
 };
 
+// What a click on the update button comes to before anything is sent: the image refused
+// (its reason), a question for the user (an image that nothing vouches for), or ready.
+struct StartCheck {
+    enum Outcome { kRefused, kNeedsConfirmation, kReady };
+    Outcome outcome = kRefused;
+    QString refusal;    // kRefused: the status line's text ("Firmware image refused, ...")
+    QString question;   // kNeedsConfirmation: what to ask, ending "Write it to zelvar HD #0712?"
+    QString sha256;     // the image's SHA-256, when it was read whole
+    bool verified = false;  // a digest vouches for the image
+};
+
 class UpdateSequence : public QObject {
     Q_OBJECT
 public:
@@ -80,16 +91,31 @@ public:
     // installed one (ZF0301.dat in installed_data_dir; empty: share/zelvar-panel beside
     // the program's bin directory). Describes the file as it is now (image_described).
     void set_image_source(const QString& command_line_image, const QString& installed_data_dir = {});
-    // The SHA-256 (lower-case hex) an image must have; empty: any good image. The build's
-    // digest until set.
+    // The build's SHA-256 (lower-case hex) of the maker's image, which vouches for it;
+    // empty: the build names none. ZELVAR_FIRMWARE_SHA256 until set.
     void set_expected_sha256(std::string digest) { expected_sha256_ = std::move(digest); }
+    // The digest given on the command line (lower-case hex; empty: none) and the option
+    // that gave it, for the texts. The build's digest and the image's digest file
+    // (ZF0301.dat.sha256 beside it) come first; any of them that disagree refuse the image.
+    void set_command_line_sha256(std::string digest, const QString& option) {
+        command_line_sha256_ = std::move(digest);
+        command_line_option_ = option;
+    }
     const QString& image_path() const { return image_path_; }
     // Whether there was a file at image_path() when it was last looked at.
     bool image_found() const { return image_found_; }
 
+    // Before the click goes on: reads and checks the image as start() will, and says
+    // whether it is refused (with the status line and log saying why), must be confirmed
+    // by the user (nothing vouches for it: no digest), or is ready. Sends nothing.
+    StartCheck check_start(const UnitIdentity& unit);
     // The click: reads and checks the image, and starts the sequence for the connected
-    // unit as its last identity reply described it. Nothing while an update runs.
-    void start(const UnitIdentity& unit);
+    // unit as its last identity reply described it. Nothing while an update runs. An image
+    // that no digest vouches for is written only with unverified_allowed (the user said
+    // so), and only while it is the image check_start() asked about, if it asked.
+    void start(const UnitIdentity& unit, bool unverified_allowed = false);
+    // The user did not confirm the image that nothing vouches for: nothing was sent.
+    void unverified_declined();
 
     // What the unit said or did.
     // The acknowledgement of the update request (response 0x0C).
@@ -152,7 +178,8 @@ signals:
     void finished(const QString& connection_line);
 
 private:
-    bool load_image();
+    // Reads and checks the image; false (and why, in refusal) when it is refused.
+    bool load_image(QString* refusal = nullptr);
     // The tab's description of the file, and whether it is there.
     void describe_image(const ImageFile& file);
     void start_timer(double seconds, bool repeats);
@@ -180,11 +207,20 @@ private:
     TimerRef timer_;
     std::atomic<UpdateStep> step_{UpdateStep::kIdle};
 
-    // Where the image comes from; the digest the build expects (empty: none).
+    // Where the image comes from; the digests that may vouch for it: the build's and the
+    // command line's (empty: none), besides the image's digest file.
     QString image_path_;
     bool image_from_command_line_ = false;
     bool image_found_ = false;
     std::string expected_sha256_;
+    std::string command_line_sha256_;
+    QString command_line_option_;
+    // The image as last loaded: its SHA-256 and whether a digest vouched for it; the
+    // SHA-256 of the unverified image the user was last asked about (empty: none asked).
+    std::string image_sha256_;
+    bool image_verified_ = false;
+    QString image_verified_by_;  // the digest's source, in words
+    std::string asked_sha256_;
 
     // The image, read once at the start (its bytes as read, at most 262,144), and where
     // the writing stands: the lines, the offset of the next line, the lines handled and
@@ -202,13 +238,12 @@ private:
     int loader_wait_ = 0;
     int32_t answered_firmware_ = -1;
     // The unit the update is for: its serial number, its port, the ports listed beside it
-    // when the update started, its firmware then, and whether it takes the header without
+    // when the update started, and whether it takes the header without
     // acknowledging the update request (a boot loader, a unit without firmware, or one
     // with older firmware, which may not know the request).
     int32_t unit_serial_ = 0;
     std::string unit_port_;
     std::vector<std::string> ports_at_start_;
-    int32_t unit_firmware_ = 0;
     bool takes_header_unasked_ = false;
     // Looks for the unit after a restart so far (which candidate is next).
     uint32_t looks_ = 0;

@@ -229,7 +229,26 @@ void zelv::bind_firmware_update() {
             [update, show_update_button] { show_update_button(!update->running()); });
     connect(update, &firmware::UpdateSequence::image_described, ui.update_image_text, &QLabel::setText);
     connect(update, &firmware::UpdateSequence::finished, ui.status_text_2, &QLabel::setText);
-    connect(ui.update_button, &QAbstractButton::clicked, this, [this] { unit_->start_update(); });
+    // An image that no digest vouches for is written only once the user says so.
+    connect(ui.update_button, &QAbstractButton::clicked, this, [this] {
+        const firmware::StartCheck check = unit_->check_update_start();
+        if (check.outcome == firmware::StartCheck::kRefused) return;  // the status line says why
+        if (check.outcome == firmware::StartCheck::kNeedsConfirmation) {
+            QMessageBox ask(QMessageBox::Warning, QStringLiteral("Firmware image not verified"), check.question,
+                            QMessageBox::NoButton, this);
+            ask.setTextFormat(Qt::PlainText);
+            QPushButton* write = ask.addButton(QStringLiteral("Write"), QMessageBox::AcceptRole);
+            QPushButton* cancel = ask.addButton(QMessageBox::Cancel);
+            ask.setDefaultButton(cancel);
+            ask.setEscapeButton(cancel);
+            ask.exec();
+            if (ask.clickedButton() != write) {
+                unit_->firmware_update().unverified_declined();
+                return;
+            }
+        }
+        unit_->start_update(check.outcome == firmware::StartCheck::kNeedsConfirmation);
+    });
 }
 
 void zelv::closeEvent(QCloseEvent* event) {

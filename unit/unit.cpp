@@ -79,6 +79,7 @@ Unit::Unit(Platform platform, QObject* parent)
       monotonic_us_(platform.monotonic_us ? std::move(platform.monotonic_us) : steady_us),
       clock_(platform.clock ? std::move(platform.clock) : timecode::system_time_of_day),
       firmware_image_(std::move(platform.firmware_image)),
+      firmware_sha256_(std::move(platform.firmware_sha256)),
       installed_data_dir_(std::move(platform.installed_data_dir)),
       link_(std::make_unique<midi::UnitLink>(
           midi::UnitLink::Seams{*midi_, *timers_, sleep_us_, monotonic_us_, main_thread_.poster()})),
@@ -132,6 +133,7 @@ Unit::~Unit() {
 
 void Unit::start() {
     // The image the firmware tab will write, described; then the MIDI client and port.
+    update_->set_command_line_sha256(firmware_sha256_, QStringLiteral("--firmware-sha256"));
     update_->set_image_source(firmware_image_, installed_data_dir_);
     link_->open();
 }
@@ -262,11 +264,19 @@ void Unit::report_lost_messages(uint64_t count) {
     }
 }
 
-void Unit::start_update() {
+namespace {
+
+firmware::UnitIdentity update_identity(const std::optional<protocol::Identity>& identity) {
     firmware::UnitIdentity unit;
-    if (identity_) unit = {identity_->serial, identity_->firmware, identity_->opcode};
-    update_->start(unit);
+    if (identity) unit = {identity->serial, identity->firmware, identity->opcode};
+    return unit;
 }
+
+}  // namespace
+
+firmware::StartCheck Unit::check_update_start() { return update_->check_start(update_identity(identity_)); }
+
+void Unit::start_update(bool unverified_allowed) { update_->start(update_identity(identity_), unverified_allowed); }
 
 // --- tabs
 

@@ -44,6 +44,9 @@ struct Platform {
     std::function<timecode::TimeOfDay()> clock;
     // The firmware image named on the command line; empty: the installed one.
     QString firmware_image;
+    // The digest given for it on the command line (--firmware-sha256, lower-case hex);
+    // empty: none.
+    std::string firmware_sha256;
     // Where the installed image is looked for; empty: share/zelvar-panel beside the
     // program's bin directory.
     QString installed_data_dir;
@@ -107,8 +110,12 @@ public:
 
     // --- what the user asks of the unit itself
     void ask_for_status() { outbox_.ask_for_status(); }
-    // Starts the firmware update for the unit as its last identity reply described it.
-    void start_update();
+    // What the click on the update button comes to before anything is sent (the image
+    // refused, a question for the user, or ready), for the unit as it last described itself.
+    firmware::StartCheck check_update_start();
+    // Starts the firmware update for the unit as its last identity reply described it; an
+    // image that no digest vouches for only with unverified_allowed (the user confirmed it).
+    void start_update(bool unverified_allowed = false);
 
     // --- state
     Connection connection() const { return connection_; }
@@ -171,6 +178,7 @@ private:
     std::function<int64_t()> monotonic_us_;
     std::function<timecode::TimeOfDay()> clock_;
     QString firmware_image_;
+    std::string firmware_sha256_;
     QString installed_data_dir_;
     // The way to the main thread for the link's hand-off; goes before the link, and with
     // it what is still queued.

@@ -237,7 +237,7 @@ TEST_F(UnitCore, AWholeUpdateEndsOnTheSettingsTabWithTheUnitPickedAgain) {
     EXPECT_EQ(tabs_shown.back(), unit::kFirmwareTab);
     fake->sent.clear();
 
-    u->start_update();
+    u->start_update(/*unverified_allowed=*/true);
     EXPECT_EQ(fake->sent, std::vector<Bytes>{hex("F0 2C 5A 56 0B F7")});
     receive(hex("F0 2C 5A 56 0C F7"));
     timers->advance(0.2);

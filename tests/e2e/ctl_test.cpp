@@ -12,10 +12,12 @@
 #include <cmath>
 #include <fstream>
 #include <regex>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "firmware/sha256.h"
 #include "tests/e2e/panel_fixture.h"
 
 namespace {
@@ -366,19 +368,37 @@ protected:
     CtlUpdateOverJack() : CtlOverJack(1024) {}
 };
 
-TEST_F(CtlUpdateOverJack, TheFirmwareUpdateAsksFirstThenWritesTheImageWithProgressLines) {
+TEST_F(CtlUpdateOverJack, AnUnverifiedImageIsRefusedUnlessAllowedThenAskedAboutAndWrittenWithProgressLines) {
     start_sim({"--firmware", "0300", "--restart-seconds", "0.2"});
     const std::string image = ZELVAR_SOURCE_DIR "/tests/data/firmware-test-image.dat";
-    // Not confirmed: nothing but the identity request goes out.
+    // No digest vouches for the test image: refused, with its digest and how to give one,
+    // before anything goes to the unit; so is a digest that is none.
+    const Run unverified = ctl({"update-firmware", "--image", image});
+    EXPECT_EQ(unverified.exit_code, 2) << unverified.output;
+    std::ifstream in(image, std::ios::binary);
+    const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(unverified.output,
+              "zelvar-ctl: the image " + image + " is not verified: nothing vouches for it (no digest to compare its "
+              "SHA-256 " + firmware::sha256_hex(bytes) + " with). Give the maker's digest with --sha256 HEX or in a "
+              "file firmware-test-image.dat.sha256 beside the image, or write it anyway with --unverified; nothing "
+              "was sent\n");
+    const Run bad_digest = ctl({"update-firmware", "--image", image, "--sha256", "12ab"});
+    EXPECT_EQ(bad_digest.exit_code, 2) << bad_digest.output;
+    EXPECT_NE(bad_digest.output.find("--sha256 must be a SHA-256 digest: 64 hex digits, not '12ab'"),
+              std::string::npos)
+        << bad_digest.output;
+    EXPECT_TRUE(trace().empty());
+    // With --unverified it asks; not confirmed, nothing but the identity request goes out.
     const std::string declined_output = temp_file("declined");
-    std::unique_ptr<ChildProcess> declined = start_ctl({"update-firmware", "--image", image}, declined_output, true);
+    std::unique_ptr<ChildProcess> declined =
+        start_ctl({"update-firmware", "--image", image, "--unverified"}, declined_output, true);
     declined->write_line("n");
     const Run no = finish(*declined, declined_output);
     EXPECT_EQ(no.exit_code, 1) << no.output;
     for (const Bytes& m : trace()) EXPECT_TRUE(m == kIdentityRequest || m == hex("F0 2C 5A 56 60 00 F7")) << "sent";
 
     // Some 15 s of the unit's own waits.
-    const Run run = ctl({"update-firmware", "--image", image, "--yes"}, 120000);
+    const Run run = ctl({"update-firmware", "--image", image, "--unverified", "--yes"}, 120000);
     EXPECT_EQ(run.exit_code, 0) << run.output;
     // Not a terminal: a line for each step and each tenth written.
     for (const char* line : {"Erasing firmware ID\n", "Erasing code flash\n", "written: 50%\n", "written: 100%\n",
@@ -406,7 +426,7 @@ TEST_F(CtlUpdateOverJack, AnInterruptedUpdateSaysWhatTheUnitHoldsAndTheNextComma
     };
 
     // At the question: nothing has gone out.
-    const Run asked = interrupted({"update-firmware", "--image", image}, "[y/N] ");
+    const Run asked = interrupted({"update-firmware", "--image", image, "--unverified"}, "[y/N] ");
     EXPECT_EQ(asked.exit_code, 130) << asked.output;
     EXPECT_NE(asked.output.find("zelvar-ctl: Update interrupted before anything was written: zelvar HD #0712 is "
                                 "unchanged\n"),
@@ -418,7 +438,7 @@ TEST_F(CtlUpdateOverJack, AnInterruptedUpdateSaysWhatTheUnitHoldsAndTheNextComma
     EXPECT_NE(listed.output.find("[zelvar HD, serial 0712, firmware 0300]"), std::string::npos) << listed.output;
 
     // While the firmware ID is erased: the unit restarts into its boot loader all the same.
-    const Run erasing = interrupted({"update-firmware", "--image", image, "--yes"}, "Erasing firmware ID\n");
+    const Run erasing = interrupted({"update-firmware", "--image", image, "--unverified", "--yes"}, "Erasing firmware ID\n");
     EXPECT_EQ(erasing.exit_code, 130) << erasing.output;
     EXPECT_NE(erasing.output.find("zelvar-ctl: Update interrupted at line 0 of 121: zelvar HD #0712 waits in its boot "
                                   "loader; run update-firmware again\n"),
@@ -431,7 +451,7 @@ TEST_F(CtlUpdateOverJack, AnInterruptedUpdateSaysWhatTheUnitHoldsAndTheNextComma
     EXPECT_NE(loader.output.find("[zelvar HD, serial 0712, firmware deleted]"), std::string::npos) << loader.output;
 
     // After the last line, in the pause before the unit is asked; by SIGTERM this time.
-    const Run written = interrupted({"update-firmware", "--image", image, "--yes"}, "written: 100%\n", SIGTERM);
+    const Run written = interrupted({"update-firmware", "--image", image, "--unverified", "--yes"}, "written: 100%\n", SIGTERM);
     EXPECT_EQ(written.exit_code, 130) << written.output;
     EXPECT_NE(written.output.find("zelvar-ctl: Update interrupted after the image was written: connect zelvar HD "
                                   "#0712 to check its firmware\n"),
@@ -451,7 +471,7 @@ TEST_F(CtlUpdateOverJack, AnUpdateInterruptedWhileWritingNamesTheLastLineThatWen
         return std::count_if(t.begin(), t.end(), [](const Bytes& m) { return m.size() > 3 && m[2] == 0x7F; });
     };
     const std::string output = temp_file("update");
-    std::unique_ptr<ChildProcess> update = start_ctl({"update-firmware", "--image", image, "--yes"}, output);
+    std::unique_ptr<ChildProcess> update = start_ctl({"update-firmware", "--image", image, "--unverified", "--yes"}, output);
     ASSERT_TRUE(printed(output, "written: 10%\n")) << text_of(output);
     ::kill(update->pid(), SIGINT);
     const Run run = finish(*update, output);

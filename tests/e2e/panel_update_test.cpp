@@ -57,6 +57,7 @@ protected:
         start_sim(options);
         start_panel();
         panel->unit().firmware_update().set_expected_sha256({});
+        panel->unit().firmware_update().set_command_line_sha256(firmware::sha256_hex(image), "--firmware-sha256");
     }
     // Opens the list and picks the unit, as the user does; true once it has answered
     // with an identity that needs the firmware tab.

@@ -89,6 +89,11 @@ TEST(CommandLine, TheFirmwareImageIsNamedByItsWholePath) {
     const auto line = parse_command_line(args({"--firmware-image", "images/test.dat"}), nullptr);
     EXPECT_TRUE(line.run);
     EXPECT_EQ(line.options.firmware_image, QDir::currentPath() + "/images/test.dat");
+    // The maker's digest of it, in either case, kept in lower case.
+    const auto digest = parse_command_line(
+        args({"--firmware-sha256", "86C2D1D5822183300D5F48DA23D13A117DF423CA6D26FFBB42BC795E22B70563"}), nullptr);
+    EXPECT_TRUE(digest.run) << digest.err.toStdString();
+    EXPECT_EQ(digest.options.firmware_sha256, "86c2d1d5822183300d5f48da23d13a117df423ca6d26ffbb42bc795e22b70563");
 }
 
 // The JACK server for the service, a new instance, and the window system's own options,
@@ -134,6 +139,7 @@ TEST(CommandLine, RefusesWhatItDoesNotKnowWithTheUsageAndExitTwo) {
         {{"stray"}, "unexpected argument 'stray'"},
         {{"--firmware-image"}, "Missing value after '--firmware-image'"},
         {{"--firmware-image="}, "--firmware-image wants a file name"},
+        {{"--firmware-sha256", "abc"}, "--firmware-sha256 must be a SHA-256 digest: 64 hex digits, not 'abc'"},
     };
     for (const auto& c : cases) {
         const auto line = parse_command_line(args(c.argv), nullptr);

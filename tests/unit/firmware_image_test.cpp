@@ -1,8 +1,12 @@
-// The firmware image as a file: a cut image is refused, the tab shows the image's size
-// and SHA-256, and a path that is no image file is refused without blocking, with the same
+// The firmware image as a file: a cut image is refused, the tab shows the image's size,
+// SHA-256 and whether a digest vouches for it, and a path that is no image file is refused without blocking, with the same
 // reason on the tab and at the click.
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -91,20 +95,53 @@ protected:
 
 }  // namespace
 
-TEST_F(FirmwareImageFile, TheTabShowsTheImagesSizeAndSha256AndTheLogToo) {
+// An image that no digest vouches for: the tab says so, and the click asks first, showing
+// the image's digest, with Cancel the default; only "Write" sends anything.
+TEST_F(FirmwareImageFile, TheTabShowsTheImagesSizeAndSha256AndAnUnverifiedImageIsAskedAbout) {
     const Bytes image = make_test_image({40, 10, 1000});
     zelvar_test::write_file(path("image.dat").toStdString(), image);
     start_with(path("image.dat"));
     const QString digest = "86c2d1d5822183300d5f48da23d13a117df423ca6d26ffbb42bc795e22b70563";
-    EXPECT_EQ(tab(), "Image: " + path("image.dat") +
-                         " (named by --firmware-image, not the installed image)\n"
-                         "Header: ZELVAR PANEL TEST IMAGE-NOT FW\n"
-                         "Size: 1,086 bytes\n"
-                         "SHA-256: " + digest);
+    const QString described = "Image: " + path("image.dat") +
+                              " (named by --firmware-image, not the installed image)\n"
+                              "Header: ZELVAR PANEL TEST IMAGE-NOT FW\n"
+                              "Size: 1,086 bytes\n"
+                              "SHA-256: " + digest + "\n";
+    EXPECT_EQ(tab(), described + "Not verified: no digest to compare it with");
     connect_old_unit();
+    QString asked;
+    auto answer = [&](const QString& button) {
+        QTimer::singleShot(0, [&asked, button] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            asked = box->text();
+            EXPECT_EQ(box->textFormat(), Qt::PlainText);
+            ASSERT_NE(box->defaultButton(), nullptr);
+            EXPECT_EQ(box->defaultButton()->text(), "Cancel");
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == button) b->click();
+        });
+    };
+    const QString question = "This image is not verified: nothing vouches for it (no digest to compare its SHA-256 "
+                             "with). SHA-256 " + digest + ". Write it to zelvar HD #0712?";
+    answer("Cancel");
+    z->ui.update_button->click();
+    EXPECT_EQ(asked, question);
+    EXPECT_TRUE(fake->sent.empty());
+    EXPECT_EQ(status(), "Not written: the image is not verified and writing it was not confirmed. Nothing was sent.");
+    answer("Write");
     z->ui.update_button->click();
     EXPECT_EQ(log_count("Firmware image " + path("image.dat") + ": 1,086 bytes, SHA-256 " + digest), 1);
     EXPECT_EQ(fake->sent.size(), 1u);  // the update request: the image was taken
+
+    // With the maker's digest on the command line the tab says so, and the click asks nothing.
+    start_with(path("image.dat"));
+    z->unit().firmware_update().set_command_line_sha256(digest.toStdString(), "--firmware-sha256");
+    z->unit().firmware_update().set_image_source(path("image.dat"));
+    EXPECT_EQ(tab(), described + "Verified: SHA-256 matches the digest of --firmware-sha256");
+    connect_old_unit();
+    z->ui.update_button->click();
+    EXPECT_EQ(fake->sent.size(), 1u);
 }
 
 // What is not an image file: one reason, the same on the tab at the start and after the

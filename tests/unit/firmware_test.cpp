@@ -144,6 +144,7 @@ protected:
     }
     void use_image(const Bytes& image) {
         zelvar_test::write_file(image_path, image);
+        z->unit().firmware_update().set_command_line_sha256(firmware::sha256_hex(image), "--firmware-sha256");
         z->unit().firmware_update().set_image_source(QString::fromStdString(image_path));
     }
     // A unit with older firmware, confined to the firmware tab.

@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "firmware/sha256.h"
 #include "firmware/update_sequence.h"
 #include "protocol/commands.h"
 #include "tests/bytes.h"
@@ -115,6 +116,7 @@ protected:
     void use_image(const Bytes& bytes) {
         image = bytes;
         zelvar_test::write_file(path, bytes);
+        update.set_command_line_sha256(firmware::sha256_hex(bytes), "--firmware-sha256");
         update.set_image_source(QString::fromStdString(path));
     }
     // A unit in its boot loader, without firmware: it does not acknowledge, and its code

@@ -1,0 +1,59 @@
+// The digest that vouches for a firmware image: the SHA-256 the image must have before it
+// is written. It comes from, first found first: the build (ZELVAR_FIRMWARE_SHA256), a
+// digest file beside the image (ZF0301.dat.sha256, as sha256sum writes it), or the command
+// line. An image that nothing vouches for is written only when the user says so.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace firmware {
+
+enum class DigestSource { kNone, kBuild, kSideFile, kCommandLine };
+
+struct ImageDigest {
+    DigestSource source = DigestSource::kNone;
+    std::string sha256;  // lower-case hex, 64 digits; empty without a digest
+    // Where it came from, in words that follow "the digest of": "this build", the digest
+    // file's path, the option's name.
+    QString source_name;
+    // Why no digest can be used and the image must be refused: a digest file that is there
+    // but cannot be read or holds no digest for this image, or two digests that disagree.
+    QString problem;
+
+    bool ok() const { return problem.isEmpty(); }
+    bool found() const { return ok() && source != DigestSource::kNone; }
+};
+
+// The most a digest file may have: a digest, a name and a line end fit many times over.
+constexpr uint64_t kDigestFileLimit = 1024;
+
+// 64 hex digits, either case, as lower-case hex; nothing when the text is anything else.
+std::optional<std::string> parse_sha256_hex(QStringView text);
+
+// The digest file of an image: its path and ".sha256".
+QString digest_file_path(const QString& image_path);
+
+// What a digest file holds: one line "<64 hex>  NAME", "<64 hex> *NAME" (sha256sum's
+// text and binary modes) or "<64 hex>" alone; a NAME must be image_name. problem: what is
+// wrong with it, said of the file ("is for \"other.dat\", not for ZF0301.dat").
+struct DigestFileText {
+    std::string sha256;
+    QString problem;
+};
+DigestFileText parse_digest_file(const QByteArray& text, const QString& image_name);
+
+// The digest for the image at image_path: the build's (build_sha256), else the one in the
+// image's digest file, else the command line's (command_line_sha256, given by the option
+// named option_name); each lower-case hex or empty. A digest file that is there but cannot
+// be used is a problem, never passed over; so is a digest given twice that disagrees with
+// the first.
+ImageDigest find_image_digest(const QString& image_path, const std::string& build_sha256,
+                              const std::string& command_line_sha256, const QString& option_name);
+
+}  // namespace firmware
