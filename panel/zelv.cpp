@@ -314,11 +314,8 @@ void zelv::bind_unit() {
         else if (code == 5)
             announcer_->say(ui.audio_lock_text->text());
     });
-    // The link's lines come on the sender's thread, which may be the MIDI input thread:
-    // they are queued to the main thread there.
-    connect(
-        u, &unit::Unit::log_line, this, [this](const QString& text) { log_line_from_any_thread(text); },
-        Qt::DirectConnection);
+    // Every line comes on the main thread (the core hands over those of other threads).
+    connect(u, &unit::Unit::log_line, this, &zelv::log_line);
 }
 
 void zelv::device_list_opening() {

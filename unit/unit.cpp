@@ -1,5 +1,7 @@
 #include "unit/unit.h"
 
+#include <QThread>
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -80,8 +82,10 @@ Unit::Unit(Platform platform, QObject* parent)
       clock_(platform.clock ? std::move(platform.clock) : timecode::system_time_of_day),
       firmware_image_(std::move(platform.firmware_image)),
       installed_data_dir_(std::move(platform.installed_data_dir)),
-      link_(std::make_unique<midi::UnitLink>(
-          midi::UnitLink::Seams{*midi_, *timers_, sleep_us_, monotonic_us_, main_thread_.poster()})),
+      own_main_thread_(platform.post ? nullptr : std::make_unique<MainThreadQueue>()),
+      post_(MainThreadQueue::while_alive(platform.post ? std::move(platform.post) : own_main_thread_->poster(),
+                                         alive_)),
+      link_(std::make_unique<midi::UnitLink>(midi::UnitLink::Seams{*midi_, *timers_, sleep_us_, monotonic_us_, post_})),
       outbox_(*link_),
       settings_(outbox_, setup_),
       calibration_(outbox_, setup_) {
@@ -92,19 +96,22 @@ Unit::Unit(Platform platform, QObject* parent)
 
     // The link: complete messages on the main thread, quarter frames to the time code on
     // the MIDI input thread, the loss of the unit and of messages. Its lines come on the
-    // sender's thread and go on as they are.
+    // sender's thread and reach the main thread through the one hand-off.
     midi::UnitLink* link = link_.get();
     link->set_quarter_frame_handler([this](uint8_t b, int64_t arrival_us) { timecode_->quarter_frame(b, arrival_us); });
     connect(link, &midi::UnitLink::message_received, this, [this](const ReceivedMessage& m) { interpret(m); });
     connect(link, &midi::UnitLink::unit_lost, this, [this] { lost(); });
     connect(link, &midi::UnitLink::messages_lost_since, this, [this](uint64_t count) { report_lost_messages(count); });
-    connect(link, &midi::UnitLink::log_line, this, &Unit::log_line, Qt::DirectConnection);
+    connect(
+        link, &midi::UnitLink::log_line, this, [this](const QString& text) { log_from_any_thread(text); },
+        Qt::DirectConnection);
 
     timecode_link_ = std::make_unique<TimecodeOnLink>(*link_);
     timecode::Timecode::Seams seams;
     seams.clock = clock_;
     seams.update_running = [this] { return update_ && update_->running(); };
     seams.hd_standard = [this] { return setup().hd_code; };
+    seams.post_to_main_thread = post_;
     timecode_ = std::make_unique<timecode::Timecode>(*timecode_link_, *timers_, std::move(seams));
     connect(timecode_.get(), &timecode::Timecode::log_line, this, &Unit::log_line);
 
@@ -128,6 +135,16 @@ Unit::~Unit() {
     // goes, before the features.
     link_->close();
     midi_.reset();
+}
+
+void Unit::log_from_any_thread(const QString& text) {
+    if (QThread::currentThread() == thread()) {
+        emit log_line(text);
+        return;
+    }
+    // A line from the MIDI input thread: a send of its own that did not complete, at most
+    // one per send, so the lines on their way stay few.
+    post_([this, text] { emit log_line(text); });
 }
 
 void Unit::start() {
