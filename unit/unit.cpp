@@ -464,13 +464,15 @@ void Unit::sync_state_report(const protocol::SyncState& report) {
     setup_.change(Parts::sync_state, [&](Setup& s) {
         s.sync_state = report.code;
         using Lock = Setup::Lock;
+        using protocol::SyncCode;
         switch (report.code) {
-            case 2: s.video_lock = Lock::locked_internal; break;
-            case 3: s.video_lock = Lock::locked; break;
-            case 4: s.video_lock = Lock::lost; break;
-            case 5: s.audio_lock = Lock::locked; break;
-            case 6: s.audio_lock = Lock::lost; break;
-            default: break;
+            case SyncCode::locked_internal: s.video_lock = Lock::locked_internal; break;
+            case SyncCode::locked_video: s.video_lock = Lock::locked; break;
+            case SyncCode::lost_video: s.video_lock = Lock::lost; break;
+            case SyncCode::locked_audio: s.audio_lock = Lock::locked; break;
+            case SyncCode::lost_audio: s.audio_lock = Lock::lost; break;
+            case SyncCode::changed_on_unit:
+            case SyncCode::profile_saved_on_unit: break;
         }
     });
     // A change made on the unit itself: ask for the whole status again.
