@@ -63,8 +63,9 @@ public:
         std::function<bool()> update_running;
         // The HD standard code the unit's last status report gave on this connection.
         std::function<std::optional<uint8_t>()> hd_standard;
-        // The program's way onto the main thread (its MainThreadQueue's poster), from the
-        // MIDI input thread; work still queued when the time code goes must not run.
+        // The program's way onto the main thread (its MainThreadQueue's poster), called on
+        // the MIDI input thread; must be given. Work still queued when the time code goes
+        // must not run (the unit's poster drops it).
         std::function<void(std::function<void()>)> post_to_main_thread;
     };
 
