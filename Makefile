@@ -50,9 +50,9 @@ ifeq ($(SANITIZE),)
 	$(MAKE) --no-print-directory tsan
 endif
 
-# The hand-off of MIDI time code between the MIDI input thread and the main thread, and
-# the send path they share, under ThreadSanitizer: the unit tests of the
-# SANITIZE=thread build, these alone.
+# The hand-off onto the main thread (its queue, and MIDI time code between the MIDI input
+# thread and the main thread), and the send path they share, under ThreadSanitizer: the
+# unit tests of the SANITIZE=thread build, these alone.
 TSAN_BUILD ?= build-sanitize-thread
 tsan: deps
 	@[ -f $(TSAN_BUILD)/CMakeCache.txt ] || cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -60,7 +60,7 @@ tsan: deps
 	cmake --build $(TSAN_BUILD) -j$(JOBS) --target zelvar-unit-tests
 	cd $(TSAN_BUILD) && QT_QPA_PLATFORM=offscreen \
 	  TSAN_OPTIONS="suppressions=$(CURDIR)/tests/sanitizers/tsan.supp halt_on_error=1" \
-	  ./zelvar-unit-tests --gtest_filter='MtcHandOff.*:SendPath.*:SendRequestAim.*'
+	  ./zelvar-unit-tests --gtest_filter='MtcHandOff.*:LatestSequence.*:MainThreadQueue.*:SendPath.*:SendRequestAim.*'
 
 demo: build
 	scripts/demo.sh $(BUILD)

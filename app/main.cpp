@@ -171,11 +171,13 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(true);
     quit_on_signals(&application);
 
-    // Back ends hand their notifications to this (main) thread.
+    // The one way onto this (main) thread: the back end's notifications, the link's
+    // messages, the time code and the log lines from other threads.
     MainThreadQueue main_thread;
     midi::MainThreadPoster post = main_thread.poster();
     // The sequencer is used where it exists, else JACK; --backend or ZELVAR_MIDI picks one.
     zelv::Platform platform;
+    platform.post = post;
     platform.firmware_image = line.options.firmware_image;
     platform.firmware_sha256 = line.options.firmware_sha256.toStdString();
     const std::string jack_server = line.options.jack_server.toStdString();

@@ -101,6 +101,7 @@ QString identity_text(const protocol::Identity& identity) {
 Session::Session(const Options& options) : options_(options) {
     unit::Platform platform;
     platform.midi = midi_service(options_, main_thread_.poster());
+    platform.post = main_thread_.poster();
     platform.firmware_image = options_.image;
     unit_ = std::make_unique<unit::Unit>(std::move(platform));
     QObject::connect(unit_.get(), &unit::Unit::setup_changed, [this](unit::Parts parts) {

@@ -63,6 +63,7 @@ public:
 
 private:
     Options options_;
+    // The program's one way onto the main thread, for the back end and the core.
     MainThreadQueue main_thread_;
     std::unique_ptr<unit::Unit> unit_;
     std::vector<std::string> devices_;

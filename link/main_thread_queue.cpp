@@ -45,3 +45,11 @@ void MainThreadQueue::run_next() {
     }
     next();
 }
+
+midi::MainThreadPoster MainThreadQueue::while_alive(midi::MainThreadPoster post, std::weak_ptr<const void> owner) {
+    return [post = std::move(post), owner = std::move(owner)](std::function<void()> work) {
+        post([owner, work = std::move(work)] {
+            if (owner.lock()) work();
+        });
+    };
+}

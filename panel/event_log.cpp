@@ -1,10 +1,8 @@
 // The event log pane: one time-stamped line per event, newest at the end.
 #include <QDateTime>
-#include <QMetaObject>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextCursor>
-#include <QThread>
 
 #include "panel/zelv.h"
 
@@ -26,11 +24,4 @@ void zelv::log_line(const QString& message) {
 void zelv::clear_log() {
     ui.myTextView->setPlainText(QString());
     log_line(QStringLiteral("logs deleted"));
-}
-
-void zelv::log_line_from_any_thread(const QString& message) {
-    if (QThread::currentThread() == thread())
-        log_line(message);
-    else
-        QMetaObject::invokeMethod(this, [this, message] { log_line(message); }, Qt::QueuedConnection);
 }

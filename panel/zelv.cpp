@@ -323,21 +323,19 @@ void zelv::bind_unit() {
     // while the window is in the background.
     connect(u, &unit::Unit::setup_changed, this, [this](unit::Parts parts) {
         if (!parts.has(unit::Parts::sync_state) || !unit_->setup().sync_state) return;
-        const uint8_t code = *unit_->setup().sync_state;
-        if (code == 4)
-            say_and_notify(ui.video_lock_text->text());
-        else if (code == 2 || code == 3)
-            announcer_->say(ui.video_lock_text->text());
-        if (code == 6)
-            say_and_notify(ui.audio_lock_text->text());
-        else if (code == 5)
-            announcer_->say(ui.audio_lock_text->text());
+        using protocol::SyncCode;
+        switch (*unit_->setup().sync_state) {
+            case SyncCode::lost_video: say_and_notify(ui.video_lock_text->text()); break;
+            case SyncCode::locked_internal:
+            case SyncCode::locked_video: announcer_->say(ui.video_lock_text->text()); break;
+            case SyncCode::lost_audio: say_and_notify(ui.audio_lock_text->text()); break;
+            case SyncCode::locked_audio: announcer_->say(ui.audio_lock_text->text()); break;
+            case SyncCode::changed_on_unit:
+            case SyncCode::profile_saved_on_unit: break;
+        }
     });
-    // The link's lines come on the sender's thread, which may be the MIDI input thread:
-    // they are queued to the main thread there.
-    connect(
-        u, &unit::Unit::log_line, this, [this](const QString& text) { log_line_from_any_thread(text); },
-        Qt::DirectConnection);
+    // Every line comes on the main thread (the core hands over those of other threads).
+    connect(u, &unit::Unit::log_line, this, &zelv::log_line);
 }
 
 void zelv::device_list_opening() {

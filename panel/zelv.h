@@ -163,8 +163,6 @@ private:
     void restore_log_splitter();
     // --- the event log (event_log.cpp)
     void clear_log();
-    // From any thread: a line raised away from the main thread is queued to it.
-    void log_line_from_any_thread(const QString& message);
 
     // The list entry the standing connection was picked from; -1: none since the list
     // was last opened.

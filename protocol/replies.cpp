@@ -79,7 +79,7 @@ Reply decode_block_reply(Message m) {
 
 Reply decode_byte_reply(Message m) { return ByteReply{m[5], signed_nibble_pair(m[6], m[7])}; }
 
-Reply decode_sync_state(Message m) { return SyncState{m[5]}; }
+Reply decode_sync_state(Message m) { return SyncState{SyncCode(m[5])}; }
 
 Reply decode_timecode_source(Message m) {
     // The source byte: low nibble 0x0A the generator under MMC control, 0 the LTC

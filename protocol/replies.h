@@ -17,6 +17,7 @@
 #include <variant>
 
 #include "protocol/commands.h"
+#include "protocol/tables.h"
 
 namespace protocol {
 
@@ -102,10 +103,12 @@ struct ByteReply {
 
 // A lock-state change, or a change made on the unit's own front panel.
 struct SyncState {
-    uint8_t code = 0;  // its log line: sync_state_text(code)
+    SyncCode code{};  // its log line: sync_state_text(code)
     // Settings changed, or a profile saved, with the unit's own controls: the window
     // asks for the whole status again.
-    bool changed_on_unit() const { return code == 7 || code == 8; }
+    bool changed_on_unit() const {
+        return code == SyncCode::changed_on_unit || code == SyncCode::profile_saved_on_unit;
+    }
     bool operator==(const SyncState&) const = default;
 };
 

@@ -78,18 +78,30 @@ constexpr OutputTitles kVarispeedTitles = {"x1: varispeed", "x2: varispeed x2", 
 constexpr OutputTitles kExtWordTitles = {"x1: Ext. Word", "x2: Ext. Word", "x4: Ext. Word"};
 constexpr OutputTitles kNoTitles = {"", "", ""};
 
+// The state codes of the unit's sync-state report. A code of any other value is kept as
+// it came; its log line says so.
+enum class SyncCode : uint8_t {
+    locked_internal = 2,     // locked to the internal reference
+    locked_video = 3,        // locked to external video
+    lost_video = 4,          // lost lock to external video
+    locked_audio = 5,        // locked to external audio
+    lost_audio = 6,          // lost lock to external audio
+    changed_on_unit = 7,     // settings changed with the unit's own controls
+    profile_saved_on_unit = 8,  // a user profile saved with the unit's own controls
+};
+
 // Sync-state report codes to their log lines.
-inline const char* sync_state_text(int code) {
+inline const char* sync_state_text(SyncCode code) {
     switch (code) {
-        case 2: return "locked to internal reference";
-        case 3: return "locked to external video reference";
-        case 4: return "lost lock to external video reference";
-        case 5: return "locked to external audio reference";
-        case 6: return "lost lock to external audio reference";
-        case 7: return "settings changed with hardware interface";
-        case 8: return "user profile saved with hardware interface";
-        default: return "unknown value from sync report status";
+        case SyncCode::locked_internal: return "locked to internal reference";
+        case SyncCode::locked_video: return "locked to external video reference";
+        case SyncCode::lost_video: return "lost lock to external video reference";
+        case SyncCode::locked_audio: return "locked to external audio reference";
+        case SyncCode::lost_audio: return "lost lock to external audio reference";
+        case SyncCode::changed_on_unit: return "settings changed with hardware interface";
+        case SyncCode::profile_saved_on_unit: return "user profile saved with hardware interface";
     }
+    return "unknown value from sync report status";
 }
 
 }  // namespace protocol

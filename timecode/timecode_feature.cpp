@@ -10,7 +10,6 @@ Timecode::Timecode(TimecodeLink& link, TimerService& timers, Seams seams, QObjec
     if (!seams_.clock) seams_.clock = system_time_of_day;
     if (!seams_.update_running) seams_.update_running = [] { return false; };
     if (!seams_.hd_standard) seams_.hd_standard = [] { return std::optional<uint8_t>(); };
-    handoff_.on_main_thread([this] { show_handed_over(); });
 }
 
 Timecode::~Timecode() {
@@ -84,28 +83,26 @@ void Timecode::hand_over() {
         for (int i = 0; i < 4; ++i) s.measured_time[i] = quarter_time_[i];
         measurement_to_show_ = false;
     }
-    handoff_.put(s);
+    // The first sequence to wait wakes the main thread; a newer one only replaces it.
+    if (handed_over_.put(s) && seams_.post_to_main_thread)
+        seams_.post_to_main_thread([this] { show_handed_over(); });
 }
 
 void Timecode::show_handed_over() {
-    Sequence waiting[MtcHandOff::kDepth];
-    const int count = handoff_.take(waiting);
+    const std::optional<Sequence> waiting = handed_over_.take();
     // A sequence that was on its way when the unit was released is not shown.
-    if (!link_.connected()) return;
+    if (!waiting || !link_.connected()) return;
     // MTC is back after an absence: the count runs again.
-    if (count > 0 && watching_mtc_ && !timer_time_out_) start_time_out_ticks();
-    for (int i = 0; i < count; ++i) {
-        const Sequence& s = waiting[i];
-        // The time as assembled, three blanks, the rate label; running time code is
-        // shown in full colour.
-        emit time_code_greyed(false);
-        emit time_code_shown(QString::fromStdString(
-            mtc_reader_text(s.time[0], s.time[1], s.time[2], s.time[3], s.label)));
-        emit rate_label_shown(QString::fromLatin1(s.label ? s.label : ""));
-        if (s.has_status) {
-            emit system_time_status(QString::fromStdString(measurement_text(s.status)));
-            emit measurement_shown(s);
-        }
+    if (watching_mtc_ && !timer_time_out_) start_time_out_ticks();
+    const Sequence& s = *waiting;
+    // The time as assembled, three blanks, the rate label; running time code is shown in
+    // full colour.
+    emit time_code_greyed(false);
+    emit time_code_shown(QString::fromStdString(mtc_reader_text(s.time[0], s.time[1], s.time[2], s.time[3], s.label)));
+    emit rate_label_shown(QString::fromLatin1(s.label ? s.label : ""));
+    if (s.has_status) {
+        emit system_time_status(QString::fromStdString(measurement_text(s.status)));
+        emit measurement_shown(s);
     }
 }
 

@@ -21,7 +21,7 @@
 #include "platform/timers.h"
 #include "protocol/commands.h"
 #include "protocol/replies.h"
-#include "timecode/mtc_handoff.h"
+#include "timecode/latest_sequence.h"
 #include "timecode/timecode_math.h"
 
 namespace timecode {
@@ -63,6 +63,10 @@ public:
         std::function<bool()> update_running;
         // The HD standard code the unit's last status report gave on this connection.
         std::function<std::optional<uint8_t>()> hd_standard;
+        // The program's way onto the main thread (its MainThreadQueue's poster), called on
+        // the MIDI input thread; must be given. Work still queued when the time code goes
+        // must not run (the unit's poster drops it).
+        std::function<void(std::function<void()>)> post_to_main_thread;
     };
 
     Timecode(TimecodeLink& link, TimerService& timers, Seams seams, QObject* parent = nullptr);
@@ -94,7 +98,7 @@ public:
     void source_reported(const protocol::TimecodeSource& source);
     // An MTC full-frame message.
     void full_frame(const protocol::FullFrame& frame);
-    // Main thread: shows the sequences the input thread handed over.
+    // Main thread: shows the newest sequence the input thread handed over.
     void show_handed_over();
 
     // --- the user's clicks
@@ -223,8 +227,9 @@ private:
     bool watching_mtc_ = false;  // from current_unit_connected to device_selected
     TimerRef timer_systime_;
 
-    // Each complete sequence, by value, from the MIDI input thread to the main thread.
-    MtcHandOff handoff_;
+    // The newest complete sequence, by value, from the MIDI input thread to the main
+    // thread; one wake-up is posted while it waits.
+    LatestSequence handed_over_;
 };
 
 }  // namespace timecode

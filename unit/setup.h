@@ -66,7 +66,7 @@ struct Setup {
     // The trims, by Trim: the unit's value, or the live value last sent.
     std::array<std::optional<int8_t>, kTrimCount> trims{};
     // The last sync-state code the unit reported.
-    std::optional<uint8_t> sync_state;
+    std::optional<protocol::SyncCode> sync_state;
     // What the unit's lock events last said, for video and for audio; none before the
     // first since the connection. A loss stays until the unit reports lock again.
     enum class Lock : uint8_t { locked_internal, locked, lost };

@@ -1,5 +1,7 @@
 #include "unit/unit.h"
 
+#include <QThread>
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -81,8 +83,10 @@ Unit::Unit(Platform platform, QObject* parent)
       firmware_image_(std::move(platform.firmware_image)),
       firmware_sha256_(std::move(platform.firmware_sha256)),
       installed_data_dir_(std::move(platform.installed_data_dir)),
-      link_(std::make_unique<midi::UnitLink>(
-          midi::UnitLink::Seams{*midi_, *timers_, sleep_us_, monotonic_us_, main_thread_.poster()})),
+      own_main_thread_(platform.post ? nullptr : std::make_unique<MainThreadQueue>()),
+      post_(MainThreadQueue::while_alive(platform.post ? std::move(platform.post) : own_main_thread_->poster(),
+                                         alive_)),
+      link_(std::make_unique<midi::UnitLink>(midi::UnitLink::Seams{*midi_, *timers_, sleep_us_, monotonic_us_, post_})),
       outbox_(*link_),
       settings_(outbox_, setup_),
       calibration_(outbox_, setup_) {
@@ -93,19 +97,22 @@ Unit::Unit(Platform platform, QObject* parent)
 
     // The link: complete messages on the main thread, quarter frames to the time code on
     // the MIDI input thread, the loss of the unit and of messages. Its lines come on the
-    // sender's thread and go on as they are.
+    // sender's thread and reach the main thread through the one hand-off.
     midi::UnitLink* link = link_.get();
     link->set_quarter_frame_handler([this](uint8_t b, int64_t arrival_us) { timecode_->quarter_frame(b, arrival_us); });
     connect(link, &midi::UnitLink::message_received, this, [this](const ReceivedMessage& m) { interpret(m); });
     connect(link, &midi::UnitLink::unit_lost, this, [this] { lost(); });
     connect(link, &midi::UnitLink::messages_lost_since, this, [this](uint64_t count) { report_lost_messages(count); });
-    connect(link, &midi::UnitLink::log_line, this, &Unit::log_line, Qt::DirectConnection);
+    connect(
+        link, &midi::UnitLink::log_line, this, [this](const QString& text) { log_from_any_thread(text); },
+        Qt::DirectConnection);
 
     timecode_link_ = std::make_unique<TimecodeOnLink>(*link_);
     timecode::Timecode::Seams seams;
     seams.clock = clock_;
     seams.update_running = [this] { return update_ && update_->running(); };
     seams.hd_standard = [this] { return setup().hd_code; };
+    seams.post_to_main_thread = post_;
     timecode_ = std::make_unique<timecode::Timecode>(*timecode_link_, *timers_, std::move(seams));
     connect(timecode_.get(), &timecode::Timecode::log_line, this, &Unit::log_line);
 
@@ -129,6 +136,16 @@ Unit::~Unit() {
     // goes, before the features.
     link_->close();
     midi_.reset();
+}
+
+void Unit::log_from_any_thread(const QString& text) {
+    if (QThread::currentThread() == thread()) {
+        emit log_line(text);
+        return;
+    }
+    // A line from the MIDI input thread: a send of its own that did not complete, at most
+    // one per send, so the lines on their way stay few.
+    post_([this, text] { emit log_line(text); });
 }
 
 void Unit::start() {
@@ -457,13 +474,15 @@ void Unit::sync_state_report(const protocol::SyncState& report) {
     setup_.change(Parts::sync_state, [&](Setup& s) {
         s.sync_state = report.code;
         using Lock = Setup::Lock;
+        using protocol::SyncCode;
         switch (report.code) {
-            case 2: s.video_lock = Lock::locked_internal; break;
-            case 3: s.video_lock = Lock::locked; break;
-            case 4: s.video_lock = Lock::lost; break;
-            case 5: s.audio_lock = Lock::locked; break;
-            case 6: s.audio_lock = Lock::lost; break;
-            default: break;
+            case SyncCode::locked_internal: s.video_lock = Lock::locked_internal; break;
+            case SyncCode::locked_video: s.video_lock = Lock::locked; break;
+            case SyncCode::lost_video: s.video_lock = Lock::lost; break;
+            case SyncCode::locked_audio: s.audio_lock = Lock::locked; break;
+            case SyncCode::lost_audio: s.audio_lock = Lock::lost; break;
+            case SyncCode::changed_on_unit:
+            case SyncCode::profile_saved_on_unit: break;
         }
     });
     // A change made on the unit itself: ask for the whole status again.

@@ -37,6 +37,9 @@ namespace unit {
 // monotonic clock (microseconds), the local time of day; the MIDI service must be given.
 struct Platform {
     std::unique_ptr<midi::Service> midi;
+    // The program's one way onto the main thread: the poster of the MainThreadQueue the
+    // MIDI service was given. Empty: the unit makes a queue of its own.
+    midi::MainThreadPoster post;
     std::unique_ptr<TimerService> timers;
     std::function<void(unsigned microseconds)> sleep_us;
     std::function<int64_t()> monotonic_us;
@@ -147,7 +150,8 @@ signals:
     // opened, and the position picked.
     void picked_again(const std::vector<std::string>& names, int position);
     void setup_changed(unit::Parts parts);
-    // A line for the event log. From any thread: the link's lines come on the sender's.
+    // A line for the event log, on the main thread (a line the link gives on the MIDI
+    // input thread is handed over).
     void log_line(const QString& text);
 
 private:
@@ -170,6 +174,9 @@ private:
     // The unit's values go back to none: what its reports set, its names, tuning and trims.
     void clear_setup();
     void set_connection(Connection connection);
+    // A line for the event log from any thread: one from another thread is handed to the
+    // main thread.
+    void log_from_any_thread(const QString& text);
     void set_tabs(Tabs tabs, int tab);
 
     std::unique_ptr<midi::Service> midi_;
@@ -180,9 +187,12 @@ private:
     QString firmware_image_;
     std::string firmware_sha256_;
     QString installed_data_dir_;
-    // The way to the main thread for the link's hand-off; goes before the link, and with
-    // it what is still queued.
-    MainThreadQueue main_thread_;
+    // The way onto the main thread: the platform's poster (or a queue of the unit's own),
+    // through which the link and the time code post. Work still queued when the unit
+    // goes is dropped: it runs only while alive_ is there.
+    std::unique_ptr<MainThreadQueue> own_main_thread_;
+    const std::shared_ptr<const int> alive_ = std::make_shared<const int>(0);
+    const midi::MainThreadPoster post_;
     std::unique_ptr<midi::UnitLink> link_;
     Outbox outbox_;
     SetupState setup_;

@@ -238,6 +238,7 @@ int main(int argc, char** argv) {
     midi::MainThreadPoster post = main_thread.poster();
     zelv::Platform platform;
     platform.midi = midi::make_jack_service(post, args[s + 1].toStdString());
+    platform.post = post;
     // The firmware tab as a panel installed under /usr shows it, whatever this build tree
     // holds: the place of the maker's image, not a name given on the command line.
     platform.installed_data_dir = QStringLiteral("/usr/share/zelvar-panel");

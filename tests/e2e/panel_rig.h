@@ -71,6 +71,7 @@ public:
         const midi::MainThreadPoster post = main_thread.poster();
         zelv::Platform p;
         p.midi = alsa_ ? make_alsa_service(post) : midi::make_jack_service(post, server->name());
+        p.post = post;
         p.timers = std::move(panel_timers);
         p.firmware_image = panel_firmware_image;
         if (adjust) adjust(p);

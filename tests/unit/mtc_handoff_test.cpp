@@ -105,25 +105,40 @@ TEST(SendRequestAim, APickWhileTheInputThreadSendsAimsTheRequestWhole) {
     for (midi::EndpointRef to : fake->sent_to) EXPECT_TRUE(to == 1000 || to == 1001) << to;
 }
 
-// When the window falls behind, the queue keeps its bound: the newest sequence takes the
-// last place, and a measurement waiting there is not lost.
-TEST(MtcHandOffQueue, AFullQueueKeepsTheNewestTimeAndTheMeasurementWaiting) {
-    timecode::MtcHandOff handoff;
-    for (int n = 0; n < timecode::MtcHandOff::kDepth + 2; ++n) {
+// When the window falls behind, only the newest sequence waits: each one put replaces
+// the one waiting, a measurement waiting is not lost to a sequence without one, and one
+// wake-up is asked for per sequence taken.
+TEST(LatestSequence, OnlyTheNewestTimeWaitsAndKeepsTheMeasurementWaiting) {
+    timecode::LatestSequence latest;
+    constexpr int kPut = 10;
+    for (int n = 0; n < kPut; ++n) {
         timecode::Sequence s;
         s.time[3] = uint8_t(n);
-        if (n == timecode::MtcHandOff::kDepth) {
+        if (n == kPut - 2) {
             s.has_status = true;
             s.status = {timecode::Measurement::kBehind, 0, 12};
+            s.measured_time[3] = uint8_t(n);
         }
-        handoff.put(s);
+        // The first wakes the main thread; the others only replace it.
+        EXPECT_EQ(latest.put(s), n == 0) << n;
     }
-    timecode::Sequence waiting[timecode::MtcHandOff::kDepth];
-    ASSERT_EQ(handoff.take(waiting), timecode::MtcHandOff::kDepth);
-    EXPECT_EQ(waiting[0].time[3], 0);
-    const timecode::Sequence& last = waiting[timecode::MtcHandOff::kDepth - 1];
-    EXPECT_EQ(last.time[3], timecode::MtcHandOff::kDepth + 1);
-    ASSERT_TRUE(last.has_status);
-    EXPECT_EQ(last.status.milli, 12);
-    EXPECT_EQ(handoff.take(waiting), 0);
+    std::optional<timecode::Sequence> waiting = latest.take();
+    ASSERT_TRUE(waiting);
+    EXPECT_EQ(waiting->time[3], kPut - 1);
+    ASSERT_TRUE(waiting->has_status);
+    EXPECT_EQ(waiting->status.milli, 12);
+    EXPECT_EQ(waiting->measured_time[3], kPut - 2);
+    EXPECT_FALSE(latest.take());
+
+    // Taken: the next one wakes the main thread again, and a newer measurement replaces
+    // an older one.
+    timecode::Sequence s;
+    s.has_status = true;
+    s.status = {timecode::Measurement::kBehind, 0, 30};
+    EXPECT_TRUE(latest.put(s));
+    s.status.milli = 40;
+    EXPECT_FALSE(latest.put(s));
+    waiting = latest.take();
+    ASSERT_TRUE(waiting);
+    EXPECT_EQ(waiting->status.milli, 40);
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "link/main_thread_queue.h"
 #include "tests/bytes.h"
 #include "tests/unit/manual_timers.h"
 #include "timecode/timecode_feature.h"
@@ -61,6 +62,7 @@ protected:
         seams.clock = [this] { return clock(); };
         seams.update_running = [this] { return update_running; };
         seams.hd_standard = [this] { return hd_standard; };
+        seams.post_to_main_thread = main_thread.poster();
         tc = std::make_unique<timecode::Timecode>(link, timers, std::move(seams));
         link.now = [this] { return text_of(clock()); };
         link.at = [](int64_t realtime_us) { return text_of(test_time_of_day(realtime_us - kTestMidnightRealtimeUs)); };
@@ -81,6 +83,7 @@ protected:
     }
     timecode::TimeOfDay clock() const { return test_time_of_day(base_ms * 1000 + timers.now_us); }
 
+    MainThreadQueue main_thread;
     ManualTimers timers;
     RecordingLink link;
     int64_t base_ms = 0;

@@ -88,7 +88,7 @@ TEST(Replies, EachKindOfMessageDecodesToItsValue) {
         // Only the low four bits of each nibble byte count for a trim.
         {"trim from the nibbles' low bits", hex("F0 2C 5A 56 57 79 7F 7D F7"), protocol::ByteReply{121, -3}},
         {"trim 127", hex("F0 2C 5A 56 57 48 07 0F F7"), protocol::ByteReply{72, 127}},
-        {"sync state", hex("F0 2C 5A 56 61 07 F7"), protocol::SyncState{7}},
+        {"sync state", hex("F0 2C 5A 56 61 07 F7"), protocol::SyncState{protocol::SyncCode::changed_on_unit}},
         {"generator", hex("F0 7F 00 07 46 01 0A F7"),
          protocol::TimecodeSource{protocol::TimecodeSource::Origin::generator, false}},
         {"generator at pull-down", hex("F0 7F 00 07 46 01 1A F7"),
