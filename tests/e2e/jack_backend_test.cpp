@@ -351,6 +351,27 @@ TEST_F(JackBackendTest, ARemovalOnItsWayEndsTheConnectionBeforeItNotOneMadeSince
     }
 }
 
+// Whether the MIDI system may lose messages on a busy machine: yes on a server without
+// real-time scheduling while the client is open; not before it opens nor after the server
+// has gone; on a real-time server, as JACK says of it.
+TEST_F(JackBackendTest, SaysWhetherTheServerMayLoseMessagesUnderLoad) {
+    service_ = make_jack_service(posted_.poster(), server_->name());
+    EXPECT_FALSE(service_->may_lose_messages_under_load());
+    open_service();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(service_->may_lose_messages_under_load());
+    server_->stop();
+    EXPECT_TRUE(posted_.run_until([&] { return !service_->may_lose_messages_under_load(); }, 5000));
+    service_.reset();
+
+    PrivateJackServer realtime(64, 48000, true, true);
+    JackMidiPeer peer(realtime.name());
+    service_ = make_jack_service(posted_.poster(), realtime.name());
+    ASSERT_EQ(service_->client_create("my_midi_client", [](const midi::Notification&) {}), 0) << service_->last_error();
+    EXPECT_EQ(service_->may_lose_messages_under_load(), jack_is_realtime(peer.client()) == 0);
+    service_.reset();
+}
+
 TEST_F(JackBackendTest, ServerShutdownRemovesEveryEndpointAndLeavesNothingListed) {
     JackMidiPeer unit(server_->name());
     JackMidiPeer other(server_->name(), "other box");
