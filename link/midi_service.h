@@ -176,7 +176,9 @@ public:
     // reaches); ALSA sequencer sends that were refused or failed, failed or short raw
     // MIDI writes, all of a message being sent. A fault while nothing is on its way counts
     // nothing. A sender that must know its messages arrived (the firmware image) compares
-    // the count from before its first message until after its last has gone. Any thread.
+    // the count from before its first message until a while after its last has gone (a
+    // fault may be told a little after it happened: JACK, kJackFaultNoticeMarginUs). Any
+    // thread.
     virtual uint64_t delivery_faults() const { return 0; }
 
     // True where the MIDI system itself may lose messages, or send them late, while the
