@@ -5,6 +5,7 @@
 #include <jack/ringbuffer.h>
 #include <pthread.h>
 #include <semaphore.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -17,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "link/in_flight_window.h"
 #include "link/jack_cycle_times.h"
 #include "link/jack_port_pairing.h"
 #include "link/midi_bounded_calls.h"
@@ -69,6 +71,14 @@ constexpr uint32_t kScheduledLateFrames = 1;
 // real-time scheduling the cycle's frames are dated up to several milliseconds after the
 // time it runs at.
 constexpr int64_t kCycleAheadUs = 10000;
+
+// CLOCK_MONOTONIC in microseconds: what the in-flight window is stamped and judged by. A
+// clock read only (vDSO): real-time safe.
+int64_t monotonic_us() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return int64_t(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+}
 
 // One message in the send ring: this header, then `length` bytes.
 struct SendHeader {
@@ -290,6 +300,7 @@ public:
 
         if (jack_ringbuffer_write_space(send_ring_) < sizeof(SendHeader) + n)
             return fail("the send queue is full");
+        in_flight_.queued();  // in flight from here: before the cycles can see it
         SendHeader h{req, req->ticket(), req->completionProc, n, generation_};
         jack_ringbuffer_write(send_ring_, reinterpret_cast<const char*>(&h), sizeof h);
         jack_ringbuffer_write(send_ring_, reinterpret_cast<const char*>(req->data), n);
@@ -308,6 +319,7 @@ public:
         if (Status s = connect_output_locked(out, e->port); s != 0) return s;
         if (jack_ringbuffer_write_space(scheduled_ring_) < sizeof(ScheduledMessage))
             return fail("the scheduled send queue is full");
+        in_flight_.queued();
         ScheduledMessage m{target_us, ++scheduled_count_, generation_, uint32_t(bytes.size()), {}};
         std::copy(bytes.begin(), bytes.end(), m.bytes);
         jack_ringbuffer_write(scheduled_ring_, reinterpret_cast<const char*>(&m), sizeof m);
@@ -341,6 +353,11 @@ public:
         return {scheduled_sent_.load(std::memory_order_acquire), scheduled_missed_.load(std::memory_order_acquire)};
     }
     uint64_t delivery_faults() const { return delivery_faults_.load(std::memory_order_relaxed); }
+    // The server runs without real-time scheduling, as the client that is open found it
+    // (a server's scheduling is set when it starts).
+    bool may_lose_messages_under_load() const {
+        return client_.load() && !server_gone_.load() && !stuck_.load() && !server_realtime_.load();
+    }
 
 private:
     struct Endpoint {
@@ -422,6 +439,7 @@ private:
             jack_set_buffer_size_callback(client, &JackCore::buffer_size_cb, this) != 0)
             return close_again("cannot set the JACK client's callbacks");
         jack_on_info_shutdown(client, &JackCore::info_shutdown_cb, this);
+        server_realtime_.store(jack_is_realtime(client) != 0);
         server_gone_.store(false);
         return {client, {}};
     }
@@ -778,10 +796,12 @@ private:
     }
 
     void process(jack_nframes_t nframes) {
+        in_flight_.cycle_started();
         const CycleTimes cycle = cycle_times(nframes);
         note_cycle(cycle.first_frame, nframes);
         if (jack_port_t* in = in_port_.load(std::memory_order_acquire)) take_input(in, nframes, cycle);
         if (jack_port_t* out = out_port_.load(std::memory_order_acquire)) write_output(out, nframes, cycle);
+        in_flight_.cycle_ended(monotonic_us());
     }
 
     CycleTimes cycle_times(jack_nframes_t nframes) {
@@ -791,7 +811,8 @@ private:
     }
 
     // A cycle that does not start where the previous one ended follows skipped or late
-    // cycles that JACK may not have told us of as an xrun. The first cycle, and the first
+    // cycles that JACK may not have told us of as an xrun; counted when a message was on
+    // its way then (InFlightWindow::cycle_fault_touches). The first cycle, and the first
     // after a new period (the buffer size callback), have nothing to compare with; the
     // cycle after a change of the period is continuous when it moved on by either period.
     void note_cycle(jack_nframes_t cycle_start, jack_nframes_t nframes) {
@@ -799,7 +820,8 @@ private:
         const jack_nframes_t step = cycle_start - previous_cycle_start_;  // wraps as frame times do
         const bool continuous =
             step == previous_cycle_frames_ || (nframes != previous_cycle_frames_ && step == nframes);
-        if (!first && !continuous) delivery_faults_.fetch_add(1, std::memory_order_relaxed);
+        if (!first && !continuous && in_flight_.cycle_fault_touches())
+            delivery_faults_.fetch_add(1, std::memory_order_relaxed);
         previous_cycle_start_ = cycle_start;
         previous_cycle_frames_ = nframes;
     }
@@ -865,6 +887,7 @@ private:
                 // Meant for an earlier connection, or can never fit: dropped, never
                 // marked complete.
                 jack_ringbuffer_read_advance(send_ring_, sizeof h + h.length);
+                in_flight_.written();
                 continue;
             }
             if (h.length > jack_midi_max_event_size(buf)) break;  // next cycle
@@ -872,6 +895,7 @@ private:
             if (!dst) break;
             jack_ringbuffer_read_advance(send_ring_, sizeof h);
             jack_ringbuffer_read(send_ring_, reinterpret_cast<char*>(dst), h.length);
+            in_flight_.written();  // before the sender, seeing it gone, reads the faults
             h.request->complete_ticket(h.ticket, h.completion);
         }
         write_scheduled(buf, cycle, generation);
@@ -885,10 +909,12 @@ private:
         while (held_count_ < kScheduledHeld && jack_ringbuffer_read_space(scheduled_ring_) >= sizeof(ScheduledMessage)) {
             ScheduledMessage& m = held_[held_count_];
             jack_ringbuffer_read(scheduled_ring_, reinterpret_cast<char*>(&m), sizeof m);
-            if (m.generation == generation)
+            if (m.generation == generation) {
                 ++held_count_;
-            else
+            } else {
+                in_flight_.written();
                 scheduled_missed_.fetch_add(1, std::memory_order_release);
+            }
         }
         if (held_count_ == 0) return;
         std::sort(held_, held_ + held_count_, [](const ScheduledMessage& a, const ScheduledMessage& b) {
@@ -900,6 +926,7 @@ private:
             const ScheduledMessage& m = held_[i];
             const CycleWrite write = write_in_cycle(cycle, m.target_us, kDeliveryCycles, kScheduledLateFrames);
             if (m.generation != generation || write.kind == CycleWrite::kMissed) {
+                in_flight_.written();
                 scheduled_missed_.fetch_add(1, std::memory_order_release);
                 continue;
             }
@@ -910,6 +937,7 @@ private:
             }
             if (dst) {
                 std::copy(m.bytes, m.bytes + m.length, dst);
+                in_flight_.written();
                 scheduled_sent_.fetch_add(1, std::memory_order_release);
             } else {
                 held_[kept++] = m;
@@ -965,7 +993,8 @@ private:
     // ---- JACK's notification thread -----------------------------------------------------
     // No requests to the server here: the work is posted to the main thread. What makes
     // delivery uncertain is counted here at once, so that a sender comparing the count
-    // before and after its messages sees it.
+    // before and after its messages sees it; but only when a message can have been on its
+    // way when it happened (count_notified_fault).
 
     static void port_registration_cb(jack_port_id_t, int, void* arg) {
         static_cast<JackCore*>(arg)->request_rescan();
@@ -981,17 +1010,17 @@ private:
         if (connect)
             self->request_connection_check(a, b);
         else if (self->is_our_port(a) || self->is_our_port(b))
-            self->count_delivery_fault();  // what was on its way through it may be lost
+            self->count_notified_fault();  // what was on its way through it may be lost
     }
     // An xrun: a cycle ran late or was skipped, and an event in flight may have reached
     // the other side twice or not at all.
     static int xrun_cb(void* arg) {
-        static_cast<JackCore*>(arg)->count_delivery_fault();
+        static_cast<JackCore*>(arg)->count_notified_fault();
         return 0;
     }
     // The graph was ordered anew (a client came or went, a connection changed anywhere).
     static int graph_order_cb(void* arg) {
-        static_cast<JackCore*>(arg)->count_delivery_fault();
+        static_cast<JackCore*>(arg)->count_notified_fault();
         return 0;
     }
     // A new period: the next cycle's start is not compared with the last one's.
@@ -1001,7 +1030,7 @@ private:
     }
     static void info_shutdown_cb(jack_status_t, const char* reason, void* arg) {
         auto* self = static_cast<JackCore*>(arg);
-        self->count_delivery_fault();
+        self->count_notified_fault();
         self->fail(std::string("the JACK server shut down") +
                    (reason && *reason ? std::string(": ") + reason : std::string()));
         self->server_gone_.store(true);
@@ -1012,7 +1041,11 @@ private:
         });
     }
 
-    void count_delivery_fault() { delivery_faults_.fetch_add(1, std::memory_order_relaxed); }
+    // A fault told now happened a little earlier: it counts when a message was queued, in
+    // flight, or in flight up to kJackFaultNoticeMarginUs ago (InFlightWindow).
+    void count_notified_fault() {
+        if (in_flight_.notice_touches(monotonic_us())) delivery_faults_.fetch_add(1, std::memory_order_relaxed);
+    }
 
     // A port of this client (a lookup in the client's own copy of the graph, no request
     // to the server). The client is open while its notifications come.
@@ -1142,6 +1175,9 @@ private:
     std::atomic<uint64_t> scheduled_sent_{0};
     std::atomic<uint64_t> scheduled_missed_{0};
     std::atomic<uint64_t> delivery_faults_{0};
+    // Whether a message is on its way: what a fault is judged by before it is counted.
+    InFlightWindow in_flight_{kJackFaultNoticeMarginUs};
+    std::atomic<bool> server_realtime_{true};  // jack_is_realtime, read when the client opened
     std::atomic<const char*> allowed_source_rt_{nullptr};  // an element of allowed_names_, or null
     std::atomic<bool> new_cycle_count_{true};  // the next cycle has no predecessor to compare with
     // The process cycles' own: where the last one started and how long it was.
@@ -1197,6 +1233,7 @@ public:
     std::string status_text() const override { return core_->status_text(); }
     uint64_t input_events_dropped() const override { return core_->input_events_dropped(); }
     uint64_t delivery_faults() const override { return core_->delivery_faults(); }
+    bool may_lose_messages_under_load() const override { return core_->may_lose_messages_under_load(); }
     void set_diagnostics(DiagnosticProc d) override { core_->set_diagnostics(std::move(d)); }
 
 private:

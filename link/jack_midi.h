@@ -12,7 +12,18 @@
 //   to its ports and tells it of no change in the graph (the list is read when counted).
 // - delivery_faults() counts xruns (told by JACK, or seen as a cycle that does not start
 //   where the last one ended), graph reorders, any disconnection of our ports and the
-//   server's shutdown.
+//   server's shutdown, each only when it can have touched a message on its way: one queued
+//   by send_sysex or send_at and not yet written, or written in the cycle that runs or in
+//   the one before (what a cycle writes reaches the device in the next). A cycle that does
+//   not start where the last one ended counts when a message was on its way in the cycle
+//   before it or in the one before that, or is queued. What JACK tells on its notification
+//   thread comes a little after it happened: it counts when a message is queued, in flight,
+//   or was in flight up to kJackFaultNoticeMarginUs before it is told (the rule:
+//   in_flight_window.h). A fault while nothing is on its way counts nothing: the next
+//   message, sent after it, cannot have been touched, and a lost connection is made again
+//   by the send that finds it gone.
+// - may_lose_messages_under_load() is true while the client is open and the server runs
+//   without real-time scheduling (jack_is_realtime), where a busy machine runs cycles late.
 // - The real-time process callback neither blocks, locks nor allocates: incoming events go
 //   through a lock-free ring to the back end's own MIDI input thread, which calls the read
 //   procedure; queued sends come through another ring, are written into the output port's
@@ -39,6 +50,7 @@
 // service is destroyed.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -46,6 +58,15 @@
 #include "link/midi_service.h"
 
 namespace midi {
+
+// How long after a fault JACK may tell of it on its notification thread, at most, for
+// the fault still to be judged against the messages on their way when it happened. The
+// notice takes a hop through the server's and the client's notification threads, which run
+// without real-time priority: on a machine with every core busy each hop waits for the
+// scheduler, some tens of milliseconds at the worst; half a second leaves ample room. A
+// notice later than that after its fault, with no message on its way any more, is not
+// counted.
+constexpr int64_t kJackFaultNoticeMarginUs = 500000;
 
 // server_name empty: the default server (libjack also takes it from JACK_DEFAULT_SERVER).
 std::unique_ptr<Service> make_jack_service(MainThreadPoster post,

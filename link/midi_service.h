@@ -168,12 +168,24 @@ public:
     virtual uint64_t input_events_dropped() const { return 0; }
 
     // Events since the start that make it uncertain whether messages reported sent
-    // reached the device whole and once: JACK xruns (reported, or seen as a gap in the
-    // process cycles' frame times), graph reorders, a disconnection of the device's
-    // ports, the server's shutdown; ALSA output overruns, failed or short raw MIDI
-    // writes. A sender that must know its messages arrived (the firmware image) compares
-    // the count before and after. Any thread.
+    // reached the device whole and once, each counted only when it can have touched a
+    // message on its way (from its hand-over to send_sysex or send_at until it has
+    // reached the device): JACK xruns (reported, or seen as a gap in the process cycles'
+    // frame times), graph reorders, a disconnection of our ports, the server's shutdown,
+    // while a message is queued or in flight (jack_midi.h says how far the window
+    // reaches); ALSA sequencer sends that were refused or failed, failed or short raw
+    // MIDI writes, all of a message being sent. A fault while nothing is on its way counts
+    // nothing. A sender that must know its messages arrived (the firmware image) compares
+    // the count from before its first message until a while after its last has gone (a
+    // fault may be told a little after it happened: JACK, kJackFaultNoticeMarginUs). Any
+    // thread.
     virtual uint64_t delivery_faults() const { return 0; }
+
+    // True where the MIDI system itself may lose messages, or send them late, while the
+    // machine is busy (JACK running without real-time scheduling), so that a user can be
+    // told before a long transfer. As the client that is open found it; false while none
+    // is. Any thread.
+    virtual bool may_lose_messages_under_load() const { return false; }
 
     // What the user should read where the device list is, when the MIDI system keeps the
     // list empty in a way the user can mend (a server that does not answer); empty: nothing

@@ -100,6 +100,8 @@ public:
     // The connected unit's port: what it is found by again after a restart.
     std::string unit_port() const;
     uint64_t delivery_faults() const { return midi_.delivery_faults(); }
+    // The MIDI system may lose messages while the machine is busy (Service's).
+    bool may_lose_messages_under_load() const { return midi_.may_lose_messages_under_load(); }
 
     // MIDI input thread: the read procedure. Complete messages go to the main thread
     // (while connected); quarter-frame bytes go to the quarter-frame handler at once.

@@ -257,6 +257,9 @@ public:
     // Events that made delivery uncertain (xruns, overruns), as the back end counts them.
     std::atomic<uint64_t> delivery_fault_count{0};
     uint64_t delivery_faults() const override { return delivery_fault_count.load(); }
+    // What may_lose_messages_under_load() answers (a JACK server without real-time scheduling).
+    std::atomic<bool> loses_messages_under_load{false};
+    bool may_lose_messages_under_load() const override { return loses_messages_under_load.load(); }
     // A back end that writes at the wire's pace: its send wait grows by so much a byte.
     std::atomic<int64_t> wait_us_per_byte{0};
     int64_t send_deadline_us(uint32_t bytes) const override { return 100000 + int64_t(bytes) * wait_us_per_byte; }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <mutex>
@@ -350,6 +351,27 @@ TEST_F(JackBackendTest, ARemovalOnItsWayEndsTheConnectionBeforeItNotOneMadeSince
     }
 }
 
+// Whether the MIDI system may lose messages on a busy machine: yes on a server without
+// real-time scheduling while the client is open; not before it opens nor after the server
+// has gone; on a real-time server, as JACK says of it.
+TEST_F(JackBackendTest, SaysWhetherTheServerMayLoseMessagesUnderLoad) {
+    service_ = make_jack_service(posted_.poster(), server_->name());
+    EXPECT_FALSE(service_->may_lose_messages_under_load());
+    open_service();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(service_->may_lose_messages_under_load());
+    server_->stop();
+    EXPECT_TRUE(posted_.run_until([&] { return !service_->may_lose_messages_under_load(); }, 5000));
+    service_.reset();
+
+    PrivateJackServer realtime(64, 48000, true, true);
+    JackMidiPeer peer(realtime.name());
+    service_ = make_jack_service(posted_.poster(), realtime.name());
+    ASSERT_EQ(service_->client_create("my_midi_client", [](const midi::Notification&) {}), 0) << service_->last_error();
+    EXPECT_EQ(service_->may_lose_messages_under_load(), jack_is_realtime(peer.client()) == 0);
+    service_.reset();
+}
+
 TEST_F(JackBackendTest, ServerShutdownRemovesEveryEndpointAndLeavesNothingListed) {
     JackMidiPeer unit(server_->name());
     JackMidiPeer other(server_->name(), "other box");
@@ -520,7 +542,10 @@ protected:
     }
 };
 
-TEST_F(JackDeliveryFaultTest, CyclesThatRunLateCountWhileTrafficAndANewPeriodDoNot) {
+// Cycles that run late count when a message is on its way, and only then: a late cycle
+// while nothing is in flight, traffic both ways and a new period with messages going
+// count nothing.
+TEST_F(JackDeliveryFaultTest, CyclesThatRunLateCountWhileAMessageIsOnItsWayAndOnlyThen) {
     JackMidiPeer unit(server_->name());
     open_service();
     ASSERT_FALSE(HasFatalFailure());
@@ -547,15 +572,35 @@ TEST_F(JackDeliveryFaultTest, CyclesThatRunLateCountWhileTrafficAndANewPeriodDoN
     EXPECT_EQ(wait_read(messages, 2000).size(), messages);
     EXPECT_EQ(service_->delivery_faults(), before);
 
-    // A new period: the cycles' frame times move on by the new one, which is no gap.
+    // A new period, with a message on its way in every cycle around it: the cycles' frame
+    // times move on by the new one, which is no gap.
+    std::atomic<bool> sending{true};
+    std::thread sender([&] {
+        while (sending.load()) send_and_wait(frame);
+    });
+    ASSERT_TRUE(unit.wait_sent(0, 2000));
     ASSERT_EQ(jack_set_buffer_size(unit.client(), kPeriodFrames / 2), 0);
     let_notices_arrive(unit);
+    sending.store(false);
+    sender.join();
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(jack_get_buffer_size(unit.client()), jack_nframes_t(kPeriodFrames / 2));
     EXPECT_EQ(service_->delivery_faults(), before);
 
-    // The unit's client sleeps past the period in a few cycles: counted.
-    unit.oversleep(3, std::chrono::microseconds(int64_t(3 * server_->period_us())));
+    // The unit's client sleeps past the period in a few cycles while nothing is on its way
+    // (the last message's window and the notices' margin are over): nothing counts.
+    const auto oversleep = std::chrono::microseconds(int64_t(3 * server_->period_us()));
+    std::this_thread::sleep_for(std::chrono::microseconds(midi::kJackFaultNoticeMarginUs) +
+                                std::chrono::microseconds(int64_t(4 * server_->period_us())));
+    unit.oversleep(3, oversleep);
+    ASSERT_TRUE(unit.wait_overslept(5000));
+    let_notices_arrive(unit);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(service_->delivery_faults(), before);
+
+    // The same with a message handed over as the cycles start to run late: counted.
+    unit.oversleep(3, oversleep);
+    send_and_wait(frame);
     ASSERT_TRUE(unit.wait_overslept(5000));
     let_notices_arrive(unit);
     ASSERT_FALSE(HasFatalFailure());
