@@ -50,7 +50,7 @@ public:
     std::string unit_port() const override { return link_.unit_port(); }
     std::vector<std::string> ports() const override { return link_.port_names(); }
     uint64_t delivery_faults() const override { return link_.delivery_faults(); }
-    bool may_lose_messages_under_load() const override { return false; }
+    bool may_lose_messages_under_load() const override { return link_.may_lose_messages_under_load(); }
     bool connected() const override { return link_.connected(); }
     void release() override { unit_.release_for_update(); }
     void pick_again() override { unit_.pick_again(link_.unit_port()); }
