@@ -22,6 +22,8 @@
 #include "panel/zelv.h"
 #include "tests/e2e/panel_rig.h"
 
+using unit::Group;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -63,10 +65,10 @@ void BM_ClickToChoiceShown(benchmark::State& state) {
         const ButtonGroup& group;
         std::vector<QAbstractButton*> buttons;
     } groups[] = {
-        {panel.groups.sd_std, {panel.ui.sd_std_ntsc, panel.ui.sd_std_pal_25}},
-        {panel.groups.hd_std, {panel.ui.hd_720p_50, panel.ui.hd_1080i_59}},
-        {panel.groups.audio_reference, {panel.ui.ar_ext_word_96_pd, panel.ui.ar_follow_video}},
-        {panel.groups.sample_rate, {panel.ui.sr_44_pu_01, panel.ui.sr_48}},
+        {panel.groups[Group::sd_standard], {panel.ui.sd_std_ntsc, panel.ui.sd_std_pal_25}},
+        {panel.groups[Group::hd_standard], {panel.ui.hd_720p_50, panel.ui.hd_1080i_59}},
+        {panel.groups[Group::audio_reference], {panel.ui.ar_ext_word_96_pd, panel.ui.ar_follow_video}},
+        {panel.groups[Group::sample_rate], {panel.ui.sr_44_pu_01, panel.ui.sr_48}},
     };
 
     std::vector<double> click_ms, round_trip_ms;
@@ -75,11 +77,11 @@ void BM_ClickToChoiceShown(benchmark::State& state) {
     for (auto _ : state) {
         // One status request and its report: the SD group is cleared, the report shows
         // its choice again.
-        zelv::switch_group_off(panel.groups.sd_std);
+        zelv::switch_group_off(panel.groups[Group::sd_standard]);
         auto start = Clock::now();
         panel.unit().ask_for_status();
         if (!pump_until([&] {
-                for (QAbstractButton* b : panel.groups.sd_std)
+                for (QAbstractButton* b : panel.groups[Group::sd_standard])
                     if (b->isChecked()) return true;
                 return false;
             })) {

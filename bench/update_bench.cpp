@@ -318,7 +318,7 @@ void BM_FirmwareUpdateUnderLoad(benchmark::State& state) {
 
             const QString log = panel.ui.myTextView->toPlainText();
             const bool said_updated = log.contains(QStringLiteral("updated to firmware 3.01"));
-            attempts += 1 + int(log.count(QStringLiteral("Writing interrupted by the MIDI system")));
+            attempts += 1 + int(log.count(QStringLiteral(": starting again, attempt ")));
             std::string last_image;
             std::ifstream trace(trace_path);
             for (std::string line; std::getline(trace, line);) {

@@ -22,9 +22,9 @@ const QColor kLostColour(0xb0, 0x10, 0x10);
 QString video_reference_name(const zelv& window, const unit::Setup& setup) {
     if (setup.audio_source == protocol::AudioSource::external_word_clock) return QStringLiteral("the audio reference");
     const std::optional<int> choice = setup.choice(unit::Group::video_reference);
-    if (!choice || *choice == 0 || *choice >= int(window.groups.video_reference.size()))
+    if (!choice || *choice == 0 || *choice >= int(window.groups[unit::Group::video_reference].size()))
         return QStringLiteral("external video reference");
-    return zelv::title_of(window.groups.video_reference[size_t(*choice)]);
+    return zelv::title_of(window.groups[unit::Group::video_reference][size_t(*choice)]);
 }
 
 QString audio_reference_name(const unit::Setup& setup) {

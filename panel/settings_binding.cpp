@@ -19,7 +19,7 @@ void zelv::bind_settings() {
     for (size_t g = 0; g < unit::kGroupCount; ++g) {
         const auto group = unit::Group(g);
         wire_radio_group(
-            group_of(group), [settings, group](int index) { settings->choose(group, index); },
+            groups[group], [settings, group](int index) { settings->choose(group, index); },
             [this, group] { show_group(group); });
     }
     // A profile button recalls its profile; the group shows none until the report.

@@ -26,6 +26,11 @@ QAbstractButton* button_at(const ButtonGroup& group, std::optional<int> index) {
     return (index && *index >= 0 && *index < int(group.size())) ? group[size_t(*index)] : nullptr;
 }
 
+// The sample rate follows word clock 1:1, or the varispeed sets it: no rate can be chosen.
+bool sample_rate_set_elsewhere(const unit::Setup& setup) {
+    return setup.choice(unit::Group::audio_reference) == 9 || setup.varispeed_running;
+}
+
 }  // namespace
 
 // --- the groups and titles
@@ -56,28 +61,6 @@ void zelv::end_editing(QWidget* field) {
     if (focusWidget() == field) field->clearFocus();
 }
 
-const ButtonGroup& zelv::group_of(unit::Group group) const {
-    using unit::Group;
-    switch (group) {
-        case Group::video_reference: return groups.video_reference;
-        case Group::sd_standard: return groups.sd_std;
-        case Group::hd_standard: return groups.hd_std;
-        case Group::lock_mode: return groups.lock_mode;
-        case Group::black_burst: return groups.black_burst;
-        case Group::outputs_1_3: return groups.vo_13;
-        case Group::output_4: return groups.vo_4;
-        case Group::output_5: return groups.vo_5;
-        case Group::output_6: return groups.vo_6;
-        case Group::audio_reference: return groups.audio_reference;
-        case Group::sample_rate: return groups.sample_rate;
-        case Group::word_clock_1_6: return groups.wc_16;
-        case Group::word_clock_7_8: return groups.wc_78;
-        case Group::aes: return groups.aes;
-        case Group::spdif: return groups.spdif;
-    }
-    return groups.spdif;
-}
-
 void zelv::show_setup(unit::Parts parts) {
     using unit::Parts;
     if (parts.has(Parts::cleared)) {
@@ -97,11 +80,15 @@ void zelv::show_setup(unit::Parts parts) {
 
 void zelv::show_group(unit::Group group) {
     const unit::Setup& setup = unit_->setup();
+    const ButtonGroup& buttons = groups[group];
     if (group == unit::Group::video_reference && setup.audio_source == protocol::AudioSource::external_word_clock) {
-        switch_on_alone(groups.video_reference, ui.video_follow_audio);
+        switch_on_alone(buttons, ui.video_follow_audio);
         return;
     }
-    const ButtonGroup& buttons = group_of(group);
+    if (group == unit::Group::sample_rate && sample_rate_set_elsewhere(setup)) {
+        switch_group_off(buttons);
+        return;
+    }
     switch_on_alone(buttons, button_at(buttons, setup.choice(group)));
 }
 
@@ -122,58 +109,45 @@ void zelv::show_status_report(bool profile_changed) {
     if (profile_changed && setup.profile) show_profiles();
     // Save: a report that leaves nothing to save ends the name's editing too.
     if (!unit_->settings().save_offered()) end_editing(ui.edit_profile_name);
-    show_group(Group::lock_mode);
-    show_group(Group::black_burst);
     // Configuration protection.
     ui.config_protect_cb->setChecked(setup.protection.value_or(false));
     ui.config_protect_cb->setEnabled(true);
     // A frequency that the user is typing stays.
     if (!setup.varispeed_running && focusWidget() != ui.edit_vari_text) ui.edit_vari_text->setText(QString());
-    // SD standard and the SD titles of the video outputs.
-    show_group(Group::sd_standard);
+    // The SD and HD titles of the video outputs.
     const std::optional<int> sd = setup.choice(Group::sd_standard);
     const QString sd_title = sd ? QString::fromLatin1(protocol::kSdTitles[size_t(*sd)]) : QString();
     for (QAbstractButton* b : {ui.vo_13_sd, ui.vo_4_sd, ui.vo_5_sd, ui.vo_6_sd}) set_title(b, sd_title);
-    // HD standard and the HD titles of the video outputs.
-    show_group(Group::hd_standard);
     const std::optional<int> hd = setup.choice(Group::hd_standard);
     const QString hd_title = hd ? QString::fromLatin1(protocol::kHdTitles[size_t(*hd)]) : QString();
     for (QAbstractButton* b : {ui.vo_13_hd, ui.vo_4_hd, ui.vo_5_hd, ui.vo_6_hd}) set_title(b, hd_title);
-    // Video outputs.
-    for (Group g : {Group::outputs_1_3, Group::output_4, Group::output_5, Group::output_6}) show_group(g);
     // Video reference: while it follows an external word clock, its own four buttons
     // cannot be chosen.
     const bool follows_audio = setup.audio_source == protocol::AudioSource::external_word_clock;
     ui.video_follow_audio->setEnabled(follows_audio);
     for (QAbstractButton* b : {ui.video_internal, ui.video_ext_pal, ui.video_ext_ntsc, ui.video_ext_tri})
         b->setEnabled(!follows_audio);
-    show_group(Group::video_reference);
-    show_group(Group::audio_reference);
-    // Sample rate and the rates the outputs carry.
+    // Sample rate, and the rates the outputs carry.
     protocol::OutputTitles titles = protocol::kNoTitles;
-    const bool word_clock_1_1 = setup.choice(Group::audio_reference) == 9;
-    if (word_clock_1_1 || setup.varispeed_running) {
+    if (sample_rate_set_elsewhere(setup)) {
         titles = setup.varispeed_running ? protocol::kVarispeedTitles : protocol::kExtWordTitles;
-        switch_group_off(groups.sample_rate);
-        for (QAbstractButton* b : groups.sample_rate) b->setEnabled(false);
+        for (QAbstractButton* b : groups[Group::sample_rate]) b->setEnabled(false);
         // Says why the sample rates cannot be chosen now.
         ui.group_sample_rate->setTitle(setup.varispeed_running ? QStringLiteral("Sample rate: set by the varispeed")
                                                                : QStringLiteral("Sample rate: follows word clock 1:1"));
     } else {
         ui.group_sample_rate->setTitle(QStringLiteral("Sample rate"));
-        const std::optional<int> k = setup.choice(Group::sample_rate);
-        if (k) titles = protocol::kSampleRateTitles[size_t(*k)];
-        show_group(Group::sample_rate);
-        for (QAbstractButton* b : groups.sample_rate) b->setEnabled(true);
+        if (const std::optional<int> k = setup.choice(Group::sample_rate))
+            titles = protocol::kSampleRateTitles[size_t(*k)];
+        for (QAbstractButton* b : groups[Group::sample_rate]) b->setEnabled(true);
     }
-    // Output titles.
     const QString x1 = QString::fromLatin1(titles.x1), x2 = QString::fromLatin1(titles.x2),
                   x4 = QString::fromLatin1(titles.x4);
     for (QAbstractButton* b : {ui.wc_16_x1, ui.wc_78_x1, ui.aes_x1, ui.spdif_x1}) set_title(b, x1);
     for (QAbstractButton* b : {ui.wc_16_x2, ui.wc_78_x2, ui.aes_x2, ui.spdif_x2}) set_title(b, x2);
     for (QAbstractButton* b : {ui.wc_16_x4, ui.wc_78_x4}) set_title(b, x4);
-    // Word clock, AES and S/PDIF outputs.
-    for (Group g : {Group::word_clock_1_6, Group::word_clock_7_8, Group::aes, Group::spdif}) show_group(g);
+    // Every group's choice.
+    for (size_t g = 0; g < unit::kGroupCount; ++g) show_group(Group(g));
 }
 
 void zelv::show_tuning() {
@@ -226,20 +200,14 @@ void zelv::reset_all_views() {
     // No name waits for Save: the button is off and the name field empty.
     ui.save_profile_button->setEnabled(false);
     ui.edit_profile_name->setText(QString());
-    // Video reference, lock mode, SD standard, black burst, HD standard.
-    for (const ButtonGroup* g : {&groups.video_reference, &groups.lock_mode, &groups.sd_std, &groups.black_burst,
-                                 &groups.hd_std})
-        switch_group_off(*g);
-    // Video outputs and their neutral titles.
-    for (const ButtonGroup* g : {&groups.vo_13, &groups.vo_4, &groups.vo_5, &groups.vo_6}) {
-        switch_group_off(*g);
-        set_title((*g)[0], QStringLiteral("SD"));
-        set_title((*g)[1], QStringLiteral("HD"));
+    // Every settings group off, each button with its choice's title (the video outputs'
+    // bare SD and HD, the outputs' bare multiples).
+    for (const protocol::GroupRow& row : protocol::kGroups) {
+        const ButtonGroup& buttons = groups[row.group];
+        switch_group_off(buttons);
+        for (size_t i = 0; i < buttons.size() && i < row.values.size(); ++i)
+            set_title(buttons[i], QString::fromUtf8(row.values[i].title));
     }
-    // Audio reference, sample rate, word clock, AES and S/PDIF outputs.
-    for (const ButtonGroup* g : {&groups.audio_reference, &groups.sample_rate, &groups.wc_16, &groups.wc_78,
-                                 &groups.aes, &groups.spdif})
-        switch_group_off(*g);
     // The protection box waits for the next unit's status report.
     ui.config_protect_cb->setEnabled(false);
     // What the last unit's reports enabled, disabled and titled goes back to neutral too,
@@ -249,12 +217,8 @@ void zelv::reset_all_views() {
     for (QAbstractButton* b : {ui.video_internal, ui.video_ext_pal, ui.video_ext_ntsc, ui.video_ext_tri})
         b->setEnabled(true);
     ui.video_follow_audio->setEnabled(false);
-    for (QAbstractButton* b : groups.sample_rate) b->setEnabled(true);
+    for (QAbstractButton* b : groups[unit::Group::sample_rate]) b->setEnabled(true);
     ui.group_sample_rate->setTitle(QStringLiteral("Sample rate"));
-    for (const ButtonGroup* g : {&groups.wc_16, &groups.wc_78, &groups.aes, &groups.spdif}) {
-        const char* multiples[3] = {"x1", "x2", "x4"};
-        for (size_t i = 0; i < g->size() && i < 3; ++i) set_title((*g)[i], QString::fromLatin1(multiples[i]));
-    }
     // The trims wait for the next unit's values: until its read-out has reported them,
     // there is nothing for them to change.
     for (QWidget* w : std::initializer_list<QWidget*>{ui.stepper_subcarrier, ui.save_subcarrier_button, ui.stepper_hphase,

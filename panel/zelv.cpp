@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QSettings>
 #include <QTabBar>
@@ -54,11 +55,8 @@ zelv::zelv(Platform platform, QWidget* parent)
     ui.myTextView->setMaximumBlockCount(10000 + 1);
     // Names for assistive technology, and a tab order that follows the layout.
     a11y::prepare_window(this);
-    for (const ButtonGroup* g :
-         {&groups.video_reference, &groups.user_profiles, &groups.sd_std, &groups.hd_std, &groups.lock_mode,
-          &groups.black_burst, &groups.vo_13, &groups.vo_4, &groups.vo_5, &groups.vo_6, &groups.audio_reference,
-          &groups.sample_rate, &groups.wc_16, &groups.wc_78, &groups.aes, &groups.spdif, &groups.mmc_format})
-        a11y::make_radio_group(*g);
+    for (const ButtonGroup& g : groups.settings) a11y::make_radio_group(g);
+    for (const ButtonGroup* g : {&groups.user_profiles, &groups.mmc_format}) a11y::make_radio_group(*g);
     start_up();
 }
 
@@ -131,32 +129,13 @@ void zelv::restore_log_splitter() {
 }
 
 void zelv::build_groups() {
-    groups.video_reference = {ui.video_internal, ui.video_ext_pal, ui.video_ext_ntsc, ui.video_ext_tri,
-                              ui.video_follow_audio};
+    const QList<QRadioButton*> radio_buttons = findChildren<QRadioButton*>();
+    for (const protocol::GroupRow& row : protocol::kGroups) {
+        ButtonGroup& buttons = groups[row.group];
+        for (QRadioButton* b : radio_buttons)
+            if (b->objectName().startsWith(QLatin1String(row.buttons))) buttons.push_back(b);
+    }
     groups.user_profiles = {ui.user_profile_1, ui.user_profile_2, ui.user_profile_3, ui.user_profile_4};
-    groups.sd_std = {ui.sd_std_ntsc, ui.sd_std_pal_25, ui.sd_std_pal_24, ui.sd_std_pal_23, ui.sd_std_bw_30};
-    groups.hd_std = {ui.hd_1080i_47, ui.hd_1080i_48, ui.hd_1080i_50, ui.hd_1080i_59, ui.hd_1080i_60,
-                     ui.hd_1080p_23, ui.hd_1080p_24, ui.hd_1080p_25, ui.hd_1080p_29, ui.hd_1080p_30,
-                     ui.hd_1080p_50, ui.hd_1080p_59, ui.hd_1080p_60, ui.hd_720p_23,  ui.hd_720p_24,
-                     ui.hd_720p_25,  ui.hd_720p_29,  ui.hd_720p_30,  ui.hd_720p_50,  ui.hd_720p_59,
-                     ui.hd_720p_60};
-    groups.lock_mode = {ui.lock_syncs_only, ui.lock_subcarrier};
-    groups.black_burst = {ui.black_usa, ui.black_japan};
-    groups.vo_13 = {ui.vo_13_sd, ui.vo_13_hd};
-    groups.vo_4 = {ui.vo_4_sd, ui.vo_4_hd};
-    groups.vo_5 = {ui.vo_5_sd, ui.vo_5_hd};
-    groups.vo_6 = {ui.vo_6_sd, ui.vo_6_hd, ui.vo_6_black};
-    groups.audio_reference = {ui.ar_follow_video,  ui.ar_ext_word_44,    ui.ar_ext_word_44_pd, ui.ar_ext_word_48,
-                              ui.ar_ext_word_48_pd, ui.ar_ext_word_88,   ui.ar_ext_word_88_pd, ui.ar_ext_word_96,
-                              ui.ar_ext_word_96_pd, ui.ar_ext_word_1_1,  ui.ar_ltc_23_fps,     ui.ar_ltc_24_fps,
-                              ui.ar_ltc_25_fps,     ui.ar_ltc_29_fps,    ui.ar_ltc_30_fps};
-    groups.sample_rate = {ui.sr_48, ui.sr_48_pu_4, ui.sr_48_pu_01, ui.sr_48_pd_01, ui.sr_48_pd_4,
-                          ui.sr_44, ui.sr_44_pu_4, ui.sr_44_pu_01, ui.sr_44_pd_01, ui.sr_44_pd_4};
-    groups.wc_16 = {ui.wc_16_x1, ui.wc_16_x2, ui.wc_16_x4};
-    groups.wc_78 = {ui.wc_78_x1,     ui.wc_78_x2,     ui.wc_78_x4,   ui.wc_78_x256,
-                    ui.wc_78_aes_x1, ui.wc_78_aes_x2, ui.wc_78_pilot};
-    groups.aes = {ui.aes_x1, ui.aes_x2};
-    groups.spdif = {ui.spdif_x1, ui.spdif_x2};
     groups.mmc_format = {ui.mmc_fo_24, ui.mmc_fo_25, ui.mmc_fo_DF, ui.mmc_fo_30, ui.mmc_fo_23, ui.mmc_fo_29};
 }
 

@@ -15,6 +15,7 @@
 #include <QRect>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -43,21 +44,15 @@ public:
     ~zelv() override;
 
     Ui::ZelvWindow ui;
-    // The button groups in catalogue order; unit::Group and the tables in
-    // protocol/tables.h count in the same order.
+    // The button groups. A settings group's buttons are the radio buttons whose object
+    // names begin with its row's prefix (protocol/groups.h), in the layout's order: button
+    // i is choice i.
     struct Groups {
-        ButtonGroup video_reference;  // video_internal ... video_follow_audio
+        std::array<ButtonGroup, unit::kGroupCount> settings;  // by unit::Group
         ButtonGroup user_profiles;
-        ButtonGroup sd_std;
-        ButtonGroup hd_std;
-        ButtonGroup lock_mode;  // lock_syncs_only, lock_subcarrier
-        ButtonGroup black_burst;  // black_usa, black_japan
-        ButtonGroup vo_13, vo_4, vo_5, vo_6;
-        ButtonGroup audio_reference;
-        ButtonGroup sample_rate;
-        ButtonGroup wc_16, wc_78;
-        ButtonGroup aes, spdif;
         ButtonGroup mmc_format;
+        ButtonGroup& operator[](unit::Group group) { return settings[size_t(group)]; }
+        const ButtonGroup& operator[](unit::Group group) const { return settings[size_t(group)]; }
     } groups;
 
     // The unit and its features, as the window shows them.
@@ -148,7 +143,6 @@ private:
     // and then shows the group as the core has it.
     void wire_radio_group(const ButtonGroup& group, std::function<void(int index)> action,
                           std::function<void()> show_after);
-    const ButtonGroup& group_of(unit::Group group) const;
 
     // --- widget helpers
     static void switch_on_alone(const ButtonGroup& group, QAbstractButton* button);

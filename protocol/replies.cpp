@@ -10,17 +10,6 @@ namespace {
 
 using Message = std::span<const uint8_t>;
 
-// A value 1..count as the index 0..count-1 of its choice, or none.
-std::optional<int> choice_of(int value, int count) {
-    if (value >= 1 && value <= count) return value - 1;
-    return std::nullopt;
-}
-// A table index, -1 meaning none.
-std::optional<int> index_or_none(int index) {
-    if (index >= 0) return index;
-    return std::nullopt;
-}
-
 Reply decode_identity(Message m) {
     // Serial number at positions 5-8, firmware version at 9-12, four digits each.
     return Identity{m[4], four_digit_number(&m[5]), four_digit_number(&m[9])};
@@ -29,43 +18,24 @@ Reply decode_identity(Message m) {
 Reply decode_update_acknowledged(Message) { return UpdateAcknowledged{}; }
 
 Reply decode_status_report(Message m) {
-    const uint8_t flags = m[5];
+    const uint8_t flags = m[kReportFlags];
     StatusReport r;
     r.profile = flags & 0x03;
-    r.usa_black_burst = (flags & 0x04) != 0;
-    r.subcarrier_lock = (flags & 0x08) != 0;
     r.protection = (flags & 0x20) != 0;
     r.varispeed_running = (flags & 0x40) != 0;
     r.modified = (m[25] & 0x01) != 0;
-    if (const auto v = choice_of(m[6], 4)) r.video_reference = VideoReference(*v);
-    r.sd_standard = index_or_none(sd_index(m[7]));
-    // HD group and position.
-    r.hd_standard = index_or_none(hd_index(m[8], m[9]));
+    // Every group's choice, where its row says the report holds it.
+    for (const GroupRow& row : kGroups) r.choice(row.group) = reported_choice(row, m);
+    // The HD group and position as the jam sync reads them.
     r.hd_code = selected_hd_std_of(m[8], m[9]);
-    // Video outputs 1-3, 4 and 5: 1 SD, 2 HD; output 6 carries HD or black by flag bit 4.
-    const auto sd_or_hd = [](uint8_t v) -> std::optional<VideoOutput> {
-        if (const auto c = choice_of(v, 2)) return VideoOutput(*c);
-        return std::nullopt;
-    };
-    r.outputs_1_3 = sd_or_hd(m[10]);
-    r.output_4 = sd_or_hd(m[11]);
-    r.output_5 = sd_or_hd(m[12]);
-    r.output_6 = sd_or_hd(m[13]);
-    if (r.output_6 == VideoOutput::hd && (flags & 0x10)) r.output_6 = VideoOutput::black;
-    // Audio reference: the source, then the choice with its qualifiers (external word
-    // clock base, multiple and pull-down; LTC frame rate).
+    // What the audio reference follows, whatever its qualifiers (external word clock base,
+    // multiple and pull-down; LTC frame rate).
     switch (m[14]) {
         case 2: r.audio_source = AudioSource::external_word_clock; break;
         case 3: r.audio_source = AudioSource::word_clock_1_1; break;
         case 4: r.audio_source = AudioSource::ltc; break;
         default: r.audio_source = AudioSource::video; break;
     }
-    r.audio_reference = index_or_none(audio_reference_index(m[14], m[15], m[16], m[17], m[18]));
-    r.sample_rate = index_or_none(sample_rate_index(m[19], m[20]));
-    r.word_clock_1_6 = choice_of(m[21], 3);
-    r.word_clock_7_8 = choice_of(m[22], 7);
-    r.aes = choice_of(m[23], 2);
-    r.spdif = choice_of(m[24], 2);
     return r;
 }
 

@@ -17,6 +17,7 @@
 #include <variant>
 
 #include "protocol/commands.h"
+#include "protocol/groups.h"
 #include "protocol/tables.h"
 
 namespace protocol {
@@ -45,10 +46,6 @@ struct UpdateAcknowledged {
     bool operator==(const UpdateAcknowledged&) const = default;
 };
 
-// The choices of the settings groups, in the order of the window's button lists
-// (catalogue order). A reported value outside its range is none.
-enum class VideoReference : uint8_t { internal, external_pal, external_ntsc, external_tri_level };
-enum class VideoOutput : uint8_t { sd, hd, black };  // black: video output 6 only
 // What the audio clock follows. Any value the panel does not know counts as video.
 enum class AudioSource : uint8_t { video, external_word_clock, word_clock_1_1, ltc };
 
@@ -56,24 +53,18 @@ enum class AudioSource : uint8_t { video, external_word_clock, word_clock_1_1, l
 struct StatusReport {
     int profile = 0;           // the current user profile, 0-3 (user profile 1-4)
     bool modified = false;     // the settings differ from the stored profile
-    bool subcarrier_lock = false;  // lock mode: subcarrier; else syncs only
-    bool usa_black_burst = false;  // SD black burst: USA; else Japan
     bool protection = false;       // configuration protection on
     bool varispeed_running = false;  // the word clock varispeed runs
-    std::optional<VideoReference> video_reference;
-    std::optional<int> sd_standard;  // 0-4, as kSdTitles
-    std::optional<int> hd_standard;  // 0-20, as kHdTitles
+    // Each settings group's choice, by Group, as its row in protocol/groups.h reads it; a
+    // reported value outside its range is none.
+    std::array<std::optional<int>, kGroupCount> choices{};
     // The HD code a jam sync goes by: 5 * group + position - 6, modulo 256, whatever
     // the values (a report without a known standard gives a code no jam knows).
     uint8_t hd_code = 0;
-    std::optional<VideoOutput> outputs_1_3, output_4, output_5, output_6;
     AudioSource audio_source = AudioSource::video;
-    std::optional<int> audio_reference;  // 0 follow video ... 14 LTC 30 fps (audio_reference_index)
-    std::optional<int> sample_rate;      // 0 48 kHz ... 9 44.1 kHz - 4 %, as kSampleRateTitles
-    std::optional<int> word_clock_1_6;   // 0 x1, 1 x2, 2 x4
-    std::optional<int> word_clock_7_8;   // 0 x1, 1 x2, 2 x4, 3 x256, 4 AES x1, 5 AES x2, 6 pilot
-    std::optional<int> aes;              // 0 x1, 1 x2
-    std::optional<int> spdif;            // 0 x1, 1 x2
+
+    std::optional<int>& choice(Group g) { return choices[size_t(g)]; }
+    const std::optional<int>& choice(Group g) const { return choices[size_t(g)]; }
     bool operator==(const StatusReport&) const = default;
 };
 

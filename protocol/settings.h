@@ -1,8 +1,8 @@
-// What a click in a settings group sends: the setting messages for the chosen button,
-// in the order they go out. The qualifying items and flags go with 0x42
-// (cmd_zelv_mstatus_set) first, the group's main item with 0x44 (cmd_zelv_mstatus_edit)
-// last. Button indices count in the order of the button lists the controller keeps
-// (catalogue order); -1 means that no button of the group was on.
+// The setting messages of the groups whose choice is more than its number in one item
+// (protocol/groups.h says which): the messages for a chosen button, in the order they go
+// out. The qualifying items and flags go with 0x42 (cmd_zelv_mstatus_set) first, the
+// group's main item with 0x44 (cmd_zelv_mstatus_edit) last. Button indices count in the
+// order of the group's buttons; the group's default stands in for no button.
 #pragma once
 
 #include <array>
@@ -25,18 +25,10 @@ struct SettingCommand {
 };
 using SettingCommands = std::vector<SettingCommand>;
 
-// A group whose main item takes the button's number, 1 for the first button: video
-// reference (item 1), SD standard (2), video outputs 1-3, 4, 5 (5, 6, 7), word clock
-// outputs 1-6, 7-8 (16, 17), AES (18), S/PDIF (19). With no button on, the number is 1.
-inline SettingCommands numbered_commands(uint8_t item, int index) {
-    return {{kEditItem, item, uint8_t(index < 0 ? 1 : index + 1)}};
-}
-
-// HD standard: button k (0 = hd_1080i_47 ... 20 = hd_720p_60; none on counts as 1,
-// hd_1080i_48) to its code n (tables.h), then the position within its group (item 4) and the
-// group (item 3).
+// HD standard: button k (0 = hd_1080i_47 ... 20 = hd_720p_60) to its code n (tables.h),
+// then the position within its group (item 4) and the group (item 3).
 inline SettingCommands hd_std_commands(int k) {
-    const int n = hd_code_of_button(k < 0 ? 1 : k);
+    const int n = hd_code_of_button(k);
     return {{kSetItem, 4, uint8_t(n % 5 + 1)}, {kEditItem, 3, uint8_t(n / 5 + 1)}};
 }
 
@@ -48,12 +40,10 @@ inline SettingCommands vo_6_commands(int index) {
     return {{kEditItem, 8, 1}};
 }
 
-// Genlock mode (item 26): 1 = subcarrier, unless syncs only is on and subcarrier is not.
-inline SettingCommands lock_mode_commands(bool syncs_only_on, bool subcarrier_on) {
-    return {{kSetItem, 26, uint8_t(subcarrier_on || !syncs_only_on ? 1 : 0)}};
-}
-// SD black burst (item 25): 0 = Japan, 1 = USA.
-inline SettingCommands black_burst_commands(bool japan_on) { return {{kSetItem, 25, uint8_t(japan_on ? 0 : 1)}}; }
+// Genlock mode (item 26): 0 = syncs only, 1 = subcarrier.
+inline SettingCommands lock_mode_commands(int choice) { return {{kSetItem, 26, uint8_t(choice == 0 ? 0 : 1)}}; }
+// SD black burst (item 25): 0 = Japan, 1 = USA, the other way round from the buttons.
+inline SettingCommands black_burst_commands(int choice) { return {{kSetItem, 25, uint8_t(choice == 1 ? 0 : 1)}}; }
 
 // Audio reference, by button (0 = ar_follow_video ... 14 = ar_ltc_30_fps): item 9 and
 // the items 10-13 that qualify it (external word clock base, multiple and pull-down;
@@ -79,8 +69,7 @@ constexpr std::array<AudioReferenceRow, 15> kAudioReferenceRows = {{
     {4, {}, {}, {}, 4},   // ar_ltc_29_fps
     {4, {}, {}, {}, 5},   // ar_ltc_30_fps
 }};
-// Items 10-13 as far as the button defines them, then item 9. With no button on there is
-// no valid audio reference: nothing is sent.
+// Items 10-13 as far as the button defines them, then item 9.
 inline SettingCommands audio_reference_commands(int index) {
     if (index < 0 || index >= int(kAudioReferenceRows.size())) return {};
     const AudioReferenceRow& r = kAudioReferenceRows[size_t(index)];
@@ -92,11 +81,9 @@ inline SettingCommands audio_reference_commands(int index) {
     return out;
 }
 
-// Sample rate, by button (0 = sr_48 ... 9 = sr_44_pd_4; none on counts as sr_48): the
-// offset within its half of the list (item 15), then the base (item 14: 1 = 48 kHz,
-// 2 = 44.1 kHz).
+// Sample rate, by button (0 = sr_48 ... 9 = sr_44_pd_4): the offset within its half of
+// the list (item 15), then the base (item 14: 1 = 48 kHz, 2 = 44.1 kHz).
 inline SettingCommands sample_rate_commands(int k) {
-    if (k < 0) k = 0;
     return {{kSetItem, 15, uint8_t(k % 5 + 1)}, {kEditItem, 14, uint8_t(k / 5 + 1)}};
 }
 

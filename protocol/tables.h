@@ -10,8 +10,6 @@ namespace protocol {
 
 // SD standard, status report position 7 = 1..5.
 constexpr std::array<const char*, 5> kSdTitles = {"NTSC", "PAL 25", "PAL 24", "PAL 23.98", "B&W 30"};
-// Index of the SD button for position 7, or -1.
-inline int sd_index(int pos7) { return (pos7 >= 1 && pos7 <= 5) ? pos7 - 1 : -1; }
 
 // HD standards in catalogue order (hd_1080i_47 ... hd_720p_60).
 constexpr std::array<const char*, 21> kHdTitles = {

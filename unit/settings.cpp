@@ -26,50 +26,18 @@ Settings::Settings(Outbox& outbox, SetupState& setup, QObject* parent)
     : QObject(parent), outbox_(outbox), setup_(setup) {}
 
 void Settings::choose(Group group, int index) {
-    using namespace protocol;
-    // The group holds no choice until the unit reports it; genlock mode and black burst
-    // keep the click.
-    auto take = [this, group](std::optional<int> kept = std::nullopt) {
-        setup_.change(Parts::of(group), [&](Setup& s) { s.choice(group) = kept; });
-    };
-    switch (group) {
-        case Group::video_reference: {
-            // While the video reference follows the audio reference, nothing changes here.
-            if (setup().audio_source == AudioSource::external_word_clock) return;
-            // The four own buttons; following the audio reference is the unit's choice.
-            const int own = index <= 3 ? index : -1;
-            take();
-            send_settings(numbered_commands(1, own));
-            return;
-        }
-        case Group::lock_mode:
-            take(index < 0 ? std::nullopt : std::optional<int>(index));
-            send_settings(lock_mode_commands(index == 0, index == 1));
-            set_save_offered(true);
-            return;
-        case Group::black_burst:
-            take(index < 0 ? std::nullopt : std::optional<int>(index));
-            send_settings(black_burst_commands(index == 1));
-            set_save_offered(true);
-            return;
-        default: break;
-    }
-    take();
-    switch (group) {
-        case Group::sd_standard: send_settings(numbered_commands(2, index)); break;
-        case Group::hd_standard: send_settings(hd_std_commands(index)); break;
-        case Group::outputs_1_3: send_settings(numbered_commands(5, index)); break;
-        case Group::output_4: send_settings(numbered_commands(6, index)); break;
-        case Group::output_5: send_settings(numbered_commands(7, index)); break;
-        case Group::output_6: send_settings(vo_6_commands(index)); break;
-        case Group::audio_reference: send_settings(audio_reference_commands(index)); break;
-        case Group::sample_rate: send_settings(sample_rate_commands(index)); break;
-        case Group::word_clock_1_6: send_settings(numbered_commands(16, index)); break;
-        case Group::word_clock_7_8: send_settings(numbered_commands(17, index)); break;
-        case Group::aes: send_settings(numbered_commands(18, index)); break;
-        case Group::spdif: send_settings(numbered_commands(19, index)); break;
-        default: break;
-    }
+    const protocol::GroupRow& row = protocol::row_of(group);
+    // While the video reference follows the audio reference, nothing changes here; its
+    // own four buttons are its choices, following the audio reference is the unit's.
+    if (group == Group::video_reference && setup().audio_source == protocol::AudioSource::external_word_clock)
+        return;
+    // The group holds no choice until the unit reports it; the groups the report holds
+    // as flags keep the click, and offer Save.
+    std::optional<int> kept;
+    if (row.kept_until_report && index >= 0) kept = index;
+    setup_.change(Parts::of(group), [&](Setup& s) { s.choice(group) = kept; });
+    send_settings(protocol::choice_commands(group, index));
+    if (row.kept_until_report) set_save_offered(true);
 }
 
 void Settings::send_settings(const protocol::SettingCommands& commands) {

@@ -17,6 +17,7 @@
 #include <array>
 #include <optional>
 
+#include "protocol/groups.h"
 #include "protocol/settings.h"
 #include "unit/outbox.h"
 #include "unit/setup.h"
@@ -30,10 +31,10 @@ public:
 
     // --- the user's clicks
     // The button at index of the group was chosen (-1: no button, which stands for the
-    // group's default as protocol/settings.h says). Its setting messages go out; the
-    // group holds no choice until the unit's report, except genlock mode and black burst,
-    // which keep the click and offer Save. While the video reference follows the audio
-    // reference, its buttons send nothing.
+    // group's default as protocol/groups.h says). Its setting messages go out; the
+    // group holds no choice until the unit's report, except the groups kept until the
+    // report (genlock mode and black burst), which keep the click and offer Save. While
+    // the video reference follows the audio reference, its buttons send nothing.
     void choose(Group group, int index);
     // Recalls profile 0-3 (-1: profile 1); a waiting name is dropped and the current
     // profile is none until the unit's report.

@@ -14,30 +14,14 @@
 #include <cstdint>
 #include <optional>
 
+#include "protocol/groups.h"
 #include "protocol/replies.h"
 
 namespace unit {
 
-// The settings groups, in the order of their buttons' catalogue; a choice counts the
-// group's buttons from 0 as protocol/tables.h does.
-enum class Group : uint8_t {
-    video_reference,  // 0-3; following the audio reference shows by audio_source
-    sd_standard,
-    hd_standard,
-    lock_mode,    // 0 syncs only, 1 subcarrier
-    black_burst,  // 0 USA, 1 Japan
-    outputs_1_3,  // 0 SD, 1 HD
-    output_4,
-    output_5,
-    output_6,  // 0 SD, 1 HD, 2 black
-    audio_reference,
-    sample_rate,
-    word_clock_1_6,
-    word_clock_7_8,
-    aes,
-    spdif,
-};
-constexpr size_t kGroupCount = 15;
+// The settings groups (protocol/groups.h); a choice counts the group's buttons from 0.
+using protocol::Group;
+using protocol::kGroupCount;
 
 // The three trims, in the read-out's order.
 enum class Trim : uint8_t { subcarrier, hphase, user_calibration };
@@ -112,6 +96,7 @@ private:
     constexpr explicit Parts(uint32_t bits) : bits_(bits) {}
     uint32_t bits_ = 0;
 };
+static_assert(kGroupCount <= 16, "one bit per group below the trims' bits");
 
 // The one set-up value, shared by the unit and its features: each change goes through
 // change(), which says what it touched.

@@ -66,11 +66,6 @@ int64_t steady_us() {
             .count());
 }
 
-template <class Choice>
-std::optional<int> index_of(std::optional<Choice> choice) {
-    return choice ? std::optional<int>(int(*choice)) : std::nullopt;
-}
-
 }  // namespace
 
 Unit::Unit(Platform platform, QObject* parent)
@@ -420,25 +415,11 @@ void Unit::status_report(const protocol::StatusReport& r) {
         [&r](Setup& s) {
             s.profile = r.profile;
             s.modified = r.modified;
-            s.choice(Group::lock_mode) = r.subcarrier_lock ? 1 : 0;
-            s.choice(Group::black_burst) = r.usa_black_burst ? 0 : 1;
+            s.choices = r.choices;
             s.protection = r.protection;
             s.varispeed_running = r.varispeed_running;
-            s.choice(Group::video_reference) = index_of(r.video_reference);
-            s.choice(Group::sd_standard) = r.sd_standard;
-            s.choice(Group::hd_standard) = r.hd_standard;
             s.hd_code = r.hd_code;
-            s.choice(Group::outputs_1_3) = index_of(r.outputs_1_3);
-            s.choice(Group::output_4) = index_of(r.output_4);
-            s.choice(Group::output_5) = index_of(r.output_5);
-            s.choice(Group::output_6) = index_of(r.output_6);
             s.audio_source = r.audio_source;
-            s.choice(Group::audio_reference) = r.audio_reference;
-            s.choice(Group::sample_rate) = r.sample_rate;
-            s.choice(Group::word_clock_1_6) = r.word_clock_1_6;
-            s.choice(Group::word_clock_7_8) = r.word_clock_7_8;
-            s.choice(Group::aes) = r.aes;
-            s.choice(Group::spdif) = r.spdif;
         },
         [this] {
             settings_.report_taken();

@@ -17,17 +17,10 @@
 
 namespace unit {
 
-struct ValueWord {
-    const char* word;   // what zelvar-ctl prints and a set-up file holds
-    const char* title;  // the window's button title, taken too
-};
-
-struct KeyWords {
-    Group group;
-    const char* key;
-    const char* caption;  // the window's caption for the group, taken too
-    std::span<const ValueWord> values;
-};
+// A group's words are its row of the catalogue (protocol/groups.h): its key, its
+// window caption and its values.
+using protocol::ValueWord;
+using KeyWords = protocol::GroupRow;
 
 // Every settings group's words, in the order zelvar-ctl lists them.
 std::span<const KeyWords> setting_keys();

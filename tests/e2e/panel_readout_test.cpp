@@ -9,6 +9,8 @@
 
 #include "tests/e2e/panel_fixture.h"
 
+using unit::Group;
+
 namespace {
 
 // Differs from the simulator's defaults in every group.
@@ -87,14 +89,14 @@ TEST_F(PanelOverJack, ReadsTheWholeSetUpAndFollowsTheFrontPanel) {
         const ButtonGroup& group;
         const char* button;
     } chosen[] = {
-        {z.groups.user_profiles, "user_profile_3"}, {z.groups.video_reference, "video_ext_ntsc"},
-        {z.groups.lock_mode, "lock_subcarrier"},    {z.groups.black_burst, "black_japan"},
-        {z.groups.sd_std, "sd_std_pal_23"},         {z.groups.hd_std, "hd_720p_59"},
-        {z.groups.vo_13, "vo_13_sd"},               {z.groups.vo_4, "vo_4_sd"},
-        {z.groups.vo_5, "vo_5_hd"},                 {z.groups.vo_6, "vo_6_black"},
-        {z.groups.audio_reference, "ar_ltc_29_fps"}, {z.groups.sample_rate, "sr_44_pu_01"},
-        {z.groups.wc_16, "wc_16_x4"},               {z.groups.wc_78, "wc_78_aes_x2"},
-        {z.groups.aes, "aes_x2"},                   {z.groups.spdif, "spdif_x2"},
+        {z.groups.user_profiles, "user_profile_3"}, {z.groups[Group::video_reference], "video_ext_ntsc"},
+        {z.groups[Group::lock_mode], "lock_subcarrier"},    {z.groups[Group::black_burst], "black_japan"},
+        {z.groups[Group::sd_standard], "sd_std_pal_23"},         {z.groups[Group::hd_standard], "hd_720p_59"},
+        {z.groups[Group::outputs_1_3], "vo_13_sd"},               {z.groups[Group::output_4], "vo_4_sd"},
+        {z.groups[Group::output_5], "vo_5_hd"},                 {z.groups[Group::output_6], "vo_6_black"},
+        {z.groups[Group::audio_reference], "ar_ltc_29_fps"}, {z.groups[Group::sample_rate], "sr_44_pu_01"},
+        {z.groups[Group::word_clock_1_6], "wc_16_x4"},               {z.groups[Group::word_clock_7_8], "wc_78_aes_x2"},
+        {z.groups[Group::aes], "aes_x2"},                   {z.groups[Group::spdif], "spdif_x2"},
     };
     for (const auto& c : chosen) EXPECT_EQ(on(c.group), QStringList{c.button}) << c.button;
     // Titles that name the standards and rates.
@@ -114,7 +116,7 @@ TEST_F(PanelOverJack, ReadsTheWholeSetUpAndFollowsTheFrontPanel) {
 
     // A change on the unit's own front panel shows at once, and the log says so.
     front_panel("set 2 1");
-    ASSERT_TRUE(pump_until([&] { return on(z.groups.sd_std) == QStringList{"sd_std_ntsc"}; }));
+    ASSERT_TRUE(pump_until([&] { return on(z.groups[Group::sd_standard]) == QStringList{"sd_std_ntsc"}; }));
     EXPECT_EQ(zelv::title_of(z.ui.vo_13_sd), "NTSC");
     EXPECT_EQ(log_count("settings changed with hardware interface"), 1);
     front_panel("lock 3");

@@ -12,6 +12,8 @@
 
 #include "tests/e2e/panel_fixture.h"
 
+using unit::Group;
+
 class PanelSettingsOverJack : public PanelOverJack {
 protected:
     // Starts the simulator and the panel, connects, and waits for the read-out's end.
@@ -38,21 +40,22 @@ TEST_F(PanelSettingsOverJack, AClickInEveryGroupChangesTheUnitAndShowsAgain) {
         QAbstractButton* button;
         std::vector<std::pair<const char*, const char*>> unit;  // item, value
     } clicks[] = {
-        {z.groups.video_reference, z.ui.video_ext_pal, {{"1", "2"}}},
-        {z.groups.lock_mode, z.ui.lock_subcarrier, {{"26", "1"}}},
-        {z.groups.sd_std, z.ui.sd_std_bw_30, {{"2", "5"}}},
-        {z.groups.black_burst, z.ui.black_japan, {{"25", "0"}}},
-        {z.groups.hd_std, z.ui.hd_720p_59, {{"3", "5"}, {"4", "4"}}},
-        {z.groups.vo_13, z.ui.vo_13_sd, {{"5", "1"}}},
-        {z.groups.vo_4, z.ui.vo_4_sd, {{"6", "1"}}},
-        {z.groups.vo_5, z.ui.vo_5_hd, {{"7", "2"}}},
-        {z.groups.vo_6, z.ui.vo_6_black, {{"8", "2"}, {"24", "1"}}},
-        {z.groups.sample_rate, z.ui.sr_44_pd_4, {{"14", "2"}, {"15", "5"}}},
-        {z.groups.wc_16, z.ui.wc_16_x2, {{"16", "2"}}},
-        {z.groups.wc_78, z.ui.wc_78_aes_x1, {{"17", "5"}}},
-        {z.groups.aes, z.ui.aes_x2, {{"18", "2"}}},
-        {z.groups.spdif, z.ui.spdif_x2, {{"19", "2"}}},
-        {z.groups.audio_reference, z.ui.ar_ext_word_88_pd, {{"9", "2"}, {"10", "1"}, {"11", "2"}, {"12", "2"}}},
+        {z.groups[Group::video_reference], z.ui.video_ext_pal, {{"1", "2"}}},
+        {z.groups[Group::lock_mode], z.ui.lock_subcarrier, {{"26", "1"}}},
+        {z.groups[Group::sd_standard], z.ui.sd_std_bw_30, {{"2", "5"}}},
+        {z.groups[Group::black_burst], z.ui.black_japan, {{"25", "0"}}},
+        {z.groups[Group::hd_standard], z.ui.hd_720p_59, {{"3", "5"}, {"4", "4"}}},
+        {z.groups[Group::outputs_1_3], z.ui.vo_13_sd, {{"5", "1"}}},
+        {z.groups[Group::output_4], z.ui.vo_4_sd, {{"6", "1"}}},
+        {z.groups[Group::output_5], z.ui.vo_5_hd, {{"7", "2"}}},
+        {z.groups[Group::output_6], z.ui.vo_6_black, {{"8", "2"}, {"24", "1"}}},
+        {z.groups[Group::sample_rate], z.ui.sr_44_pd_4, {{"14", "2"}, {"15", "5"}}},
+        {z.groups[Group::word_clock_1_6], z.ui.wc_16_x2, {{"16", "2"}}},
+        {z.groups[Group::word_clock_7_8], z.ui.wc_78_aes_x1, {{"17", "5"}}},
+        {z.groups[Group::aes], z.ui.aes_x2, {{"18", "2"}}},
+        {z.groups[Group::spdif], z.ui.spdif_x2, {{"19", "2"}}},
+        {z.groups[Group::audio_reference], z.ui.ar_ext_word_88_pd,
+         {{"9", "2"}, {"10", "1"}, {"11", "2"}, {"12", "2"}}},
     };
     for (const auto& c : clicks) {
         SCOPED_TRACE(c.button->objectName().toStdString());
@@ -65,7 +68,7 @@ TEST_F(PanelSettingsOverJack, AClickInEveryGroupChangesTheUnitAndShowsAgain) {
         }
     }
     // The external word clock takes the video reference with it.
-    EXPECT_EQ(on(z.groups.video_reference), QStringList{"video_follow_audio"});
+    EXPECT_EQ(on(z.groups[Group::video_reference]), QStringList{"video_follow_audio"});
     EXPECT_FALSE(z.ui.video_ext_pal->isEnabled());
     EXPECT_EQ(unit("modified"), "1");
     EXPECT_TRUE(z.ui.save_profile_button->isEnabled());

@@ -22,6 +22,8 @@
 using Accessibility = PanelTest;
 using Role = QAccessible::Role;
 
+using unit::Group;
+
 namespace {
 
 QAccessibleInterface* ax(QObject* o) { return QAccessible::queryAccessibleInterface(o); }
@@ -134,7 +136,7 @@ TEST_F(Accessibility, PressingARadioButtonIsAClick) {
         z->ui.hd_1080i_48->setChecked(true);
         fake->sent.clear();
         act();
-        return std::pair(fake->sent, on(z->groups.hd_std));
+        return std::pair(fake->sent, on(z->groups[Group::hd_standard]));
     };
     QAccessibleActionInterface* action = ax(z->ui.hd_720p_60)->actionInterface();
     ASSERT_NE(action, nullptr);
@@ -317,9 +319,11 @@ TEST_F(Accessibility, TabWalksTheWindowInTheOrderOfTheLayoutOneStopAGroup) {
     EXPECT_TRUE(walked.contains("hd_1080i_50"));
     EXPECT_TRUE(follows("myTextView", "clear_log_button"));  // Tab leaves the log
     // One stop for each radio group of the Video tab.
-    for (const ButtonGroup* g : {&z->groups.video_reference, &z->groups.user_profiles, &z->groups.sd_std,
-                                 &z->groups.hd_std, &z->groups.lock_mode, &z->groups.black_burst, &z->groups.vo_13,
-                                 &z->groups.vo_4, &z->groups.vo_5, &z->groups.vo_6}) {
+    for (const ButtonGroup* g :
+         {&z->groups[Group::video_reference], &z->groups.user_profiles, &z->groups[Group::sd_standard],
+          &z->groups[Group::hd_standard], &z->groups[Group::lock_mode], &z->groups[Group::black_burst],
+          &z->groups[Group::outputs_1_3], &z->groups[Group::output_4], &z->groups[Group::output_5],
+          &z->groups[Group::output_6]}) {
         int stops = 0;
         for (QAbstractButton* b : *g) stops += int(walked.count(b->objectName()));
         EXPECT_EQ(stops, 1) << (*g)[0]->objectName().toStdString();
@@ -335,7 +339,7 @@ TEST_F(Accessibility, TabWalksTheWindowInTheOrderOfTheLayoutOneStopAGroup) {
     press(z->ui.hd_1080i_59, Qt::Key_Left);
     press(z->ui.hd_1080i_50, Qt::Key_Up);
     EXPECT_EQ(QApplication::focusWidget(), z->ui.hd_1080i_48);
-    EXPECT_EQ(on(z->groups.hd_std), QStringList{"hd_1080i_50"});
+    EXPECT_EQ(on(z->groups[Group::hd_standard]), QStringList{"hd_1080i_50"});
     EXPECT_TRUE(fake->sent.empty());
     z->ui.video_ext_pal->setEnabled(false);
     z->ui.video_internal->setFocus();

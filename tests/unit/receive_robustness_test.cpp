@@ -184,6 +184,6 @@ TEST_F(ReceiveRobustness, MessagesOnTheirWayWhenTheUnitIsReleasedAreNotShown) {
     open_list();
     receive(Bytes{});
     EXPECT_EQ(on(z->groups.user_profiles), QStringList{});
-    EXPECT_EQ(on(z->groups.sd_std), QStringList{});
+    EXPECT_EQ(on(z->groups[unit::Group::sd_standard]), QStringList{});
     EXPECT_EQ(log_count("locked to internal reference"), 0);
 }

@@ -10,6 +10,8 @@
 
 #include "tests/unit/panel_fixture.h"
 
+using unit::Group;
+
 namespace {
 
 const Bytes kStatusRequest = hex("F0 2C 5A 56 40 F7");
@@ -42,10 +44,9 @@ protected:
     }
     // Every settings group with a click action, and its buttons.
     std::vector<const ButtonGroup*> setting_groups() {
-        const auto& g = z->groups;
-        return {&g.video_reference, &g.sd_std, &g.hd_std,          &g.lock_mode,   &g.black_burst, &g.vo_13,
-                &g.vo_4,            &g.vo_5,   &g.vo_6,            &g.audio_reference, &g.sample_rate, &g.wc_16,
-                &g.wc_78,           &g.aes,    &g.spdif};
+        std::vector<const ButtonGroup*> groups;
+        for (const ButtonGroup& g : z->groups.settings) groups.push_back(&g);
+        return groups;
     }
     const ButtonGroup& group_of(QAbstractButton* b) {
         for (const ButtonGroup* g : setting_groups())
@@ -139,7 +140,7 @@ TEST_F(Settings, TheChosenButtonGoesAndTheDefaultStandsInForNone) {
                                               hex("F0 2C 5A 56 42 04 02 F7"), hex("F0 2C 5A 56 44 03 01 F7"),
                                               kStatusRequest, hex("F0 2C 5A 56 42 0F 01 F7"),
                                               hex("F0 2C 5A 56 44 0E 01 F7"), kStatusRequest}));
-    EXPECT_TRUE(on(z->groups.sd_std).isEmpty());
+    EXPECT_TRUE(on(z->groups[Group::sd_standard]).isEmpty());
 }
 
 TEST_F(Settings, AnAudioReferenceWithNoButtonOnSendsNothing) {
@@ -153,7 +154,7 @@ TEST_F(Settings, WhileTheVideoReferenceFollowsAudioItsButtonsSendNothing) {
     fake->sent.clear();
     z->ui.video_follow_audio->click();
     EXPECT_TRUE(fake->sent.empty());
-    EXPECT_EQ(on(z->groups.video_reference), QStringList{"video_follow_audio"});
+    EXPECT_EQ(on(z->groups[Group::video_reference]), QStringList{"video_follow_audio"});
 }
 
 TEST_F(Settings, WithoutAUnitAClickSendsNothingAndOnlyLockAndBlackKeepIt) {
@@ -161,11 +162,11 @@ TEST_F(Settings, WithoutAUnitAClickSendsNothingAndOnlyLockAndBlackKeepIt) {
     fake->sent.clear();
     z->ui.hd_720p_50->click();
     z->ui.ar_ltc_25_fps->click();
-    EXPECT_TRUE(on(z->groups.hd_std).isEmpty());
-    EXPECT_TRUE(on(z->groups.audio_reference).isEmpty());
+    EXPECT_TRUE(on(z->groups[Group::hd_standard]).isEmpty());
+    EXPECT_TRUE(on(z->groups[Group::audio_reference]).isEmpty());
     EXPECT_FALSE(z->ui.save_profile_button->isEnabled());
     z->ui.black_japan->click();
-    EXPECT_EQ(on(z->groups.black_burst), QStringList{"black_japan"});
+    EXPECT_EQ(on(z->groups[Group::black_burst]), QStringList{"black_japan"});
     EXPECT_TRUE(z->ui.save_profile_button->isEnabled());
     EXPECT_TRUE(fake->sent.empty());
 }

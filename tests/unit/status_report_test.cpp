@@ -9,6 +9,8 @@
 #include "protocol/tables.h"
 #include "tests/unit/panel_fixture.h"
 
+using unit::Group;
+
 namespace {
 
 QStringList titles(std::initializer_list<QAbstractButton*> buttons) {
@@ -48,8 +50,8 @@ TEST_F(StatusReport, FirstReportAfterConnectingFillsProfilesAndFlags) {
               (QStringList{"1: Studio A", "2: Studio B", "3: ", "4: "}));
     EXPECT_EQ(on(z->groups.user_profiles), QStringList{"user_profile_2"});
     EXPECT_EQ(z->ui.edit_profile_name->text(), "Studio B");
-    EXPECT_EQ(on(z->groups.lock_mode), QStringList{"lock_syncs_only"});
-    EXPECT_EQ(on(z->groups.black_burst), QStringList{"black_japan"});
+    EXPECT_EQ(on(z->groups[Group::lock_mode]), QStringList{"lock_syncs_only"});
+    EXPECT_EQ(on(z->groups[Group::black_burst]), QStringList{"black_japan"});
     EXPECT_FALSE(z->ui.config_protect_cb->isChecked());
     EXPECT_TRUE(z->ui.config_protect_cb->isEnabled());
     EXPECT_FALSE(setup().varispeed_running);
@@ -66,8 +68,8 @@ TEST_F(StatusReport, TheSameProfileAgainLeavesAnEditInProgressAlone) {
     EXPECT_EQ(z->ui.edit_profile_name->text(), "Studio B 2");
     EXPECT_EQ(z->ui.user_profile_2->text(), "2: typed");
     // The flags of the same report still apply.
-    EXPECT_EQ(on(z->groups.lock_mode), QStringList{"lock_subcarrier"});
-    EXPECT_EQ(on(z->groups.black_burst), QStringList{"black_usa"});
+    EXPECT_EQ(on(z->groups[Group::lock_mode]), QStringList{"lock_subcarrier"});
+    EXPECT_EQ(on(z->groups[Group::black_burst]), QStringList{"black_usa"});
     EXPECT_TRUE(z->ui.config_protect_cb->isChecked());
 }
 
@@ -89,44 +91,44 @@ TEST_F(StatusReport, SaveButtonFollowsTheModifiedFlagOrAWaitingName) {
 
 TEST_F(StatusReport, HdStandardSelectsOneButtonAndTitlesTheOutputs) {
     receive(status_report({{8, 5}, {9, 3}}));
-    EXPECT_EQ(on(z->groups.hd_std), QStringList{"hd_720p_50"});
+    EXPECT_EQ(on(z->groups[Group::hd_standard]), QStringList{"hd_720p_50"});
     EXPECT_EQ(vo_hd_titles(), QStringList(4, "720p 50"));
     EXPECT_EQ(setup().hd_code, 22);
     receive(status_report({{8, 3}, {9, 1}}));
-    EXPECT_EQ(on(z->groups.hd_std), QStringList{"hd_1080p_29"});
+    EXPECT_EQ(on(z->groups[Group::hd_standard]), QStringList{"hd_1080p_29"});
     EXPECT_EQ(vo_hd_titles(), QStringList(4, "1080p 29.97"));
     receive(status_report({{8, 0}, {9, 0}}));
-    EXPECT_TRUE(on(z->groups.hd_std).isEmpty());
+    EXPECT_TRUE(on(z->groups[Group::hd_standard]).isEmpty());
     EXPECT_EQ(vo_hd_titles(), QStringList(4, ""));
     EXPECT_EQ(setup().hd_code, 250);
 }
 
 TEST_F(StatusReport, SdStandardTitlesTheOutputsAndAnUnknownValueSelectsNothing) {
     receive(status_report({{7, 5}}));
-    EXPECT_EQ(on(z->groups.sd_std), QStringList{"sd_std_bw_30"});
+    EXPECT_EQ(on(z->groups[Group::sd_standard]), QStringList{"sd_std_bw_30"});
     EXPECT_EQ(vo_sd_titles(), QStringList(4, "B&W 30"));
     receive(status_report({{7, 6}}));
-    EXPECT_TRUE(on(z->groups.sd_std).isEmpty());
+    EXPECT_TRUE(on(z->groups[Group::sd_standard]).isEmpty());
     EXPECT_EQ(vo_sd_titles(), QStringList(4, ""));
 }
 
 TEST_F(StatusReport, VideoOutputs) {
     receive(status_report({{10, 2}, {11, 1}, {12, 2}, {13, 2}, {5, 0x10}}));
-    EXPECT_EQ(on(z->groups.vo_13), QStringList{"vo_13_hd"});
-    EXPECT_EQ(on(z->groups.vo_4), QStringList{"vo_4_sd"});
-    EXPECT_EQ(on(z->groups.vo_5), QStringList{"vo_5_hd"});
-    EXPECT_EQ(on(z->groups.vo_6), QStringList{"vo_6_black"});
+    EXPECT_EQ(on(z->groups[Group::outputs_1_3]), QStringList{"vo_13_hd"});
+    EXPECT_EQ(on(z->groups[Group::output_4]), QStringList{"vo_4_sd"});
+    EXPECT_EQ(on(z->groups[Group::output_5]), QStringList{"vo_5_hd"});
+    EXPECT_EQ(on(z->groups[Group::output_6]), QStringList{"vo_6_black"});
     EXPECT_EQ(z->ui.vo_6_black->text(), "Black");  // its title is never touched
     receive(status_report({{13, 2}}));
-    EXPECT_EQ(on(z->groups.vo_6), QStringList{"vo_6_hd"});
+    EXPECT_EQ(on(z->groups[Group::output_6]), QStringList{"vo_6_hd"});
     receive(status_report({{13, 3}}));
-    EXPECT_TRUE(on(z->groups.vo_6).isEmpty());
+    EXPECT_TRUE(on(z->groups[Group::output_6]).isEmpty());
 }
 
 TEST_F(StatusReport, ExternalWordClockMakesTheVideoReferenceFollowAudio) {
     receive(status_report({{6, 2}, {14, 2}, {15, 2}, {16, 2}, {17, 2}}));
-    EXPECT_EQ(on(z->groups.audio_reference), QStringList{"ar_ext_word_96_pd"});
-    EXPECT_EQ(on(z->groups.video_reference), QStringList{"video_follow_audio"});
+    EXPECT_EQ(on(z->groups[Group::audio_reference]), QStringList{"ar_ext_word_96_pd"});
+    EXPECT_EQ(on(z->groups[Group::video_reference]), QStringList{"video_follow_audio"});
     EXPECT_TRUE(z->ui.video_follow_audio->isEnabled());
     for (QAbstractButton* b : {z->ui.video_internal, z->ui.video_ext_pal, z->ui.video_ext_ntsc, z->ui.video_ext_tri})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
@@ -134,8 +136,8 @@ TEST_F(StatusReport, ExternalWordClockMakesTheVideoReferenceFollowAudio) {
     EXPECT_FALSE(z->ui.video_follow_audio->isEnabled());
     for (QAbstractButton* b : {z->ui.video_internal, z->ui.video_ext_pal, z->ui.video_ext_ntsc, z->ui.video_ext_tri})
         EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
-    EXPECT_EQ(on(z->groups.video_reference), QStringList{"video_ext_ntsc"});
-    EXPECT_EQ(on(z->groups.audio_reference), QStringList{"ar_follow_video"});
+    EXPECT_EQ(on(z->groups[Group::video_reference]), QStringList{"video_ext_ntsc"});
+    EXPECT_EQ(on(z->groups[Group::audio_reference]), QStringList{"ar_follow_video"});
 }
 
 TEST_F(StatusReport, AudioReferenceIndices) {
@@ -155,7 +157,7 @@ TEST_F(StatusReport, AudioReferenceIndices) {
     };
     for (const auto& c : cases) {
         receive(status_report(c.positions));
-        EXPECT_EQ(on(z->groups.audio_reference), c.button ? QStringList{c.button} : QStringList{})
+        EXPECT_EQ(on(z->groups[Group::audio_reference]), c.button ? QStringList{c.button} : QStringList{})
             << (c.button ? c.button : "none");
     }
 }
@@ -163,9 +165,9 @@ TEST_F(StatusReport, AudioReferenceIndices) {
 TEST_F(StatusReport, WordClockOneToOneDisablesTheSampleRate) {
     receive(status_report({{19, 2}, {20, 3}}));
     receive(status_report({{14, 3}, {19, 2}, {20, 3}}));
-    EXPECT_EQ(on(z->groups.audio_reference), QStringList{"ar_ext_word_1_1"});
-    EXPECT_TRUE(on(z->groups.sample_rate).isEmpty());
-    EXPECT_TRUE(all_enabled(z->groups.sample_rate, false));
+    EXPECT_EQ(on(z->groups[Group::audio_reference]), QStringList{"ar_ext_word_1_1"});
+    EXPECT_TRUE(on(z->groups[Group::sample_rate]).isEmpty());
+    EXPECT_TRUE(all_enabled(z->groups[Group::sample_rate], false));
     EXPECT_EQ(output_titles(), (QStringList{"x1: Ext. Word", "x2: Ext. Word", "x4: Ext. Word", "x1: Ext. Word",
                                             "x2: Ext. Word", "x4: Ext. Word", "x1: Ext. Word", "x2: Ext. Word",
                                             "x1: Ext. Word", "x2: Ext. Word"}));
@@ -177,47 +179,47 @@ TEST_F(StatusReport, VarispeedTitlesTheOutputsAndKeepsItsLabels) {
     receive(status_report({{5, 0x40}, {14, 1}}));
     EXPECT_TRUE(setup().varispeed_running);
     EXPECT_EQ(output_titles().mid(0, 3), (QStringList{"x1: varispeed", "x2: varispeed x2", "x4: varispeed x4"}));
-    EXPECT_TRUE(on(z->groups.sample_rate).isEmpty());
-    EXPECT_TRUE(all_enabled(z->groups.sample_rate, false));
+    EXPECT_TRUE(on(z->groups[Group::sample_rate]).isEmpty());
+    EXPECT_TRUE(all_enabled(z->groups[Group::sample_rate], false));
     EXPECT_EQ(z->ui.label_vari_1->text(), "word clock is running");
     EXPECT_EQ(z->ui.label_vari_2->text(), "at 48000533 mHz");
 }
 
 TEST_F(StatusReport, SampleRateTitlesTheOutputs) {
     receive(status_report({{19, 2}, {20, 3}}));
-    EXPECT_EQ(on(z->groups.sample_rate), QStringList{"sr_44_pu_01"});
+    EXPECT_EQ(on(z->groups[Group::sample_rate]), QStringList{"sr_44_pu_01"});
     EXPECT_EQ(output_titles(), (QStringList{"x1: 44.1 kHz + 0.1%", "x2: 88.2 kHz + 0.1%", "x4: 176.4 kHz + 0.1%",
                                             "x1: 44.1 kHz + 0.1%", "x2: 88.2 kHz + 0.1%", "x4: 176.4 kHz + 0.1%",
                                             "x1: 44.1 kHz + 0.1%", "x2: 88.2 kHz + 0.1%", "x1: 44.1 kHz + 0.1%",
                                             "x2: 88.2 kHz + 0.1%"}));
     receive(status_report({{14, 3}}));  // disabled ...
     receive(status_report({{19, 0}, {20, 0}}));  // ... and enabled again with no rate
-    EXPECT_TRUE(on(z->groups.sample_rate).isEmpty());
+    EXPECT_TRUE(on(z->groups[Group::sample_rate]).isEmpty());
     EXPECT_EQ(output_titles(), QStringList(10, ""));
-    EXPECT_TRUE(all_enabled(z->groups.sample_rate, true));
+    EXPECT_TRUE(all_enabled(z->groups[Group::sample_rate], true));
 }
 
 TEST_F(StatusReport, WordClockAesAndSpdifOutputs) {
     receive(status_report({{21, 3}, {22, 7}, {23, 2}, {24, 2}}));
-    EXPECT_EQ(on(z->groups.wc_16), QStringList{"wc_16_x4"});
-    EXPECT_EQ(on(z->groups.wc_78), QStringList{"wc_78_pilot"});
-    EXPECT_EQ(on(z->groups.aes), QStringList{"aes_x2"});
-    EXPECT_EQ(on(z->groups.spdif), QStringList{"spdif_x2"});
+    EXPECT_EQ(on(z->groups[Group::word_clock_1_6]), QStringList{"wc_16_x4"});
+    EXPECT_EQ(on(z->groups[Group::word_clock_7_8]), QStringList{"wc_78_pilot"});
+    EXPECT_EQ(on(z->groups[Group::aes]), QStringList{"aes_x2"});
+    EXPECT_EQ(on(z->groups[Group::spdif]), QStringList{"spdif_x2"});
     receive(status_report({{22, 8}}));
-    EXPECT_TRUE(on(z->groups.wc_78).isEmpty());
+    EXPECT_TRUE(on(z->groups[Group::word_clock_7_8]).isEmpty());
 }
 
 TEST_F(StatusReport, AChangeOnTheUnitNeverShowsTwoChoicesInAGroup) {
     receive(status_report({{6, 1}, {7, 1}, {8, 1}, {9, 1}, {19, 1}, {20, 1}, {21, 1}, {22, 1}}));
     receive(status_report({{6, 4}, {7, 4}, {8, 4}, {9, 5}, {19, 2}, {20, 5}, {21, 2}, {22, 6}, {5, 0x0C}}));
-    EXPECT_EQ(on(z->groups.video_reference), QStringList{"video_ext_tri"});
-    EXPECT_EQ(on(z->groups.sd_std), QStringList{"sd_std_pal_23"});
-    EXPECT_EQ(on(z->groups.hd_std), QStringList{"hd_720p_30"});
-    EXPECT_EQ(on(z->groups.sample_rate), QStringList{"sr_44_pd_4"});
-    EXPECT_EQ(on(z->groups.wc_16), QStringList{"wc_16_x2"});
-    EXPECT_EQ(on(z->groups.wc_78), QStringList{"wc_78_aes_x2"});
-    EXPECT_EQ(on(z->groups.lock_mode), QStringList{"lock_subcarrier"});
-    EXPECT_EQ(on(z->groups.black_burst), QStringList{"black_usa"});
+    EXPECT_EQ(on(z->groups[Group::video_reference]), QStringList{"video_ext_tri"});
+    EXPECT_EQ(on(z->groups[Group::sd_standard]), QStringList{"sd_std_pal_23"});
+    EXPECT_EQ(on(z->groups[Group::hd_standard]), QStringList{"hd_720p_30"});
+    EXPECT_EQ(on(z->groups[Group::sample_rate]), QStringList{"sr_44_pd_4"});
+    EXPECT_EQ(on(z->groups[Group::word_clock_1_6]), QStringList{"wc_16_x2"});
+    EXPECT_EQ(on(z->groups[Group::word_clock_7_8]), QStringList{"wc_78_aes_x2"});
+    EXPECT_EQ(on(z->groups[Group::lock_mode]), QStringList{"lock_subcarrier"});
+    EXPECT_EQ(on(z->groups[Group::black_burst]), QStringList{"black_usa"});
 }
 
 TEST_F(StatusReport, AProfileNameWithAnAmpersandShowsAsWritten) {

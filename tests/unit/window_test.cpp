@@ -8,12 +8,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTabWidget>
 #include <QTimer>
 
 #include "tests/unit/panel_fixture.h"
 
 using Window = PanelTest;
+
+using unit::Group;
 
 namespace {
 
@@ -35,7 +38,8 @@ TEST_F(Window, StartsNeutral) {
     for (QRadioButton* b : z->findChildren<QRadioButton*>())
         EXPECT_EQ(b->isChecked(), b->objectName() == "mmc_fo_25") << b->objectName().toStdString();
     for (int i = 0; i < 4; ++i) EXPECT_EQ(z->groups.user_profiles[size_t(i)]->text(), QString("%1:").arg(i + 1));
-    for (const ButtonGroup* g : {&z->groups.vo_13, &z->groups.vo_4, &z->groups.vo_5, &z->groups.vo_6}) {
+    for (Group vo : {Group::outputs_1_3, Group::output_4, Group::output_5, Group::output_6}) {
+        const ButtonGroup* g = &z->groups[vo];
         EXPECT_EQ((*g)[0]->text(), "SD");
         EXPECT_EQ((*g)[1]->text(), "HD");
     }
@@ -48,6 +52,26 @@ TEST_F(Window, StartsNeutral) {
     EXPECT_EQ(z->ui.my_tab_view->currentIndex(), 0);
     EXPECT_FALSE(z->ui.my_tab_view->isTabEnabled(3));
     EXPECT_TRUE(z->ui.my_tab_view->isTabEnabled(1));
+}
+
+TEST_F(Window, EachSettingsGroupIsTheButtonsOfItsPrefixOneAChoiceInTheirOrder) {
+    // As the window opens, button i of a group is titled as the group's choice i: the
+    // catalogue and the layout agree. The video reference has one button more, the one
+    // that follows the audio reference. No button is in two groups.
+    QSet<const QAbstractButton*> seen;
+    for (const protocol::GroupRow& row : protocol::kGroups) {
+        SCOPED_TRACE(row.key);
+        const ButtonGroup& buttons = z->groups[row.group];
+        ASSERT_EQ(buttons.size(), row.values.size() + (row.group == Group::video_reference ? 1 : 0));
+        for (size_t i = 0; i < buttons.size(); ++i) {
+            EXPECT_FALSE(seen.contains(buttons[i])) << buttons[i]->objectName().toStdString();
+            seen << buttons[i];
+            if (i < row.values.size()) {
+                EXPECT_EQ(zelv::title_of(buttons[i]), QString::fromUtf8(row.values[i].title));
+            }
+        }
+    }
+    EXPECT_EQ(z->groups[Group::video_reference].back(), z->ui.video_follow_audio);
 }
 
 TEST_F(Window, OpensAtTheSizeItIsDesignedForWhateverTabIsShown) {
@@ -84,9 +108,9 @@ TEST_F(Window, ClickingARadioButtonLeavesItAloneOnInItsGroup) {
     // Genlock mode keeps the click (the other setting groups clear theirs).
     z->ui.lock_syncs_only->setChecked(true);
     z->ui.lock_subcarrier->click();
-    EXPECT_EQ(on(z->groups.lock_mode), QStringList{"lock_subcarrier"});
+    EXPECT_EQ(on(z->groups[Group::lock_mode]), QStringList{"lock_subcarrier"});
     z->ui.lock_subcarrier->click();  // a second click keeps it on
-    EXPECT_EQ(on(z->groups.lock_mode), QStringList{"lock_subcarrier"});
+    EXPECT_EQ(on(z->groups[Group::lock_mode]), QStringList{"lock_subcarrier"});
 }
 
 TEST_F(Window, LogLinesAreTimeStampedAppendedAndEndInOneLineFeed) {

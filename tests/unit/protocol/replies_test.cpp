@@ -11,10 +11,9 @@
 
 using protocol::AudioSource;
 using protocol::decode;
+using protocol::Group;
 using protocol::Reply;
 using protocol::StatusReport;
-using protocol::VideoOutput;
-using protocol::VideoReference;
 
 namespace {
 
@@ -28,18 +27,14 @@ Bytes status_bytes(const std::map<int, uint8_t>& positions = {}) {
     return m;
 }
 
-// What every item at 1 and no flag say: the first choice of every group.
+// What every item at 1 and no flag say: the first choice of every group, but Japan for
+// the black burst (its flag clear).
 StatusReport first_choices() {
     StatusReport r;
-    r.video_reference = VideoReference::internal;
-    r.sd_standard = 0;
-    r.hd_standard = 0;
+    for (std::optional<int>& choice : r.choices) choice = 0;
+    r.choice(Group::black_burst) = 1;
     r.hd_code = 0;
-    r.outputs_1_3 = r.output_4 = r.output_5 = r.output_6 = VideoOutput::sd;
     r.audio_source = AudioSource::video;
-    r.audio_reference = 0;
-    r.sample_rate = 0;
-    r.word_clock_1_6 = r.word_clock_7_8 = r.aes = r.spdif = 0;
     return r;
 }
 
@@ -106,7 +101,7 @@ TEST(Replies, EachKindOfMessageDecodesToItsValue) {
          }(),
          [] {
              StatusReport r = first_choices();
-             r.sd_standard = 1;
+             r.choice(Group::sd_standard) = 1;
              return r;
          }()},
     };
@@ -139,20 +134,22 @@ TEST(Replies, StatusReportWithEveryFlagAndTheLastChoices) {
                                   {23, 2}, {24, 2}, {25, 1}});
     StatusReport expected;
     expected.profile = 3;
-    expected.modified = expected.subcarrier_lock = expected.usa_black_burst = true;
+    expected.modified = true;
+    expected.choice(Group::lock_mode) = 1;    // subcarrier
+    expected.choice(Group::black_burst) = 0;  // USA
     expected.protection = expected.varispeed_running = true;
-    expected.video_reference = VideoReference::external_tri_level;
-    expected.sd_standard = 4;
-    expected.hd_standard = 18;  // 720p 50
+    expected.choice(Group::video_reference) = 3;  // external tri-level
+    expected.choice(Group::sd_standard) = 4;
+    expected.choice(Group::hd_standard) = 18;  // 720p 50
     expected.hd_code = 22;
-    expected.outputs_1_3 = expected.output_4 = expected.output_5 = VideoOutput::hd;
-    expected.output_6 = VideoOutput::black;
+    for (Group g : {Group::outputs_1_3, Group::output_4, Group::output_5}) expected.choice(g) = 1;  // HD
+    expected.choice(Group::output_6) = 2;  // black
     expected.audio_source = AudioSource::external_word_clock;
-    expected.audio_reference = 8;  // external word clock 96 kHz pull-down
-    expected.sample_rate = 9;
-    expected.word_clock_1_6 = 2;
-    expected.word_clock_7_8 = 6;
-    expected.aes = expected.spdif = 1;
+    expected.choice(Group::audio_reference) = 8;  // external word clock 96 kHz pull-down
+    expected.choice(Group::sample_rate) = 9;
+    expected.choice(Group::word_clock_1_6) = 2;
+    expected.choice(Group::word_clock_7_8) = 6;
+    expected.choice(Group::aes) = expected.choice(Group::spdif) = 1;
     EXPECT_EQ(std::get<StatusReport>(*decoded(m)), expected);
 }
 
@@ -162,12 +159,12 @@ TEST(Replies, StatusReportFlagsOneByOne) {
         void (*expect)(StatusReport&);
     } cases[] = {
         {{{5, 0x02}}, [](StatusReport& r) { r.profile = 2; }},
-        {{{5, 0x04}}, [](StatusReport& r) { r.usa_black_burst = true; }},
-        {{{5, 0x08}}, [](StatusReport& r) { r.subcarrier_lock = true; }},
+        {{{5, 0x04}}, [](StatusReport& r) { r.choice(Group::black_burst) = 0; }},
+        {{{5, 0x08}}, [](StatusReport& r) { r.choice(Group::lock_mode) = 1; }},
         // Output 6 carries black only in its HD position.
         {{{5, 0x10}}, [](StatusReport&) {}},
-        {{{5, 0x10}, {13, 2}}, [](StatusReport& r) { r.output_6 = VideoOutput::black; }},
-        {{{13, 2}}, [](StatusReport& r) { r.output_6 = VideoOutput::hd; }},
+        {{{5, 0x10}, {13, 2}}, [](StatusReport& r) { r.choice(Group::output_6) = 2; }},
+        {{{13, 2}}, [](StatusReport& r) { r.choice(Group::output_6) = 1; }},
         {{{5, 0x20}}, [](StatusReport& r) { r.protection = true; }},
         {{{5, 0x40}}, [](StatusReport& r) { r.varispeed_running = true; }},
         // Only bit 0 of the modified byte counts.
@@ -175,11 +172,11 @@ TEST(Replies, StatusReportFlagsOneByOne) {
         {{{25, 0x03}}, [](StatusReport& r) { r.modified = true; }},
         {{{14, 3}}, [](StatusReport& r) {
              r.audio_source = AudioSource::word_clock_1_1;
-             r.audio_reference = 9;
+             r.choice(Group::audio_reference) = 9;
          }},
         {{{14, 4}, {18, 5}}, [](StatusReport& r) {
              r.audio_source = AudioSource::ltc;
-             r.audio_reference = 14;
+             r.choice(Group::audio_reference) = 14;
          }},
     };
     for (const auto& c : cases) {
@@ -194,29 +191,29 @@ TEST(Replies, StatusReportValuesOutOfRangeAreNone) {
     const Bytes m = status_bytes({{6, 5}, {7, 6}, {8, 0}, {9, 0}, {10, 0}, {11, 3}, {12, 0x7F}, {13, 3},
                                   {14, 2}, {15, 3}, {16, 3}, {17, 3}, {19, 3}, {20, 1}, {21, 4}, {22, 8}, {23, 3}, {24, 0}});
     const StatusReport r = std::get<StatusReport>(*decoded(m));
-    EXPECT_EQ(r.video_reference, std::nullopt);
-    EXPECT_EQ(r.sd_standard, std::nullopt);
-    EXPECT_EQ(r.hd_standard, std::nullopt);
+    EXPECT_EQ(r.choice(Group::video_reference), std::nullopt);
+    EXPECT_EQ(r.choice(Group::sd_standard), std::nullopt);
+    EXPECT_EQ(r.choice(Group::hd_standard), std::nullopt);
     EXPECT_EQ(r.hd_code, 250);  // the jam's code all the same: (5 * 0 + 0 - 6) modulo 256
-    EXPECT_EQ(r.outputs_1_3, std::nullopt);
-    EXPECT_EQ(r.output_4, std::nullopt);
-    EXPECT_EQ(r.output_5, std::nullopt);
-    EXPECT_EQ(r.output_6, std::nullopt);
+    EXPECT_EQ(r.choice(Group::outputs_1_3), std::nullopt);
+    EXPECT_EQ(r.choice(Group::output_4), std::nullopt);
+    EXPECT_EQ(r.choice(Group::output_5), std::nullopt);
+    EXPECT_EQ(r.choice(Group::output_6), std::nullopt);
     // An external word clock at a rate the panel does not know.
     EXPECT_EQ(r.audio_source, AudioSource::external_word_clock);
-    EXPECT_EQ(r.audio_reference, std::nullopt);
-    EXPECT_EQ(r.sample_rate, std::nullopt);
-    EXPECT_EQ(r.word_clock_1_6, std::nullopt);
-    EXPECT_EQ(r.word_clock_7_8, std::nullopt);
-    EXPECT_EQ(r.aes, std::nullopt);
-    EXPECT_EQ(r.spdif, std::nullopt);
+    EXPECT_EQ(r.choice(Group::audio_reference), std::nullopt);
+    EXPECT_EQ(r.choice(Group::sample_rate), std::nullopt);
+    EXPECT_EQ(r.choice(Group::word_clock_1_6), std::nullopt);
+    EXPECT_EQ(r.choice(Group::word_clock_7_8), std::nullopt);
+    EXPECT_EQ(r.choice(Group::aes), std::nullopt);
+    EXPECT_EQ(r.choice(Group::spdif), std::nullopt);
 
     // An audio source the panel does not know counts as following video.
     const StatusReport unknown_source = std::get<StatusReport>(*decoded(status_bytes({{14, 9}})));
     EXPECT_EQ(unknown_source.audio_source, AudioSource::video);
-    EXPECT_EQ(unknown_source.audio_reference, 0);
+    EXPECT_EQ(unknown_source.choice(Group::audio_reference), 0);
     // HD group 3 and 5 start at position 3: their first two positions are other buttons'.
-    EXPECT_EQ(std::get<StatusReport>(*decoded(status_bytes({{8, 3}, {9, 1}}))).hd_standard, 8);  // 1080p 29.97
+    EXPECT_EQ(std::get<StatusReport>(*decoded(status_bytes({{8, 3}, {9, 1}}))).choice(Group::hd_standard), 8);  // 1080p 29.97
 }
 
 TEST(Replies, AReplyShorterThanItsLayoutIsAShortReply) {
