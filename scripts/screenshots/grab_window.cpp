@@ -1,7 +1,7 @@
 // Grabs the panel's window while it is connected to the simulated unit on the given JACK
 // server. scripts/screenshots.sh starts the server and the unit.
 //
-//   zelvar-screenshot --server NAME --out DIR [--drift-hour]
+//   zelvar-screenshot --server NAME --out DIR [--drift-hour] [--data-dir DIR]
 //   zelvar-screenshot --server NAME --out DIR --states
 //
 // Without --states: one picture per tab, named after the tab.
@@ -242,6 +242,10 @@ int main(int argc, char** argv) {
     // The firmware tab as a panel installed under /usr shows it, whatever this build tree
     // holds: the place of the maker's image, not a name given on the command line.
     platform.installed_data_dir = QStringLiteral("/usr/share/zelvar-panel");
+    // --data-dir DIR: an installation's data folder elsewhere (a test image, to see the
+    // firmware tab with an image).
+    if (const int d = int(args.indexOf("--data-dir")); d >= 0 && d + 1 < args.size())
+        platform.installed_data_dir = args[d + 1];
     zelv window(std::move(platform));
     window.show();
 
