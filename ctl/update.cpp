@@ -27,7 +27,9 @@ int update_firmware(const Options& options) {
     Session session(options);
     const Session::Choice c = session.choose_device();
     if (c.position < 0) return fail(c.exit_code, c.why);
-    if (!session.identify(c.position))
+    if (!session.identify(c.position) && !session.unit().connection_refusal().empty())
+        return fail(Exit::no_unit, QString::fromStdString(session.unit().connection_refusal()));
+    if (session.unit().connection() != unit::Unit::Connection::identified)
         return fail(session.lost() ? Exit::unit_gone : Exit::no_unit,
                     QStringLiteral("%1 did not answer as a zelvar HD")
                         .arg(midi::UnitLink::list_entry(uint32_t(c.position), session.devices()[size_t(c.position)])));
