@@ -18,7 +18,10 @@
 # IRQ 3 and 0x3e8 IRQ 7) joined by a cable: what one sends the other receives. Each is a
 # card with a raw MIDI device and a hardware-typed sequencer port, as a USB MIDI
 # interface is; their sequencer clients are both named "Serial MIDI (UART16550A)", the
-# first of the two (the lower client number) on 0x2f8.
+# first of the two (the lower client number) on 0x2f8. Each card is a platform device
+# (snd_serial_u16550.0 and .1) of the driver snd_serial_u16550: its name written to
+# /sys/bus/platform/drivers/snd_serial_u16550/unbind unplugs the card as a USB interface
+# is unplugged, written to .../bind plugs it in again under the same card number.
 # Exit 125: the machine could not run (no kernel, no QEMU, no busybox), with the reason
 # on stderr; the tests take it as skipped.
 # Needs qemu-system-x86, linux-image-amd64, busybox-static and cpio (make deps installs
@@ -112,6 +115,7 @@ chmod +x "$WORK/initrd/init"
 (cd "$WORK/initrd" && find . | cpio -o -H newc --quiet | gzip -1) > "$WORK/initrd.gz"
 
 # --- What the guest runs once its root is up: the sound modules, then CMD.
+CABLE_MODULE="snd-serial-u16550 enable=1,1 port=0x2f8,0x3e8 irq=3,7 adaptor=4,4 outs=1,1 ins=1,1"
 i=0
 for d in ${SHARES[@]+"${SHARES[@]}"}; do echo "$d" > "$OUT/share$i"; i=$((i+1)); done
 NSHARES=$i
@@ -125,7 +129,7 @@ export -p | grep -v -E '^declare -x (XDG_RUNTIME_DIR|DBUS_SESSION_BUS_ADDRESS|DI
 {
   echo 'export PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin'
   echo 'for m in snd-seq snd-seq-dummy snd-virmidi snd-seq-midi; do modprobe $m || echo "alsa_vm: modprobe $m failed" >&2; done'
-  [ "$CABLE" = 1 ] && echo 'modprobe snd-serial-u16550 enable=1,1 port=0x2f8,0x3e8 irq=3,7 adaptor=4,4 outs=1,1 ins=1,1 || echo "alsa_vm: modprobe snd-serial-u16550 failed" >&2'
+  [ "$CABLE" = 1 ] && echo "modprobe $CABLE_MODULE || echo \"alsa_vm: modprobe snd-serial-u16550 failed\" >&2"
   for a in ${EXTRA_MODS[@]+"${EXTRA_MODS[@]}"}; do printf 'modprobe %s || echo "alsa_vm: modprobe %s failed" >&2\n' "${a//:/ }" "${a%%:*}"; done
   echo '. "$(dirname "$0")/env"'
   echo 'export XDG_RUNTIME_DIR=/run/user/0 TERM=dumb; mkdir -p -m 700 $XDG_RUNTIME_DIR'
