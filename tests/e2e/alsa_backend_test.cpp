@@ -338,9 +338,10 @@ TEST_F(AlsaBackend, SysExArrivesWholeAndCompletesTheRequest) {
     request.bytes_to_send = uint32_t(buffer.size());
     request.set_complete(false);
     EXPECT_EQ(service_->send_sysex(&request), 0);  // handed over; the sender finds it gone
-    EXPECT_TRUE(becomes([&] { return service_->delivery_faults() == 1; }));
+    // The count comes first, the reason just after it.
+    EXPECT_TRUE(becomes([&] { return service_->delivery_faults() == 1 && !service_->last_error().empty(); }))
+        << service_->delivery_faults();
     EXPECT_FALSE(request.complete());
-    EXPECT_FALSE(service_->last_error().empty());
     EXPECT_EQ(completions.load(), 2);
 }
 
