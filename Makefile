@@ -15,9 +15,14 @@ export UBSAN_OPTIONS := print_stacktrace=1
 endif
 BUILD ?= build
 JOBS ?= $(shell nproc)
+# qemu-system-x86 to cpio boot Debian's kernel in a throw-away machine, where the ALSA
+# tests meet a real sequencer and MIDI cards (scripts/alsa_vm.sh); pipewire and
+# pipewire-jack run JACK tests over PipeWire's JACK, through pw-jack alone (the system's
+# libjack stays jackd's).
 DEB_PACKAGES := cmake make g++ pkg-config qt6-base-dev qt6-charts-dev libqt6opengl6-dev libjack-jackd2-dev jackd2 \
                 libasound2-dev libgtest-dev googletest libbenchmark-dev \
-                desktop-file-utils appstream dpkg-dev file man-db lintian mmdebstrap
+                desktop-file-utils appstream dpkg-dev file man-db lintian mmdebstrap \
+                qemu-system-x86 linux-image-amd64 busybox-static cpio pipewire pipewire-jack
 
 .PHONY: all deps configure build test tsan demo run bench package package-test install clean fuzz
 

@@ -38,6 +38,8 @@ int list(const Options& options) {
         // Each device is asked who it is; a zelvar HD says at once, another never.
         if (session.identify(int(i), kProbeSeconds))
             line += QStringLiteral("  [zelvar HD, %1]").arg(identity_text(*session.unit().identity()));
+        else if (!session.unit().connection_refusal().empty())
+            line += QStringLiteral("  [%1]").arg(QString::fromStdString(session.unit().connection_refusal()));
         session.leave();
         // A device the interrupt cut short is not listed as one that did not answer.
         if (interrupt_requested()) return Exit::interrupted;

@@ -212,6 +212,11 @@ int Session::connect(QString& why) {
     }
     if (!identify(c.position)) {
         if (interrupt_requested()) return interrupted_exit(why);
+        // Held by another program: the unit was never asked, and the user learns what to mend.
+        if (!unit_->connection_refusal().empty()) {
+            why = QString::fromStdString(unit_->connection_refusal());
+            return Exit::no_unit;
+        }
         why = lost_ ? QStringLiteral("the unit went away") : QStringLiteral("%1 did not answer as a zelvar HD")
                                                                  .arg(midi::UnitLink::list_entry(uint32_t(c.position),
                                                                                                  devices_[size_t(c.position)]));

@@ -83,6 +83,9 @@ int update_firmware(const Options& options) {
     if (c.position < 0) return fail(c.exit_code, c.why);
     if (!session.identify(c.position)) {
         if (interrupt_requested()) return fail(Exit::interrupted, unchanged(session.unit().identity()));
+        // Held by another program: the unit was never asked.
+        if (!session.unit().connection_refusal().empty())
+            return fail(Exit::no_unit, QString::fromStdString(session.unit().connection_refusal()));
         return fail(session.lost() ? Exit::unit_gone : Exit::no_unit,
                     QStringLiteral("%1 did not answer as a zelvar HD")
                         .arg(midi::UnitLink::list_entry(uint32_t(c.position), session.devices()[size_t(c.position)])));

@@ -4,6 +4,9 @@
 #include <time.h>
 
 #include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <mutex>
 
 namespace alsa_lib {
 
@@ -33,6 +36,30 @@ void copy_port(const snd_seq_port_info_t* p, PortInfo& info) {
     info.name = text(snd_seq_port_info_get_name(p));
     info.capability = snd_seq_port_info_get_capability(p);
     info.type = snd_seq_port_info_get_type(p);
+}
+
+// The sink of libasound's messages (its error handler is one for the process), and the
+// token of the sink that set it.
+std::mutex messages_mutex;
+std::function<void(const std::string&)> messages_sink;  // guarded by messages_mutex
+uint64_t messages_owner = 0;                            // guarded by messages_mutex
+
+void library_message(const char* file, int line, const char* function, int err, const char* format, ...) {
+    (void)file;
+    (void)line;
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    std::string message = std::string("ALSA lib ") + (function ? function : "?") + ": " + text;
+    if (err) message += std::string(": ") + snd_strerror(err);
+    std::function<void(const std::string&)> sink;
+    {
+        std::lock_guard<std::mutex> lock(messages_mutex);
+        sink = messages_sink;
+    }
+    if (sink) sink(message);
 }
 
 class RealRawMidi final : public RawMidi {
@@ -209,6 +236,22 @@ public:
         timespec ts{time_t(us / 1000000), long(us % 1000000) * 1000};
         while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
         }
+    }
+
+    uint64_t route_messages(std::function<void(const std::string&)> sink) override {
+        static uint64_t last_token = 0;
+        std::lock_guard<std::mutex> lock(messages_mutex);
+        messages_sink = std::move(sink);
+        messages_owner = ++last_token;
+        snd_lib_error_set_handler(messages_sink ? library_message : nullptr);
+        return messages_owner;
+    }
+    void stop_routing_messages(uint64_t token) override {
+        std::lock_guard<std::mutex> lock(messages_mutex);
+        if (token == 0 || token != messages_owner) return;
+        snd_lib_error_set_handler(nullptr);
+        messages_sink = nullptr;
+        messages_owner = 0;
     }
 };
 

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -107,6 +108,19 @@ public:
     virtual void sleep_us(int64_t us) = 0;
     // CLOCK_REALTIME, in microseconds.
     virtual int64_t realtime_us() = 0;
+
+    // libasound's own messages (what it would print on standard error, "ALSA lib
+    // rawmidi_hw.c:352:(snd_rawmidi_hw_open) open /dev/snd/midiC1D0 failed: Device or
+    // resource busy") go to `sink` instead, on whichever thread made the call, as
+    // "ALSA lib snd_rawmidi_hw_open: open /dev/snd/midiC1D0 failed: Device or resource
+    // busy". The handler is the process's one: the last sink set takes them. Returns a
+    // token for stop_routing_messages, which gives them back to standard error unless
+    // another sink was set since.
+    virtual uint64_t route_messages(std::function<void(const std::string&)> sink) {
+        (void)sink;
+        return 0;
+    }
+    virtual void stop_routing_messages(uint64_t token) { (void)token; }
 };
 
 // libasound itself, and the system's monotonic clock.

@@ -120,6 +120,8 @@ public:
     uint64_t delivery_faults() const override { return delivery_faults_.load(std::memory_order_relaxed); }
     std::string backend_name() const override { return "ALSA sequencer"; }
     std::string status_text() const override { return sequencer_text_; }
+    std::string connect_refusal() const override { return refusal_; }
+    void set_diagnostics(midi::DiagnosticProc diagnostics) override;
     std::string last_error() const override {
         std::lock_guard<std::mutex> lock(mutex_);
         return last_error_;
@@ -163,6 +165,9 @@ private:
     std::thread input_thread_;
     std::unique_ptr<alsa_raw::Sender> sender_;
 
+    // libasound's own messages go to the diagnostics while this token holds them.
+    uint64_t messages_token_ = 0;
+
     std::atomic<uint64_t> input_dropped_{0};    // overruns of the sequencer's input
     std::atomic<uint64_t> delivery_faults_{0};  // counted by the sender
 
@@ -170,6 +175,8 @@ private:
     std::string last_error_;              // guarded by mutex_
     // Why the sequencer could not be opened, for the user (main thread).
     std::string sequencer_text_;
+    // Why the last connection was refused, for the user (main thread).
+    std::string refusal_;
     std::vector<Device> list_;            // the list as last counted; guarded by mutex_
     bool list_taken_ = false;             // guarded by mutex_
     std::map<int, std::set<int>> known_;  // client -> device ports listed or connected; guarded by mutex_
@@ -177,6 +184,7 @@ private:
 };
 
 AlsaService::~AlsaService() {
+    lib_->stop_routing_messages(messages_token_);
     if (input_thread_.joinable()) {
         const uint64_t one = 1;
         const ssize_t n = ::write(wake_fd_, &one, sizeof one);
@@ -187,6 +195,20 @@ AlsaService::~AlsaService() {
     if (wake_fd_ >= 0) ::close(wake_fd_);
     if (decoder_) snd_midi_event_free(decoder_);
     seq_.reset();
+}
+
+void AlsaService::set_diagnostics(midi::DiagnosticProc diagnostics) {
+    lib_->stop_routing_messages(messages_token_);
+    messages_token_ = 0;
+    if (!diagnostics || !post_) return;
+    // What libasound would print on standard error (a busy device's open, say) goes to
+    // the program's diagnostics, on the main thread, from whichever thread it came.
+    messages_token_ = lib_->route_messages(
+        [post = post_, diagnostics = std::move(diagnostics), alive = std::weak_ptr<int>(alive_)](const std::string& m) {
+            post([diagnostics, alive, m] {
+                if (!alive.expired()) diagnostics(m);
+            });
+        });
 }
 
 midi::Status AlsaService::client_create(const std::string& name, midi::NotifyProc notify) {
@@ -415,12 +437,23 @@ midi::Status AlsaService::connect_source(midi::EndpointRef source) {
         was_connected = !connected_.insert(a.key()).second;
         known_[a.client].insert(a.port);
     }
+    refusal_.clear();
     int err = seq_->connect_from(in_port_, a.client, a.port);
     if (err == -EBUSY) err = 0;  // already connected
     if (err < 0) {
         if (!was_connected) {
             std::lock_guard<std::mutex> lock(mutex_);
             connected_.erase(a.key());
+        }
+        if (err == -EAGAIN) {
+            // A card's driver opens the raw device's input for the subscription; another
+            // program that holds it (amidi -d, jackd's raw MIDI) keeps the unit from
+            // being heard, and only its user can let go of it.
+            alsa_lib::PortInfo port;
+            std::string name;
+            if (seq_->get_any_port_info(a.client, a.port, port) >= 0) name = port.name;
+            if (name.empty()) name = "ALSA port " + address_text(a);
+            refusal_ = "the MIDI input of " + name + " is in use by another program: close it, or route through it";
         }
         return fail(err, "cannot connect ALSA port " + address_text(a) + ": " + lib_->strerror(err));
     }

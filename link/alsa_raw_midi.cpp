@@ -179,6 +179,7 @@ Sender::Route& Sender::route_to(int client, int port) {
     // A port that cannot be asked about has gone: the sequencer will say so.
     if (seq_.get_any_client_info(client, c) < 0 || seq_.get_any_port_info(client, port, p) < 0) return route;
     route.kernel = c.kernel;
+    route.port_name = p.name;
     const PortFacts facts{c.kernel, c.card, port, (p.type & SND_SEQ_PORT_TYPE_HARDWARE) != 0, c.midi2, p.name};
     if (const std::optional<RawAddress> raw = raw_address_of(facts)) {
         alsa_lib::RawMidiInfo info;
@@ -251,7 +252,9 @@ int Sender::write_whole(alsa_lib::RawMidi& raw, const Job& job, const std::strin
 }
 
 void Sender::subscribe(Route& route, int client, int port) {
-    route.subscribed = seq_.connect_to(out_port_, client, port) >= 0;
+    const int err = seq_.connect_to(out_port_, client, port);
+    route.subscribed = err >= 0;
+    route.subscribe_error = err < 0 ? err : 0;
 }
 
 bool Sender::send_sequencer(Route& route, const Job& job, std::string& why, bool& faulted) {
@@ -294,6 +297,13 @@ bool Sender::send_sequencer(Route& route, const Job& job, std::string& why, bool
             // Refused whole: the receiver's input is full. Nothing of it was taken.
             lib_.sleep_us(kRefusedPauseUs);
             continue;
+        }
+        if (err == -ENODEV && route.subscribe_error == -EAGAIN) {
+            // The driver opens the raw device's output for the subscription: another
+            // program holds it (amidi -p, jackd's raw MIDI).
+            why = "the MIDI output of " + (route.port_name.empty() ? to : route.port_name) +
+                  " is in use by another program: close it, or route through it";
+            return false;
         }
         why = "cannot send SysEx to " + to + ": " + lib_.strerror(err);
         return false;

@@ -154,6 +154,8 @@ private:
         std::string raw_device;                 // the port's raw device; empty: none
         std::unique_ptr<alsa_lib::RawMidi> raw; // open while the route is the raw device
         bool subscribed = false;                // this client's write subscription to the port
+        int subscribe_error = 0;                // why the last subscription was refused
+        std::string port_name;
     };
 
     void run();

@@ -186,6 +186,11 @@ public:
     // told before a long transfer. As the client that is open found it; false while none
     // is. Any thread.
     virtual bool may_lose_messages_under_load() const { return false; }
+    // Why the last connect_source failed, in words for the user, where the user can mend
+    // it: the device's input is held by another program ("the MIDI input of Serial MIDI 1
+    // is in use by another program: close it, or route through it"). Empty when it
+    // connected, or failed for another reason (last_error says which). Main thread.
+    virtual std::string connect_refusal() const { return {}; }
 
     // What the user should read where the device list is, when the MIDI system keeps the
     // list empty in a way the user can mend (a server that does not answer); empty: nothing

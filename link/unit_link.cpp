@@ -71,12 +71,33 @@ bool UnitLink::connect_source_at(uint32_t index) {
     source_ = midi_.source(selected_device_index_);
     if (midi_.connect_source(source_) != 0) {
         system_log("error MIDIPortConnectSource");
+        refusal_ = midi_.connect_refusal();
+        if (!refusal_.empty()) {
+            system_log(refusal_);
+            emit log_line(QString::fromStdString(refusal_));
+        }
         return false;
     }
+    refusal_.clear();
     return true;
 }
 
+std::string UnitLink::port_at(uint32_t position) {
+    const EndpointRef destination = midi_.destination(position);
+    return destination ? midi_.endpoint_port_name(destination) : std::string();
+}
+
+int UnitLink::position_of(const std::string& port) {
+    for (uint32_t index = 0; index < kMaxListEntries; ++index) {
+        const EndpointRef destination = midi_.destination(index);
+        if (!destination) break;  // past the end of the list
+        if (midi_.endpoint_port_name(destination) == port) return int(index);
+    }
+    return -1;
+}
+
 bool UnitLink::connect(int position) {
+    refusal_.clear();
     selected_device_index_ = uint8_t(position);
     if (selected_device_index_ == 255) {
         system_log("no MIDI devices present");
@@ -109,11 +130,10 @@ bool UnitLink::release() {
 bool UnitLink::reconnect(const std::string& port) {
     // The unit's port, wherever the list has it now: a device that came up meanwhile may
     // stand at the unit's old position. Not listed: not back yet.
-    const uint32_t n = midi_.number_of_destinations();
-    uint32_t index = 0;
-    while (index < n && index < kMaxListEntries && midi_.endpoint_port_name(midi_.destination(index)) != port) ++index;
-    if (index == n || index == kMaxListEntries) return false;
-    if (!connect_source_at(index)) return false;
+    midi_.number_of_destinations();
+    const int index = position_of(port);
+    if (index < 0) return false;
+    if (!connect_source_at(uint32_t(index))) return false;
     // The request's other fields stay as the last selection set them.
     {
         std::lock_guard<std::mutex> request(send_mutex_);

@@ -72,6 +72,14 @@ public:
     // Takes the unit up again by its port (endpoint_port_name), wherever the list now has
     // it. False when the port is not listed or its source did not connect.
     bool reconnect(const std::string& port);
+    // Why the last connect or reconnect failed, for the user, when the MIDI system said
+    // and the user can mend it (the device's input held by another program); empty when
+    // it succeeded or no such reason was given. Said in the system log and log_line too.
+    const std::string& refusal() const { return refusal_; }
+    // The port (endpoint_port_name) of the list entry at position; empty: none.
+    std::string port_at(uint32_t position);
+    // Where the list, as last counted, has the port (endpoint_port_name); -1: not listed.
+    int position_of(const std::string& port);
     // The unit is gone (the MIDI system removed its source, or the update ended the
     // connection): the flag goes down and lost() follows. Nothing while not connected.
     void end_connection();
@@ -169,6 +177,8 @@ private:
 
     // The MIDI system's status text last written to the system log.
     std::string status_logged_;
+    // Why the last connection was refused (main thread).
+    std::string refusal_;
 };
 
 }  // namespace midi

@@ -326,8 +326,12 @@ void zelv::device_list_opening() {
     picked_entry_ = -1;
     show_midi_status();
     for (uint32_t i = 0; i < names.size(); ++i) ui.device_select->addItem(midi::UnitLink::list_entry(i, names[i]));
-    // A combo box selects its first entry when filled; the list opens with no choice.
-    ui.device_select->setCurrentIndex(-1);
+    // A combo box selects its first entry when filled; the list opens with no choice,
+    // unless the unit that another program held last time is free now: it is picked.
+    const int again = unit_->pick_refused_again();
+    if (again >= 0 && unit_->connection() != unit::Unit::Connection::none) picked_entry_ = again;
+    ui.device_select->setCurrentIndex(picked_entry_);
+    if (again >= 0) show_refusal();
 }
 
 void zelv::device_select() {
@@ -336,6 +340,12 @@ void zelv::device_select() {
     const int entry = ui.device_select->currentIndex();
     if (entry >= 0 && entry == picked_entry_ && unit_->connection() != unit::Unit::Connection::none) return;
     picked_entry_ = unit_->pick(entry) ? entry : -1;
+    show_refusal();
+}
+
+void zelv::show_refusal() {
+    const std::string& why = unit_->connection_refusal();
+    if (!why.empty()) ui.status_text_2->setText(QString::fromStdString(why));
 }
 
 void zelv::show_connection(unit::Unit::Connection connection) {

@@ -112,6 +112,8 @@ private:
     void show_connection(unit::Unit::Connection connection);
     // Shows, where the device list is, what keeps the MIDI system from listing devices.
     void show_midi_status();
+    // Why the MIDI system refused the last pick, in the status line, if it said.
+    void show_refusal();
     void bind_firmware_update();
     void bind_timecode();
     void bind_setup_files();

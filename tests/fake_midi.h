@@ -109,6 +109,8 @@ public:
     // Waits (bounded) until a call left to itself has returned; true when none is on its way.
     bool wait_for_late_call() { return !keeper_ || keeper_->wait_for_late_call(std::chrono::seconds(10)); }
     midi::Status connect_result = 0;
+    // connect_refusal() while connections fail (connect_result): what holds the device.
+    std::string refusal;
     Completion completion = Completion::AtOnce;
     int pauses_before_completion = 0;
     // The delivery thread pauses this long after each packet list (a unit's pace).
@@ -253,6 +255,7 @@ public:
             if (d.destination == e || d.source == e) return d.port.empty() ? d.name : d.port;
         return {};
     }
+    std::string connect_refusal() const override { return connect_result != 0 ? refusal : std::string(); }
     uint64_t input_events_dropped() const override { return dropped_by_backend.load(); }
     // Events that made delivery uncertain (xruns, overruns), as the back end counts them.
     std::atomic<uint64_t> delivery_fault_count{0};

@@ -168,7 +168,11 @@ std::vector<std::string> Unit::open_device_list() {
 bool Unit::pick(int position) {
     // Nothing of a unit connected before carries over to this connection.
     forget(QStringLiteral("another connection started"));
-    if (!link_->connect(position)) return false;
+    if (!link_->connect(position)) {
+        refused_port_ = link_->refusal().empty() ? std::string() : link_->port_at(uint32_t(position));
+        return false;
+    }
+    refused_port_.clear();
     // The identity request; its reply says who the unit is.
     outbox_.send(outbox_.cmd.cmd_zelv_sn_sense);
     set_connection(Connection::identifying);
@@ -177,6 +181,14 @@ bool Unit::pick(int position) {
     timecode_->device_selected();
     update_->connection_made();
     return true;
+}
+
+int Unit::pick_refused_again() {
+    if (refused_port_.empty()) return -1;
+    const int position = link_->position_of(refused_port_);
+    if (position < 0) return -1;
+    pick(position);
+    return position;
 }
 
 bool Unit::reconnect(const std::string& port) {

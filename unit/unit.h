@@ -86,6 +86,15 @@ public:
     std::vector<std::string> open_device_list();
     // Picks the entry at position of the list. False when nothing was connected.
     bool pick(int position);
+    // Why the last pick or reconnection failed, for the user, when the MIDI system said
+    // and the user can mend it ("the MIDI input of ... is in use by another program:
+    // close it, or route through it"); empty otherwise.
+    const std::string& connection_refusal() const { return link_->refusal(); }
+    // After the list was opened again: the entry whose last pick was refused (another
+    // program held it) is picked again, where the list still has it. The position it was
+    // tried at, else -1; connection() says whether it connected, connection_refusal() why
+    // not.
+    int pick_refused_again();
     // Takes up the unit again by its port after it restarted (a firmware update),
     // wherever the list now has it, and asks who it is. False when the port is not
     // listed (not back yet) or its source could not be connected.
@@ -205,6 +214,8 @@ private:
     std::unique_ptr<firmware::UpdateSequence> update_;
 
     Connection connection_ = Connection::none;
+    // The port of the entry whose pick the MIDI system refused last; empty: none.
+    std::string refused_port_;
     std::optional<protocol::Identity> identity_;
     Tabs tabs_ = Tabs::settings;
     ReadOut read_out_ = ReadOut::idle;

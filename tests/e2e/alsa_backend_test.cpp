@@ -338,9 +338,10 @@ TEST_F(AlsaBackend, SysExArrivesWholeAndCompletesTheRequest) {
     request.bytes_to_send = uint32_t(buffer.size());
     request.set_complete(false);
     EXPECT_EQ(service_->send_sysex(&request), 0);  // handed over; the sender finds it gone
-    EXPECT_TRUE(becomes([&] { return service_->delivery_faults() == 1; }));
+    // The count comes first, the reason just after it.
+    EXPECT_TRUE(becomes([&] { return service_->delivery_faults() == 1 && !service_->last_error().empty(); }))
+        << service_->delivery_faults();
     EXPECT_FALSE(request.complete());
-    EXPECT_FALSE(service_->last_error().empty());
     EXPECT_EQ(completions.load(), 2);
 }
 
@@ -550,6 +551,73 @@ TEST_F(AlsaHardware, AFreeDeviceIsWrittenRawAndLetGoOnRelease) {
     EXPECT_EQ(service_->disconnect_source(source_ref(hw_.client, hw_.port)), 0);
     EXPECT_TRUE(becomes([&] { return try_raw_open(hw_.raw) == 0; }));
     EXPECT_EQ(service_->delivery_faults(), 0u);
+}
+
+// Another program holds the card's raw input (amidi -d, jackd's raw MIDI): the kernel
+// refuses the subscription that would hear the unit, and the back end says what holds it,
+// until it is let go.
+TEST_F(AlsaHardware, AnInputAnotherProgramHoldsIsRefusedWithWhatHoldsItUntilItIsFree) {
+    const midi::EndpointRef src = source_ref(hw_.client, hw_.port);
+    ASSERT_EQ(service_->disconnect_source(src), 0);
+    snd_rawmidi_t* in = nullptr;
+    if (const int err = snd_rawmidi_open(&in, nullptr, hw_.raw.c_str(), SND_RAWMIDI_NONBLOCK); err < 0)
+        GTEST_SKIP() << hw_.raw << "'s input is held by another program already (" << snd_strerror(err) << ")";
+    snd_seq_port_info_t* p = nullptr;
+    snd_seq_port_info_alloca(&p);
+    ASSERT_GE(snd_seq_get_any_port_info(peer_->handle(), hw_.client, hw_.port, p), 0);
+    const std::string port_name = snd_seq_port_info_get_name(p);
+
+    EXPECT_EQ(service_->connect_source(src), -EAGAIN);
+    EXPECT_EQ(service_->connect_refusal(), "the MIDI input of " + port_name +
+                                               " is in use by another program: close it, or route through it");
+    snd_rawmidi_close(in);
+    EXPECT_EQ(service_->connect_source(src), 0) << service_->last_error();
+    EXPECT_EQ(service_->connect_refusal(), "");
+    EXPECT_TRUE(send_identity_request()) << service_->last_error();
+}
+
+// Another program holds the card's raw output (amidi -p): neither the raw route nor the
+// sequencer's (the kernel refuses the write subscription, -EAGAIN), and the failure says
+// what holds it.
+TEST_F(AlsaHardware, AnOutputAnotherProgramHoldsSaysWhatHoldsIt) {
+    snd_rawmidi_t* out = nullptr;
+    if (const int err = snd_rawmidi_open(nullptr, &out, hw_.raw.c_str(), SND_RAWMIDI_NONBLOCK); err < 0)
+        GTEST_SKIP() << hw_.raw << " is held by another program already (" << snd_strerror(err) << ")";
+    const int other = peer_->add_port("other program");
+    ASSERT_GE(other, 0);
+    EXPECT_EQ(peer_->subscribe(other, hw_.client, hw_.port), -EAGAIN);
+    static const Bytes identity = {0xF0, 0x2C, 0x5A, 0x56, 0x01, 0xF7};
+    request_.data = identity.data();
+    request_.bytes_to_send = uint32_t(identity.size());
+    request_.set_complete(false);
+    ASSERT_EQ(service_->send_sysex(&request_), 0) << service_->last_error();
+    EXPECT_TRUE(becomes([&] {
+        return service_->last_error().find(" is in use by another program: close it, or route through it") !=
+               std::string::npos;
+    })) << service_->last_error();
+    EXPECT_FALSE(request_.complete());
+    snd_rawmidi_close(out);
+}
+
+// The kernel's software ports, Midi Through and a virmidi card's, take a SysEx addressed
+// to them with no subscription; a card's own MIDI port takes none without one (-ENODEV).
+// The model of the kernel (tests/unit/fake_alsa.h) keeps these rules.
+TEST_F(AlsaBackend, SoftwarePortsOfTheKernelTakeADirectSysExACardsPortOnlyWithASubscription) {
+    int through = -1, through_port = -1, virmidi = -1, virmidi_port = -1;
+    if (!find_port(peer_->handle(), "Midi Through", "Midi Through Port-0", &through, &through_port))
+        GTEST_SKIP() << "no Midi Through here (modprobe snd-seq-dummy)";
+    if (!find_port(peer_->handle(), "Virtual Raw MIDI 0-0", "VirMIDI 0-0", &virmidi, &virmidi_port))
+        GTEST_SKIP() << "no virmidi card here (modprobe snd-virmidi)";
+    const int out = peer_->add_port("sender");
+    ASSERT_GE(out, 0);
+    const Bytes sysex = {0xF0, 0x2C, 0x5A, 0x56, 0x01, 0xF7};
+    EXPECT_GE(peer_->send_sysex_to(out, through, through_port, sysex), 0);
+    EXPECT_GE(peer_->send_sysex_to(out, virmidi, virmidi_port, sysex), 0);
+    HardwarePort hw;
+    std::string why;
+    if (find_hardware_port(peer_->handle(), &hw, &why)) {
+        EXPECT_EQ(peer_->send_sysex_to(out, hw.client, hw.port, sysex), -ENODEV);
+    }
 }
 
 // A service without a client lists nothing and every call fails or does nothing.

@@ -1,5 +1,6 @@
 // The time code tab against the simulated unit over JACK: its MTC in the window, its
-// absence, the transport's exact bytes, and a jam to the system time.
+// absence, the transport's exact bytes, and a jam to the system time; the jam also over
+// the ALSA sequencer, whose queue plays it at its instant.
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -19,27 +20,73 @@ const QRegularExpression kRunning25(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d:\\d\\d
 
 }  // namespace
 
-class TimecodeOverJack : public PanelOverJack {
-protected:
+template <class OverMidi>
+class TimecodeOver : public OverMidi {
+public:
     void connect_panel() {
-        start_panel();
-        open_list();
-        pick(0);
-        ASSERT_TRUE(pump_until([&] { return panel->ui.status_text_1->text() == "zelvar HD connected"; }));
+        this->start_panel();
+        this->open_list();
+        this->pick(this->unit_entry());
+        ASSERT_TRUE(pump_until([&] { return this->panel->ui.status_text_1->text() == "zelvar HD connected"; }));
         // Until the status report is in, the panel knows no standard to jam at.
-        ASSERT_TRUE(read_out_done());
+        ASSERT_TRUE(this->read_out_done());
     }
-    QString reader() const { return panel->ui.mtc_reader_label->text(); }
+    QString reader() const { return this->panel->ui.mtc_reader_label->text(); }
     // The trace lines (with their stamps) of the messages that begin with these bytes.
     std::vector<std::string> trace_lines(const std::string& start) const {
         std::vector<std::string> out;
-        std::ifstream in(trace_path);
+        std::ifstream in(this->trace_path);
         std::string line;
         while (std::getline(in, line))
             if (line.find(" " + start) != std::string::npos) out.push_back(line);
         return out;
     }
 };
+using TimecodeOverJack = TimecodeOver<PanelOverJack>;
+using TimecodeOverAlsa = TimecodeOver<PanelOverAlsa>;
+
+namespace {
+
+template <class Fixture>
+void jam_to_the_system_time(Fixture& t) {
+    t.start_sim();  // 1080i 50: the jam runs at 25 fps
+    ASSERT_NO_FATAL_FAILURE(t.connect_panel());
+    ASSERT_TRUE(pump_until([&] { return t.panel->ui.mtc_status_text_1->text() == "MMC controlled"; }));
+    t.panel->ui.jam_systime_button->click();
+    ASSERT_TRUE(pump_until([&] { return t.log_count("Jam Sync to Systemtime") == 1; }));
+    ASSERT_TRUE(pump_until([&] { return !t.trace_lines("F0 7F 7F 06 02 F7").empty(); }));
+
+    // The locate names a second at the rate of the unit's standard (25 fps), and the play
+    // follows it. How close to that second the play lands is timing, measured by the
+    // benchmark; the manual-clock unit test pins down when the panel sends it.
+    const std::vector<std::string> locates = t.trace_lines("F0 7F 7F 06 44");
+    ASSERT_FALSE(locates.empty());
+    const std::string locate = locates[0];
+    const std::string play = t.trace_lines("F0 7F 7F 06 02 F7")[0];
+    EXPECT_LT(std::stod(locate.substr(0, locate.find(' '))), std::stod(play.substr(0, play.find(' '))))
+        << locate << " / " << play;
+    const Bytes located = hex(locate.substr(locate.find(' ') + 1, locate.find(" |") - locate.find(' ') - 1));
+    ASSERT_EQ(located.size(), 13u) << locate;
+    EXPECT_EQ(located[7] & 0x60, 0x20) << locate;  // 25 fps
+    EXPECT_EQ(located[10], 0) << locate;           // on the second
+
+    // The generator runs from the located second, at 25 fps.
+    ASSERT_TRUE(pump_until([&] { return kRunning25.match(t.reader()).hasMatch(); }));
+    std::istringstream state(t.sim_timecode());
+    std::string source, running, rate, time;
+    state >> source >> running >> rate >> time;
+    EXPECT_EQ(running + " " + rate, "running 25") << locate;
+    int h = 0, m = 0, sec = 0;
+    ASSERT_EQ(std::sscanf(time.c_str(), "%d:%d:%d", &h, &m, &sec), 3) << time;
+    const int located_s = (located[7] & 0x1F) * 3600 + located[8] * 60 + located[9];
+    const int since_located = ((h * 3600 + m * 60 + sec) - located_s + 86400) % 86400;
+    EXPECT_LT(since_located, 60) << time << " against " << locate;
+    // And the panel measures it so.
+    ASSERT_TRUE(
+        pump_until([&] { return t.panel->ui.system_time_status->text().startsWith("MTC frame 00 error"); }));
+}
+
+}  // namespace
 
 TEST_F(TimecodeOverJack, TheGeneratorsTimeShowsAndItsStopShowsMtcNotPresent) {
     start_sim({"--tc-run"});
@@ -95,42 +142,9 @@ TEST_F(TimecodeOverJack, LocatePlayAndStopReachTheUnitAsExactBytes) {
     EXPECT_EQ(sim_timecode().substr(0, 28), "generator stopped 25 10:20:3");
 }
 
-TEST_F(TimecodeOverJack, AJamToTheSystemTimeRunsTheGeneratorOnTheSecond) {
-    start_sim();  // 1080i 50: the jam runs at 25 fps
-    connect_panel();
-    ASSERT_TRUE(pump_until([&] { return panel->ui.mtc_status_text_1->text() == "MMC controlled"; }));
-    panel->ui.jam_systime_button->click();
-    ASSERT_TRUE(pump_until([&] { return log_count("Jam Sync to Systemtime") == 1; }));
-    ASSERT_TRUE(pump_until([&] { return !trace_lines("F0 7F 7F 06 02 F7").empty(); }));
+TEST_F(TimecodeOverJack, AJamToTheSystemTimeRunsTheGeneratorOnTheSecond) { jam_to_the_system_time(*this); }
 
-    // The locate names a second at the rate of the unit's standard (25 fps), and the play
-    // follows it. How close to that second the play lands is timing, measured by the
-    // benchmark; the manual-clock unit test pins down when the panel sends it.
-    const std::vector<std::string> locates = trace_lines("F0 7F 7F 06 44");
-    ASSERT_FALSE(locates.empty());
-    const std::string locate = locates[0];
-    const std::string play = trace_lines("F0 7F 7F 06 02 F7")[0];
-    EXPECT_LT(std::stod(locate.substr(0, locate.find(' '))), std::stod(play.substr(0, play.find(' '))))
-        << locate << " / " << play;
-    const Bytes located = hex(locate.substr(locate.find(' ') + 1, locate.find(" |") - locate.find(' ') - 1));
-    ASSERT_EQ(located.size(), 13u) << locate;
-    EXPECT_EQ(located[7] & 0x60, 0x20) << locate;  // 25 fps
-    EXPECT_EQ(located[10], 0) << locate;           // on the second
-
-    // The generator runs from the located second, at 25 fps.
-    ASSERT_TRUE(pump_until([&] { return kRunning25.match(reader()).hasMatch(); }));
-    std::istringstream state(sim_timecode());
-    std::string source, running, rate, time;
-    state >> source >> running >> rate >> time;
-    EXPECT_EQ(running + " " + rate, "running 25") << locate;
-    int h = 0, m = 0, sec = 0;
-    ASSERT_EQ(std::sscanf(time.c_str(), "%d:%d:%d", &h, &m, &sec), 3) << time;
-    const int located_s = (located[7] & 0x1F) * 3600 + located[8] * 60 + located[9];
-    const int since_located = ((h * 3600 + m * 60 + sec) - located_s + 86400) % 86400;
-    EXPECT_LT(since_located, 60) << time << " against " << locate;
-    // And the panel measures it so.
-    ASSERT_TRUE(pump_until([&] { return panel->ui.system_time_status->text().startsWith("MTC frame 00 error"); }));
-}
+TEST_F(TimecodeOverAlsa, AJamToTheSystemTimeRunsTheGeneratorOnTheSecond) { jam_to_the_system_time(*this); }
 
 TEST_F(TimecodeOverJack, TheLtcReadersTimeCodeAndAJamToIt) {
     start_sim({"--tc-source", "reader", "--tc-run", "--tc-offset", "-250"});

@@ -396,6 +396,10 @@ PrivateJackServer::PrivateJackServer(int period_frames, int sample_rate, bool sy
     }
     name_ = prefix + std::to_string(slot_);
     log_path_ = "/tmp/" + name_ + ".jackd.log";
+    if (const char* daemon = std::getenv("ZELVAR_TEST_JACK"); daemon && std::string(daemon) == "pipewire") {
+        pipewire_conf_ = "/tmp/" + name_ + ".pipewire.conf";
+        write_pipewire_conf();
+    }
     try {
         start();
     } catch (...) {
@@ -411,8 +415,46 @@ void PrivateJackServer::release_name() {
     lock_fd_ = -1;
 }
 
+void PrivateJackServer::write_pipewire_conf() {
+    // The daemon's own few modules and a dummy driver at the server's period and rate;
+    // nothing of the machine's sound devices, no D-Bus, no session manager.
+    const std::string rate = std::to_string(rate_), period = std::to_string(period_);
+    std::ofstream conf(pipewire_conf_);
+    conf << "context.properties = {\n"
+            "    core.daemon = true\n"
+            "    core.name = " << name_ << "\n"
+            "    support.dbus = false\n"
+            "    default.clock.rate = " << rate << "\n"
+            "    default.clock.allowed-rates = [ " << rate << " ]\n"
+            "    default.clock.quantum = " << period << "\n"
+            "    default.clock.min-quantum = " << period << "\n"
+            "    default.clock.max-quantum = " << period << "\n"
+            "}\n"
+            "context.spa-libs = {\n"
+            "    audio.convert.* = audioconvert/libspa-audioconvert\n"
+            "    support.* = support/libspa-support\n"
+            "}\n"
+            "context.modules = [\n"
+            "    { name = libpipewire-module-protocol-native }\n"
+            "    { name = libpipewire-module-metadata }\n"
+            "    { name = libpipewire-module-spa-node-factory }\n"
+            "    { name = libpipewire-module-client-node }\n"
+            // Without it no client is let in.
+            "    { name = libpipewire-module-access }\n"
+            "    { name = libpipewire-module-adapter }\n"
+            "    { name = libpipewire-module-link-factory }\n"
+            "]\n"
+            "context.objects = [\n"
+            "    { factory = spa-node-factory\n"
+            "      args = { factory.name = support.node.driver node.name = Dummy-Driver\n"
+            "               node.group = pipewire.dummy priority.driver = 20000 } }\n"
+            "]\n";
+    if (!conf) throw std::runtime_error("private PipeWire server: cannot write " + pipewire_conf_);
+}
+
 PrivateJackServer::~PrivateJackServer() {
     stop();
+    if (!pipewire_conf_.empty()) unlink(pipewire_conf_.c_str());
     unlink(log_path_.c_str());
     release_name();
 }
@@ -443,6 +485,7 @@ void PrivateJackServer::start_once() {
     argv.push_back(std::to_string(rate_));
     argv.push_back("-p");
     argv.push_back(std::to_string(period_));
+    if (!pipewire_conf_.empty()) argv = {"pipewire", "-c", pipewire_conf_};
     process_ = std::make_unique<ChildProcess>(argv, options);
 
     // Ready when a client can connect. libjack's messages about the failed attempts are

@@ -156,6 +156,11 @@ private:
 //
 // realtime: `-R` in place of `--no-realtime`, as a desktop's JACK runs (the server and
 // its clients' process threads get real-time priority where the user may have it).
+//
+// With ZELVAR_TEST_JACK=pipewire the server is a PipeWire daemon of our own instead, its
+// dummy driver at that period and rate, its socket NAME in $XDG_RUNTIME_DIR: the test
+// program and its children run under pw-jack (PipeWire's libjack), which takes the server
+// name as PipeWire's. No session manager runs; the clients connect their ports themselves.
 class PrivateJackServer {
 public:
     explicit PrivateJackServer(int period_frames = 64, int sample_rate = 48000,
@@ -181,6 +186,7 @@ public:
 
 private:
     void start_once();
+    void write_pipewire_conf();
     void remove_leftovers();
     void release_name();
 
@@ -188,6 +194,7 @@ private:
     int slot_;
     int lock_fd_ = -1;
     std::string log_path_;
+    std::string pipewire_conf_;  // the PipeWire daemon's configuration; empty: jackd
     int period_;
     int rate_;
     bool synchronous_;

@@ -206,6 +206,20 @@ const Case kCases[] = {
     {"a MIDI 2.0 client's port: never a raw device",
      [](World& w) { w.unit = w.alsa->plug_card(1, "zelvar HD", true); }, nothing, 1, Way::kSequencer, true, 0, {},
      false, [](World& w) { EXPECT_TRUE(w.alsa->record().raw_open_threads.empty()); }},
+    {"a virmidi card's port (a software port of the kernel's): the sequencer, whole, never its raw device",
+     [](World& w) { w.unit = w.alsa->plug_virmidi(1); }, nothing, 2, Way::kSequencer, true, 0, {}, false,
+     [](World& w) { EXPECT_TRUE(w.alsa->record().raw_open_threads.empty()); }},
+    {"a card's port whose raw output another program holds: neither route, and the failure says what holds it",
+     [](World& w) {
+         card_unit(w);
+         ASSERT_EQ(w.alsa->hold_raw_output(1, true), 0);
+     },
+     nothing, 1, Way::kNowhere, false, 1, {}, false,
+     [](World& w) {
+         EXPECT_EQ(w.service->last_error(),
+                   "the MIDI output of zelvar HD MIDI 1 is in use by another program: close it, or route through it");
+         EXPECT_FALSE(w.alsa->subscribed(FakeAlsa::kPanel, kOutPort, w.unit, 0));
+     }},
     {"a run of frames through the sequencer to a card's port: each waits for the wire, none is cut", busy_card_unit,
      nothing, 6, Way::kSequencer, true, 0, {}, false, nullptr},
     {"a receiver whose input is full for a while: refused whole, sent again, arrives once", program_unit,
@@ -365,6 +379,61 @@ TEST_P(AlsaBackendCases, RouteResultAndInput) {
 
 INSTANTIATE_TEST_SUITE_P(Kernel, AlsaBackendCases, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) { return "case_" + std::to_string(info.index); });
+
+// A card's input that another program holds (amidi -d): the subscription is refused, and
+// the back end says what holds the unit, until it is free.
+TEST(AlsaBackend, ACardWhoseInputAnotherProgramHoldsIsRefusedWithWhatHoldsIt) {
+    World w;
+    card_unit(w);
+    ASSERT_EQ(w.alsa->hold_raw_input(1, true), 0);
+    w.start();
+    ASSERT_EQ(w.service->number_of_sources(), 1u);
+    EXPECT_EQ(w.service->connect_source(source_ref(w.unit, 0)), -EAGAIN);
+    EXPECT_EQ(w.service->connect_refusal(),
+              "the MIDI input of zelvar HD MIDI 1 is in use by another program: close it, or route through it");
+    EXPECT_FALSE(w.alsa->subscribed(w.unit, 0, FakeAlsa::kPanel, kInPort));
+    // Another failure is no refusal.
+    EXPECT_NE(w.service->connect_source(source_ref(77, 0)), 0);
+    EXPECT_EQ(w.service->connect_refusal(), "");
+    // Let go of: connected, and now the sequencer holds the input.
+    ASSERT_EQ(w.alsa->hold_raw_input(1, false), 0);
+    EXPECT_EQ(w.service->connect_source(source_ref(w.unit, 0)), 0) << w.service->last_error();
+    EXPECT_EQ(w.service->connect_refusal(), "");
+    EXPECT_EQ(w.alsa->hold_raw_input(1, true), -EBUSY);
+}
+
+// What libasound would print on standard error reaches the program's diagnostics on the
+// main thread, from whichever thread it came; once the service has gone, it does not.
+TEST(AlsaBackend, LibasoundsOwnMessagesGoToTheDiagnosticsOnTheMainThread) {
+    std::mutex mutex;
+    std::deque<std::function<void()>> posted;
+    std::vector<std::string> said;
+    auto service = make_alsa_service([&](std::function<void()> work) {
+        std::lock_guard<std::mutex> lock(mutex);
+        posted.push_back(std::move(work));
+    });
+    service->set_diagnostics([&](const std::string& m) { said.push_back(m); });
+    auto run_posted = [&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        while (!posted.empty()) {
+            posted.front()();
+            posted.pop_front();
+        }
+    };
+    std::thread([] { snd_lib_error("rawmidi_hw.c", 352, "snd_rawmidi_hw_open", EBUSY, "open %s failed", "/dev/snd/midiC1D0"); })
+        .join();
+    EXPECT_TRUE(said.empty());  // not on the thread that said it
+    run_posted();
+    EXPECT_EQ(said, std::vector<std::string>{
+                        "ALSA lib snd_rawmidi_hw_open: open /dev/snd/midiC1D0 failed: Device or resource busy"});
+    service.reset();
+    testing::internal::CaptureStderr();
+    snd_lib_error("rawmidi_hw.c", 352, "snd_rawmidi_hw_open", EBUSY, "open %s failed", "/dev/snd/midiC2D0");
+    const std::string printed = testing::internal::GetCapturedStderr();
+    run_posted();
+    EXPECT_EQ(said.size(), 1u);
+    EXPECT_NE(printed.find("midiC2D0"), std::string::npos);  // libasound's own printing again
+}
 
 TEST(AlsaBackend, AMessageToTheRawDeviceCompletesOnlyOnceDrained) {
     World w;

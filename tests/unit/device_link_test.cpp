@@ -67,6 +67,51 @@ TEST_F(DeviceLink, AFailedConnectionLeavesTheFlagDownAndSendsNothing) {
     EXPECT_EQ(z->ui.status_text_1->text(), "zelvar HD not connected");
 }
 
+// The device's input is held by another program (amidi -d, jackd's raw MIDI): the user
+// reads what holds it, in the status line and the log, and the unit is picked by itself
+// when the list is opened again once it is free.
+TEST_F(DeviceLink, AUnitAnotherProgramHoldsIsSaidAndPickedByItselfOnceFree) {
+    const std::string held =
+        "the MIDI input of Serial MIDI 1 is in use by another program: close it, or route through it";
+    fake->add_devices({"other"});
+    fake->connect_result = -EAGAIN;
+    fake->refusal = held;
+    pick(1);
+    EXPECT_FALSE(z->unit().link().connected());
+    EXPECT_TRUE(fake->sent.empty());
+    EXPECT_EQ(z->ui.status_text_1->text(), "zelvar HD not connected");
+    EXPECT_EQ(z->ui.status_text_2->text().toStdString(), held);
+    EXPECT_EQ(log_count(QString::fromStdString(held)), 1);
+    // Still held: refused again, and said again.
+    open_list();
+    EXPECT_FALSE(z->unit().link().connected());
+    EXPECT_EQ(z->ui.status_text_2->text().toStdString(), held);
+    EXPECT_EQ(z->ui.device_select->currentIndex(), -1);
+    // Free, and listed elsewhere now: found by its port, picked and asked who it is.
+    fake->connect_result = 0;
+    fake->devices.insert(fake->devices.begin(), {"Synth", 1500, 2500, "Synth:midi"});
+    open_list();
+    EXPECT_TRUE(z->unit().link().connected());
+    EXPECT_EQ(fake->connected, std::vector<midi::EndpointRef>{fake->devices[2].source});
+    EXPECT_EQ(z->ui.device_select->currentIndex(), 2);
+    EXPECT_EQ(fake->sent, std::vector<Bytes>{kSnSense});
+    EXPECT_EQ(z->ui.status_text_2->text(), "");
+    // Picked once: the next opening of the list leaves the choice to the user.
+    open_list();
+    EXPECT_FALSE(z->unit().link().connected());
+    EXPECT_EQ(z->ui.device_select->currentIndex(), -1);
+}
+
+// A failure the MIDI system gives no reason for is not a refusal: nothing is picked by itself.
+TEST_F(DeviceLink, AConnectionThatFailsForNoGivenReasonIsNotTakenUpAgain) {
+    fake->connect_result = -1;
+    pick(0);
+    fake->connect_result = 0;
+    open_list();
+    EXPECT_FALSE(z->unit().link().connected());
+    EXPECT_EQ(z->ui.status_text_2->text(), "");
+}
+
 TEST_F(DeviceLink, NothingSelectedChangesNothing) {
     open_list();
     z->ui.device_select->setCurrentIndex(-1);

@@ -1,14 +1,19 @@
 // A model of the kernel's sequencer and raw MIDI devices behind the ALSA back end's table
 // of libasound calls (link/alsa_lib.h), for the back end's unit tests. It keeps the
 // kernel's rules that the back end depends on:
-// - a card's port passes events to its device only while a write subscription to it
-//   stands (else -ENODEV); the first such subscription holds the device's raw output, so
-//   that a raw open is then busy (-EBUSY at once when non-blocking; a blocking open would
-//   sleep until it is free, which the model records instead of doing), and a
-//   subscription while the raw output is open is refused (-EBUSY);
+// - a card's port (its MIDI client's, of hardware type) passes events to its device only
+//   while a write subscription to it stands (else -ENODEV); the first such subscription
+//   holds the device's raw output, so that a raw open is then busy (-EBUSY at once when
+//   non-blocking; a blocking open would sleep until it is free, which the model records
+//   instead of doing), and a write subscription while another program has the raw output
+//   open is refused (-EAGAIN); so, the other way, the first read subscription from the
+//   port opens the raw input, and is refused (-EAGAIN) while another program holds it
+//   (amidi -d, jackd's raw MIDI);
 // - the driver copies a SysEx event into its output buffer (4096 bytes, emptied at the
 //   wire's 320 µs a byte on the model's clock) in 32-byte pieces while they fit and
 //   drops the rest, with no error to the sender;
+// - the kernel's other clients (Midi Through, a virmidi card's port: software ports)
+//   take an event addressed to them whole, with or without a subscription;
 // - a program's port whose input pool is full refuses a whole event (-EAGAIN);
 // - an event sent to a missing port fails (-ENOENT), to a port without WRITE (-EPERM);
 // - a client's input queue that overflows loses the event and, at the next read, the
@@ -46,6 +51,10 @@ public:
     static constexpr int kOtherProgram = 129;  // a bridge, a DAW: subscribes to ports
     static constexpr size_t kDriverBuffer = 4096;
     static constexpr int64_t kWireUsPerByte = 320;
+    // The kernel's own software ports (Midi Through, virmidi); a card's MIDI port is of
+    // hardware type instead.
+    static constexpr unsigned kSoftwarePortType =
+        SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_SOFTWARE | SND_SEQ_PORT_TYPE_PORT;
 
     FakeAlsa() {
         wake_fd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
@@ -57,7 +66,7 @@ public:
         Client& through = clients_[14];
         through.name = "Midi Through";
         through.kernel = true;
-        through.ports[0] = port_of("Midi Through Port-0", kDuplex, SND_SEQ_PORT_TYPE_MIDI_GENERIC);
+        through.ports[0] = port_of("Midi Through Port-0", kDuplex, kSoftwarePortType);
         Client& other = clients_[kOtherProgram];
         other.name = "other program";
         other.ports[0] = port_of("port", kDuplex, SND_SEQ_PORT_TYPE_SOFTWARE);  // not listed as a device
@@ -96,6 +105,44 @@ public:
         raw.open = false;
         raw.buffered = 0;
         return client;
+    }
+    // A virmidi card: a kernel client of the card with one software port (port 0), whose
+    // raw device is the other end (what the port receives, a program reads there); its
+    // number.
+    int plug_virmidi(int card) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const int client = card_client(card);
+        Client& c = clients_[client];
+        c = Client{};
+        c.name = "Virtual Raw MIDI " + std::to_string(card) + "-0";
+        c.kernel = true;
+        c.card = card;
+        c.ports[0] = port_of("VirMIDI " + std::to_string(card) + "-0", kDuplex, kSoftwarePortType);
+        RawDevice& raw = raw_[raw_name(card)];
+        raw.name = "Virtual Raw MIDI";
+        raw.subname = "";
+        raw.present = true;
+        raw.open = false;
+        raw.buffered = 0;
+        return client;
+    }
+    // Another program opens the card's raw input (amidi -d), or lets go of it; -EBUSY
+    // while the sequencer holds it for a read subscription from the card's port.
+    int hold_raw_input(int card, bool hold) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        RawDevice& raw = raw_[raw_name(card)];
+        if (hold && has_read_subscription_locked(key(card_client(card), 0))) return -EBUSY;
+        raw.input_held = hold;
+        return 0;
+    }
+    // Another program opens the card's raw output (amidi -p), or lets go of it; -EBUSY
+    // while it is open, or held for a write subscription.
+    int hold_raw_output(int card, bool hold) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        RawDevice& raw = raw_[raw_name(card)];
+        if (hold && (raw.open || has_write_subscription_locked(key(card_client(card), 0)))) return -EBUSY;
+        raw.open = hold;
+        return 0;
     }
     // The card goes: its ports and client leave (announced unless `announce` is false:
     // the back end has not heard of it yet), and its raw device with them.
@@ -279,6 +326,7 @@ private:
         std::string name, subname;
         bool present = false;
         bool open = false;
+        bool input_held = false;  // another program has the raw input open
         int generation = 0;
         int64_t buffered = 0;
         std::vector<Bytes> messages;  // one entry a drained write
@@ -306,11 +354,23 @@ private:
         auto p = c->second.ports.find(port);
         return p == c->second.ports.end() ? nullptr : &p->second;
     }
+    // The raw device of a card's MIDI port; none for any other port.
     RawDevice* raw_of_locked(int client, int port) {
         auto c = clients_.find(client);
-        if (c == clients_.end() || c->second.card < 0 || port != 0) return nullptr;
+        if (c == clients_.end() || c->second.card < 0 || port != 0 || !card_port_locked(client, port)) return nullptr;
         auto it = raw_.find(raw_name(c->second.card));
         return it == raw_.end() ? nullptr : &it->second;
+    }
+    // A card's MIDI port, which follows a driver's rules; not the kernel's software ports.
+    bool card_port_locked(int client, int port) {
+        auto c = clients_.find(client);
+        const Port* p = port_locked(client, port);
+        return c != clients_.end() && c->second.kernel && p && (p->type & SND_SEQ_PORT_TYPE_HARDWARE);
+    }
+    bool has_read_subscription_locked(int source) const {
+        for (const auto& s : subscriptions_)
+            if (s.first == source) return true;
+        return false;
     }
     bool has_write_subscription_locked(int dest) const {
         for (const auto& s : subscriptions_)
@@ -320,9 +380,13 @@ private:
     int subscribe_locked(int from, int to) {
         if (!port_locked(from >> 8, from & 0xFF) || !port_locked(to >> 8, to & 0xFF)) return -EINVAL;
         if (subscriptions_.count({from, to})) return -EBUSY;
-        // The first write subscription to a card's port opens the device's raw output.
+        // The first write subscription to a card's port opens the device's raw output, the
+        // first read subscription its raw input: refused while another program has it.
         if (RawDevice* raw = raw_of_locked(to >> 8, to & 0xFF); raw && raw->open && !has_write_subscription_locked(to))
-            return -EBUSY;
+            return -EAGAIN;
+        if (RawDevice* raw = raw_of_locked(from >> 8, from & 0xFF);
+            raw && raw->input_held && !has_read_subscription_locked(from))
+            return -EAGAIN;
         subscriptions_.insert({from, to});
         return 0;
     }
@@ -646,7 +710,8 @@ inline int FakeAlsa::rawmidi_open_output(const std::string& device, int mode,
     // Busy: open already, or held by the sequencer for a write subscription to its port.
     bool busy = raw.open;
     for (const auto& [id, c] : clients_)
-        if (c.card >= 0 && raw_name(c.card) == device && has_write_subscription_locked(key(id, 0))) busy = true;
+        if (c.card >= 0 && raw_name(c.card) == device && card_port_locked(id, 0) && has_write_subscription_locked(key(id, 0)))
+            busy = true;
     if (busy) {
         if (!(mode & SND_RAWMIDI_NONBLOCK)) record_.blocking_open_of_busy_device = true;
         return -EBUSY;
@@ -664,8 +729,7 @@ inline int FakeAlsa::output_locked(snd_seq_event_t* ev) {
     const auto* data = static_cast<const uint8_t*>(ev->data.ext.ptr);
     const Bytes bytes(data, data + ev->data.ext.len);
     const int written = int(sizeof(snd_seq_event_t) + bytes.size());
-    const Client& c = clients_[ev->dest.client];
-    if (c.kernel) {
+    if (card_port_locked(ev->dest.client, ev->dest.port)) {
         if (!has_write_subscription_locked(key(ev->dest.client, ev->dest.port))) return -ENODEV;
         // The driver: 32-byte pieces while they fit, the rest dropped; no error.
         Bytes passed;
