@@ -112,18 +112,18 @@ inline std::optional<int> audio_reference(ReportBytes m) {
 }
 inline std::optional<int> sample_rate(ReportBytes m) { return index_or_none(sample_rate_index(m[19], m[20])); }
 
-constexpr ValueWord kVideoReference[] = {{"internal", "Internal"},
+inline constexpr ValueWord kVideoReference[] = {{"internal", "Internal"},
                                          {"external-pal", "External PAL"},
                                          {"external-ntsc", "External NTSC"},
                                          {"external-tri-level", "External tri-level"}};
-constexpr ValueWord kGenlockMode[] = {{"syncs-only", "Syncs only"}, {"subcarrier", "Subcarrier"}};
-constexpr ValueWord kBlackBurst[] = {{"usa", "USA"}, {"japan", "Japan"}};
-constexpr ValueWord kSdStandard[] = {{"ntsc", kSdTitles[0]},
+inline constexpr ValueWord kGenlockMode[] = {{"syncs-only", "Syncs only"}, {"subcarrier", "Subcarrier"}};
+inline constexpr ValueWord kBlackBurst[] = {{"usa", "USA"}, {"japan", "Japan"}};
+inline constexpr ValueWord kSdStandard[] = {{"ntsc", kSdTitles[0]},
                                      {"pal25", kSdTitles[1]},
                                      {"pal24", kSdTitles[2]},
                                      {"pal23.98", kSdTitles[3]},
                                      {"bw30", kSdTitles[4]}};
-constexpr ValueWord kHdStandard[] = {
+inline constexpr ValueWord kHdStandard[] = {
     {"1080i47.95", kHdTitles[0]},  {"1080i48", kHdTitles[1]},     {"1080i50", kHdTitles[2]},
     {"1080i59.94", kHdTitles[3]},  {"1080i60", kHdTitles[4]},     {"1080p23.98", kHdTitles[5]},
     {"1080p24", kHdTitles[6]},     {"1080p25", kHdTitles[7]},     {"1080p29.97", kHdTitles[8]},
@@ -131,9 +131,9 @@ constexpr ValueWord kHdStandard[] = {
     {"1080p60", kHdTitles[12]},    {"720p23.98", kHdTitles[13]},  {"720p24", kHdTitles[14]},
     {"720p25", kHdTitles[15]},     {"720p29.97", kHdTitles[16]},  {"720p30", kHdTitles[17]},
     {"720p50", kHdTitles[18]},     {"720p59.94", kHdTitles[19]},  {"720p60", kHdTitles[20]}};
-constexpr ValueWord kSdOrHd[] = {{"sd", "SD"}, {"hd", "HD"}};
-constexpr ValueWord kOutput6[] = {{"sd", "SD"}, {"hd", "HD"}, {"black", "Black"}};
-constexpr ValueWord kAudioReference[] = {{"follow-video", "Follow video"},
+inline constexpr ValueWord kSdOrHd[] = {{"sd", "SD"}, {"hd", "HD"}};
+inline constexpr ValueWord kOutput6[] = {{"sd", "SD"}, {"hd", "HD"}, {"black", "Black"}};
+inline constexpr ValueWord kAudioReference[] = {{"follow-video", "Follow video"},
                                          {"word-clock-44.1", "Word clock 44.1 kHz"},
                                          {"word-clock-44.1-pull-down", "Word clock 44.1 kHz pull-down"},
                                          {"word-clock-48", "Word clock 48 kHz"},
@@ -148,16 +148,16 @@ constexpr ValueWord kAudioReference[] = {{"follow-video", "Follow video"},
                                          {"ltc25", "LTC 25 fps"},
                                          {"ltc29.97", "LTC 29.97 fps"},
                                          {"ltc30", "LTC 30 fps"}};
-constexpr ValueWord kSampleRate[] = {{"48k", "48 kHz"},           {"48k+4%", "48 kHz + 4%"},
+inline constexpr ValueWord kSampleRate[] = {{"48k", "48 kHz"},           {"48k+4%", "48 kHz + 4%"},
                                      {"48k+0.1%", "48 kHz + 0.1%"}, {"48k-0.1%", "48 kHz - 0.1%"},
                                      {"48k-4%", "48 kHz - 4%"},     {"44.1k", "44.1 kHz"},
                                      {"44.1k+4%", "44.1 kHz + 4%"}, {"44.1k+0.1%", "44.1 kHz + 0.1%"},
                                      {"44.1k-0.1%", "44.1 kHz - 0.1%"}, {"44.1k-4%", "44.1 kHz - 4%"}};
-constexpr ValueWord kMultiples[] = {{"x1", "x1"}, {"x2", "x2"}, {"x4", "x4"}};
-constexpr ValueWord kWordClock78[] = {{"x1", "x1"},         {"x2", "x2"},         {"x4", "x4"},
+inline constexpr ValueWord kMultiples[] = {{"x1", "x1"}, {"x2", "x2"}, {"x4", "x4"}};
+inline constexpr ValueWord kWordClock78[] = {{"x1", "x1"},         {"x2", "x2"},         {"x4", "x4"},
                                       {"x256", "x256 (super clock)"}, {"aes-x1", "AES x1"},
                                       {"aes-x2", "AES x2"}, {"pilot", "Pilot"}};
-constexpr ValueWord kX1X2[] = {{"x1", "x1"}, {"x2", "x2"}};
+inline constexpr ValueWord kX1X2[] = {{"x1", "x1"}, {"x2", "x2"}};
 
 }  // namespace choices
 
