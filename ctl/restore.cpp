@@ -1,7 +1,6 @@
 // restore: a set-up file back on the unit. The whole file is checked first; then what
 // differs from the unit is shown (--dry-run stops there), only that is written, and the
 // unit is read out again and compared with the file.
-#include <QFile>
 #include <QFileInfo>
 
 #include <vector>
@@ -9,6 +8,7 @@
 #include "ctl/commands.h"
 #include "ctl/output.h"
 #include "ctl/session.h"
+#include "unit/outside_text.h"
 #include "unit/setup_file.h"
 #include "unit/setup_restore.h"
 
@@ -29,9 +29,7 @@ const char kNothingWritten[] = "Restore interrupted before anything was written:
 int restore(const Options& options) {
     // The whole file first: nothing goes to the unit from a file with a fault.
     const QString path = setup_path(options.words[0]);
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly)) return fail(Exit::usage, QStringLiteral("%1: %2").arg(path, in.errorString()));
-    const unit::SetupFileRead read = unit::read_setup_file(in.readAll());
+    const unit::SetupFileRead read = unit::read_setup_file_at(path);
     if (!read.file) return fail(Exit::usage, QStringLiteral("%1: %2").arg(path, read.fault));
     const unit::SetupFile& file = *read.file;
 
@@ -55,7 +53,7 @@ int restore(const Options& options) {
     auto is_name = [](const unit::SetupItem& i) { return i.kind == unit::SetupItem::Kind::name; };
     for (const unit::SetupItem& i : shown_items) {
         const bool skipped = is_name(i) && !options.names;
-        print(unit::item_line(i) + (skipped ? QStringLiteral("  (not written without --names)") : QString()) +
+        print(unit::escaped(unit::item_line(i)) + (skipped ? QStringLiteral("  (not written without --names)") : QString()) +
               QLatin1Char('\n'));
     }
     if (options.dry_run) {

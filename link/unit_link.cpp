@@ -1,6 +1,7 @@
 #include "link/unit_link.h"
 
 #include "log/system_log.h"
+#include "unit/outside_text.h"
 
 namespace midi {
 
@@ -55,7 +56,8 @@ std::vector<std::string> UnitLink::port_names() {
 }
 
 QString UnitLink::list_entry(uint32_t index, const std::string& name) {
-    return QStringLiteral("%1:  %2").arg(index).arg(QString::fromStdString(name));
+    // A device names itself: its control characters are shown escaped.
+    return QStringLiteral("%1:  %2").arg(index).arg(unit::escaped(QString::fromStdString(name)));
 }
 
 std::string UnitLink::status_text() {

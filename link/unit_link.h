@@ -55,7 +55,8 @@ public:
     std::vector<std::string> device_names();
     // The destinations' port names (what a unit is found by again), in the list's order.
     std::vector<std::string> port_names();
-    // "index:  name", as the device list shows entry index.
+    // "index:  name", as the device list shows entry index (the name's control characters
+    // escaped).
     static QString list_entry(uint32_t index, const std::string& name);
     // What keeps the MIDI system from listing devices (empty: nothing), as it stood when
     // the devices were last counted; said in the system log the first time.

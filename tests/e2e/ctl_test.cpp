@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -357,6 +358,37 @@ TEST_F(CtlOverJack, ABadSetUpFileIsRefusedWithNothingSent) {
         const Run run = ctl({"restore", path});
         EXPECT_EQ(run.exit_code, 2) << f.what << ": " << run.output;
         EXPECT_EQ(run.output.rfind("zelvar-ctl: " + path + ": ", 0), 0u) << f.what << ": " << run.output;
+    }
+    // What is no regular file is not opened (a FIFO would keep the restore waiting), what
+    // is too large not read, and a name's control characters reach the terminal escaped.
+    const std::string fifo = temp_file("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string big = temp_file("big", "{" + head + "}" + std::string(1024 * 1024, ' '));
+    const struct {
+        std::string path;
+        std::string fault;
+    } special[] = {
+        {fifo, "is not a regular file (a FIFO)"},
+        {"/dev/zero", "is not a regular file (a device)"},
+        {::testing::TempDir(), "is not a regular file (a directory)"},
+        {big, "is larger than a set-up file may be (" + std::to_string(head.size() + 2 + 1024 * 1024) +
+                  " bytes, at most 1048576)"},
+        {temp_file("huge", "{" + head + R"(, "profile": 1e19})"), "profile: 1, 2, 3 or 4 is expected"},
+        {temp_file("nul", "{" + head + R"(, "names": ["A\u0000B", "", "", ""]})"),
+         "names[1]: 'A\\x00B' has a control character; a name holds printable characters only"},
+        {temp_file("esc", "{" + head + R"(, "names": ["\u001b]0;x\u0007", "", "", ""]})"),
+         "names[1]: '\\x1b]0;x\\x07' has a control character"},
+        {temp_file("twice", "{" + head + R"(, "profile": 9, "profile": 2})"),
+         "profile: the key is given twice (the second time on line 1)"},
+    };
+    for (const auto& f : special) {
+        for (const char* dry : {"--dry-run", ""}) {
+            std::vector<std::string> words = {"restore", f.path};
+            if (*dry) words.push_back(dry);
+            const Run run = ctl(words, 10000);
+            EXPECT_EQ(run.exit_code, 2) << f.path << ": " << run.output;
+            EXPECT_EQ(run.output.rfind("zelvar-ctl: " + f.path + ": " + f.fault, 0), 0u) << run.output;
+        }
     }
     EXPECT_TRUE(trace().empty());
 }
