@@ -103,6 +103,7 @@ Session::Session(const Options& options) : options_(options) {
     platform.midi = midi_service(options_, main_thread_.poster());
     platform.post = main_thread_.poster();
     platform.firmware_image = options_.image;
+    platform.midi_client_name = "zelvar-ctl";
     unit_ = std::make_unique<unit::Unit>(std::move(platform));
     QObject::connect(unit_.get(), &unit::Unit::setup_changed, [this](unit::Parts parts) {
         if (parts.has(unit::Parts::report)) ++reports_;

@@ -122,10 +122,12 @@ int update_firmware(const Options& options) {
     auto show = [&] {
         if (terminal) {
             const int filled = percent < 0 ? 0 : percent * 30 / 100;
-            print(QStringLiteral("\r[%1%2] %3%  %4\x1b[K")
-                      .arg(QString(filled, QLatin1Char('#')), QString(30 - filled, QLatin1Char(' ')))
-                      .arg(std::max(percent, 0), 3)
-                      .arg(status));
+            // The bar's own carriage return and line clearing go out as they are; the
+            // status beside it is escaped.
+            print_raw(QStringLiteral("\r[%1%2] %3%  %4\x1b[K")
+                          .arg(QString(filled, QLatin1Char('#')), QString(30 - filled, QLatin1Char(' ')))
+                          .arg(std::max(percent, 0), 3)
+                          .arg(unit::escaped(own_words(status))));
             std::fflush(stdout);
         }
     };

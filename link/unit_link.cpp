@@ -1,5 +1,7 @@
 #include "link/unit_link.h"
 
+#include <algorithm>
+
 #include "log/system_log.h"
 #include "unit/outside_text.h"
 
@@ -10,6 +12,11 @@ namespace {
 constexpr int kMessagesPerTurn = 32;
 // Lost messages are reported at most once in this time.
 constexpr int64_t kLostReportIntervalUs = 1000000;
+
+// A port of a zelvar program's own client ("zelvar-ctl:in", "zelvar-panel-01:out").
+bool is_zelvar_program(const std::string& port) {
+    return port.starts_with("zelvar-panel") || port.starts_with("zelvar-ctl");
+}
 }  // namespace
 
 UnitLink::UnitLink(Seams seams, QObject* parent)
@@ -18,7 +25,8 @@ UnitLink::UnitLink(Seams seams, QObject* parent)
       timers_(seams.timers),
       sleep_us_(std::move(seams.sleep_us)),
       monotonic_us_(std::move(seams.monotonic_us)),
-      post_(std::move(seams.post)) {}
+      post_(std::move(seams.post)),
+      client_name_(std::move(seams.client_name)) {}
 
 UnitLink::~UnitLink() { stop_timer(timer_lost_report_); }
 
@@ -28,11 +36,11 @@ void UnitLink::log_no_devices() {
 
 void UnitLink::open() {
     midi_.set_diagnostics([](const std::string& message) { system_log(message); });
-    if (midi_.client_create("my_midi_client", [this](const Notification& m) { notified(m); }) != 0) {
+    if (midi_.client_create(client_name_, [this](const Notification& m) { notified(m); }) != 0) {
         log_no_devices();
         status_logged_ = midi_.status_text();  // said just now
     }
-    midi_.input_port_create("my_midi_in", [this](const PacketList& l) { read(l); });
+    midi_.input_port_create("in", [this](const PacketList& l) { read(l); });
 }
 
 void UnitLink::close() {
@@ -40,18 +48,23 @@ void UnitLink::close() {
     connected_ = false;
 }
 
-std::vector<std::string> UnitLink::device_names() {
+std::vector<uint32_t> UnitLink::listed_endpoints() {
     const uint32_t n = midi_.number_of_destinations();
+    std::vector<uint32_t> listed;
+    for (uint32_t i = 0; i < n && listed.size() < kMaxListEntries; ++i)
+        if (!is_zelvar_program(midi_.endpoint_port_name(midi_.destination(i)))) listed.push_back(i);
+    return listed;
+}
+
+std::vector<std::string> UnitLink::device_names() {
     std::vector<std::string> names;
-    for (uint32_t i = 0; i < n && i < kMaxListEntries; ++i) names.push_back(midi_.endpoint_name(midi_.destination(i)));
+    for (const uint32_t i : listed_endpoints()) names.push_back(midi_.endpoint_name(midi_.destination(i)));
     return names;
 }
 
 std::vector<std::string> UnitLink::port_names() {
-    const uint32_t n = midi_.number_of_destinations();
     std::vector<std::string> names;
-    for (uint32_t i = 0; i < n && i < kMaxListEntries; ++i)
-        names.push_back(midi_.endpoint_port_name(midi_.destination(i)));
+    for (const uint32_t i : listed_endpoints()) names.push_back(midi_.endpoint_port_name(midi_.destination(i)));
     return names;
 }
 
@@ -70,7 +83,10 @@ std::string UnitLink::status_text() {
 
 bool UnitLink::connect_source_at(uint32_t index) {
     selected_device_index_ = uint8_t(index);
-    source_ = midi_.source(selected_device_index_);
+    // Destination i and source i are one device: the list position is looked up once.
+    const std::vector<uint32_t> listed = listed_endpoints();
+    selected_endpoint_ = index < listed.size() ? listed[index] : index + uint32_t(midi_.number_of_destinations());
+    source_ = midi_.source(selected_endpoint_);
     if (midi_.connect_source(source_) != 0) {
         system_log("error MIDIPortConnectSource");
         return false;
@@ -85,7 +101,7 @@ bool UnitLink::connect(int position) {
         return false;
     }
     if (!connect_source_at(selected_device_index_)) return false;
-    const EndpointRef destination = midi_.destination(selected_device_index_);
+    const EndpointRef destination = midi_.destination(selected_endpoint_);
     // The request is aimed at the destination under the send lock (a send from the MIDI
     // input thread may be in flight); only then may sends go out. Completion is observed
     // through the request's flag alone: no completion procedure.
@@ -111,15 +127,14 @@ bool UnitLink::release() {
 bool UnitLink::reconnect(const std::string& port) {
     // The unit's port, wherever the list has it now: a device that came up meanwhile may
     // stand at the unit's old position. Not listed: not back yet.
-    const uint32_t n = midi_.number_of_destinations();
-    uint32_t index = 0;
-    while (index < n && index < kMaxListEntries && midi_.endpoint_port_name(midi_.destination(index)) != port) ++index;
-    if (index == n || index == kMaxListEntries) return false;
-    if (!connect_source_at(index)) return false;
+    const std::vector<std::string> ports = port_names();
+    const auto found = std::find(ports.begin(), ports.end(), port);
+    if (found == ports.end()) return false;
+    if (!connect_source_at(uint32_t(found - ports.begin()))) return false;
     // The request's other fields stay as the last selection set them.
     {
         std::lock_guard<std::mutex> request(send_mutex_);
-        request_.destination = midi_.destination(selected_device_index_);
+        request_.destination = midi_.destination(selected_endpoint_);
     }
     connected_ = true;
     emit unit_connected();

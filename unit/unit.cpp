@@ -86,7 +86,8 @@ Unit::Unit(Platform platform, QObject* parent)
       own_main_thread_(platform.post ? nullptr : std::make_unique<MainThreadQueue>()),
       post_(MainThreadQueue::while_alive(platform.post ? std::move(platform.post) : own_main_thread_->poster(),
                                          alive_)),
-      link_(std::make_unique<midi::UnitLink>(midi::UnitLink::Seams{*midi_, *timers_, sleep_us_, monotonic_us_, post_})),
+      link_(std::make_unique<midi::UnitLink>(midi::UnitLink::Seams{*midi_, *timers_, sleep_us_, monotonic_us_, post_,
+                                                                  platform.midi_client_name})),
       outbox_(*link_),
       settings_(outbox_, setup_),
       calibration_(outbox_, setup_) {

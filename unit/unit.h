@@ -53,6 +53,8 @@ struct Platform {
     // Where the installed image is looked for; empty: share/zelvar-panel beside the
     // program's bin directory.
     QString installed_data_dir;
+    // The MIDI client's name: the program's own.
+    std::string midi_client_name = "zelvar-panel";
 };
 
 // The tab a unit's firmware opens on, and the one it is confined to otherwise.
