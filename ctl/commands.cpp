@@ -1,7 +1,10 @@
 #include "ctl/commands.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
@@ -32,26 +35,42 @@ constexpr double kProbeSeconds = 1;
 
 int list(const Options& options) {
     Session session(options);
-    if (session.devices().empty()) return fail(session.choose_device().exit_code, session.choose_device().why);
+    if (session.devices().empty()) {
+        const Session::Choice none = session.choose_device();
+        return fail(none.exit_code, none.why);
+    }
+    QJsonArray entries;
     for (size_t i = 0; i < session.devices().size(); ++i) {
-        QString line = midi::UnitLink::list_entry(uint32_t(i), session.devices()[i]);
+        const std::string& name = session.devices()[i];
+        QString line = midi::UnitLink::list_entry(uint32_t(i), name);
+        QJsonObject entry{{"index", int(i)}, {"name", QString::fromStdString(name)}, {"unit", QJsonValue()}};
         // Each device is asked who it is; a zelvar HD says at once, another never.
-        if (session.identify(int(i), kProbeSeconds))
-            line += QStringLiteral("  [zelvar HD, %1]").arg(identity_text(*session.unit().identity()));
+        if (session.identify(int(i), kProbeSeconds)) {
+            const protocol::Identity& identity = *session.unit().identity();
+            line += QStringLiteral("  [zelvar HD, %1]").arg(identity_text(identity));
+            entry[QStringLiteral("unit")] = QJsonObject{
+                {"serial", identity.serial},
+                {"firmware", identity.no_firmware() ? QJsonValue() : QJsonValue(identity.firmware)}};
+        }
         session.leave();
         // A device the interrupt cut short is not listed as one that did not answer.
         if (interrupt_requested()) return Exit::interrupted;
-        print(line + QLatin1Char('\n'));
+        if (options.json) entries.append(entry);
+        else print(line + QLatin1Char('\n'));
     }
+    if (options.json) print(QString::fromUtf8(QJsonDocument(entries).toJson(QJsonDocument::Compact)) + QLatin1Char('\n'));
     return Exit::done;
 }
 
-int keys() {
+int keys(const Options& options) {
+    QJsonObject all;
     for (const unit::KeyWords& k : unit::setting_keys()) {
         QStringList words;
         for (const unit::ValueWord& v : k.values) words << QString::fromLatin1(v.word);
-        print(QStringLiteral("%1: %2\n").arg(QString::fromLatin1(k.key), words.join(QLatin1Char(' '))));
+        if (options.json) all[QString::fromLatin1(k.key)] = QJsonArray::fromStringList(words);
+        else print(QStringLiteral("%1: %2\n").arg(QString::fromLatin1(k.key), words.join(QLatin1Char(' '))));
     }
+    if (options.json) print(QString::fromUtf8(QJsonDocument(all).toJson(QJsonDocument::Compact)) + QLatin1Char('\n'));
     return Exit::done;
 }
 
@@ -59,6 +78,34 @@ int keys() {
 
 unit::SetupFile file_of(Session& session) {
     return unit::setup_file_of(session.setup(), *session.unit().identity(), QDateTime::currentDateTimeUtc());
+}
+
+// The status as JSON: every key always there, null where the unit did not report it.
+QJsonObject status_object(Session& session) {
+    const unit::Setup& s = session.setup();
+    QJsonObject o = unit::setup_file_object(file_of(session));
+    o.remove(QStringLiteral("format"));
+    o.remove(QStringLiteral("version"));
+    if (!o.contains(QStringLiteral("profile"))) o[QStringLiteral("profile")] = QJsonValue();
+    if (!o.contains(QStringLiteral("protection"))) o[QStringLiteral("protection")] = QJsonValue();
+    QJsonArray names;
+    for (int i = 0; i < 4; ++i) names.append(s.name(i));
+    o[QStringLiteral("names")] = names;
+    QJsonObject settings = o.value(QStringLiteral("settings")).toObject();
+    for (const unit::KeyWords& k : unit::setting_keys())
+        if (!settings.contains(QString::fromLatin1(k.key))) settings[QString::fromLatin1(k.key)] = QJsonValue();
+    o[QStringLiteral("settings")] = settings;
+    QJsonObject trims = o.value(QStringLiteral("trims")).toObject();
+    for (size_t t = 0; t < unit::kTrimCount; ++t)
+        if (!trims.contains(QString::fromLatin1(unit::trim_key(Trim(t)))))
+            trims[QString::fromLatin1(unit::trim_key(Trim(t)))] = QJsonValue();
+    o[QStringLiteral("trims")] = trims;
+    o[QStringLiteral("modified")] = s.modified;
+    o[QStringLiteral("varispeed")] = s.varispeed_running;
+    o[QStringLiteral("video-reference-follows-audio")] = follows_word_clock(s);
+    o[QStringLiteral("sync-state")] =
+        s.sync_state ? QJsonValue(QString::fromLatin1(protocol::sync_state_text(*s.sync_state))) : QJsonValue();
+    return o;
 }
 
 int status(const Options& options) {
@@ -69,14 +116,8 @@ int status(const Options& options) {
     const protocol::Identity& identity = *session.unit().identity();
     const QString sync = s.sync_state ? QString::fromLatin1(protocol::sync_state_text(*s.sync_state)) : QString();
     if (options.json) {
-        QJsonObject o = unit::setup_file_object(file_of(session));
-        o.remove(QStringLiteral("format"));
-        o.remove(QStringLiteral("version"));
-        o[QStringLiteral("modified")] = s.modified;
-        o[QStringLiteral("varispeed")] = s.varispeed_running;
-        o[QStringLiteral("video-reference-follows-audio")] = follows_word_clock(s);
-        if (!sync.isEmpty()) o[QStringLiteral("sync-state")] = sync;
-        print(QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)) + QLatin1Char('\n'));
+        print(QString::fromUtf8(QJsonDocument(status_object(session)).toJson(QJsonDocument::Compact)) +
+              QLatin1Char('\n'));
     } else {
         QString text = QStringLiteral("model: %1\n").arg(QString::fromLatin1(unit::kModel));
         text += QString::asprintf("serial: %04d\nfirmware: %04d\n", identity.serial, identity.firmware);
@@ -102,14 +143,22 @@ int status(const Options& options) {
 }
 
 int backup(const Options& options) {
+    const QString& target = options.words[0];
     Session session(options);
     QString why;
     if (const int code = session.connect(why); code != Exit::done) return fail(code, why);
     const QByteArray text = unit::setup_file_text(file_of(session));
     session.leave();
-    QSaveFile file(options.words[0]);
+    if (target == QLatin1String("-")) {
+        std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
+        return Exit::done;
+    }
+    // The setups folder is made for a file in it: a fresh account has none yet.
+    const QString folder = QFileInfo(target).absolutePath();
+    if (QDir::cleanPath(folder) == QDir::cleanPath(unit::setups_folder())) QDir().mkpath(folder);
+    QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-        return fail(Exit::usage, QStringLiteral("%1: %2").arg(options.words[0], file.errorString()));
+        return fail(Exit::usage, QStringLiteral("%1: %2").arg(target, file.errorString()));
     return Exit::done;
 }
 
@@ -246,7 +295,7 @@ int update_firmware(const Options& options);
 int run_command(const Options& options) {
     const QString& c = options.command;
     if (c == QLatin1String("list")) return list(options);
-    if (c == QLatin1String("keys")) return keys();
+    if (c == QLatin1String("keys")) return keys(options);
     if (c == QLatin1String("status")) return status(options);
     if (c == QLatin1String("set")) return set(options);
     if (c == QLatin1String("recall")) return recall(options);

@@ -9,6 +9,7 @@
 
 #include "ctl/commands.h"
 #include "ctl/options.h"
+#include "ctl/output.h"
 #include "ctl/session.h"
 #include "log/system_log.h"
 
@@ -32,5 +33,6 @@ int main(int argc, char** argv) {
     // From here on Ctrl+C and SIGTERM end a command between two messages, its MIDI client
     // closed; before, nothing is open that would stay behind.
     ctl::catch_interrupts();
+    ctl::quiet = line.options.quiet;
     return ctl::run_command(line.options);
 }

@@ -33,6 +33,12 @@ inline QString own_words(QString text) {
 inline void print(const QString& text) {
     std::fputs(unit::escaped_lines(own_words(text)).toLocal8Bit().constData(), stdout);
 }
+// -q: what only tells how things go (a restore's differences, an update's steps) is not
+// printed; what was asked for and the faults are.
+inline bool quiet = false;
+inline void note(const QString& text) {
+    if (!quiet) print(text);
+}
 // The program's own control characters (a progress bar's), nothing from outside.
 inline void print_raw(const QString& text) { std::fputs(text.toLocal8Bit().constData(), stdout); }
 // One line on standard error after the program's name; gives the exit code back.

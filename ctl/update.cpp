@@ -90,7 +90,7 @@ int update_firmware(const Options& options) {
     unit::Unit& u = session.unit();
     const protocol::Identity before = *u.identity();
     if (before.current()) {
-        print(QStringLiteral("the unit (%1) has firmware 3.01: no update needed\n").arg(identity_text(before)));
+        note(QStringLiteral("the unit (%1) has firmware 3.01: no update needed\n").arg(identity_text(before)));
         session.leave();
         return Exit::done;
     }
@@ -115,7 +115,7 @@ int update_firmware(const Options& options) {
     }
 
     firmware::UpdateSequence& update = u.firmware_update();
-    const bool terminal = ::isatty(STDOUT_FILENO) == 1;
+    const bool terminal = ::isatty(STDOUT_FILENO) == 1 && !quiet;
     QString status;
     int percent = -1;
     bool updated = false;
@@ -135,7 +135,7 @@ int update_firmware(const Options& options) {
         if (text == status) return;
         status = text;
         if (!terminal) {
-            print(text + QLatin1Char('\n'));
+            note(text + QLatin1Char('\n'));
             std::fflush(stdout);
         }
         show();
@@ -148,7 +148,7 @@ int update_firmware(const Options& options) {
         if (!terminal && update.step() == firmware::UpdateStep::kWriting && update.lines() > 0) {
             const int w = int(uint64_t(update.lines_done()) * 100 / update.lines());
             if (w / 10 != written / 10) {
-                print(QStringLiteral("written: %1%\n").arg(w / 10 * 10));
+                note(QStringLiteral("written: %1%\n").arg(w / 10 * 10));
                 std::fflush(stdout);
             }
             written = w;
@@ -189,7 +189,7 @@ int update_firmware(const Options& options) {
     }
     session.leave();
     if (!updated) return fail(Exit::not_done, status.isEmpty() ? QStringLiteral("the update did not start") : status);
-    print(QStringLiteral("updated to firmware 3.01\n"));
+    note(QStringLiteral("updated to firmware 3.01\n"));
     return Exit::done;
 }
 

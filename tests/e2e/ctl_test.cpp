@@ -18,7 +18,12 @@
 #include <string>
 #include <vector>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include "firmware/sha256.h"
+#include "unit/setup_file.h"
 #include "tests/e2e/panel_fixture.h"
 
 namespace {
@@ -123,23 +128,82 @@ TEST_F(CtlOverJack, ARestoreAfterChangesOnTheFrontPanelGivesTheBackedUpSetUpBack
     const Run dry = ctl({"restore", backup, "--dry-run"});
     EXPECT_EQ(dry.exit_code, 0) << dry.output;
     EXPECT_EQ(dry.output, "sd-standard: bw30 -> pal25\nword-clock-1-6: x4 -> x1\naes: x2 -> x1\n");
+    // As git diff --exit-code: 1 when something differs; quiet, only the exit code.
+    EXPECT_EQ(ctl({"restore", backup, "--dry-run", "--exit-code"}).exit_code, 1);
+    const Run quiet = ctl({"-q", "restore", backup, "--dry-run", "--exit-code"});
+    EXPECT_EQ(quiet.exit_code, 1);
+    EXPECT_EQ(quiet.output, "");
     EXPECT_EQ(unit("2"), "5") << "a dry run writes nothing";
 
     const Run restore = ctl({"restore", backup});
     EXPECT_EQ(restore.exit_code, 0) << restore.output;
     EXPECT_EQ(ctl({"status"}).output, before.output);
     EXPECT_EQ(ctl({"restore", backup}).output, "nothing differs\n");
+    EXPECT_EQ(ctl({"restore", backup, "--dry-run", "--exit-code"}).exit_code, 0);
 
-    // A set-up saved in the user's data folder is restored by its name.
+    // A set-up saved in the user's data folder is restored by its name; the backup makes
+    // the folder on an account that has none yet.
     const std::string data = ::testing::TempDir() + "zelvar-ctl-data-" + std::to_string(getpid());
     ctl_env = {{"XDG_DATA_HOME", data}};
-    ASSERT_EQ(std::system(("mkdir -p " + data + "/zelvar-panel/setups").c_str()), 0);
     ASSERT_EQ(ctl({"backup", data + "/zelvar-panel/setups/studio.json"}).exit_code, 0);
     front_panel("set 18 2");
     const Run by_name = ctl({"restore", "studio"});
     EXPECT_EQ(by_name.output, "aes: x2 -> x1\n");
     EXPECT_EQ(unit("18"), "1");
     EXPECT_EQ(std::system(("rm -r " + data).c_str()), 0);
+}
+
+// What a script reads: JSON that parses with every key there, the unit by its serial
+// number, the help of one command, and a set-up through a pipe.
+TEST_F(CtlOverJack, ScriptsGetJsonTheUnitBySerialAndTheSetUpThroughPipes) {
+    start_sim();
+    auto parsed = [](const std::string& text) {
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error);
+        EXPECT_EQ(error.error, QJsonParseError::NoError) << text;
+        return doc;
+    };
+    const Run list = ctl({"list", "--json"});
+    ASSERT_EQ(list.exit_code, 0) << list.output;
+    const QJsonArray devices = parsed(list.output).array();
+    ASSERT_EQ(devices.size(), 1) << list.output;
+    EXPECT_EQ(devices[0].toObject().value("index").toInt(-1), 0);
+    EXPECT_EQ(devices[0].toObject().value("name").toString(), "zelvar HD");
+    EXPECT_EQ(devices[0].toObject().value("unit").toObject().value("serial").toInt(), 712);
+    EXPECT_EQ(devices[0].toObject().value("unit").toObject().value("firmware").toInt(), 301);
+
+    const QJsonObject keys = parsed(ctl({"keys", "--json"}).output).object();
+    EXPECT_EQ(keys.value("aes").toArray(), QJsonArray({"x1", "x2"}));
+
+    const Run status = ctl({"--device", "#0712", "status", "--json"});
+    ASSERT_EQ(status.exit_code, 0) << status.output;
+    const QJsonObject o = parsed(status.output).object();
+    for (const char* key : {"model", "serial", "firmware", "time", "profile", "names", "settings", "trims", "protection",
+                            "modified", "varispeed", "video-reference-follows-audio", "sync-state"})
+        EXPECT_TRUE(o.contains(key)) << key << ": " << status.output;
+    EXPECT_TRUE(o.value("sync-state").isNull()) << "none reported yet";
+    EXPECT_EQ(o.value("settings").toObject().size(), keys.size());
+    EXPECT_EQ(o.value("trims").toObject().size(), 3);
+    EXPECT_EQ(ctl({"--device", "#0999", "status"}).exit_code, 3);
+
+    const Run help = ctl({"help", "set"});
+    EXPECT_EQ(help.exit_code, 0);
+    EXPECT_EQ(help.output.rfind("Usage: zelvar-ctl [options] set KEY VALUE...\n", 0), 0u) << help.output;
+    EXPECT_EQ(ctl({"set", "--help"}).output, help.output);
+
+    // backup - writes the file on standard output, restore - reads it from standard input.
+    const Run backup = ctl({"backup", "-"});
+    ASSERT_EQ(backup.exit_code, 0);
+    ASSERT_TRUE(unit::read_setup_file(QByteArray::fromStdString(backup.output)).file) << backup.output;
+    front_panel("set 18 2");
+    const std::string output = temp_file("out");
+    std::unique_ptr<ChildProcess> restore = start_ctl({"restore", "-"}, output, true);
+    ASSERT_TRUE(restore->write_line(backup.output));
+    restore->close_stdin();
+    const Run restored = finish(*restore, output);
+    EXPECT_EQ(restored.exit_code, 0) << restored.output;
+    EXPECT_EQ(restored.output, "aes: x2 -> x1\n");
+    EXPECT_EQ(unit("18"), "1");
 }
 
 TEST_F(CtlOverJack, ProfilesAreRecalledSavedAndRenamedAndTheirNamesRestored) {
