@@ -13,6 +13,7 @@
 #include <functional>
 #include <vector>
 
+#include "ctl/lock_state.h"
 #include "ctl/output.h"
 #include "ctl/session.h"
 #include "protocol/tables.h"
@@ -80,6 +81,24 @@ unit::SetupFile file_of(Session& session) {
     return unit::setup_file_of(session.setup(), *session.unit().identity(), QDateTime::currentDateTimeUtc());
 }
 
+// The unit's lock as a running monitor --state last heard it: none when no such monitor
+// keeps one for this unit (then it is unknown: the unit does not say it when asked).
+std::optional<LockState> heard_lock(const Options& options, const protocol::Identity& identity) {
+    const std::optional<LockState> state =
+        read_lock_state(options.state.isEmpty() ? default_lock_state_path() : options.state);
+    if (!state || state->serial != identity.serial || !state->connected || !state->code) return std::nullopt;
+    return state;
+}
+
+// How long ago, in words: "5 s", "3 min", "2 h", "4 days".
+QString age_text(qint64 seconds) {
+    seconds = std::max<qint64>(seconds, 0);
+    if (seconds < 120) return QStringLiteral("%1 s").arg(seconds);
+    if (seconds < 7200) return QStringLiteral("%1 min").arg(seconds / 60);
+    if (seconds < 2 * 86400) return QStringLiteral("%1 h").arg(seconds / 3600);
+    return QStringLiteral("%1 days").arg(seconds / 86400);
+}
+
 // The status as JSON: every key always there, null where the unit did not report it.
 QJsonObject status_object(Session& session) {
     const unit::Setup& s = session.setup();
@@ -105,6 +124,14 @@ QJsonObject status_object(Session& session) {
     o[QStringLiteral("video-reference-follows-audio")] = follows_word_clock(s);
     o[QStringLiteral("sync-state")] =
         s.sync_state ? QJsonValue(QString::fromLatin1(protocol::sync_state_text(*s.sync_state))) : QJsonValue();
+    if (const std::optional<LockState> lock = heard_lock(session.options(), *session.unit().identity())) {
+        QJsonObject heard = lock_object(*lock->code);
+        heard[QStringLiteral("since")] = lock->since.toUTC().toString(Qt::ISODateWithMs);
+        heard[QStringLiteral("age-seconds")] = double(lock->since.secsTo(QDateTime::currentDateTimeUtc()));
+        o[QStringLiteral("lock")] = heard;
+    } else {
+        o[QStringLiteral("lock")] = QJsonValue();
+    }
     return o;
 }
 
@@ -136,6 +163,14 @@ int status(const Options& options) {
         text += QStringLiteral("protection: %1\n").arg(on_off(s.protection.value_or(false)));
         text += QStringLiteral("varispeed: %1\n").arg(s.varispeed_running ? QStringLiteral("running") : QStringLiteral("off"));
         text += QStringLiteral("sync-state: %1\n").arg(sync.isEmpty() ? QStringLiteral("none reported") : sync);
+        if (const std::optional<LockState> lock = heard_lock(options, identity))
+            text += QStringLiteral("lock: %1 (heard %2 ago, at %3)\n")
+                        .arg(QString::fromLatin1(protocol::sync_state_text(protocol::SyncCode(*lock->code))),
+                             age_text(lock->since.secsTo(QDateTime::currentDateTimeUtc())),
+                             lock->since.toUTC().toString(Qt::ISODate));
+        else
+            text += QStringLiteral("lock: unknown (the unit tells lock changes only; zelvar-ctl monitor --state "
+                                   "keeps the last one)\n");
         print(text);
     }
     session.leave();

@@ -22,7 +22,9 @@ const char* const kHelp =
     "  list [--json]            the MIDI devices (index and name); those that answer\n"
     "                           as a zelvar HD with their serial and firmware\n"
     "  keys [--json]            every setting's key with its values\n"
-    "  status [--json]          the unit's identity and whole set-up\n"
+    "  status [--json] [--state FILE]\n"
+    "                           the unit's identity and whole set-up, and its lock as\n"
+    "                           a running monitor --state last heard it\n"
     "  set KEY VALUE...         changes settings, then checks them in the unit's status\n"
     "  recall N                 recalls user profile N (1-4)\n"
     "  save [--name NAME]       stores the settings (and a new name) in the current profile\n"
@@ -37,8 +39,10 @@ const char* const kHelp =
     "  stop                     stops it\n"
     "  jam                      locates the generator to the next second of the system\n"
     "                           time and plays it then\n"
-    "  monitor [--json]         stays connected and prints each change the unit\n"
-    "                           reports, and once a second its time code, until Ctrl+C\n"
+    "  monitor [--json] [--no-timecode] [--interval S] [--state FILE] [--exit-on-loss]\n"
+    "                           stays connected and prints each event with its time:\n"
+    "                           the unit's changes, its lock events and (every S\n"
+    "                           seconds, 1) its time code, until Ctrl+C\n"
     "  update-firmware [--image FILE] [--sha256 HEX] [--unverified] [--yes]\n"
     "                           the firmware update of the panel, after a question;\n"
     "                           only an image that a digest vouches for (see below)\n"
@@ -60,6 +64,12 @@ const char* const kHelp =
     "  --names                  restore: writes the profile names too (each profile\n"
     "                           whose name differs is recalled and stored)\n"
     "  --force                  restore: a file of another model or major firmware too\n"
+    "  --no-timecode            monitor: no time code events\n"
+    "  --interval S             monitor: seconds between two time code events (1)\n"
+    "  --state FILE             monitor: keeps the last lock state heard in FILE;\n"
+    "                           status: reads it (by default\n"
+    "                           $XDG_RUNTIME_DIR/zelvar-monitor.json)\n"
+    "  --exit-on-loss           monitor: exit code 1 at a lock loss or the unit's loss\n"
     "  --image FILE             update-firmware: this image, not the installed ZF0301.dat\n"
     "  --sha256 HEX             update-firmware: the maker's SHA-256 digest of the image\n"
     "                           (64 hex digits); the image is written only when it matches\n"
@@ -106,9 +116,11 @@ const QMap<QString, CommandShape>& commands() {
           "Lists every setting's key with its values. With --json one JSON object: each key\n"
           "with the list of its values.\n"}},
         {QStringLiteral("status"),
-         {0, {QStringLiteral("--json")}, "status [--json]",
-          "Shows the unit's identity and whole set-up. With --json one JSON object with every\n"
-          "key always there (null when the unit did not report it); see zelvar-ctl(1).\n"}},
+         {0, {QStringLiteral("--json"), QStringLiteral("--state")}, "status [--json] [--state FILE]",
+          "Shows the unit's identity and whole set-up, and its lock as a running\n"
+          "`monitor --state` last heard it (from FILE, by default\n"
+          "$XDG_RUNTIME_DIR/zelvar-monitor.json), else \"unknown\". With --json one JSON object\n"
+          "with every key always there (null when not known); see zelvar-ctl(1).\n"}},
         {QStringLiteral("set"),
          {-1, {}, "set KEY VALUE...",
           "Changes settings (an audio reference first), then checks them in the unit's\n"
@@ -142,9 +154,18 @@ const QMap<QString, CommandShape>& commands() {
          {0, {}, "jam",
           "Locates the generator to the next second of the system time and plays it then.\n"}},
         {QStringLiteral("monitor"),
-         {0, {QStringLiteral("--json")}, "monitor [--json]",
-          "Stays connected and prints each change the unit reports, and once a second its\n"
-          "time code, until Ctrl+C (exit code 130) or until the unit goes (4).\n"}},
+         {0,
+          {QStringLiteral("--json"), QStringLiteral("--no-timecode"), QStringLiteral("--interval"),
+           QStringLiteral("--state"), QStringLiteral("--exit-on-loss")},
+          "monitor [--json] [--no-timecode] [--interval S] [--state FILE] [--exit-on-loss]",
+          "Stays connected and prints each event, a line each with its time (ISO 8601): the\n"
+          "unit's changes, its lock events and its time code, until Ctrl+C (exit code 130)\n"
+          "or until the unit goes (4).\n"
+          "  --json          one JSON object a line, typed by \"event\"\n"
+          "  --no-timecode   no time code events\n"
+          "  --interval S    seconds between two time code events (1)\n"
+          "  --state FILE    keeps the last lock state heard in FILE, for status\n"
+          "  --exit-on-loss  exit code 1 at a lock loss or when the unit goes\n"}},
         {QStringLiteral("update-firmware"),
          {0,
           {QStringLiteral("--image"), QStringLiteral("--sha256"), QStringLiteral("--unverified"),
@@ -243,7 +264,8 @@ CommandLine parse_command_line(const QStringList& arguments, const char* midi_va
         if (name == QLatin1String("--version")) return answer(version_line() + QLatin1Char('\n'));
         if (name == QLatin1String("--json") || name == QLatin1String("--dry-run") ||
             name == QLatin1String("--names") || name == QLatin1String("--force") || name == QLatin1String("--yes") ||
-            name == QLatin1String("--unverified") || name == QLatin1String("--exit-code")) {
+            name == QLatin1String("--unverified") || name == QLatin1String("--exit-code") ||
+            name == QLatin1String("--no-timecode") || name == QLatin1String("--exit-on-loss")) {
             if (joined) return refuse(QStringLiteral("%1 takes no value").arg(name));
             own_options << name;
             if (name == QLatin1String("--json")) o.json = true;
@@ -253,12 +275,15 @@ CommandLine parse_command_line(const QStringList& arguments, const char* midi_va
             if (name == QLatin1String("--yes")) o.yes = true;
             if (name == QLatin1String("--unverified")) o.unverified = true;
             if (name == QLatin1String("--exit-code")) o.exit_code = true;
+            if (name == QLatin1String("--no-timecode")) o.no_timecode = true;
+            if (name == QLatin1String("--exit-on-loss")) o.exit_on_loss = true;
             continue;
         }
         const QStringList valued = {QStringLiteral("--device"), QStringLiteral("--backend"),
                                     QStringLiteral("--server"), QStringLiteral("--timeout"),
                                     QStringLiteral("--name"), QStringLiteral("--image"),
-                                    QStringLiteral("--sha256")};
+                                    QStringLiteral("--sha256"), QStringLiteral("--interval"),
+                                    QStringLiteral("--state")};
         if (!valued.contains(name)) return refuse(QStringLiteral("unknown option '%1'").arg(name));
         if (!take_value()) return refuse(QStringLiteral("%1 wants a value").arg(name));
         if (name == QLatin1String("--device")) {
@@ -280,6 +305,16 @@ CommandLine parse_command_line(const QStringList& arguments, const char* midi_va
             o.timeout_seconds = value.toDouble(&ok);
             if (!ok || o.timeout_seconds <= 0 || o.timeout_seconds > 3600)
                 return refuse(QStringLiteral("--timeout wants seconds (more than 0, at most 3600), not '%1'").arg(value));
+        } else if (name == QLatin1String("--interval")) {
+            own_options << name;
+            bool ok = false;
+            o.interval_seconds = value.toDouble(&ok);
+            if (!ok || o.interval_seconds < 0.1 || o.interval_seconds > 3600)
+                return refuse(QStringLiteral("--interval wants seconds (0.1 to 3600), not '%1'").arg(value));
+        } else if (name == QLatin1String("--state")) {
+            own_options << name;
+            if (value.isEmpty()) return refuse(QStringLiteral("--state wants a file name"));
+            o.state = value;
         } else if (name == QLatin1String("--sha256")) {
             own_options << name;
             const std::optional<std::string> digest = firmware::parse_sha256_hex(value);

@@ -35,6 +35,10 @@ struct Options {
     bool names = false;
     bool force = false;
     bool exit_code = false;  // restore --dry-run: exit code 1 when something differs
+    bool no_timecode = false;     // monitor: no time code events
+    double interval_seconds = 1;  // monitor: between two time code events
+    QString state;                // monitor: the lock state file to keep; status: to read
+    bool exit_on_loss = false;    // monitor: exit code 1 at a lock loss or the unit's loss
     std::optional<QString> name;
     QString image;  // update-firmware: the image, as an absolute path; empty: the installed one
     QString sha256;  // update-firmware: the maker's SHA-256 of the image, lower-case hex; empty: none

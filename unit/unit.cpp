@@ -212,8 +212,6 @@ void Unit::pick_again(const std::string& port) {
 
 void Unit::leave() {
     stop_read_out();
-    outbox_.cmd.cmd_zelv_report_sync_state[5] = 0;
-    outbox_.send(outbox_.cmd.cmd_zelv_report_sync_state);
     link_->release();
     forget(QStringLiteral("the connection to the unit ended"));
     clear_setup();

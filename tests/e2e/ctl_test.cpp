@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -109,7 +110,7 @@ TEST_F(CtlOverJack, ARestoreAfterChangesOnTheFrontPanelGivesTheBackedUpSetUpBack
     const size_t sent = trace().size();
     ASSERT_EQ(ctl({"backup", backup}).exit_code, 0);
     // A backup only asks: who the unit is, its status, its memory, its time code source,
-    // and its sync-state reports on and off again.
+    // and its sync-state reports (left on for a monitor that listens).
     const std::vector<Bytes> asked = trace();
     for (size_t i = sent; i < asked.size(); ++i) {
         const Bytes& m = asked[i];
@@ -383,18 +384,84 @@ TEST_F(CtlOverJack, MonitorPrintsTheFrontPanelsChangesAndLockEventsUntilEndedOrT
     ::kill(monitor->pid(), SIGINT);
     const Run ended = finish(*monitor, output);
     EXPECT_EQ(ended.exit_code, 130);
-    EXPECT_EQ(ended.output.find("zelvar-ctl:"), std::string::npos) << "a quiet end: " << ended.output;
+    // A quiet end: the banner on standard error, and nothing after it there.
+    EXPECT_EQ(ended.output.find("zelvar-ctl:", ended.output.find("zelvar-ctl: monitoring serial") + 1), std::string::npos)
+        << "a quiet end: " << ended.output;
 
     const std::string json = temp_file("monitor");
-    monitor = start_ctl({"monitor", "--json"}, json);
+    monitor = start_ctl({"monitor", "--json", "--interval", "0.5"}, json);
     ASSERT_TRUE(pump_until([&] { return file_text(json).find(R"("event":"connected")") != std::string::npos; }));
     front_panel("set 18 2");
+    front_panel("lock 5");
+    ASSERT_TRUE(ctl({"play"}).exit_code == 0);
     EXPECT_TRUE(pump_until([&] {
-        return file_text(json).find(R"({"event":"change","from":"x1","key":"aes","to":"x2"})") != std::string::npos;
+        const std::string t = file_text(json);
+        return t.find(R"("event":"setting","from":"x1","key":"aes")") != std::string::npos &&
+               t.find(R"("event":"timecode","mtc":")") != std::string::npos &&
+               t.find(R"("code":5,"event":"lock","locked":true)") != std::string::npos;
     })) << file_text(json);
     sim->write_line("quit");
     const Run gone = finish(*monitor, json);
     EXPECT_EQ(gone.exit_code, 4) << gone.output;
+    // Each line on standard output is one typed event with its time (the banner and the
+    // fault go to standard error, here into the same file).
+    std::istringstream lines(gone.output);
+    std::vector<std::string> events;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("zelvar-ctl: ", 0) == 0) continue;
+        const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(line)).object();
+        EXPECT_TRUE(QDateTime::fromString(o.value("time").toString(), Qt::ISODateWithMs).isValid()) << line;
+        events.push_back(o.value("event").toString().toStdString());
+        if (events.back() == "timecode" && o.value("present").toBool()) {
+            EXPECT_TRUE(o.value("error-ms").isDouble() || o.value("error-over-1s").toBool()) << line;
+            EXPECT_EQ(o.value("rate").toString(), "25 fps") << line;
+        }
+    }
+    EXPECT_EQ(events.front(), "connected");
+    EXPECT_EQ(events.back(), "disconnected");
+    for (const char* kind : {"setting", "lock", "timecode"})
+        EXPECT_NE(std::find(events.begin(), events.end(), kind), events.end()) << kind << "\n" << gone.output;
+}
+
+// The unit tells a lock only when it changes: a monitor that keeps listening keeps it in
+// its state file for status, which says "unknown" without one; a lock loss ends a monitor
+// that exits on it.
+TEST_F(CtlOverJack, TheLockAMonitorHeardIsShownByStatusWithItsAge) {
+    start_sim();
+    const std::string state = temp_file("state");
+    std::remove(state.c_str());
+    const Run unknown = ctl({"status", "--state", state});
+    EXPECT_NE(unknown.output.find("\nlock: unknown ("), std::string::npos) << unknown.output;
+    EXPECT_TRUE(QJsonDocument::fromJson(QByteArray::fromStdString(ctl({"status", "--json", "--state", state}).output))
+                    .object()
+                    .value("lock")
+                    .isNull());
+
+    const std::string output = temp_file("monitor");
+    std::unique_ptr<ChildProcess> monitor =
+        start_ctl({"monitor", "--no-timecode", "--state", state, "--exit-on-loss"}, output);
+    ASSERT_TRUE(printed(output, "connected: serial 0712"));
+    EXPECT_NE(text_of(state).find(R"("lock":null)"), std::string::npos) << text_of(state);
+    front_panel("lock 3");
+    ASSERT_TRUE(pump_until([&] { return text_of(state).find(R"("code":3)") != std::string::npos; })) << text_of(state);
+    const Run heard = ctl({"status", "--state", state});
+    EXPECT_NE(heard.output.find("\nlock: locked to external video reference (heard "), std::string::npos) << heard.output;
+    const QJsonObject lock =
+        QJsonDocument::fromJson(QByteArray::fromStdString(ctl({"status", "--json", "--state", state}).output))
+            .object()
+            .value("lock")
+            .toObject();
+    EXPECT_EQ(lock.value("code").toInt(), 3);
+    EXPECT_TRUE(lock.value("locked").toBool());
+    EXPECT_GE(lock.value("age-seconds").toDouble(-1), 0);
+
+    front_panel("lock 4");
+    const Run lost = finish(*monitor, output);
+    EXPECT_EQ(lost.exit_code, 1) << lost.output;
+    EXPECT_NE(lost.output.find(" sync-state: lost lock to external video reference\n"), std::string::npos) << lost.output;
+    EXPECT_EQ(lost.output.find("mtc:"), std::string::npos) << "no time code: " << lost.output;
+    EXPECT_NE(ctl({"status", "--state", state}).output.find("\nlock: lost lock to external video reference (heard "),
+              std::string::npos);
 }
 
 TEST_F(CtlOverJack, NoMidiSystemIsExitCode3) {
