@@ -34,7 +34,9 @@ const char* const kHelp =
     "                           puts a set-up file back on the unit (NAME: one saved in\n"
     "                           ~/.local/share/zelvar-panel/setups/): shows what differs,\n"
     "                           writes only that, and reads everything back\n"
-    "  locate HH:MM:SS          locates the time code generator\n"
+    "  locate HH:MM:SS[:FF] [--rate RATE]\n"
+    "                           locates the time code generator at its frame rate (or\n"
+    "                           RATE: 24 25 29.97df 30 23.98 29.97)\n"
     "  play                     starts the time code generator\n"
     "  stop                     stops it\n"
     "  jam                      locates the generator to the next second of the system\n"
@@ -70,6 +72,7 @@ const char* const kHelp =
     "                           status: reads it (by default\n"
     "                           $XDG_RUNTIME_DIR/zelvar-monitor.json)\n"
     "  --exit-on-loss           monitor: exit code 1 at a lock loss or the unit's loss\n"
+    "  --rate RATE              locate: this frame rate, not the generator's\n"
     "  --image FILE             update-firmware: this image, not the installed ZF0301.dat\n"
     "  --sha256 HEX             update-firmware: the maker's SHA-256 digest of the image\n"
     "                           (64 hex digits); the image is written only when it matches\n"
@@ -146,8 +149,11 @@ const QMap<QString, CommandShape>& commands() {
           "  --names       writes the profile names too\n"
           "  --force       a file of another model or major firmware too\n"}},
         {QStringLiteral("locate"),
-         {1, {}, "locate HH:MM:SS",
-          "Locates the time code generator and waits for its time code to show the time.\n"}},
+         {1, {QStringLiteral("--rate")}, "locate HH:MM:SS[:FF] [--rate RATE]",
+          "Locates the time code generator (to frame FF, else 0) and waits for its time code\n"
+          "to show the time. The generator keeps its frame rate: the one its running time\n"
+          "code shows, else the one of the unit's HD standard; --rate names another (24, 25,\n"
+          "29.97df, 30, 23.98, 29.97).\n"}},
         {QStringLiteral("play"), {0, {}, "play", "Starts the time code generator and waits for it to run.\n"}},
         {QStringLiteral("stop"), {0, {}, "stop", "Stops the time code generator and waits for it to stop.\n"}},
         {QStringLiteral("jam"),
@@ -283,7 +289,7 @@ CommandLine parse_command_line(const QStringList& arguments, const char* midi_va
                                     QStringLiteral("--server"), QStringLiteral("--timeout"),
                                     QStringLiteral("--name"), QStringLiteral("--image"),
                                     QStringLiteral("--sha256"), QStringLiteral("--interval"),
-                                    QStringLiteral("--state")};
+                                    QStringLiteral("--state"), QStringLiteral("--rate")};
         if (!valued.contains(name)) return refuse(QStringLiteral("unknown option '%1'").arg(name));
         if (!take_value()) return refuse(QStringLiteral("%1 wants a value").arg(name));
         if (name == QLatin1String("--device")) {
@@ -311,6 +317,14 @@ CommandLine parse_command_line(const QStringList& arguments, const char* midi_va
             o.interval_seconds = value.toDouble(&ok);
             if (!ok || o.interval_seconds < 0.1 || o.interval_seconds > 3600)
                 return refuse(QStringLiteral("--interval wants seconds (0.1 to 3600), not '%1'").arg(value));
+        } else if (name == QLatin1String("--rate")) {
+            own_options << name;
+            static const QStringList kRates = {QStringLiteral("24"),    QStringLiteral("25"),
+                                               QStringLiteral("29.97df"), QStringLiteral("30"),
+                                               QStringLiteral("23.98"), QStringLiteral("29.97")};
+            const qsizetype at = kRates.indexOf(value.toLower());
+            if (at < 0) return refuse(QStringLiteral("--rate must be one of %1, not '%2'").arg(kRates.join(' '), value));
+            o.rate = int(at);
         } else if (name == QLatin1String("--state")) {
             own_options << name;
             if (value.isEmpty()) return refuse(QStringLiteral("--state wants a file name"));

@@ -39,6 +39,7 @@ struct Options {
     double interval_seconds = 1;  // monitor: between two time code events
     QString state;                // monitor: the lock state file to keep; status: to read
     bool exit_on_loss = false;    // monitor: exit code 1 at a lock loss or the unit's loss
+    std::optional<int> rate;      // locate: the frame format (0-5: 24, 25, 29.97 DF, 30, 23.98, 29.97)
     std::optional<QString> name;
     QString image;  // update-firmware: the image, as an absolute path; empty: the installed one
     QString sha256;  // update-firmware: the maker's SHA-256 of the image, lower-case hex; empty: none

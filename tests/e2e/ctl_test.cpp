@@ -368,6 +368,32 @@ TEST_F(CtlOverJack, TheTransportCommandsMoveTheGeneratorAndWaitForItsTimeCode) {
     EXPECT_EQ(ctl({"locate", "24:00:00"}).exit_code, 2);
 }
 
+// A locate keeps the generator's frame rate: the one its running time code shows, else
+// the one of the unit's HD standard; --rate names another, and a frame is located too.
+TEST_F(CtlOverJack, ALocateKeepsTheGeneratorsFrameRateUnlessOneIsNamed) {
+    start_sim();
+    front_panel("tc rate 29.97df");
+    front_panel("tc start");
+    const Run kept = ctl({"locate", "01:02:03:04"});
+    EXPECT_EQ(kept.exit_code, 0) << kept.output;
+    EXPECT_EQ(kept.output, "locate 01:02:03:04 at 29.97 DF (the generator's rate)\n");
+    EXPECT_NE(sim_timecode().find(" 29.97df 01:02:03:04"), std::string::npos) << sim_timecode();
+
+    const Run named = ctl({"-q", "locate", "02:00:00:24", "--rate", "25"});
+    EXPECT_EQ(named.exit_code, 0) << named.output;
+    EXPECT_EQ(named.output, "");
+    EXPECT_NE(sim_timecode().find(" 25 02:00:00:24"), std::string::npos) << sim_timecode();
+    EXPECT_EQ(ctl({"locate", "02:00:00:25", "--rate", "25"}).exit_code, 2);
+
+    // Stopped, it tells no rate: the HD standard's (1080p24: 24 fps) is taken.
+    ASSERT_EQ(ctl({"stop"}).exit_code, 0);
+    ASSERT_EQ(ctl({"set", "hd-standard", "1080p24"}).exit_code, 0);
+    const Run standard = ctl({"locate", "03:00:00"});
+    EXPECT_EQ(standard.exit_code, 0) << standard.output;
+    EXPECT_EQ(standard.output, "locate 03:00:00:00 at 24 fps (the rate of the unit's HD standard)\n");
+    EXPECT_NE(sim_timecode().find(" 24 03:00:00:00"), std::string::npos) << sim_timecode();
+}
+
 TEST_F(CtlOverJack, MonitorPrintsTheFrontPanelsChangesAndLockEventsUntilEndedOrTheUnitGoes) {
     start_sim();
     auto file_text = text_of;
