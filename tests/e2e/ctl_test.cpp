@@ -207,6 +207,19 @@ TEST_F(CtlOverJack, ScriptsGetJsonTheUnitBySerialAndTheSetUpThroughPipes) {
     EXPECT_EQ(unit("18"), "1");
 }
 
+// A device names itself: its control characters reach the terminal escaped, in the list
+// and in a fault that lists the devices.
+TEST_F(CtlOverJack, ADevicesControlCharactersArePrintedEscaped) {
+    start_sim({"--name", "zelvar HD\x1b]0;owned\x07\x1b[2J"});
+    const Run list = ctl({"list"});
+    EXPECT_EQ(list.exit_code, 0) << list.output;
+    EXPECT_NE(list.output.find("0:  zelvar HD\\x1b]0;owned\\x07\\x1b[2J"), std::string::npos) << list.output;
+    EXPECT_EQ(list.output.find('\x1b'), std::string::npos) << list.output;
+    const Run absent = ctl({"--device", "7", "status"});
+    EXPECT_EQ(absent.exit_code, 3);
+    EXPECT_EQ(absent.output.find('\x1b'), std::string::npos) << absent.output;
+}
+
 TEST_F(CtlOverJack, ProfilesAreRecalledSavedAndRenamedAndTheirNamesRestored) {
     start_sim();
     const std::string backup = temp_file("backup");
