@@ -86,7 +86,7 @@ int transport(const Options& options) {
         const Format* format = options.rate ? &kFormats[*options.rate] : nullptr;
         QString why_rate = QStringLiteral("--rate");
         if (!format) {
-            session.wait_until([&] { return !label.isEmpty(); }, 0.5);
+            session.wait_until([&] { return !label.isEmpty(); }, 0.25);
             if (interrupt_requested()) return fail(Exit::interrupted, QStringLiteral("interrupted before anything was changed"));
             for (const Format& f : kFormats)
                 if (label == QLatin1String(f.label) && !tc.from_reader()) format = &f, why_rate = QStringLiteral("the generator's rate");
