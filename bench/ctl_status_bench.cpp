@@ -4,7 +4,7 @@
 // leaves the unit.
 //
 // Printed: median and worst of 20 runs, beside the read-out's 120 ms pacing floor. The
-// aim: median at most 0.3 s.
+// aim: median at most 150 ms.
 
 #include <benchmark/benchmark.h>
 
@@ -51,7 +51,7 @@ void BM_CtlStatus(benchmark::State& state) {
     std::sort(ms.begin(), ms.end());
     std::printf(
         "zelvar-ctl status, start to exit, %zu runs: median %.1f ms, worst %.1f ms, beside the read-out's %g ms "
-        "pacing floor; aim: median <= 300 ms\n",
+        "pacing floor; aim: median <= 150 ms\n",
         ms.size(), ms[ms.size() / 2], ms.back(), kPacingFloorMs);
 }
 

@@ -1,7 +1,10 @@
 #include "ctl/commands.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
@@ -10,6 +13,7 @@
 #include <functional>
 #include <vector>
 
+#include "ctl/lock_state.h"
 #include "ctl/output.h"
 #include "ctl/session.h"
 #include "protocol/tables.h"
@@ -32,28 +36,44 @@ constexpr double kProbeSeconds = 1;
 
 int list(const Options& options) {
     Session session(options);
-    if (session.devices().empty()) return fail(session.choose_device().exit_code, session.choose_device().why);
+    if (session.devices().empty()) {
+        const Session::Choice none = session.choose_device();
+        return fail(none.exit_code, none.why);
+    }
+    QJsonArray entries;
     for (size_t i = 0; i < session.devices().size(); ++i) {
-        QString line = midi::UnitLink::list_entry(uint32_t(i), session.devices()[i]);
+        const std::string& name = session.devices()[i];
+        QString line = midi::UnitLink::list_entry(uint32_t(i), name);
+        QJsonObject entry{{"index", int(i)}, {"name", QString::fromStdString(name)}, {"unit", QJsonValue()}};
         // Each device is asked who it is; a zelvar HD says at once, another never.
-        if (session.identify(int(i), kProbeSeconds))
-            line += QStringLiteral("  [zelvar HD, %1]").arg(identity_text(*session.unit().identity()));
+        if (session.identify(int(i), kProbeSeconds)) {
+            const protocol::Identity& identity = *session.unit().identity();
+            line += QStringLiteral("  [zelvar HD, %1]").arg(identity_text(identity));
+            entry[QStringLiteral("unit")] = QJsonObject{
+                {"serial", identity.serial},
+                {"firmware", identity.no_firmware() ? QJsonValue() : QJsonValue(identity.firmware)}};
+        }
         else if (!session.unit().connection_refusal().empty())
             line += QStringLiteral("  [%1]").arg(QString::fromStdString(session.unit().connection_refusal()));
         session.leave();
         // A device the interrupt cut short is not listed as one that did not answer.
         if (interrupt_requested()) return Exit::interrupted;
-        print(line + QLatin1Char('\n'));
+        if (options.json) entries.append(entry);
+        else print(line + QLatin1Char('\n'));
     }
+    if (options.json) print(QString::fromUtf8(QJsonDocument(entries).toJson(QJsonDocument::Compact)) + QLatin1Char('\n'));
     return Exit::done;
 }
 
-int keys() {
+int keys(const Options& options) {
+    QJsonObject all;
     for (const unit::KeyWords& k : unit::setting_keys()) {
         QStringList words;
         for (const unit::ValueWord& v : k.values) words << QString::fromLatin1(v.word);
-        print(QStringLiteral("%1: %2\n").arg(QString::fromLatin1(k.key), words.join(QLatin1Char(' '))));
+        if (options.json) all[QString::fromLatin1(k.key)] = QJsonArray::fromStringList(words);
+        else print(QStringLiteral("%1: %2\n").arg(QString::fromLatin1(k.key), words.join(QLatin1Char(' '))));
     }
+    if (options.json) print(QString::fromUtf8(QJsonDocument(all).toJson(QJsonDocument::Compact)) + QLatin1Char('\n'));
     return Exit::done;
 }
 
@@ -61,6 +81,60 @@ int keys() {
 
 unit::SetupFile file_of(Session& session) {
     return unit::setup_file_of(session.setup(), *session.unit().identity(), QDateTime::currentDateTimeUtc());
+}
+
+// The unit's lock as a running monitor --state last heard it: none when no such monitor
+// keeps one for this unit (then it is unknown: the unit does not say it when asked).
+std::optional<LockState> heard_lock(const Options& options, const protocol::Identity& identity) {
+    const std::optional<LockState> state =
+        read_lock_state(options.state.isEmpty() ? default_lock_state_path() : options.state);
+    if (!state || state->serial != identity.serial || !state->connected || !state->code) return std::nullopt;
+    return state;
+}
+
+// How long ago, in words: "5 s", "3 min", "2 h", "4 days".
+QString age_text(qint64 seconds) {
+    seconds = std::max<qint64>(seconds, 0);
+    if (seconds < 120) return QStringLiteral("%1 s").arg(seconds);
+    if (seconds < 7200) return QStringLiteral("%1 min").arg(seconds / 60);
+    if (seconds < 2 * 86400) return QStringLiteral("%1 h").arg(seconds / 3600);
+    return QStringLiteral("%1 days").arg(seconds / 86400);
+}
+
+// The status as JSON: every key always there, null where the unit did not report it.
+QJsonObject status_object(Session& session) {
+    const unit::Setup& s = session.setup();
+    QJsonObject o = unit::setup_file_object(file_of(session));
+    o.remove(QStringLiteral("format"));
+    o.remove(QStringLiteral("version"));
+    if (!o.contains(QStringLiteral("profile"))) o[QStringLiteral("profile")] = QJsonValue();
+    if (!o.contains(QStringLiteral("protection"))) o[QStringLiteral("protection")] = QJsonValue();
+    QJsonArray names;
+    for (int i = 0; i < 4; ++i) names.append(s.name(i));
+    o[QStringLiteral("names")] = names;
+    QJsonObject settings = o.value(QStringLiteral("settings")).toObject();
+    for (const unit::KeyWords& k : unit::setting_keys())
+        if (!settings.contains(QString::fromLatin1(k.key))) settings[QString::fromLatin1(k.key)] = QJsonValue();
+    o[QStringLiteral("settings")] = settings;
+    QJsonObject trims = o.value(QStringLiteral("trims")).toObject();
+    for (size_t t = 0; t < unit::kTrimCount; ++t)
+        if (!trims.contains(QString::fromLatin1(unit::trim_key(Trim(t)))))
+            trims[QString::fromLatin1(unit::trim_key(Trim(t)))] = QJsonValue();
+    o[QStringLiteral("trims")] = trims;
+    o[QStringLiteral("modified")] = s.modified;
+    o[QStringLiteral("varispeed")] = s.varispeed_running;
+    o[QStringLiteral("video-reference-follows-audio")] = follows_word_clock(s);
+    o[QStringLiteral("sync-state")] =
+        s.sync_state ? QJsonValue(QString::fromLatin1(protocol::sync_state_text(*s.sync_state))) : QJsonValue();
+    if (const std::optional<LockState> lock = heard_lock(session.options(), *session.unit().identity())) {
+        QJsonObject heard = lock_object(*lock->code);
+        heard[QStringLiteral("since")] = lock->since.toUTC().toString(Qt::ISODateWithMs);
+        heard[QStringLiteral("age-seconds")] = double(lock->since.secsTo(QDateTime::currentDateTimeUtc()));
+        o[QStringLiteral("lock")] = heard;
+    } else {
+        o[QStringLiteral("lock")] = QJsonValue();
+    }
+    return o;
 }
 
 int status(const Options& options) {
@@ -71,21 +145,15 @@ int status(const Options& options) {
     const protocol::Identity& identity = *session.unit().identity();
     const QString sync = s.sync_state ? QString::fromLatin1(protocol::sync_state_text(*s.sync_state)) : QString();
     if (options.json) {
-        QJsonObject o = unit::setup_file_object(file_of(session));
-        o.remove(QStringLiteral("format"));
-        o.remove(QStringLiteral("version"));
-        o[QStringLiteral("modified")] = s.modified;
-        o[QStringLiteral("varispeed")] = s.varispeed_running;
-        o[QStringLiteral("video-reference-follows-audio")] = follows_word_clock(s);
-        if (!sync.isEmpty()) o[QStringLiteral("sync-state")] = sync;
-        print(QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)) + QLatin1Char('\n'));
+        print(QString::fromUtf8(QJsonDocument(status_object(session)).toJson(QJsonDocument::Compact)) +
+              QLatin1Char('\n'));
     } else {
         QString text = QStringLiteral("model: %1\n").arg(QString::fromLatin1(unit::kModel));
         text += QString::asprintf("serial: %04d\nfirmware: %04d\n", identity.serial, identity.firmware);
         text += QStringLiteral("profile: %1%2\n")
                     .arg(*s.profile + 1)
                     .arg(s.modified ? QStringLiteral(" (modified)") : QString());
-        for (int i = 0; i < 4; ++i) text += QStringLiteral("name-%1: %2\n").arg(i + 1).arg(s.name(i));
+        for (int i = 0; i < 4; ++i) text += QStringLiteral("name-%1: %2\n").arg(i + 1).arg(unit::escaped(s.name(i)));
         for (const unit::KeyWords& k : unit::setting_keys()) {
             QString word = shown(unit::word_of(k.group, s.choice(k.group)));
             if (k.group == Group::video_reference && follows_word_clock(s))
@@ -97,6 +165,14 @@ int status(const Options& options) {
         text += QStringLiteral("protection: %1\n").arg(on_off(s.protection.value_or(false)));
         text += QStringLiteral("varispeed: %1\n").arg(s.varispeed_running ? QStringLiteral("running") : QStringLiteral("off"));
         text += QStringLiteral("sync-state: %1\n").arg(sync.isEmpty() ? QStringLiteral("none reported") : sync);
+        if (const std::optional<LockState> lock = heard_lock(options, identity))
+            text += QStringLiteral("lock: %1 (heard %2 ago, at %3)\n")
+                        .arg(QString::fromLatin1(protocol::sync_state_text(protocol::SyncCode(*lock->code))),
+                             age_text(lock->since.secsTo(QDateTime::currentDateTimeUtc())),
+                             lock->since.toUTC().toString(Qt::ISODate));
+        else
+            text += QStringLiteral("lock: unknown (the unit tells lock changes only; zelvar-ctl monitor --state "
+                                   "keeps the last one)\n");
         print(text);
     }
     session.leave();
@@ -104,14 +180,22 @@ int status(const Options& options) {
 }
 
 int backup(const Options& options) {
+    const QString& target = options.words[0];
     Session session(options);
     QString why;
     if (const int code = session.connect(why); code != Exit::done) return fail(code, why);
     const QByteArray text = unit::setup_file_text(file_of(session));
     session.leave();
-    QSaveFile file(options.words[0]);
+    if (target == QLatin1String("-")) {
+        std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
+        return Exit::done;
+    }
+    // The setups folder is made for a file in it: a fresh account has none yet.
+    const QString folder = QFileInfo(target).absolutePath();
+    if (QDir::cleanPath(folder) == QDir::cleanPath(unit::setups_folder())) QDir().mkpath(folder);
+    QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-        return fail(Exit::usage, QStringLiteral("%1: %2").arg(options.words[0], file.errorString()));
+        return fail(Exit::usage, QStringLiteral("%1: %2").arg(target, file.errorString()));
     return Exit::done;
 }
 
@@ -248,7 +332,7 @@ int update_firmware(const Options& options);
 int run_command(const Options& options) {
     const QString& c = options.command;
     if (c == QLatin1String("list")) return list(options);
-    if (c == QLatin1String("keys")) return keys();
+    if (c == QLatin1String("keys")) return keys(options);
     if (c == QLatin1String("status")) return status(options);
     if (c == QLatin1String("set")) return set(options);
     if (c == QLatin1String("recall")) return recall(options);

@@ -24,15 +24,22 @@ struct Options {
     QString command;
     QStringList words;  // what follows the command
     // Common options.
-    QString device;  // a name or a list index; empty: the only zelvar HD listed
+    QString device;  // a name, a list index or "#" and a serial number; empty: the only zelvar HD listed
     Backend backend = Backend::automatic;
     QString server;  // the JACK server; empty: the default one
     double timeout_seconds = 5;
+    bool quiet = false;  // -q: only what was asked for on standard output, and faults
     // The commands' own.
     bool json = false;
     bool dry_run = false;
     bool names = false;
     bool force = false;
+    bool exit_code = false;  // restore --dry-run: exit code 1 when something differs
+    bool no_timecode = false;     // monitor: no time code events
+    double interval_seconds = 1;  // monitor: between two time code events
+    QString state;                // monitor: the lock state file to keep; status: to read
+    bool exit_on_loss = false;    // monitor: exit code 1 at a lock loss or the unit's loss
+    std::optional<int> rate;      // locate: the frame format (0-5: 24, 25, 29.97 DF, 30, 23.98, 29.97)
     std::optional<QString> name;
     QString image;  // update-firmware: the image, as an absolute path; empty: the installed one
     QString sha256;  // update-firmware: the maker's SHA-256 of the image, lower-case hex; empty: none
@@ -52,6 +59,8 @@ struct CommandLine {
 CommandLine parse_command_line(const QStringList& arguments, const char* midi_variable);
 
 QString help_text();
+// One command's help: its usage, what it does, its own options; empty for no command.
+QString command_help(const QString& command);
 QString version_line();
 
 }  // namespace ctl

@@ -1,20 +1,59 @@
 // restore: a set-up file back on the unit. The whole file is checked first; then what
 // differs from the unit is shown (--dry-run stops there), only that is written, and the
 // unit is read out again and compared with the file.
-#include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
 #include <vector>
+
+#include <poll.h>
+#include <unistd.h>
 
 #include "ctl/commands.h"
 #include "ctl/output.h"
 #include "ctl/session.h"
+#include "unit/outside_text.h"
 #include "unit/setup_file.h"
 #include "unit/setup_restore.h"
 
 namespace ctl {
 
 namespace {
+
+// The set-up file on standard input ("-"): read as a file is, at most one byte more than
+// a set-up file may have; a signal ends the wait.
+unit::SetupFileRead read_standard_input() {
+    unit::SetupFileRead read;
+    QByteArray text;
+    char buffer[65536];
+    for (;;) {
+        if (interrupt_requested()) {
+            read.fault = QStringLiteral("interrupted while it was read");
+            return read;
+        }
+        pollfd waits[2] = {{STDIN_FILENO, POLLIN, 0}, {interrupt_fd(), POLLIN, 0}};
+        if (::poll(waits, interrupt_fd() < 0 ? 1 : 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            read.fault = QStringLiteral("cannot be read: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+            return read;
+        }
+        if (!(waits[0].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (n < 0) {
+            read.fault = QStringLiteral("cannot be read: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+            return read;
+        }
+        if (n == 0) break;
+        text.append(buffer, n);
+        if (uint64_t(text.size()) > unit::kSetupFileLimit) {
+            read.fault = QStringLiteral("is larger than a set-up file may be (more than %1 bytes)").arg(unit::kSetupFileLimit);
+            return read;
+        }
+    }
+    return unit::read_setup_file(text);
+}
 
 // A file, or the name of a set-up saved in the user's data folder.
 QString setup_path(const QString& given) {
@@ -28,10 +67,10 @@ const char kNothingWritten[] = "Restore interrupted before anything was written:
 
 int restore(const Options& options) {
     // The whole file first: nothing goes to the unit from a file with a fault.
-    const QString path = setup_path(options.words[0]);
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly)) return fail(Exit::usage, QStringLiteral("%1: %2").arg(path, in.errorString()));
-    const unit::SetupFileRead read = unit::read_setup_file(in.readAll());
+    const bool from_input = options.words[0] == QLatin1String("-");
+    const QString path = from_input ? QStringLiteral("standard input") : setup_path(options.words[0]);
+    const unit::SetupFileRead read = from_input ? read_standard_input() : unit::read_setup_file_at(path);
+    if (!read.file && interrupt_requested()) return fail(Exit::interrupted, QString::fromLatin1(kNothingWritten));
     if (!read.file) return fail(Exit::usage, QStringLiteral("%1: %2").arg(path, read.fault));
     const unit::SetupFile& file = *read.file;
 
@@ -48,19 +87,20 @@ int restore(const Options& options) {
     // What differs, as the unit stands now.
     const std::vector<unit::SetupItem> shown_items = unit::setup_differences(session.setup(), file);
     if (shown_items.empty()) {
-        print(QStringLiteral("nothing differs\n"));
+        note(QStringLiteral("nothing differs\n"));
         session.leave();
         return Exit::done;
     }
     auto is_name = [](const unit::SetupItem& i) { return i.kind == unit::SetupItem::Kind::name; };
     for (const unit::SetupItem& i : shown_items) {
         const bool skipped = is_name(i) && !options.names;
-        print(unit::item_line(i) + (skipped ? QStringLiteral("  (not written without --names)") : QString()) +
+        note(unit::escaped(unit::item_line(i)) + (skipped ? QStringLiteral("  (not written without --names)") : QString()) +
               QLatin1Char('\n'));
     }
     if (options.dry_run) {
         session.leave();
-        return Exit::done;
+        // As git diff --exit-code: 1 when the file says something otherwise than the unit.
+        return options.exit_code ? int(Exit::not_done) : int(Exit::done);
     }
 
     // The writes, phase by phase; each waits for the unit to take it up. An interrupt

@@ -103,6 +103,7 @@ Session::Session(const Options& options) : options_(options) {
     platform.midi = midi_service(options_, main_thread_.poster());
     platform.post = main_thread_.poster();
     platform.firmware_image = options_.image;
+    platform.midi_client_name = "zelvar-ctl";
     unit_ = std::make_unique<unit::Unit>(std::move(platform));
     QObject::connect(unit_.get(), &unit::Unit::setup_changed, [this](unit::Parts parts) {
         if (parts.has(unit::Parts::report)) ++reports_;
@@ -122,7 +123,7 @@ QString Session::device_list() const {
     return text;
 }
 
-Session::Choice Session::choose_device() const {
+Session::Choice Session::choose_device() {
     Choice c;
     if (devices_.empty()) {
         const std::string status = unit_->midi_status();
@@ -134,18 +135,33 @@ Session::Choice Session::choose_device() const {
     const QString& device = options_.device;
     bool is_index = false;
     const int index = device.toInt(&is_index);
+    const bool by_serial = device.startsWith(QLatin1Char('#'));
+    const int serial = by_serial ? device.mid(1).toInt() : -1;
     std::vector<int> found;
     for (size_t i = 0; i < devices_.size(); ++i) {
         const QString name = QString::fromStdString(devices_[i]);
-        if (device.isEmpty() ? is_unit_name(devices_[i])
-                             : (is_index ? index == int(i) : name.compare(device, Qt::CaseInsensitive) == 0))
+        if (by_serial) {
+            // Asked as list asks: a zelvar HD says who it is at once.
+            const bool is_it = identify(int(i), 1) && unit_->identity()->serial == serial;
+            leave();
+            if (interrupt_requested()) {
+                c.exit_code = Exit::interrupted;
+                c.why = QStringLiteral("interrupted before anything was changed");
+                return c;
+            }
+            if (is_it) found.push_back(int(i));
+        } else if (device.isEmpty() ? is_unit_name(devices_[i])
+                                    : (is_index ? index == int(i) : name.compare(device, Qt::CaseInsensitive) == 0)) {
             found.push_back(int(i));
+        }
     }
     if (found.size() == 1) {
         c.position = found.front();
         return c;
     }
-    const QString what = device.isEmpty() ? QStringLiteral("zelvar HD") : QStringLiteral("device '%1'").arg(device);
+    const QString what = device.isEmpty() ? QStringLiteral("zelvar HD")
+                         : by_serial      ? QStringLiteral("zelvar HD with serial number %1").arg(device)
+                                          : QStringLiteral("device '%1'").arg(device);
     if (found.empty()) {
         c.exit_code = Exit::no_unit;
         c.why = QStringLiteral("no %1 listed; the MIDI devices are:\n%2").arg(what, device_list());

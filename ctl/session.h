@@ -25,14 +25,15 @@ public:
     const std::vector<std::string>& devices() const { return devices_; }
     // The list as zelvar-ctl prints it: "index:  name" a line.
     QString device_list() const;
-    // The list position --device names, or the only zelvar HD listed. An exit code and
-    // why on failure.
+    // The list position --device names (a name, an index, or "#" and a serial number:
+    // each device is asked who it is), or the only zelvar HD listed. An exit code and why
+    // on failure.
     struct Choice {
         int position = -1;
         int exit_code = Exit::done;
         QString why;
     };
-    Choice choose_device() const;
+    Choice choose_device();
 
     // Connects the device at position and waits for its identity (at most seconds, when
     // given and shorter than the timeout): true when it said who it is.

@@ -93,7 +93,7 @@ int update_firmware(const Options& options) {
     unit::Unit& u = session.unit();
     const protocol::Identity before = *u.identity();
     if (before.current()) {
-        print(QStringLiteral("the unit (%1) has firmware 3.01: no update needed\n").arg(identity_text(before)));
+        note(QStringLiteral("the unit (%1) has firmware 3.01: no update needed\n").arg(identity_text(before)));
         session.leave();
         return Exit::done;
     }
@@ -118,17 +118,19 @@ int update_firmware(const Options& options) {
     }
 
     firmware::UpdateSequence& update = u.firmware_update();
-    const bool terminal = ::isatty(STDOUT_FILENO) == 1;
+    const bool terminal = ::isatty(STDOUT_FILENO) == 1 && !quiet;
     QString status;
     int percent = -1;
     bool updated = false;
     auto show = [&] {
         if (terminal) {
             const int filled = percent < 0 ? 0 : percent * 30 / 100;
-            print(QStringLiteral("\r[%1%2] %3%  %4\x1b[K")
-                      .arg(QString(filled, QLatin1Char('#')), QString(30 - filled, QLatin1Char(' ')))
-                      .arg(std::max(percent, 0), 3)
-                      .arg(status));
+            // The bar's own carriage return and line clearing go out as they are; the
+            // status beside it is escaped.
+            print_raw(QStringLiteral("\r[%1%2] %3%  %4\x1b[K")
+                          .arg(QString(filled, QLatin1Char('#')), QString(30 - filled, QLatin1Char(' ')))
+                          .arg(std::max(percent, 0), 3)
+                          .arg(unit::escaped(own_words(status))));
             std::fflush(stdout);
         }
     };
@@ -136,7 +138,7 @@ int update_firmware(const Options& options) {
         if (text == status) return;
         status = text;
         if (!terminal) {
-            print(text + QLatin1Char('\n'));
+            note(text + QLatin1Char('\n'));
             std::fflush(stdout);
         }
         show();
@@ -149,7 +151,7 @@ int update_firmware(const Options& options) {
         if (!terminal && update.step() == firmware::UpdateStep::kWriting && update.lines() > 0) {
             const int w = int(uint64_t(update.lines_done()) * 100 / update.lines());
             if (w / 10 != written / 10) {
-                print(QStringLiteral("written: %1%\n").arg(w / 10 * 10));
+                note(QStringLiteral("written: %1%\n").arg(w / 10 * 10));
                 std::fflush(stdout);
             }
             written = w;
@@ -190,7 +192,7 @@ int update_firmware(const Options& options) {
     }
     session.leave();
     if (!updated) return fail(Exit::not_done, status.isEmpty() ? QStringLiteral("the update did not start") : status);
-    print(QStringLiteral("updated to firmware 3.01\n"));
+    note(QStringLiteral("updated to firmware 3.01\n"));
     return Exit::done;
 }
 

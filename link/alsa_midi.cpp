@@ -281,7 +281,7 @@ midi::Status AlsaService::input_port_create(const std::string& name, midi::ReadP
                                             SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
     if (in < 0) return fail(in, "cannot create the ALSA input port: " + lib_->strerror(in));
 
-    const int out = seq_->create_simple_port("my_midi_out", SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
+    const int out = seq_->create_simple_port("out", SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
                                              SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
     if (out < 0) {
         seq_->delete_simple_port(in);

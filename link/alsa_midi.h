@@ -17,9 +17,9 @@
 // endpoint_port_name() gives "client name:port name", which a device keeps when it comes
 // back under another client number.
 //
-// The client ("my_midi_client") keeps a private port subscribed to the system
-// announce port. input_port_create() adds the input port ("my_midi_in"), which no other
-// client may subscribe to, and an output port for sending ("my_midi_out"), and starts
+// The client (named after the program) keeps a private port subscribed to the system
+// announce port. input_port_create() adds the input port ("in"), which no other
+// client may subscribe to, and an output port for sending ("out"), and starts
 // the MIDI input thread and the sender's thread. The input thread calls the read
 // procedure once per incoming event from a connected source (events from any other
 // client are dropped), with one packet: a SysEx event gives its bytes as the sequencer

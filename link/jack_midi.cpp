@@ -27,7 +27,7 @@ namespace midi {
 
 namespace {
 
-constexpr const char* kOutputPortName = "my_midi_out";
+constexpr const char* kOutputPortName = "out";
 
 // Ring sizes: room for many firmware frames (up to 1004 bytes) and bursts of input.
 constexpr size_t kInputRingBytes = 1u << 16;

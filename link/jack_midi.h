@@ -2,10 +2,10 @@
 //
 // - The client never starts a server (JackNoStartServer). When no server can be reached,
 //   client_create fails, last_error says why, and the service lists no devices.
-// - The input port "my_midi_in" takes bytes only from the source connect_source allowed:
+// - The input port "in" takes bytes only from the source connect_source allowed:
 //   a process cycle in which the port has any other connection hands nothing to the read
 //   procedure and counts its events as dropped (the connection itself is undone on the
-//   main thread). A MIDI output port "my_midi_out" is registered beside it for sending.
+//   main thread). A MIDI output port "out" is registered beside it for sending.
 // - The client runs process cycles (is active) only while it talks to a unit: from
 //   connect_source (or the first send) until disconnect_source, or until the unit's ports
 //   are gone. Idle, the server does not wake it every period; JACK then takes no connection

@@ -1,6 +1,9 @@
 #include "link/unit_link.h"
 
+#include <algorithm>
+
 #include "log/system_log.h"
+#include "unit/outside_text.h"
 
 namespace midi {
 
@@ -9,6 +12,11 @@ namespace {
 constexpr int kMessagesPerTurn = 32;
 // Lost messages are reported at most once in this time.
 constexpr int64_t kLostReportIntervalUs = 1000000;
+
+// A port of a zelvar program's own client ("zelvar-ctl:in", "zelvar-panel-01:out").
+bool is_zelvar_program(const std::string& port) {
+    return port.starts_with("zelvar-panel") || port.starts_with("zelvar-ctl");
+}
 }  // namespace
 
 UnitLink::UnitLink(Seams seams, QObject* parent)
@@ -17,7 +25,8 @@ UnitLink::UnitLink(Seams seams, QObject* parent)
       timers_(seams.timers),
       sleep_us_(std::move(seams.sleep_us)),
       monotonic_us_(std::move(seams.monotonic_us)),
-      post_(std::move(seams.post)) {}
+      post_(std::move(seams.post)),
+      client_name_(std::move(seams.client_name)) {}
 
 UnitLink::~UnitLink() { stop_timer(timer_lost_report_); }
 
@@ -27,11 +36,11 @@ void UnitLink::log_no_devices() {
 
 void UnitLink::open() {
     midi_.set_diagnostics([](const std::string& message) { system_log(message); });
-    if (midi_.client_create("my_midi_client", [this](const Notification& m) { notified(m); }) != 0) {
+    if (midi_.client_create(client_name_, [this](const Notification& m) { notified(m); }) != 0) {
         log_no_devices();
         status_logged_ = midi_.status_text();  // said just now
     }
-    midi_.input_port_create("my_midi_in", [this](const PacketList& l) { read(l); });
+    midi_.input_port_create("in", [this](const PacketList& l) { read(l); });
 }
 
 void UnitLink::close() {
@@ -39,23 +48,29 @@ void UnitLink::close() {
     connected_ = false;
 }
 
-std::vector<std::string> UnitLink::device_names() {
+std::vector<uint32_t> UnitLink::listed_endpoints() {
     const uint32_t n = midi_.number_of_destinations();
+    std::vector<uint32_t> listed;
+    for (uint32_t i = 0; i < n && listed.size() < kMaxListEntries; ++i)
+        if (!is_zelvar_program(midi_.endpoint_port_name(midi_.destination(i)))) listed.push_back(i);
+    return listed;
+}
+
+std::vector<std::string> UnitLink::device_names() {
     std::vector<std::string> names;
-    for (uint32_t i = 0; i < n && i < kMaxListEntries; ++i) names.push_back(midi_.endpoint_name(midi_.destination(i)));
+    for (const uint32_t i : listed_endpoints()) names.push_back(midi_.endpoint_name(midi_.destination(i)));
     return names;
 }
 
 std::vector<std::string> UnitLink::port_names() {
-    const uint32_t n = midi_.number_of_destinations();
     std::vector<std::string> names;
-    for (uint32_t i = 0; i < n && i < kMaxListEntries; ++i)
-        names.push_back(midi_.endpoint_port_name(midi_.destination(i)));
+    for (const uint32_t i : listed_endpoints()) names.push_back(midi_.endpoint_port_name(midi_.destination(i)));
     return names;
 }
 
 QString UnitLink::list_entry(uint32_t index, const std::string& name) {
-    return QStringLiteral("%1:  %2").arg(index).arg(QString::fromStdString(name));
+    // A device names itself: its control characters are shown escaped.
+    return QStringLiteral("%1:  %2").arg(index).arg(unit::escaped(QString::fromStdString(name)));
 }
 
 std::string UnitLink::status_text() {
@@ -68,7 +83,10 @@ std::string UnitLink::status_text() {
 
 bool UnitLink::connect_source_at(uint32_t index) {
     selected_device_index_ = uint8_t(index);
-    source_ = midi_.source(selected_device_index_);
+    // Destination i and source i are one device: the list position is looked up once.
+    const std::vector<uint32_t> listed = listed_endpoints();
+    selected_endpoint_ = index < listed.size() ? listed[index] : index + uint32_t(midi_.number_of_destinations());
+    source_ = midi_.source(selected_endpoint_);
     if (midi_.connect_source(source_) != 0) {
         system_log("error MIDIPortConnectSource");
         refusal_ = midi_.connect_refusal();
@@ -83,17 +101,14 @@ bool UnitLink::connect_source_at(uint32_t index) {
 }
 
 std::string UnitLink::port_at(uint32_t position) {
-    const EndpointRef destination = midi_.destination(position);
-    return destination ? midi_.endpoint_port_name(destination) : std::string();
+    const std::vector<std::string> ports = port_names();
+    return position < ports.size() ? ports[position] : std::string();
 }
 
 int UnitLink::position_of(const std::string& port) {
-    for (uint32_t index = 0; index < kMaxListEntries; ++index) {
-        const EndpointRef destination = midi_.destination(index);
-        if (!destination) break;  // past the end of the list
-        if (midi_.endpoint_port_name(destination) == port) return int(index);
-    }
-    return -1;
+    const std::vector<std::string> ports = port_names();
+    const auto found = std::find(ports.begin(), ports.end(), port);
+    return found == ports.end() ? -1 : int(found - ports.begin());
 }
 
 bool UnitLink::connect(int position) {
@@ -104,7 +119,7 @@ bool UnitLink::connect(int position) {
         return false;
     }
     if (!connect_source_at(selected_device_index_)) return false;
-    const EndpointRef destination = midi_.destination(selected_device_index_);
+    const EndpointRef destination = midi_.destination(selected_endpoint_);
     // The request is aimed at the destination under the send lock (a send from the MIDI
     // input thread may be in flight); only then may sends go out. Completion is observed
     // through the request's flag alone: no completion procedure.
@@ -130,14 +145,13 @@ bool UnitLink::release() {
 bool UnitLink::reconnect(const std::string& port) {
     // The unit's port, wherever the list has it now: a device that came up meanwhile may
     // stand at the unit's old position. Not listed: not back yet.
-    midi_.number_of_destinations();
     const int index = position_of(port);
     if (index < 0) return false;
     if (!connect_source_at(uint32_t(index))) return false;
     // The request's other fields stay as the last selection set them.
     {
         std::lock_guard<std::mutex> request(send_mutex_);
-        request_.destination = midi_.destination(selected_device_index_);
+        request_.destination = midi_.destination(selected_endpoint_);
     }
     connected_ = true;
     emit unit_connected();

@@ -35,6 +35,8 @@ public:
         std::function<int64_t()> monotonic_us;
         // Runs work on the main thread, queued (a MainThreadQueue's poster).
         MainThreadPoster post;
+        // The MIDI client's name: the program's own ("zelvar-panel", "zelvar-ctl").
+        std::string client_name = "zelvar-panel";
     };
     // A position is kept in 8 bits and 255 means "none": the list offers no more entries
     // than the positions 0 to 254.
@@ -43,8 +45,8 @@ public:
     explicit UnitLink(Seams seams, QObject* parent = nullptr);
     ~UnitLink() override;
 
-    // Start-up: the client "my_midi_client" with its removal notification, and the input
-    // port "my_midi_in". A client that did not open is said in the system log; the port
+    // Start-up: the client named after the program with its removal notification, and the
+    // input port "in". A client that did not open is said in the system log; the port
     // is asked for anyway (a MIDI system that comes up later brings it with it).
     void open();
     // No send starts from here on, and one in flight ends first (the window closes).
@@ -52,10 +54,13 @@ public:
 
     // The destinations' display names, in the MIDI system's order, at most
     // kMaxListEntries. Counting them may open a client that could not be opened before.
+    // The clients of zelvar programs (another panel, a zelvar-ctl) are no devices: they are
+    // left out, and a list position counts the devices alone.
     std::vector<std::string> device_names();
     // The destinations' port names (what a unit is found by again), in the list's order.
     std::vector<std::string> port_names();
-    // "index:  name", as the device list shows entry index.
+    // "index:  name", as the device list shows entry index (the name's control characters
+    // escaped).
     static QString list_entry(uint32_t index, const std::string& name);
     // What keeps the MIDI system from listing devices (empty: nothing), as it stood when
     // the devices were last counted; said in the system log the first time.
@@ -156,9 +161,14 @@ private:
     std::function<int64_t()> monotonic_us_;
     MainThreadPoster post_;
 
+    // The MIDI system's destination indices of the listed devices, in the list's order.
+    std::vector<uint32_t> listed_endpoints();
+
+    std::string client_name_;
     // Connection: the source last looked up, the list position, the flag.
     EndpointRef source_ = 0;
     uint8_t selected_device_index_ = 0;
+    uint32_t selected_endpoint_ = 0;  // the MIDI system's index of the selected device
     std::atomic<bool> connected_{false};
     // The one request reused for every message, and the lock held across a send and its
     // completion wait.

@@ -211,9 +211,8 @@ void zelv::restore_setup_from(const QString& path) {
                     QStringLiteral("The set-up file cannot be restored."), QStringLiteral("%1: %2").arg(path, why))
             ->open();
     };
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly)) return refuse(in.errorString());
-    const unit::SetupFileRead read = unit::read_setup_file(in.readAll());
+    // Only a regular file of at most 1 MiB is read, never one that would block the window.
+    const unit::SetupFileRead read = unit::read_setup_file_at(path);
     if (!read.file) return refuse(read.fault);
     const unit::SetupFile file = *read.file;
     if (const QString foreign = unit::foreign_setup(file, *unit_->identity()); !foreign.isEmpty())

@@ -99,6 +99,7 @@ public:
     }
     std::vector<Device> devices;
     midi::Status client_create_result = 0;
+    std::string client_name;  // as the client was created
     // The library calls that open and close the client, and how long they are waited for
     // (set before client_create).
     std::shared_ptr<HeldCall> open_call = std::make_shared<HeldCall>();
@@ -177,7 +178,8 @@ public:
     }
 
     // --- midi::Service
-    midi::Status client_create(const std::string&, midi::NotifyProc notify) override {
+    midi::Status client_create(const std::string& name, midi::NotifyProc notify) override {
+        client_name = name;
         notify_ = std::move(notify);
         keeper_ = std::make_unique<Keeper>(deadlines);
         if (!open_client()) return -1;

@@ -171,15 +171,18 @@ void Timecode::set_format(uint8_t format) {
     if (format <= kFo29) format_ = format;
 }
 
-void Timecode::locate() {
+void Timecode::locate(uint8_t frames) {
     // The hour byte with the format's rate code; a pull-down format is taken as the
     // generator's state ahead of the unit's report.
     cmd_.cmd_mmc_locate[7] = locate_hour_byte(edit_locate_[0], format_);
     if (is_pull_down_format(format_)) generator_pd_ = true;
-    // Frames and subframes stay 0.
+    // Subframes stay 0, and so do the frames unless given; the next locate (the jam's
+    // too) starts from frame 0 again.
     cmd_.cmd_mmc_locate[8] = uint8_t(edit_locate_[1] & 0x3F);
     cmd_.cmd_mmc_locate[9] = uint8_t(edit_locate_[2] & 0x3F);
+    cmd_.cmd_mmc_locate[10] = uint8_t(frames & 0x1F);
     send(cmd_.cmd_mmc_locate);
+    cmd_.cmd_mmc_locate[10] = 0;
     if (!from_reader_) full_from_generator_ = true;
 }
 

@@ -104,7 +104,8 @@ public:
     // --- the user's clicks
     void play();
     void stop();
-    void locate();
+    // frames: the locate's frame (the window's locate has none: 0).
+    void locate(uint8_t frames = 0);
     void jam_to_ltc_reader();
     // The locate time: hours, minutes or seconds (field 0, 1, 2); the low 8 bits of
     // value are kept. Returns what is kept, for the field to show.

@@ -6,8 +6,15 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+#include <QHash>
 #include <QStandardPaths>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "firmware/image_file.h"
+#include "unit/outside_text.h"
 #include "unit/words.h"
 
 namespace unit {
@@ -17,20 +24,77 @@ namespace {
 // Which line of the text an offset falls on, from 1.
 int line_at(const QByteArray& text, int offset) { return 1 + int(text.left(offset).count('\n')); }
 
-// A whole number within the range, or none.
+// A whole number within the range, or none. The range is checked on the double, before
+// any conversion: 1e19 is no int64_t.
 std::optional<int> whole_number(const QJsonValue& value, int lowest, int highest) {
     if (!value.isDouble()) return std::nullopt;
     const double d = value.toDouble();
-    if (d != double(int64_t(d)) || d < lowest || d > highest) return std::nullopt;
+    if (!(d >= lowest && d <= highest) || std::floor(d) != d) return std::nullopt;
     return int(d);
+}
+
+// The string at offset (its opening quote) read as JSON reads it, and where it ends (its
+// closing quote).
+QString json_string_at(const QByteArray& text, qsizetype& offset) {
+    const qsizetype start = offset;
+    for (++offset; offset < text.size() && text[offset] != '"'; ++offset)
+        if (text[offset] == '\\') ++offset;
+    const QByteArray quoted = '[' + text.mid(start, offset - start + 1) + ']';
+    return QJsonDocument::fromJson(quoted).array().at(0).toString();
+}
+
+// The first key that one object of well-formed JSON text gives twice ("settings.aes"), and
+// the line of its second time; none when each is given once. QJsonDocument keeps the last
+// of them without a word.
+std::optional<std::pair<QString, int>> duplicate_key(const QByteArray& text) {
+    struct Open {
+        bool object = false;
+        QString path;              // the key that holds it, from the top ("settings")
+        QHash<QString, int> keys;  // the keys given so far
+    };
+    std::vector<Open> open;
+    QString last_key;  // the key whose value comes next
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '{' || c == '[') {
+            QString path;
+            if (!open.empty() && open.back().object)
+                path = open.back().path.isEmpty() ? last_key : open.back().path + QLatin1Char('.') + last_key;
+            else if (!open.empty())
+                path = open.back().path;
+            open.push_back({c == '{', path, {}});
+        } else if (c == '}' || c == ']') {
+            if (!open.empty()) open.pop_back();
+        } else if (c == '"') {
+            const qsizetype start = i;
+            const QString string = json_string_at(text, i);
+            qsizetype next = i + 1;
+            while (next < text.size() && (text[next] == ' ' || text[next] == '\t' || text[next] == '\n' ||
+                                          text[next] == '\r'))
+                ++next;
+            if (next >= text.size() || text[next] != ':' || open.empty() || !open.back().object) continue;
+            last_key = string;
+            Open& o = open.back();
+            if (o.keys.contains(string))
+                return std::pair(o.path.isEmpty() ? string : o.path + QLatin1Char('.') + string, line_at(text, int(start)));
+            o.keys.insert(string, line_at(text, int(start)));
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace
 
 QString name_fault(const QString& name) {
-    for (QChar c : name)
-        if (c.unicode() > 0xFF) return QStringLiteral("'%1' has a character the unit cannot store").arg(name);
-    if (name.size() > 12) return QStringLiteral("'%1' is longer than 12 characters").arg(name);
+    for (QChar c : name) {
+        const char16_t u = c.unicode();
+        // The unit ends a name at a NUL; a control character is nothing it shows.
+        if (u < 0x20 || (u >= 0x7F && u < 0xA0))
+            return QStringLiteral("'%1' has a control character; a name holds printable characters only")
+                .arg(escaped(name));
+        if (u > 0xFF) return QStringLiteral("'%1' has a character the unit cannot store").arg(escaped(name));
+    }
+    if (name.size() > 12) return QStringLiteral("'%1' is longer than 12 characters").arg(escaped(name));
     return QString();
 }
 
@@ -82,8 +146,9 @@ QJsonObject setup_file_object(const SetupFile& file) {
 
 SetupFileRead read_setup_file(const QByteArray& text) {
     SetupFileRead read;
+    // A fault names what the file gave (a key, a value): shown escaped.
     auto fault = [&read](const QString& why) {
-        read.fault = why;
+        read.fault = escaped(why);
         return read;
     };
     QJsonParseError error;
@@ -91,6 +156,10 @@ SetupFileRead read_setup_file(const QByteArray& text) {
     if (error.error != QJsonParseError::NoError)
         return fault(QStringLiteral("line %1: %2").arg(line_at(text, error.offset)).arg(error.errorString()));
     if (!doc.isObject()) return fault(QStringLiteral("line 1: not a JSON object"));
+    if (const auto twice = duplicate_key(text))
+        return fault(QStringLiteral("%1: the key is given twice (the second time on line %2)")
+                         .arg(twice->first)
+                         .arg(twice->second));
     const QJsonObject o = doc.object();
 
     if (o.value(QStringLiteral("format")).toString() != QLatin1String(kSetupFileFormat))
@@ -176,6 +245,26 @@ SetupFileRead read_setup_file(const QByteArray& text) {
     }
     read.file = file;
     return read;
+}
+
+QString setup_file_size_fault(uint64_t size) {
+    if (size <= kSetupFileLimit) return QString();
+    return QStringLiteral("is larger than a set-up file may be (%1 bytes, at most %2)")
+        .arg(size)
+        .arg(kSetupFileLimit);
+}
+
+SetupFileRead read_setup_file_at(const QString& path) {
+    // One byte more than the limit: a larger file is refused, not cut.
+    const firmware::ImageFile f = firmware::read_regular_file(path, kSetupFileLimit + 1);
+    SetupFileRead read;
+    if (!f.ok()) {
+        read.fault = f.problem;
+        return read;
+    }
+    read.fault = setup_file_size_fault(std::max<uint64_t>(f.size, uint64_t(f.bytes.size())));
+    if (!read.fault.isEmpty()) return read;
+    return read_setup_file(f.bytes);
 }
 
 QString setups_folder() {

@@ -16,8 +16,9 @@
 //   }
 //
 // "format", "version", "model" and "firmware" must be there; of the rest, what a file
-// leaves out is left as the unit has it. A name is at most 12 characters, each one that
-// Latin-1 holds; a trim is -128 to 127.
+// leaves out is left as the unit has it. A name is at most 12 characters, each a printable
+// one that Latin-1 holds (no NUL, no control character); a trim is -128 to 127. A key is
+// given once in each object; a file is a regular file of at most 1 MiB.
 #pragma once
 
 #include <QByteArray>
@@ -36,6 +37,8 @@
 namespace unit {
 
 constexpr int kSetupFileVersion = 1;
+// The largest set-up file read (one is a few kilobytes).
+constexpr uint64_t kSetupFileLimit = 1024 * 1024;
 inline const char* const kSetupFileFormat = "zelvar-setup";
 inline const char* const kModel = "zelvar HD";
 
@@ -66,9 +69,16 @@ struct SetupFileRead {
     QString fault;
 };
 SetupFileRead read_setup_file(const QByteArray& text);
+// The same for a file by its path: only a regular file is opened, without waiting on it
+// (never a FIFO or a device), and one larger than kSetupFileLimit is refused unread. The
+// fault is said of the file ("is not a regular file (a FIFO)", "line 3: ...").
+SetupFileRead read_setup_file_at(const QString& path);
+// Text that is not a set-up file for its size: the fault, or empty.
+QString setup_file_size_fault(uint64_t size);
 
-// Whether a name can be stored: at most 12 characters, each one Latin-1 holds. Empty
-// when it can, else why not.
+// Whether a name can be stored: at most 12 characters, each a printable one that Latin-1
+// holds. Empty when it can, else why not (the name shown with its control characters
+// escaped).
 QString name_fault(const QString& name);
 
 // Where the set-ups saved in the user's data folder are: zelvar-panel/setups there.

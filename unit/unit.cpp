@@ -81,7 +81,8 @@ Unit::Unit(Platform platform, QObject* parent)
       own_main_thread_(platform.post ? nullptr : std::make_unique<MainThreadQueue>()),
       post_(MainThreadQueue::while_alive(platform.post ? std::move(platform.post) : own_main_thread_->poster(),
                                          alive_)),
-      link_(std::make_unique<midi::UnitLink>(midi::UnitLink::Seams{*midi_, *timers_, sleep_us_, monotonic_us_, post_})),
+      link_(std::make_unique<midi::UnitLink>(midi::UnitLink::Seams{*midi_, *timers_, sleep_us_, monotonic_us_, post_,
+                                                                  platform.midi_client_name})),
       outbox_(*link_),
       settings_(outbox_, setup_),
       calibration_(outbox_, setup_) {
@@ -218,8 +219,6 @@ void Unit::pick_again(const std::string& port) {
 
 void Unit::leave() {
     stop_read_out();
-    outbox_.cmd.cmd_zelv_report_sync_state[5] = 0;
-    outbox_.send(outbox_.cmd.cmd_zelv_report_sync_state);
     link_->release();
     forget(QStringLiteral("the connection to the unit ended"));
     clear_setup();

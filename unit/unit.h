@@ -53,6 +53,8 @@ struct Platform {
     // Where the installed image is looked for; empty: share/zelvar-panel beside the
     // program's bin directory.
     QString installed_data_dir;
+    // The MIDI client's name: the program's own.
+    std::string midi_client_name = "zelvar-panel";
 };
 
 // The tab a unit's firmware opens on, and the one it is confined to otherwise.
@@ -109,8 +111,10 @@ public:
     // The read-out leaves a running varispeed running (it releases it otherwise, as the
     // window starts with none): for a program that must not change the unit by reading it.
     void keep_varispeed_in_read_out() { read_out_releases_varispeed_ = false; }
-    // Leaves the unit as it is (a program that is done with it): the read-out stops, the
-    // unit stops its sync-state reports and is released. A running varispeed goes on.
+    // Leaves the unit as it is (a program that is done with it): the read-out stops and the
+    // unit is released. A running varispeed goes on, and so do the unit's sync-state
+    // reports: another program may be listening for them (a monitor; the unit reports a
+    // lock only as it changes).
     void leave();
     // What keeps the MIDI system from listing devices (empty: nothing).
     std::string midi_status() { return link_->status_text(); }

@@ -2,8 +2,14 @@
 // with where they are.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <cstring>
 
+#include <sys/stat.h>
+
+#include "unit/outside_text.h"
 #include "unit/setup_file.h"
 
 namespace {
@@ -88,7 +94,80 @@ INSTANTIATE_TEST_SUITE_P(
                 "names[2]: 'thirteen char' is longer than 12 characters"},
         BadFile{"name_latin1_cannot_hold", "{" HEAD R"(, "names": ["", "", "", "Łódź"]})",
                 "names[4]: 'Łódź' has a character the unit cannot store"},
-        BadFile{"no_firmware", R"({"format": "zelvar-setup", "version": 1, "model": "zelvar HD"})", "firmware: "}),
+        BadFile{"no_firmware", R"({"format": "zelvar-setup", "version": 1, "model": "zelvar HD"})", "firmware: "},
+        // Numbers far outside any range are refused before they are converted.
+        BadFile{"firmware_1e19", R"({"format": "zelvar-setup", "version": 1, "model": "zelvar HD", "firmware": 1e19})",
+                "firmware: "},
+        BadFile{"serial_minus_1e300", "{" HEAD R"(, "serial": -1e300})", "serial: "},
+        BadFile{"profile_1e19", "{" HEAD R"(, "profile": 1e19})", "profile: "},
+        BadFile{"version_fraction", R"({"format": "zelvar-setup", "version": 1.5, "model": "zelvar HD", "firmware": 301})",
+                "version: "},
+        // A NUL would end the name on the unit; a control character shows escaped.
+        BadFile{"name_with_nul", "{" HEAD R"(, "names": ["A\u0000B", "", "", ""]})",
+                "names[1]: 'A\\x00B' has a control character"},
+        BadFile{"name_with_escape", "{" HEAD R"(, "names": ["", "\u001b]0;x\u0007", "", ""]})",
+                "names[2]: '\\x1b]0;x\\x07' has a control character"},
+        BadFile{"name_with_line_feed", "{" HEAD R"(, "names": ["", "", "a\nprofile: 4", ""]})",
+                "names[3]: 'a\\nprofile: 4' has a control character"},
+        BadFile{"name_with_c1_control", "{" HEAD R"(, "names": ["", "", "", "\u009b2J"]})",
+                "names[4]: '\\x9b2J' has a control character"},
+        BadFile{"key_with_escape", "{" HEAD R"(, "settings": {"\u001b[2J": "x"}})", "settings.\\x1b[2J: "},
+        // A key given twice is refused, not the last one taken.
+        BadFile{"duplicate_key", "{" HEAD R"(, "profile": 9,
+ "profile": 2})", "profile: the key is given twice (the second time on line 2)"},
+        BadFile{"duplicate_nested_key", "{" HEAD R"(, "settings": {"aes": "x1", "aes": "x2"}})",
+                "settings.aes: the key is given twice"}),
     [](const ::testing::TestParamInfo<BadFile>& info) { return std::string(info.param.what); });
+
+// The same key in two objects is no duplicate.
+TEST(SetupFile, AKeyOnceInEachObjectIsRead) {
+    const unit::SetupFileRead read = unit::read_setup_file(
+        "{" HEAD R"(, "settings": {"aes": "x1"}, "trims": {"h-phase-offset": 3}, "names": ["aes", "", "", ""]})");
+    ASSERT_TRUE(read.file) << read.fault.toStdString();
+    EXPECT_EQ(read.file->names[0], "aes");
+}
+
+// A file is read only when it is a regular file of at most 1 MiB, never waited on.
+TEST(SetupFile, OnlyARegularFileOfAtMostOneMebibyteIsRead) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString fifo = dir.filePath("fifo.json");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString big = dir.filePath("big.json");
+    {
+        QFile out(big);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("{" HEAD "}" + QByteArray(int(unit::kSetupFileLimit), ' '));
+    }
+    const struct {
+        QString path;
+        const char* fault;
+    } cases[] = {
+        {fifo, "is not a regular file (a FIFO)"},
+        {dir.path(), "is not a regular file (a directory)"},
+        {"/dev/zero", "is not a regular file (a device)"},
+        {dir.filePath("none.json"), "does not exist"},
+        {big, "is larger than a set-up file may be ("},
+    };
+    for (const auto& c : cases) {
+        const unit::SetupFileRead read = unit::read_setup_file_at(c.path);
+        EXPECT_FALSE(read.file) << c.path.toStdString();
+        EXPECT_TRUE(read.fault.startsWith(QLatin1String(c.fault))) << read.fault.toStdString();
+    }
+    const QString good = dir.filePath("good.json");
+    {
+        QFile out(good);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("{" HEAD "}");
+    }
+    EXPECT_TRUE(unit::read_setup_file_at(good).file) << unit::read_setup_file_at(good).fault.toStdString();
+}
+
+TEST(OutsideText, ControlCharactersAreShownEscaped) {
+    EXPECT_EQ(unit::escaped(QString::fromUtf8("Studio \xC3\x84 \\ ok")), QString::fromUtf8("Studio \xC3\x84 \\ ok"));
+    EXPECT_EQ(unit::escaped(QString::fromUtf8("\x1b]0;t\x07" "a\nb\tc\r\x7f")), "\\x1b]0;t\\x07a\\nb\\tc\\r\\x7f");
+    EXPECT_EQ(unit::escaped(QString(QChar(0x9B)) + QChar(0x202E) + QChar(0x2028)), "\\x9b\\u202e\\u2028");
+    EXPECT_EQ(unit::escaped_lines(QString::fromUtf8("one\ttwo\nthree\x1b[2J")), "one\ttwo\nthree\\x1b[2J");
+}
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -17,7 +18,13 @@
 #include <string>
 #include <vector>
 
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include "firmware/sha256.h"
+#include "unit/setup_file.h"
 #include "tests/e2e/panel_fixture.h"
 
 namespace {
@@ -103,7 +110,7 @@ TEST_F(CtlOverJack, ARestoreAfterChangesOnTheFrontPanelGivesTheBackedUpSetUpBack
     const size_t sent = trace().size();
     ASSERT_EQ(ctl({"backup", backup}).exit_code, 0);
     // A backup only asks: who the unit is, its status, its memory, its time code source,
-    // and its sync-state reports on and off again.
+    // and its sync-state reports (left on for a monitor that listens).
     const std::vector<Bytes> asked = trace();
     for (size_t i = sent; i < asked.size(); ++i) {
         const Bytes& m = asked[i];
@@ -122,23 +129,95 @@ TEST_F(CtlOverJack, ARestoreAfterChangesOnTheFrontPanelGivesTheBackedUpSetUpBack
     const Run dry = ctl({"restore", backup, "--dry-run"});
     EXPECT_EQ(dry.exit_code, 0) << dry.output;
     EXPECT_EQ(dry.output, "sd-standard: bw30 -> pal25\nword-clock-1-6: x4 -> x1\naes: x2 -> x1\n");
+    // As git diff --exit-code: 1 when something differs; quiet, only the exit code.
+    EXPECT_EQ(ctl({"restore", backup, "--dry-run", "--exit-code"}).exit_code, 1);
+    const Run quiet = ctl({"-q", "restore", backup, "--dry-run", "--exit-code"});
+    EXPECT_EQ(quiet.exit_code, 1);
+    EXPECT_EQ(quiet.output, "");
     EXPECT_EQ(unit("2"), "5") << "a dry run writes nothing";
 
     const Run restore = ctl({"restore", backup});
     EXPECT_EQ(restore.exit_code, 0) << restore.output;
     EXPECT_EQ(ctl({"status"}).output, before.output);
     EXPECT_EQ(ctl({"restore", backup}).output, "nothing differs\n");
+    EXPECT_EQ(ctl({"restore", backup, "--dry-run", "--exit-code"}).exit_code, 0);
 
-    // A set-up saved in the user's data folder is restored by its name.
+    // A set-up saved in the user's data folder is restored by its name; the backup makes
+    // the folder on an account that has none yet.
     const std::string data = ::testing::TempDir() + "zelvar-ctl-data-" + std::to_string(getpid());
     ctl_env = {{"XDG_DATA_HOME", data}};
-    ASSERT_EQ(std::system(("mkdir -p " + data + "/zelvar-panel/setups").c_str()), 0);
     ASSERT_EQ(ctl({"backup", data + "/zelvar-panel/setups/studio.json"}).exit_code, 0);
     front_panel("set 18 2");
     const Run by_name = ctl({"restore", "studio"});
     EXPECT_EQ(by_name.output, "aes: x2 -> x1\n");
     EXPECT_EQ(unit("18"), "1");
     EXPECT_EQ(std::system(("rm -r " + data).c_str()), 0);
+}
+
+// What a script reads: JSON that parses with every key there, the unit by its serial
+// number, the help of one command, and a set-up through a pipe.
+TEST_F(CtlOverJack, ScriptsGetJsonTheUnitBySerialAndTheSetUpThroughPipes) {
+    start_sim();
+    auto parsed = [](const std::string& text) {
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error);
+        EXPECT_EQ(error.error, QJsonParseError::NoError) << text;
+        return doc;
+    };
+    const Run list = ctl({"list", "--json"});
+    ASSERT_EQ(list.exit_code, 0) << list.output;
+    const QJsonArray devices = parsed(list.output).array();
+    ASSERT_EQ(devices.size(), 1) << list.output;
+    EXPECT_EQ(devices[0].toObject().value("index").toInt(-1), 0);
+    EXPECT_EQ(devices[0].toObject().value("name").toString(), "zelvar HD");
+    EXPECT_EQ(devices[0].toObject().value("unit").toObject().value("serial").toInt(), 712);
+    EXPECT_EQ(devices[0].toObject().value("unit").toObject().value("firmware").toInt(), 301);
+
+    const QJsonObject keys = parsed(ctl({"keys", "--json"}).output).object();
+    EXPECT_EQ(keys.value("aes").toArray(), QJsonArray({"x1", "x2"}));
+
+    const Run status = ctl({"--device", "#0712", "status", "--json"});
+    ASSERT_EQ(status.exit_code, 0) << status.output;
+    const QJsonObject o = parsed(status.output).object();
+    for (const char* key : {"model", "serial", "firmware", "time", "profile", "names", "settings", "trims", "protection",
+                            "modified", "varispeed", "video-reference-follows-audio", "sync-state"})
+        EXPECT_TRUE(o.contains(key)) << key << ": " << status.output;
+    EXPECT_TRUE(o.value("sync-state").isNull()) << "none reported yet";
+    EXPECT_EQ(o.value("settings").toObject().size(), keys.size());
+    EXPECT_EQ(o.value("trims").toObject().size(), 3);
+    EXPECT_EQ(ctl({"--device", "#0999", "status"}).exit_code, 3);
+
+    const Run help = ctl({"help", "set"});
+    EXPECT_EQ(help.exit_code, 0);
+    EXPECT_EQ(help.output.rfind("Usage: zelvar-ctl [options] set KEY VALUE...\n", 0), 0u) << help.output;
+    EXPECT_EQ(ctl({"set", "--help"}).output, help.output);
+
+    // backup - writes the file on standard output, restore - reads it from standard input.
+    const Run backup = ctl({"backup", "-"});
+    ASSERT_EQ(backup.exit_code, 0);
+    ASSERT_TRUE(unit::read_setup_file(QByteArray::fromStdString(backup.output)).file) << backup.output;
+    front_panel("set 18 2");
+    const std::string output = temp_file("out");
+    std::unique_ptr<ChildProcess> restore = start_ctl({"restore", "-"}, output, true);
+    ASSERT_TRUE(restore->write_line(backup.output));
+    restore->close_stdin();
+    const Run restored = finish(*restore, output);
+    EXPECT_EQ(restored.exit_code, 0) << restored.output;
+    EXPECT_EQ(restored.output, "aes: x2 -> x1\n");
+    EXPECT_EQ(unit("18"), "1");
+}
+
+// A device names itself: its control characters reach the terminal escaped, in the list
+// and in a fault that lists the devices.
+TEST_F(CtlOverJack, ADevicesControlCharactersArePrintedEscaped) {
+    start_sim({"--name", "zelvar HD\x1b]0;owned\x07\x1b[2J"});
+    const Run list = ctl({"list"});
+    EXPECT_EQ(list.exit_code, 0) << list.output;
+    EXPECT_NE(list.output.find("0:  zelvar HD\\x1b]0;owned\\x07\\x1b[2J"), std::string::npos) << list.output;
+    EXPECT_EQ(list.output.find('\x1b'), std::string::npos) << list.output;
+    const Run absent = ctl({"--device", "7", "status"});
+    EXPECT_EQ(absent.exit_code, 3);
+    EXPECT_EQ(absent.output.find('\x1b'), std::string::npos) << absent.output;
 }
 
 TEST_F(CtlOverJack, ProfilesAreRecalledSavedAndRenamedAndTheirNamesRestored) {
@@ -302,6 +381,32 @@ TEST_F(CtlOverJack, TheTransportCommandsMoveTheGeneratorAndWaitForItsTimeCode) {
     EXPECT_EQ(ctl({"locate", "24:00:00"}).exit_code, 2);
 }
 
+// A locate keeps the generator's frame rate: the one its running time code shows, else
+// the one of the unit's HD standard; --rate names another, and a frame is located too.
+TEST_F(CtlOverJack, ALocateKeepsTheGeneratorsFrameRateUnlessOneIsNamed) {
+    start_sim();
+    front_panel("tc rate 29.97df");
+    front_panel("tc start");
+    const Run kept = ctl({"locate", "01:02:03:04"});
+    EXPECT_EQ(kept.exit_code, 0) << kept.output;
+    EXPECT_EQ(kept.output, "locate 01:02:03:04 at 29.97 DF (the generator's rate)\n");
+    EXPECT_NE(sim_timecode().find(" 29.97df 01:02:03:04"), std::string::npos) << sim_timecode();
+
+    const Run named = ctl({"-q", "locate", "02:00:00:24", "--rate", "25"});
+    EXPECT_EQ(named.exit_code, 0) << named.output;
+    EXPECT_EQ(named.output, "");
+    EXPECT_NE(sim_timecode().find(" 25 02:00:00:24"), std::string::npos) << sim_timecode();
+    EXPECT_EQ(ctl({"locate", "02:00:00:25", "--rate", "25"}).exit_code, 2);
+
+    // Stopped, it tells no rate: the HD standard's (1080p24: 24 fps) is taken.
+    ASSERT_EQ(ctl({"stop"}).exit_code, 0);
+    ASSERT_EQ(ctl({"set", "hd-standard", "1080p24"}).exit_code, 0);
+    const Run standard = ctl({"locate", "03:00:00"});
+    EXPECT_EQ(standard.exit_code, 0) << standard.output;
+    EXPECT_EQ(standard.output, "locate 03:00:00:00 at 24 fps (the rate of the unit's HD standard)\n");
+    EXPECT_NE(sim_timecode().find(" 24 03:00:00:00"), std::string::npos) << sim_timecode();
+}
+
 TEST_F(CtlOverJack, MonitorPrintsTheFrontPanelsChangesAndLockEventsUntilEndedOrTheUnitGoes) {
     start_sim();
     auto file_text = text_of;
@@ -318,18 +423,84 @@ TEST_F(CtlOverJack, MonitorPrintsTheFrontPanelsChangesAndLockEventsUntilEndedOrT
     ::kill(monitor->pid(), SIGINT);
     const Run ended = finish(*monitor, output);
     EXPECT_EQ(ended.exit_code, 130);
-    EXPECT_EQ(ended.output.find("zelvar-ctl:"), std::string::npos) << "a quiet end: " << ended.output;
+    // A quiet end: the banner on standard error, and nothing after it there.
+    EXPECT_EQ(ended.output.find("zelvar-ctl:", ended.output.find("zelvar-ctl: monitoring serial") + 1), std::string::npos)
+        << "a quiet end: " << ended.output;
 
     const std::string json = temp_file("monitor");
-    monitor = start_ctl({"monitor", "--json"}, json);
+    monitor = start_ctl({"monitor", "--json", "--interval", "0.5"}, json);
     ASSERT_TRUE(pump_until([&] { return file_text(json).find(R"("event":"connected")") != std::string::npos; }));
     front_panel("set 18 2");
+    front_panel("lock 5");
+    ASSERT_TRUE(ctl({"play"}).exit_code == 0);
     EXPECT_TRUE(pump_until([&] {
-        return file_text(json).find(R"({"event":"change","from":"x1","key":"aes","to":"x2"})") != std::string::npos;
+        const std::string t = file_text(json);
+        return t.find(R"("event":"setting","from":"x1","key":"aes")") != std::string::npos &&
+               t.find(R"("event":"timecode","mtc":")") != std::string::npos &&
+               t.find(R"("code":5,"event":"lock","locked":true)") != std::string::npos;
     })) << file_text(json);
     sim->write_line("quit");
     const Run gone = finish(*monitor, json);
     EXPECT_EQ(gone.exit_code, 4) << gone.output;
+    // Each line on standard output is one typed event with its time (the banner and the
+    // fault go to standard error, here into the same file).
+    std::istringstream lines(gone.output);
+    std::vector<std::string> events;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("zelvar-ctl: ", 0) == 0) continue;
+        const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(line)).object();
+        EXPECT_TRUE(QDateTime::fromString(o.value("time").toString(), Qt::ISODateWithMs).isValid()) << line;
+        events.push_back(o.value("event").toString().toStdString());
+        if (events.back() == "timecode" && o.value("present").toBool()) {
+            EXPECT_TRUE(o.value("error-ms").isDouble() || o.value("error-over-1s").toBool()) << line;
+            EXPECT_EQ(o.value("rate").toString(), "25 fps") << line;
+        }
+    }
+    EXPECT_EQ(events.front(), "connected");
+    EXPECT_EQ(events.back(), "disconnected");
+    for (const char* kind : {"setting", "lock", "timecode"})
+        EXPECT_NE(std::find(events.begin(), events.end(), kind), events.end()) << kind << "\n" << gone.output;
+}
+
+// The unit tells a lock only when it changes: a monitor that keeps listening keeps it in
+// its state file for status, which says "unknown" without one; a lock loss ends a monitor
+// that exits on it.
+TEST_F(CtlOverJack, TheLockAMonitorHeardIsShownByStatusWithItsAge) {
+    start_sim();
+    const std::string state = temp_file("state");
+    std::remove(state.c_str());
+    const Run unknown = ctl({"status", "--state", state});
+    EXPECT_NE(unknown.output.find("\nlock: unknown ("), std::string::npos) << unknown.output;
+    EXPECT_TRUE(QJsonDocument::fromJson(QByteArray::fromStdString(ctl({"status", "--json", "--state", state}).output))
+                    .object()
+                    .value("lock")
+                    .isNull());
+
+    const std::string output = temp_file("monitor");
+    std::unique_ptr<ChildProcess> monitor =
+        start_ctl({"monitor", "--no-timecode", "--state", state, "--exit-on-loss"}, output);
+    ASSERT_TRUE(printed(output, "connected: serial 0712"));
+    EXPECT_NE(text_of(state).find(R"("lock":null)"), std::string::npos) << text_of(state);
+    front_panel("lock 3");
+    ASSERT_TRUE(pump_until([&] { return text_of(state).find(R"("code":3)") != std::string::npos; })) << text_of(state);
+    const Run heard = ctl({"status", "--state", state});
+    EXPECT_NE(heard.output.find("\nlock: locked to external video reference (heard "), std::string::npos) << heard.output;
+    const QJsonObject lock =
+        QJsonDocument::fromJson(QByteArray::fromStdString(ctl({"status", "--json", "--state", state}).output))
+            .object()
+            .value("lock")
+            .toObject();
+    EXPECT_EQ(lock.value("code").toInt(), 3);
+    EXPECT_TRUE(lock.value("locked").toBool());
+    EXPECT_GE(lock.value("age-seconds").toDouble(-1), 0);
+
+    front_panel("lock 4");
+    const Run lost = finish(*monitor, output);
+    EXPECT_EQ(lost.exit_code, 1) << lost.output;
+    EXPECT_NE(lost.output.find(" sync-state: lost lock to external video reference\n"), std::string::npos) << lost.output;
+    EXPECT_EQ(lost.output.find("mtc:"), std::string::npos) << "no time code: " << lost.output;
+    EXPECT_NE(ctl({"status", "--state", state}).output.find("\nlock: lost lock to external video reference (heard "),
+              std::string::npos);
 }
 
 TEST_F(CtlOverJack, NoMidiSystemIsExitCode3) {
@@ -357,6 +528,37 @@ TEST_F(CtlOverJack, ABadSetUpFileIsRefusedWithNothingSent) {
         const Run run = ctl({"restore", path});
         EXPECT_EQ(run.exit_code, 2) << f.what << ": " << run.output;
         EXPECT_EQ(run.output.rfind("zelvar-ctl: " + path + ": ", 0), 0u) << f.what << ": " << run.output;
+    }
+    // What is no regular file is not opened (a FIFO would keep the restore waiting), what
+    // is too large not read, and a name's control characters reach the terminal escaped.
+    const std::string fifo = temp_file("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string big = temp_file("big", "{" + head + "}" + std::string(1024 * 1024, ' '));
+    const struct {
+        std::string path;
+        std::string fault;
+    } special[] = {
+        {fifo, "is not a regular file (a FIFO)"},
+        {"/dev/zero", "is not a regular file (a device)"},
+        {::testing::TempDir(), "is not a regular file (a directory)"},
+        {big, "is larger than a set-up file may be (" + std::to_string(head.size() + 2 + 1024 * 1024) +
+                  " bytes, at most 1048576)"},
+        {temp_file("huge", "{" + head + R"(, "profile": 1e19})"), "profile: 1, 2, 3 or 4 is expected"},
+        {temp_file("nul", "{" + head + R"(, "names": ["A\u0000B", "", "", ""]})"),
+         "names[1]: 'A\\x00B' has a control character; a name holds printable characters only"},
+        {temp_file("esc", "{" + head + R"(, "names": ["\u001b]0;x\u0007", "", "", ""]})"),
+         "names[1]: '\\x1b]0;x\\x07' has a control character"},
+        {temp_file("twice", "{" + head + R"(, "profile": 9, "profile": 2})"),
+         "profile: the key is given twice (the second time on line 1)"},
+    };
+    for (const auto& f : special) {
+        for (const char* dry : {"--dry-run", ""}) {
+            std::vector<std::string> words = {"restore", f.path};
+            if (*dry) words.push_back(dry);
+            const Run run = ctl(words, 10000);
+            EXPECT_EQ(run.exit_code, 2) << f.path << ": " << run.output;
+            EXPECT_EQ(run.output.rfind("zelvar-ctl: " + f.path + ": " + f.fault, 0), 0u) << run.output;
+        }
     }
     EXPECT_TRUE(trace().empty());
 }

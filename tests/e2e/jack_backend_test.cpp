@@ -181,7 +181,7 @@ TEST_F(JackBackendTest, SendsSysexWholeToTheChosenDeviceOnlyAndSetsTheFlag) {
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(service_->number_of_destinations(), 2u);
 
-    const std::string our_out = "my_midi_client:my_midi_out";
+    const std::string our_out = "my_midi_client:out";
     request_.destination = service_->destination(0);
     const Bytes sn_request = {0xF0, 0x2C, 0x5A, 0x56, 0x01, 0xF7};
     const Bytes frame = sysex(1004, 3);  // the longest firmware frame
@@ -426,7 +426,7 @@ TEST_F(JackBackendTest, UndoesConnectionsToItsPortsThatItDidNotMake) {
 
     // Another client wires itself to both of our ports.
     JackMidiPeer rogue(server_->name(), "rogue");
-    const std::string our_in = "my_midi_client:my_midi_in", our_out = "my_midi_client:my_midi_out";
+    const std::string our_in = "my_midi_client:my_midi_in", our_out = "my_midi_client:out";
     ASSERT_EQ(jack_connect(rogue.client(), rogue.output_port().c_str(), our_in.c_str()), 0);
     ASSERT_EQ(jack_connect(rogue.client(), our_out.c_str(), rogue.input_port().c_str()), 0);
     EXPECT_TRUE(posted_.run_until(

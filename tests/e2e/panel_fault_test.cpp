@@ -114,7 +114,7 @@ TEST_F(PanelOverJack, OnlyThePickedUnitTalksToThePanel) {
     ASSERT_EQ(profiles_before, QStringList{"user_profile_1"});
 
     zelvar_test::JackMidiPeer rogue(server->name(), "rogue");
-    const std::string our_in = "my_midi_client:my_midi_in";
+    const std::string our_in = "zelvar-panel:in";
     std::string said;  // the system log, as the panel writes it to stderr too
     testing::internal::CaptureStderr();
     ASSERT_EQ(jack_connect(rogue.client(), rogue.output_port().c_str(), our_in.c_str()), 0);

@@ -7,6 +7,9 @@
 #                                                      root (mmdebstrap) and runs the programs
 #   package_test.sh desktop FILE            desktop-file-validate
 #   package_test.sh metainfo FILE           appstreamcli validate --no-net --pedantic
+#   package_test.sh service FILE PROGRAM    systemd-analyze verify on the user unit, its
+#                                           zelvar-ctl the built PROGRAM
+#   package_test.sh manpages DIR            groff -man -ww -z on each page: no warning
 # PACKAGED is "release" for a build the package is made from (hardened, no sanitizers),
 # else why the build is not one. Exit code 77: skipped, with the reason on stdout.
 set -euo pipefail
@@ -32,8 +35,37 @@ metainfo)
     [ -z "$remarks" ] || { echo "FAILED: the validator remarks on our metainfo:"; echo "$remarks"; exit 1; }
     exit
     ;;
+service)
+    need systemd-analyze systemd
+    # The unit as installed, its program the one just built (systemd looks a bare name
+    # up in its own path, where no zelvar-ctl may be installed yet).
+    dir=$(mktemp -d)
+    trap 'rm -rf "$dir"' EXIT
+    sed "s|^ExecStart=zelvar-ctl |ExecStart=$3 |" "$2" >"$dir/zelvar-monitor.service"
+    grep -q "^ExecStart=$3 monitor --json " "$dir/zelvar-monitor.service" || { echo "FAILED: ExecStart is not zelvar-ctl monitor --json"; exit 1; }
+    # A user manager's runtime folder of its own; the man page it names is checked with
+    # the package, where it is installed.
+    chmod 700 "$dir"
+    report=$(XDG_RUNTIME_DIR=$dir systemd-analyze --user --man=no verify "$dir/zelvar-monitor.service" 2>&1) ||
+        { echo "$report"; echo "FAILED: systemd-analyze verify"; exit 1; }
+    # Remarks on the unit itself fail it; those on the machine's own units do not.
+    remarks=$(grep -F 'zelvar-monitor.service' <<<"$report" || true)
+    [ -z "$remarks" ] || { echo "$report"; echo "FAILED: systemd-analyze remarks on the unit"; exit 1; }
+    echo "zelvar-monitor.service verifies"
+    exit
+    ;;
+manpages)
+    need groff groff
+    for page in "$2"/*.1; do
+        # -k: the page's UTF-8 read as man reads it (preconv).
+        warnings=$(groff -k -man -ww -z "$page" 2>&1) || { echo "$warnings"; echo "FAILED: groff on $page"; exit 1; }
+        [ -z "$warnings" ] || { echo "$warnings"; echo "FAILED: $page renders with warnings"; exit 1; }
+    done
+    echo "the man pages render without a warning"
+    exit
+    ;;
 deb | lintian | root) ;;
-*) echo "usage: $0 deb|lintian|root|desktop|metainfo ..."; exit 2 ;;
+*) echo "usage: $0 deb|lintian|root|desktop|metainfo|service|manpages ..."; exit 2 ;;
 esac
 
 build=$2
@@ -175,6 +207,8 @@ done
 root=$tmp/root
 dpkg-deb -x "$deb" "$root"
 [ -f "$root/usr/share/bash-completion/completions/zelvar-ctl" ] || fail "no bash completion for zelvar-ctl"
+[ -f "$root/usr/share/zsh/vendor-completions/_zelvar-ctl" ] || fail "no zsh completion for zelvar-ctl"
+[ -f "$root/usr/lib/systemd/user/zelvar-monitor.service" ] || fail "no systemd user unit zelvar-monitor.service"
 for f in usr/bin/zelvar-panel usr/bin/zelvar-ctl usr/bin/zelvar-sim; do
     [ -x "$root/$f" ] || fail "$f is missing or not executable"
 done

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include <sys/stat.h>
+
 #include "tests/pump_until.h"
 #include "tests/unit/panel_fixture.h"
 #include "unit/setup_file.h"
@@ -140,15 +142,35 @@ TEST_F(SetupFiles, RestoreWritesWhatDiffersOnceTheUserAgrees) {
     EXPECT_TRUE(z->ui.restore_setup_button->isEnabled());
 }
 
+// Each bad file is refused whole with its fault, nothing sent; one that is no regular
+// file (a FIFO, a device) is not opened, so the window does not wait on it.
 TEST_F(SetupFiles, ABadFileIsRefusedWithItsFaultAndNothingSent) {
-    for (const QByteArray& text : {QByteArray("{"), unit::setup_file_text({}).replace("zelvar HD", "zelvar SD")}) {
-        SCOPED_TRACE(text.toStdString());
-        const QString path = write_text("bad.json", text);
+    const QByteArray head = R"("format": "zelvar-setup", "version": 1, "model": "zelvar HD", "firmware": 301)";
+    auto with = [&head](const QByteArray& rest) { return "{" + head + rest + "}"; };
+    const QString fifo = setups() + "/fifo.json";
+    QDir().mkpath(setups());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const struct {
+        QString path;
+        const char* fault;  // how the fault begins after the path
+    } files[] = {
+        {write_text("truncated.json", "{"), "line 1: "},
+        {write_text("sd.json", QByteArray(with("")).replace("zelvar HD", "zelvar SD")), "a set-up of a zelvar SD"},
+        {fifo, "is not a regular file (a FIFO)"},
+        {"/dev/zero", "is not a regular file (a device)"},
+        {write_text("big.json", with("") + QByteArray(int(unit::kSetupFileLimit), ' ')), "is larger than"},
+        {write_text("huge.json", with(R"(, "serial": 1e19)")), "serial: "},
+        {write_text("nul.json", with(R"(, "names": ["A\u0000B", "", "", ""])")),
+         "names[1]: 'A\\x00B' has a control character"},
+        {write_text("twice.json", with(R"(, "profile": 9, "profile": 2)")), "profile: the key is given twice"},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.path.toStdString());
         z->ui.restore_setup_button->click();
-        choose_file("restore_setup_file_dialog", path);
+        choose_file("restore_setup_file_dialog", f.path);
         QMessageBox* fault = box("restore_setup_fault");
         ASSERT_TRUE(fault);
-        EXPECT_TRUE(fault->informativeText().startsWith(path + ": "));
+        EXPECT_TRUE(fault->informativeText().startsWith(f.path + ": " + f.fault)) << fault->informativeText().toStdString();
         EXPECT_FALSE(box("restore_setup_question"));
         fault->close();
         QApplication::processEvents();

@@ -122,6 +122,24 @@ protected:
     std::vector<int64_t> quarter_frame_arrivals;
 };
 
+// Another zelvar program's client is no device: the list leaves it out, and a list
+// position picks the device listed there, its destination and source together.
+TEST_F(UnitLinkTest, OtherZelvarProgramsAreNotListed) {
+    EXPECT_EQ(fake.client_name, "zelvar-panel");
+    fake.devices.insert(fake.devices.begin(), {"zelvar-ctl", 1100, 2100, "zelvar-ctl:in"});
+    fake.devices.insert(fake.devices.begin() + 2, {"zelvar-panel-01", 1101, 2101, "zelvar-panel-01:in"});
+    EXPECT_EQ(link->device_names(), (std::vector<std::string>{"Synth", "zelvar HD"}));
+    EXPECT_EQ(link->port_names(), (std::vector<std::string>{"Synth", "zelvar HD"}));
+    ASSERT_TRUE(link->connect(1));
+    EXPECT_EQ(link->source(), 2001u);
+    EXPECT_EQ(link->destination(), 1001u);
+    EXPECT_EQ(link->selected_device_index(), 1);
+    link->release();
+    ASSERT_TRUE(link->reconnect("zelvar HD"));
+    EXPECT_EQ(link->source(), 2001u);
+    EXPECT_EQ(link->destination(), 1001u);
+}
+
 TEST_F(UnitLinkTest, PickReceiveSendLoseAndRelease) {
     EXPECT_EQ(link->device_names(), (std::vector<std::string>{"Synth", "zelvar HD"}));
     EXPECT_EQ(midi::UnitLink::list_entry(1, "zelvar HD"), "1:  zelvar HD");
