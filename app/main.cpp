@@ -204,6 +204,8 @@ int main(int argc, char** argv) {
         // The size, place and log pane height the window last closed with.
         window.restore_window_layout();
         window.show();
+        // The unit named, or the one last connected to, is connected to by itself.
+        window.find_unit(line.options.device);
         exit_code = QApplication::exec();
         end_within_grace(exit_code);
     }

@@ -20,6 +20,7 @@
 #include <algorithm>
 
 #include "panel/accessibility.h"
+#include "panel/unit_finder.h"
 #include "platform/qt_timers.h"
 
 zelv::zelv(Platform platform, QWidget* parent)
@@ -63,6 +64,7 @@ zelv::zelv(Platform platform, QWidget* parent)
 zelv::~zelv() {
     // The core goes first, and with it the MIDI service and its threads, before the
     // controls.
+    finder_.reset();
     unit_.reset();
 }
 
@@ -289,6 +291,13 @@ void zelv::bind_unit() {
         ui.device_select->setCurrentIndex(position);
         picked_entry_ = position;
     });
+    finder_ = std::make_unique<UnitFinder>(*u, u->timers());
+    // A device the finder tried and let go (not the unit looked for): no choice shown.
+    connect(finder_.get(), &UnitFinder::let_go, this, [this] {
+        ui.device_select->clear();
+        ui.device_select->setCurrentIndex(-1);
+        picked_entry_ = -1;
+    });
     connect(u, &unit::Unit::unit_lost, this, [this] {
         ui.device_select->clear();
         ui.device_select->setCurrentIndex(-1);
@@ -320,6 +329,7 @@ void zelv::bind_unit() {
 void zelv::device_list_opening() {
     // The notice comes from device_select alone (its own signal). The unit is released
     // and its values go from the window.
+    finder_->released_by_the_user();
     const std::vector<std::string> names = unit_->open_device_list();
     // The list, rebuilt: "index:  name".
     ui.device_select->clear();
@@ -329,6 +339,8 @@ void zelv::device_list_opening() {
     // A combo box selects its first entry when filled; the list opens with no choice.
     ui.device_select->setCurrentIndex(-1);
 }
+
+void zelv::find_unit(const QString& device) { finder_->start(device); }
 
 void zelv::device_select() {
     // The entry that the connection standing was made with, activated again (the open

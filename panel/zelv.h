@@ -29,6 +29,7 @@ class QCloseEvent;
 class QMenu;
 class QMessageBox;
 class TimerService;
+class UnitFinder;
 namespace a11y {
 class Announcer;
 }
@@ -70,6 +71,12 @@ public:
     // within one of the screens' areas leave the window at its own size.
     void restore_window_layout();
     void restore_window_layout(const QList<QRect>& screen_areas);
+
+    // Connects to the unit named by device (--device NAME|#SERIAL) or, with device empty,
+    // to the unit last connected to, now and whenever it comes back, until the user
+    // releases it (panel/unit_finder.h).
+    void find_unit(const QString& device);
+    UnitFinder& unit_finder() { return *finder_; }
 
     // Every selection of a tab, the program's own included, goes through the unit's gate.
     void select_tab(int index);
@@ -168,6 +175,7 @@ private:
     std::unique_ptr<TimerService> window_timers_;
     bool restore_running_ = false;
     std::unique_ptr<unit::Unit> unit_;
+    std::unique_ptr<UnitFinder> finder_;
     // What is said to a listener without a key press.
     std::unique_ptr<a11y::Announcer> announcer_;
     desktop::Notifier notify_desktop_ = desktop::notify;

@@ -132,6 +132,8 @@ public:
 
     // --- the link and the features
     midi::UnitLink& link() { return *link_; }
+    // The timers the core runs on (the platform's).
+    TimerService& timers() { return *timers_; }
     const midi::UnitLink& link() const { return *link_; }
     Settings& settings() { return settings_; }
     Calibration& calibration() { return calibration_; }
