@@ -1,6 +1,7 @@
 #include "panel/drift_plot.h"
 
-#include <QtCharts/QDateTimeAxis>
+#include <QtCharts/QCategoryAxis>
+#include <QtCharts/QLegend>
 #include <QtCharts/QLegendMarker>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QScatterSeries>
@@ -18,7 +19,13 @@ namespace {
 
 // The error axis: the smallest of these that holds nine points in ten of those in view
 // with a little room; the rest are drawn at its edge.
-constexpr double kErrorLimits[] = {5, 10, 20, 50, 100, 200, 500, 1000};
+constexpr double kErrorLimits[] = {0.05, 0.1, 0.2, 0.5, 1, 2, 5, 10, 20, 50, 100, 200, 500, 1000};
+
+// The time axis's tick intervals, in seconds: the smallest that gives no more than
+// kMostTimeTicks ticks in view.
+constexpr int kTickIntervalsS[] = {1,   2,   5,    10,   15,   30,   60,    120,   300,  600,
+                                   900, 1800, 3600, 7200, 10800, 21600, 43200, 86400};
+constexpr int kMostTimeTicks = 6;
 
 double error_limit_for(std::vector<double> magnitudes) {
     if (magnitudes.empty()) return kErrorLimits[0];
@@ -73,8 +80,8 @@ DriftPlot::DriftPlot(QWidget* parent) : QChartView(new QChart, parent) {
     setBackgroundBrush(Qt::NoBrush);
     setStyleSheet(QStringLiteral("background: transparent"));
 
-    time_axis_ = new QDateTimeAxis;
-    time_axis_->setTickCount(6);
+    time_axis_ = new QCategoryAxis;
+    time_axis_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     error_axis_ = new QValueAxis;
     error_axis_->setTitleText(QStringLiteral("error (ms)"));
     error_axis_->setTickCount(5);
@@ -98,6 +105,20 @@ DriftPlot::DriftPlot(QWidget* parent) : QChartView(new QChart, parent) {
         s->attachAxis(error_axis_);
     }
     c->legend()->markers(zero_).first()->setVisible(false);
+    // The legend is as wide as its longest entry can be and as tall as its three entries,
+    // whichever of them it shows.
+    {
+        QLegend* legend = c->legend();
+        const QFontMetricsF metrics(legend->font());
+        qreal widest = 0;
+        for (const QString& text : {QStringLiteral("MTC error"), QStringLiteral("jam to system time"),
+                                    QStringLiteral("beyond ±1000 ms"), QStringLiteral("beyond ±0.05 ms")})
+            widest = std::max(widest, metrics.horizontalAdvance(text));
+        const qreal entry_height = std::max(metrics.height(), qreal(12)) + 8;
+        const QSizeF size(std::ceil(widest + metrics.height() + 28), std::ceil(3 * entry_height + 8));
+        legend->setMinimumSize(size);
+        legend->setMaximumSize(size);
+    }
     redraw();
 }
 
@@ -230,8 +251,26 @@ void DriftPlot::redraw() {
     chart()->legend()->markers(clipped_).first()->setVisible(!clipped.isEmpty());
     zero_->replace({{qreal(start_ms), 0}, {qreal(end_ms), 0}});
 
-    // Seconds on the axis only where a tick is a few minutes or less.
-    time_axis_->setFormat(span_ms_ > 30 * 60 * 1000 ? QStringLiteral("HH:mm") : QStringLiteral("HH:mm:ss"));
-    time_axis_->setRange(QDateTime::fromMSecsSinceEpoch(start_ms), QDateTime::fromMSecsSinceEpoch(end_ms));
+    place_time_ticks(start_ms, end_ms);
     error_axis_->setRange(-limit, limit);
+}
+
+void DriftPlot::place_time_ticks(int64_t start_ms, int64_t end_ms) {
+    int interval_s = std::end(kTickIntervalsS)[-1];
+    for (int s : kTickIntervalsS)
+        if ((end_ms - start_ms) / (int64_t(s) * 1000) + 1 <= kMostTimeTicks) {
+            interval_s = s;
+            break;
+        }
+    const int64_t interval_ms = int64_t(interval_s) * 1000;
+    // Round in the local time: its offset from UTC, at the start of the view.
+    const int64_t offset_ms = int64_t(QDateTime::fromMSecsSinceEpoch(start_ms).offsetFromUtc()) * 1000;
+    const int64_t local_start = start_ms + offset_ms;
+    int64_t tick = (local_start / interval_ms + (local_start % interval_ms > 0 ? 1 : 0)) * interval_ms - offset_ms;
+    const QString format = interval_s % 60 == 0 ? QStringLiteral("HH:mm") : QStringLiteral("HH:mm:ss");
+    for (const QString& label : time_axis_->categoriesLabels()) time_axis_->remove(label);
+    time_axis_->setStartValue(qreal(start_ms));
+    for (; tick <= end_ms; tick += interval_ms)
+        time_axis_->append(QDateTime::fromMSecsSinceEpoch(tick).toString(format), qreal(tick));
+    time_axis_->setRange(qreal(start_ms), qreal(end_ms));
 }

@@ -6,7 +6,9 @@
 // either side of a stop of MTC, are not joined.
 //
 // It draws its history (timecode/drift_history.h) while it is shown, and again as each
-// entry comes in.
+// entry comes in: each measurement at its own value, to the microsecond. The time axis
+// has its ticks on round seconds or minutes of the local time; the legend keeps one size
+// whatever it lists, so the plot does not shrink as series come and go.
 #pragma once
 
 #include <QtCharts/QChartView>
@@ -16,7 +18,7 @@
 
 #include "timecode/drift_history.h"
 
-class QDateTimeAxis;
+class QCategoryAxis;
 class QLineSeries;
 class QScatterSeries;
 class QValueAxis;
@@ -49,7 +51,9 @@ public:
     QScatterSeries* clipped_marks() const { return clipped_; }
     std::vector<QLineSeries*> jam_lines() const { return in_use(jams_, jams_in_use_); }
     QLineSeries* zero_line() const { return zero_; }
-    QDateTimeAxis* time_axis() const { return time_axis_; }
+    // The time axis, in ms since the epoch; its categories end at the ticks, each labelled
+    // with its local time.
+    QCategoryAxis* time_axis() const { return time_axis_; }
     QValueAxis* error_axis() const { return error_axis_; }
 
     QSize sizeHint() const override;
@@ -59,6 +63,9 @@ protected:
 
 private:
     void redraw();
+    // The time axis over [start_ms, end_ms]: a tick on each round second or minute of an
+    // interval that gives a handful of them.
+    void place_time_ticks(int64_t start_ms, int64_t end_ms);
     // As many ticks on the error axis as its labels have room for.
     void fit_error_ticks(qreal plot_height);
     // Takes the next series of the pool, adding one to the chart when all are in use.
@@ -72,7 +79,7 @@ private:
     double error_limit_ms_ = 0;
     bool redraw_when_shown_ = true;
 
-    QDateTimeAxis* time_axis_;
+    QCategoryAxis* time_axis_;
     QValueAxis* error_axis_;
     QLineSeries* zero_;
     QScatterSeries* clipped_;
