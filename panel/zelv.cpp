@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSettings>
+#include <QShortcut>
 #include <QTabBar>
 
 #include <algorithm>
@@ -143,6 +144,23 @@ void zelv::build_groups() {
 
 void zelv::build_menus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("file_menu"));
+    // The set-up files and the measurements, as their buttons offer them (and when).
+    QAction* back_up = file->addAction(QStringLiteral("&Back up set-up…"), this, [this] {
+        if (ui.backup_setup_button->isEnabled()) back_up_setup();
+    });
+    QAction* restore = file->addAction(QStringLiteral("&Restore set-up…"), this, [this] {
+        if (ui.restore_setup_button->isEnabled()) restore_setup();
+    });
+    QAction* save = file->addAction(QStringLiteral("&Save measurements…"), this, [this] {
+        if (ui.save_measurements_button->isEnabled()) ui.save_measurements_button->click();
+    });
+    connect(file, &QMenu::aboutToShow, this, [this, back_up, restore, save] {
+        back_up->setEnabled(ui.backup_setup_button->isEnabled());
+        restore->setEnabled(ui.restore_setup_button->isEnabled());
+        save->setEnabled(ui.save_measurements_button->isEnabled());
+    });
+    file->addSeparator();
     QAction* quit = file->addAction(QStringLiteral("&Quit"), this, [this] { close(); });
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     quit->setMenuRole(QAction::QuitRole);
@@ -154,6 +172,24 @@ void zelv::build_menus() {
     help_menu_->addSeparator();
     QAction* about = help_menu_->addAction(QStringLiteral("&About zelvar HD Panel"), this, [this] { show_about(); });
     about->setMenuRole(QAction::AboutRole);
+    // Ctrl+Tab and Ctrl+Shift+Tab step through the tabs wherever the focus is (the device
+    // list among it), past the tabs the gate keeps closed.
+    auto step_tabs = [this](int step) {
+        const int count = ui.my_tab_view->count();
+        for (int k = 1; k < count; ++k) {
+            const int i = ((ui.my_tab_view->currentIndex() + step * k) % count + count) % count;
+            if (ui.my_tab_view->isTabEnabled(i)) {
+                select_tab(i);
+                return;
+            }
+        }
+    };
+    for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_Tab)})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, [step_tabs] { step_tabs(1); });
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), QKeySequence(Qt::CTRL | Qt::Key_Backtab),
+          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, [step_tabs] { step_tabs(-1); });
 }
 
 void zelv::show_help_for_tab() {

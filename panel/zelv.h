@@ -109,7 +109,8 @@ protected:
 
 private:
     void build_groups();
-    // The menu bar: File (Quit, Ctrl+Q) and Help (F1, the help texts, About).
+    // The menu bar: File (the set-up files, the measurements, Quit on Ctrl+Q) and Help
+    // (F1, the help texts, About); Ctrl+Tab through the tabs from anywhere.
     void build_menus();
     void start_up();
     // --- the device list, the connection and the tabs (zelv.cpp)

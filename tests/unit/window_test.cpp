@@ -158,6 +158,18 @@ TEST_F(Window, TheMenusQuitHelpAndTellAboutTheProgram) {
     for (QAction* a : z->menuBar()->actions())
         for (QAction* entry : a->menu()->actions())
             if (!entry->isSeparator()) actions[entry->text().remove('&')] = entry;
+    // File: the set-up files and the measurements, as their buttons offer them, and Quit.
+    QMenu* file = z->findChild<QMenu*>("file_menu");
+    ASSERT_NE(file, nullptr);
+    QStringList entries;
+    for (QAction* entry : file->actions())
+        if (!entry->isSeparator()) entries << entry->text().remove('&');
+    EXPECT_EQ(entries, (QStringList{QString::fromUtf8("Back up set-up\u2026"), QString::fromUtf8("Restore set-up\u2026"),
+                                    QString::fromUtf8("Save measurements\u2026"), "Quit"}));
+    emit file->aboutToShow();
+    EXPECT_FALSE(actions[QString::fromUtf8("Back up set-up\u2026")]->isEnabled());  // no unit
+    EXPECT_FALSE(actions[QString::fromUtf8("Restore set-up\u2026")]->isEnabled());
+    EXPECT_TRUE(actions[QString::fromUtf8("Save measurements\u2026")]->isEnabled());
     ASSERT_TRUE(actions.contains("Quit"));
     EXPECT_EQ(actions["Quit"]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
     ASSERT_TRUE(actions.contains("Help for this tab"));
@@ -216,9 +228,18 @@ TEST_F(Window, HelpAlertsShowTheirTitleAndText) {
     EXPECT_EQ(seen.title, "Help: Firmware 3.0");
     const QStringList fw = seen.text.split('\n');
     ASSERT_EQ(fw.size(), 10);
-    EXPECT_EQ(fw[0], "To update your zelvar firmware to version 3.0 you first have to connect the unit to an "
-                     "Intel MAC via USB.");
+    // What a Linux user does: the unit on USB, its MIDI device picked in the panel's list.
+    EXPECT_EQ(fw[0], "To update your zelvar firmware to version 3.0 you first have to connect the unit to this "
+                     "computer via USB and pick its MIDI device, \"zelvar HD\", in the panel's device list.");
+    EXPECT_EQ(fw[1], "Connect -> Update Firmware.");
+    EXPECT_EQ(fw[2], "Your current settings will be copied into new user profile 4: User FW21.");
     EXPECT_EQ(fw[3], "");
+    EXPECT_EQ(fw[4], "After the firmware update your zelvar HD restarts; the panel lists its MIDI device again and "
+                     "connects to it by itself.");
+    for (const QString& line : fw) {
+        EXPECT_FALSE(line.contains("MAC")) << line.toStdString();
+        EXPECT_FALSE(line.contains("Apple")) << line.toStdString();
+    }
     EXPECT_EQ(fw[6], "-- zelvar HD 3.0 update documentation --");
     EXPECT_TRUE(fw[9].startsWith("-- ") && fw[9].endsWith(" --") && fw[9].size() > 6) << fw[9].toStdString();
 }
