@@ -1,5 +1,7 @@
 #include "panel/drift_plot.h"
 
+#include "panel/contrast.h"
+
 #include <QtCharts/QCategoryAxis>
 #include <QtCharts/QLegend>
 #include <QtCharts/QLegendMarker>
@@ -7,8 +9,10 @@
 #include <QtCharts/QScatterSeries>
 #include <QtCharts/QValueAxis>
 
+#include <QApplication>
 #include <QDateTime>
 #include <QFontMetricsF>
+#include <QEvent>
 #include <QGraphicsLayout>
 #include <QPen>
 
@@ -75,7 +79,6 @@ DriftPlot::DriftPlot(QWidget* parent) : QChartView(new QChart, parent) {
     c->setBackgroundRoundness(0);
     c->setBackgroundVisible(false);
     c->setPlotAreaBackgroundVisible(true);
-    c->setPlotAreaBackgroundBrush(palette().base());
     c->legend()->setAlignment(Qt::AlignRight);
     setBackgroundBrush(Qt::NoBrush);
     setStyleSheet(QStringLiteral("background: transparent"));
@@ -92,13 +95,11 @@ DriftPlot::DriftPlot(QWidget* parent) : QChartView(new QChart, parent) {
 
     zero_ = new QLineSeries;
     zero_->setObjectName(QStringLiteral("drift_zero"));
-    zero_->setPen(pen_of(Qt::gray, 1));
+
     clipped_ = new QScatterSeries;
     clipped_->setObjectName(QStringLiteral("drift_clipped"));
     clipped_->setMarkerShape(QScatterSeries::MarkerShapeTriangle);
     clipped_->setMarkerSize(9);
-    clipped_->setColor(kClippedColour);
-    clipped_->setBorderColor(kClippedColour);
     for (QAbstractSeries* s : {static_cast<QAbstractSeries*>(zero_), static_cast<QAbstractSeries*>(clipped_)}) {
         c->addSeries(s);
         s->attachAxis(time_axis_);
@@ -119,6 +120,7 @@ DriftPlot::DriftPlot(QWidget* parent) : QChartView(new QChart, parent) {
         legend->setMinimumSize(size);
         legend->setMaximumSize(size);
     }
+    apply_palette();
     redraw();
 }
 
@@ -160,6 +162,46 @@ void DriftPlot::fit_error_ticks(qreal plot_height) {
     const qreal label_height = std::ceil(QFontMetricsF(error_axis_->labelsFont()).height());
     const int ticks = (plot_height - 2) / 5 - 4 >= label_height ? 5 : 3;
     if (error_axis_->tickCount() != ticks) error_axis_->setTickCount(ticks);
+}
+
+void DriftPlot::changeEvent(QEvent* event) {
+    QChartView::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange ||
+        event->type() == QEvent::StyleChange || event->type() == QEvent::ParentChange)
+        apply_palette();
+}
+
+void DriftPlot::apply_palette() {
+    if (!clipped_) return;  // still being made: the end of the making applies it
+    // The view's own palette is the style sheet's (its transparent background): the
+    // colours are those of what it stands on.
+    const QPalette p = parentWidget() ? parentWidget()->palette() : QApplication::palette();
+    const QColor text = p.color(QPalette::WindowText);
+    const QColor plot_background = p.color(QPalette::Base);
+    // The axes' labels and the legend stand on the window's background (the view's own is
+    // transparent); the grid on the plot's.
+    QChart* c = chart();
+    c->setPlotAreaBackgroundBrush(plot_background);
+    for (QAbstractAxis* axis : {static_cast<QAbstractAxis*>(time_axis_), static_cast<QAbstractAxis*>(error_axis_)}) {
+        axis->setLabelsBrush(text);
+        axis->setTitleBrush(text);
+        axis->setLinePenColor(p.color(QPalette::Mid));
+        axis->setGridLineColor(contrast::readable_on(p.color(QPalette::Midlight), plot_background, 1.3));
+    }
+    c->legend()->setLabelColor(text);
+    c->legend()->setBrush(Qt::NoBrush);
+    c->legend()->setPen(Qt::NoPen);
+    // The lines and marks: their own colours, where they stand out against the plot.
+    const QColor error = contrast::readable_on(kErrorColour, plot_background, contrast::kGraphic);
+    const QColor clipped = contrast::readable_on(kClippedColour, plot_background, contrast::kGraphic);
+    const QColor jam = contrast::readable_on(kJamColour, plot_background, contrast::kGraphic);
+    zero_->setPen(pen_of(contrast::readable_on(p.color(QPalette::Mid), plot_background, contrast::kGraphic), 1));
+    clipped_->setColor(clipped);
+    clipped_->setBorderColor(clipped);
+    for (QLineSeries* run : runs_) run->setPen(pen_of(error, 1.5));
+    for (QLineSeries* line : jams_) line->setPen(pen_of(jam, 1.5, Qt::DashLine));
+    error_colour_ = error;
+    jam_colour_ = jam;
 }
 
 void DriftPlot::showEvent(QShowEvent* event) {
@@ -225,7 +267,7 @@ void DriftPlot::redraw() {
 
     runs_in_use_ = 0;
     for (const QList<QPointF>& points : runs) {
-        QLineSeries* run = next_of(runs_, runs_in_use_, pen_of(kErrorColour, 1.5));
+        QLineSeries* run = next_of(runs_, runs_in_use_, pen_of(error_colour_, 1.5));
         // A lone measurement shows as a dot.
         run->setPointsVisible(points.size() == 1);
         run->setMarkerSize(5);
@@ -233,7 +275,7 @@ void DriftPlot::redraw() {
     }
     jams_in_use_ = 0;
     for (qreal t : jams)
-        next_of(jams_, jams_in_use_, pen_of(kJamColour, 1.5, Qt::DashLine))->replace({{t, -limit}, {t, limit}});
+        next_of(jams_, jams_in_use_, pen_of(jam_colour_, 1.5, Qt::DashLine))->replace({{t, -limit}, {t, limit}});
     // The pools' spare series are hidden; one of each kind names it in the legend.
     for (auto* pool : {&runs_, &jams_}) {
         const size_t used = pool == &runs_ ? runs_in_use_ : jams_in_use_;

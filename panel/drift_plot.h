@@ -13,6 +13,8 @@
 
 #include <QtCharts/QChartView>
 
+#include <QColor>
+
 #include <cstdint>
 #include <vector>
 
@@ -57,9 +59,15 @@ public:
     QValueAxis* error_axis() const { return error_axis_; }
 
     QSize sizeHint() const override;
+    // The axes' texts and lines, the legend's texts and the plot's background in the
+    // colours of the palette it stands on; the lines' own colours made to stand out
+    // against that background. Again whenever the palette changes.
+    void apply_palette();
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // A new palette or style: the axes, the legend and the lines take it up.
+    void changeEvent(QEvent* event) override;
 
 private:
     void redraw();
@@ -78,11 +86,13 @@ private:
     int64_t span_ms_ = kDefaultSpanMs;
     double error_limit_ms_ = 0;
     bool redraw_when_shown_ = true;
+    // The lines' colours in the palette the plot has now.
+    QColor error_colour_, jam_colour_;
 
-    QCategoryAxis* time_axis_;
-    QValueAxis* error_axis_;
-    QLineSeries* zero_;
-    QScatterSeries* clipped_;
+    QCategoryAxis* time_axis_ = nullptr;
+    QValueAxis* error_axis_ = nullptr;
+    QLineSeries* zero_ = nullptr;
+    QScatterSeries* clipped_ = nullptr;
     std::vector<QLineSeries*> runs_, jams_;
     size_t runs_in_use_ = 0, jams_in_use_ = 0;
 };

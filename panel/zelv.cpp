@@ -120,6 +120,19 @@ void zelv::restore_window_layout(const QList<QRect>& screen_areas) {
     if (isVisible()) restore_log_splitter();
 }
 
+void zelv::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    // Once every widget has taken the new palette up.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                show_lock();
+                ui.drift_plot->apply_palette();
+            },
+            Qt::QueuedConnection);
+}
+
 void zelv::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     restore_log_splitter();

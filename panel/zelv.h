@@ -106,6 +106,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     // The log pane's height restored comes in once the window is laid out.
     void showEvent(QShowEvent* event) override;
+    // A new palette or style: the lock colours and the plot's are made again for it.
+    void changeEvent(QEvent* event) override;
 
 private:
     void build_groups();
