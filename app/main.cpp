@@ -167,7 +167,9 @@ int main(int argc, char** argv) {
         QString problem;
         const QString directory = app::SingleInstance::session_directory(&problem);
         if (directory.isEmpty()) {
-            std::fprintf(stderr, "zelvar-panel: no private runtime folder (%s): this panel runs without the one-panel rule\n",
+            std::fprintf(stderr,
+                         "zelvar-panel: no private runtime folder (%s): this panel runs without the one-panel "
+                         "rule\n",
                          problem.toLocal8Bit().constData());
         } else {
             session = std::make_unique<app::SingleInstance>(directory);

@@ -65,8 +65,9 @@ private:
 };
 
 // The error, MTC minus system time in ms to the microsecond, of a measurement shown: as
-// the measurement gives it (not its whole milliseconds shown), or, beyond a second, from the MTC time and the system time of day taken at
-// its piece 0 (the nearer way round the clock).
+// the measurement gives it (not the whole milliseconds it shows), or, beyond a second,
+// from the MTC time and the system time of day taken at its piece 0 (the nearer way
+// round the clock).
 double drift_error_ms(const Measurement& measurement, const uint8_t (&mtc)[4], const TimeOfDay& sampled_at);
 
 // The system time of a time of day taken moments before or after now: on now's local

@@ -76,7 +76,8 @@ double drawn_contrast(const QImage& image, const QRect& rect) {
 QList<QPair<QString, QRect>> text_places(zelv& z) {
     QList<QPair<QString, QRect>> places;
     auto add = [&](const QWidget* w, const QString& text, const QRect& local) {
-        if (!text.trimmed().isEmpty()) places.append({w->objectName() + " '" + text + "'", QRect(w->mapTo(&z, local.topLeft()), local.size())});
+        if (!text.trimmed().isEmpty())
+            places.append({w->objectName() + " '" + text + "'", QRect(w->mapTo(&z, local.topLeft()), local.size())});
     };
     auto shown = [&](const QWidget* w) { return w->isVisible() && w->isEnabled() && !w->visibleRegion().isEmpty(); };
     for (QLabel* label : z.findChildren<QLabel*>())
