@@ -125,6 +125,23 @@ CommandLine parse_command_line(const QStringList& arguments, const char* midi_va
              o.new_instance = true;
              return QString();
          }},
+        {QCommandLineOption(QStringLiteral("device"),
+                            QStringLiteral("Connects at start to this unit, and again whenever it is plugged in: "
+                                           "its MIDI device's name or port, or # and its serial number (#0712). "
+                                           "Without it, the unit last connected to."),
+                            QStringLiteral("NAME|#SERIAL")),
+         [](const QString& value, Options& o) {
+             if (value.trimmed().isEmpty()) return QStringLiteral("--device wants a device name or #SERIAL");
+             if (value.startsWith(QLatin1Char('#'))) {
+                 bool ok = false;
+                 const int serial = value.mid(1).toInt(&ok, 10);
+                 if (!ok || serial < 0 || value.size() < 2)
+                     return QStringLiteral("--device #SERIAL wants the unit's serial number in digits, not '%1'")
+                         .arg(value);
+             }
+             o.device = value;
+             return QString();
+         }},
         {QCommandLineOption(QStringLiteral("firmware-image"),
                             QStringLiteral("Firmware image for the update, instead of the installed ZF0301.dat."),
                             QStringLiteral("FILE")),

@@ -1,5 +1,5 @@
 // The panel's command line: --help, --version, --backend alsa|jack, --server NAME,
-// --firmware-image FILE, --firmware-sha256 HEX, --new-instance, and the window system's
+// --firmware-image FILE, --firmware-sha256 HEX, --new-instance, --device NAME|#SERIAL, and the window system's
 // own options (Qt's).
 //
 // Read whole before the window system is reached, so that --help and --version answer on
@@ -26,6 +26,9 @@ struct Options {
     QString jack_server;
     // Open a window even where a panel already runs in this session.
     bool new_instance = false;
+    // The unit to connect to at start: a device's name as the list shows it or its port,
+    // or "#" and the unit's serial number; empty: the unit last connected to.
+    QString device;
 };
 
 struct CommandLine {

@@ -23,13 +23,16 @@ void show_help(QMessageBox* alert, const QString& title, const QStringList& line
 
 void zelv::show_firmware_help() {
     show_help(alert_, QStringLiteral("Help: Firmware 3.0"),
+              // The lines on the computer to use say what a Linux user does; the others are
+              // the maker's words.
               {QStringLiteral("To update your zelvar firmware to version 3.0 you first have to connect the unit to "
-                              "an Intel MAC via USB."),
+                              "this computer via USB and pick its MIDI device, \"zelvar HD\", in the panel's "
+                              "device list."),
                QStringLiteral("Connect -> Update Firmware."),
                QStringLiteral("Your current settings will be copied into new user profile 4: User FW21."),
                QString(),
-               QStringLiteral("After the firmware update your zelvar HD will be ready to connect to newest Apple M1 "
-                              "hardware as well."),
+               QStringLiteral("After the firmware update your zelvar HD restarts; the panel lists its MIDI device "
+                              "again and connects to it by itself."),
                QStringLiteral("For new features of firmware 3.0 please refer to the"),
                QStringLiteral("-- zelvar HD 3.0 update documentation --"),
                QString(),

@@ -164,8 +164,17 @@ int main(int argc, char** argv) {
     std::fputs(line.err.toLocal8Bit().constData(), stderr);
     std::unique_ptr<app::SingleInstance> session;
     if (!line.options.new_instance) {
-        session = std::make_unique<app::SingleInstance>(app::SingleInstance::session_directory());
-        if (!take_the_session(*session)) return 0;
+        QString problem;
+        const QString directory = app::SingleInstance::session_directory(&problem);
+        if (directory.isEmpty()) {
+            std::fprintf(stderr,
+                         "zelvar-panel: no private runtime folder (%s): this panel runs without the one-panel "
+                         "rule\n",
+                         problem.toLocal8Bit().constData());
+        } else {
+            session = std::make_unique<app::SingleInstance>(directory);
+            if (!take_the_session(*session)) return 0;
+        }
     }
     // Closing the window quits the program (the unit keeps its settings).
     QApplication::setQuitOnLastWindowClosed(true);
@@ -197,12 +206,15 @@ int main(int argc, char** argv) {
         // The size, place and log pane height the window last closed with.
         window.restore_window_layout();
         window.show();
+        // The unit named, or the one last connected to, is connected to by itself.
+        window.find_unit(line.options.device);
         exit_code = QApplication::exec();
         end_within_grace(exit_code);
     }
     // A MIDI call left to itself (one that never returned) is not waited for: the exit's
-    // own clean-up (the MIDI library's among it) could wait for the same lock.
-    if (midi::calls_on_their_way() > 0) {
+    // own clean-up (the MIDI library's among it) could wait for the same lock. Nor is a
+    // notice still waiting for the session bus: the bus's clean-up would wait with it.
+    if (midi::calls_on_their_way() > 0 || desktop::notice_on_its_way()) {
         std::fflush(nullptr);
         ::_exit(exit_code);
     }

@@ -4,12 +4,16 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QTimer>
 
 #include <algorithm>
 #include <thread>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace app {
 
@@ -26,6 +30,7 @@ constexpr auto kConnectRetryPause = std::chrono::milliseconds(50);
 
 SingleInstance::SingleInstance(const QString& directory, QObject* parent)
     : QObject(parent),
+      directory_problem_(private_folder_problem(directory)),
       socket_path_(QDir(directory).filePath(QStringLiteral("zelvar-panel.socket"))),
       lock_(QDir(directory).filePath(QStringLiteral("zelvar-panel.lock"))) {
     // The lock is the holder's for as long as it runs, however long that is: only a lock
@@ -37,11 +42,30 @@ SingleInstance::~SingleInstance() {
     if (server_) server_->close();  // removes the socket file
 }
 
-QString SingleInstance::session_directory() {
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+QString SingleInstance::session_directory(QString* problem) {
+    const QString directory = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    const QString why = private_folder_problem(directory);
+    if (problem) *problem = why;
+    return why.isEmpty() ? directory : QString();
+}
+
+QString SingleInstance::private_folder_problem(const QString& directory) {
+    if (directory.isEmpty()) return QStringLiteral("there is none");
+    if (!QDir::isAbsolutePath(directory)) return QStringLiteral("%1 is not a whole path").arg(directory);
+    struct stat folder = {};
+    if (::stat(QFile::encodeName(directory).constData(), &folder) != 0 || !S_ISDIR(folder.st_mode))
+        return QStringLiteral("%1 is not a folder").arg(directory);
+    if (folder.st_uid != ::geteuid()) return QStringLiteral("%1 is another user's").arg(directory);
+    if ((folder.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        return QStringLiteral("%1 is open to other users").arg(directory);
+    return QString();
 }
 
 SingleInstance::Claim SingleInstance::claim(std::chrono::milliseconds answer_deadline) {
+    if (!directory_problem_.isEmpty()) {
+        problem_ = QStringLiteral("no private runtime folder: %1").arg(directory_problem_);
+        return Claim::unchecked;
+    }
     if (lock_.tryLock(0)) {
         listen();
         return Claim::first;

@@ -29,7 +29,8 @@ public:
         unchecked,      // the lock could not be taken nor read: see problem()
     };
 
-    // directory: private to the user (see session_directory()).
+    // directory: private to the user (see session_directory()); in any other the claim
+    // is unchecked and touches nothing.
     explicit SingleInstance(const QString& directory, QObject* parent = nullptr);
     ~SingleInstance() override;
 
@@ -42,8 +43,14 @@ public:
     // Why the claim is unchecked, or why the first panel cannot be reached.
     QString problem() const { return problem_; }
 
-    // The user's runtime directory (XDG_RUNTIME_DIR, else a private one Qt makes).
-    static QString session_directory();
+    // The user's runtime directory (XDG_RUNTIME_DIR, else a private one Qt makes in the
+    // temporary folder). Empty where there is none that is private to the user, with why
+    // in *problem: the panel then runs without the one-panel rule, as a lock in any other
+    // folder (the current one, a shared one) would hold nothing or be another user's.
+    static QString session_directory(QString* problem = nullptr);
+    // Why directory is not private to this user (empty: it is): it must be an existing
+    // folder, given by its whole path, this user's, that no one else may enter.
+    static QString private_folder_problem(const QString& directory);
 
 signals:
     // A later start asked for this panel's window.
@@ -54,6 +61,7 @@ private:
     void listen();
     void answer(class QLocalSocket* socket);
 
+    QString directory_problem_;
     QString socket_path_;
     QLockFile lock_;
     std::unique_ptr<QLocalServer> server_;

@@ -1,13 +1,18 @@
 #include "panel/drift_plot.h"
 
-#include <QtCharts/QDateTimeAxis>
+#include "panel/contrast.h"
+
+#include <QtCharts/QCategoryAxis>
+#include <QtCharts/QLegend>
 #include <QtCharts/QLegendMarker>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QScatterSeries>
 #include <QtCharts/QValueAxis>
 
+#include <QApplication>
 #include <QDateTime>
 #include <QFontMetricsF>
+#include <QEvent>
 #include <QGraphicsLayout>
 #include <QPen>
 
@@ -18,7 +23,13 @@ namespace {
 
 // The error axis: the smallest of these that holds nine points in ten of those in view
 // with a little room; the rest are drawn at its edge.
-constexpr double kErrorLimits[] = {5, 10, 20, 50, 100, 200, 500, 1000};
+constexpr double kErrorLimits[] = {0.05, 0.1, 0.2, 0.5, 1, 2, 5, 10, 20, 50, 100, 200, 500, 1000};
+
+// The time axis's tick intervals, in seconds: the smallest that gives no more than
+// kMostTimeTicks ticks in view.
+constexpr int kTickIntervalsS[] = {1,   2,   5,    10,   15,   30,   60,    120,   300,  600,
+                                   900, 1800, 3600, 7200, 10800, 21600, 43200, 86400};
+constexpr int kMostTimeTicks = 6;
 
 double error_limit_for(std::vector<double> magnitudes) {
     if (magnitudes.empty()) return kErrorLimits[0];
@@ -68,13 +79,12 @@ DriftPlot::DriftPlot(QWidget* parent) : QChartView(new QChart, parent) {
     c->setBackgroundRoundness(0);
     c->setBackgroundVisible(false);
     c->setPlotAreaBackgroundVisible(true);
-    c->setPlotAreaBackgroundBrush(palette().base());
     c->legend()->setAlignment(Qt::AlignRight);
     setBackgroundBrush(Qt::NoBrush);
     setStyleSheet(QStringLiteral("background: transparent"));
 
-    time_axis_ = new QDateTimeAxis;
-    time_axis_->setTickCount(6);
+    time_axis_ = new QCategoryAxis;
+    time_axis_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     error_axis_ = new QValueAxis;
     error_axis_->setTitleText(QStringLiteral("error (ms)"));
     error_axis_->setTickCount(5);
@@ -85,19 +95,32 @@ DriftPlot::DriftPlot(QWidget* parent) : QChartView(new QChart, parent) {
 
     zero_ = new QLineSeries;
     zero_->setObjectName(QStringLiteral("drift_zero"));
-    zero_->setPen(pen_of(Qt::gray, 1));
+
     clipped_ = new QScatterSeries;
     clipped_->setObjectName(QStringLiteral("drift_clipped"));
     clipped_->setMarkerShape(QScatterSeries::MarkerShapeTriangle);
     clipped_->setMarkerSize(9);
-    clipped_->setColor(kClippedColour);
-    clipped_->setBorderColor(kClippedColour);
     for (QAbstractSeries* s : {static_cast<QAbstractSeries*>(zero_), static_cast<QAbstractSeries*>(clipped_)}) {
         c->addSeries(s);
         s->attachAxis(time_axis_);
         s->attachAxis(error_axis_);
     }
     c->legend()->markers(zero_).first()->setVisible(false);
+    // The legend is as wide as its longest entry can be and as tall as its three entries,
+    // whichever of them it shows.
+    {
+        QLegend* legend = c->legend();
+        const QFontMetricsF metrics(legend->font());
+        qreal widest = 0;
+        for (const QString& text : {QStringLiteral("MTC error"), QStringLiteral("jam to system time"),
+                                    QStringLiteral("beyond ±1000 ms"), QStringLiteral("beyond ±0.05 ms")})
+            widest = std::max(widest, metrics.horizontalAdvance(text));
+        const qreal entry_height = std::max(metrics.height(), qreal(12)) + 8;
+        const QSizeF size(std::ceil(widest + metrics.height() + 28), std::ceil(3 * entry_height + 8));
+        legend->setMinimumSize(size);
+        legend->setMaximumSize(size);
+    }
+    apply_palette();
     redraw();
 }
 
@@ -139,6 +162,46 @@ void DriftPlot::fit_error_ticks(qreal plot_height) {
     const qreal label_height = std::ceil(QFontMetricsF(error_axis_->labelsFont()).height());
     const int ticks = (plot_height - 2) / 5 - 4 >= label_height ? 5 : 3;
     if (error_axis_->tickCount() != ticks) error_axis_->setTickCount(ticks);
+}
+
+void DriftPlot::changeEvent(QEvent* event) {
+    QChartView::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange ||
+        event->type() == QEvent::StyleChange || event->type() == QEvent::ParentChange)
+        apply_palette();
+}
+
+void DriftPlot::apply_palette() {
+    if (!clipped_) return;  // still being made: the end of the making applies it
+    // The view's own palette is the style sheet's (its transparent background): the
+    // colours are those of what it stands on.
+    const QPalette p = parentWidget() ? parentWidget()->palette() : QApplication::palette();
+    const QColor text = p.color(QPalette::WindowText);
+    const QColor plot_background = p.color(QPalette::Base);
+    // The axes' labels and the legend stand on the window's background (the view's own is
+    // transparent); the grid on the plot's.
+    QChart* c = chart();
+    c->setPlotAreaBackgroundBrush(plot_background);
+    for (QAbstractAxis* axis : {static_cast<QAbstractAxis*>(time_axis_), static_cast<QAbstractAxis*>(error_axis_)}) {
+        axis->setLabelsBrush(text);
+        axis->setTitleBrush(text);
+        axis->setLinePenColor(p.color(QPalette::Mid));
+        axis->setGridLineColor(contrast::readable_on(p.color(QPalette::Midlight), plot_background, 1.3));
+    }
+    c->legend()->setLabelColor(text);
+    c->legend()->setBrush(Qt::NoBrush);
+    c->legend()->setPen(Qt::NoPen);
+    // The lines and marks: their own colours, where they stand out against the plot.
+    const QColor error = contrast::readable_on(kErrorColour, plot_background, contrast::kGraphic);
+    const QColor clipped = contrast::readable_on(kClippedColour, plot_background, contrast::kGraphic);
+    const QColor jam = contrast::readable_on(kJamColour, plot_background, contrast::kGraphic);
+    zero_->setPen(pen_of(contrast::readable_on(p.color(QPalette::Mid), plot_background, contrast::kGraphic), 1));
+    clipped_->setColor(clipped);
+    clipped_->setBorderColor(clipped);
+    for (QLineSeries* run : runs_) run->setPen(pen_of(error, 1.5));
+    for (QLineSeries* line : jams_) line->setPen(pen_of(jam, 1.5, Qt::DashLine));
+    error_colour_ = error;
+    jam_colour_ = jam;
 }
 
 void DriftPlot::showEvent(QShowEvent* event) {
@@ -204,7 +267,7 @@ void DriftPlot::redraw() {
 
     runs_in_use_ = 0;
     for (const QList<QPointF>& points : runs) {
-        QLineSeries* run = next_of(runs_, runs_in_use_, pen_of(kErrorColour, 1.5));
+        QLineSeries* run = next_of(runs_, runs_in_use_, pen_of(error_colour_, 1.5));
         // A lone measurement shows as a dot.
         run->setPointsVisible(points.size() == 1);
         run->setMarkerSize(5);
@@ -212,7 +275,7 @@ void DriftPlot::redraw() {
     }
     jams_in_use_ = 0;
     for (qreal t : jams)
-        next_of(jams_, jams_in_use_, pen_of(kJamColour, 1.5, Qt::DashLine))->replace({{t, -limit}, {t, limit}});
+        next_of(jams_, jams_in_use_, pen_of(jam_colour_, 1.5, Qt::DashLine))->replace({{t, -limit}, {t, limit}});
     // The pools' spare series are hidden; one of each kind names it in the legend.
     for (auto* pool : {&runs_, &jams_}) {
         const size_t used = pool == &runs_ ? runs_in_use_ : jams_in_use_;
@@ -230,8 +293,26 @@ void DriftPlot::redraw() {
     chart()->legend()->markers(clipped_).first()->setVisible(!clipped.isEmpty());
     zero_->replace({{qreal(start_ms), 0}, {qreal(end_ms), 0}});
 
-    // Seconds on the axis only where a tick is a few minutes or less.
-    time_axis_->setFormat(span_ms_ > 30 * 60 * 1000 ? QStringLiteral("HH:mm") : QStringLiteral("HH:mm:ss"));
-    time_axis_->setRange(QDateTime::fromMSecsSinceEpoch(start_ms), QDateTime::fromMSecsSinceEpoch(end_ms));
+    place_time_ticks(start_ms, end_ms);
     error_axis_->setRange(-limit, limit);
+}
+
+void DriftPlot::place_time_ticks(int64_t start_ms, int64_t end_ms) {
+    int interval_s = std::end(kTickIntervalsS)[-1];
+    for (int s : kTickIntervalsS)
+        if ((end_ms - start_ms) / (int64_t(s) * 1000) + 1 <= kMostTimeTicks) {
+            interval_s = s;
+            break;
+        }
+    const int64_t interval_ms = int64_t(interval_s) * 1000;
+    // Round in the local time: its offset from UTC, at the start of the view.
+    const int64_t offset_ms = int64_t(QDateTime::fromMSecsSinceEpoch(start_ms).offsetFromUtc()) * 1000;
+    const int64_t local_start = start_ms + offset_ms;
+    int64_t tick = (local_start / interval_ms + (local_start % interval_ms > 0 ? 1 : 0)) * interval_ms - offset_ms;
+    const QString format = interval_s % 60 == 0 ? QStringLiteral("HH:mm") : QStringLiteral("HH:mm:ss");
+    for (const QString& label : time_axis_->categoriesLabels()) time_axis_->remove(label);
+    time_axis_->setStartValue(qreal(start_ms));
+    for (; tick <= end_ms; tick += interval_ms)
+        time_axis_->append(QDateTime::fromMSecsSinceEpoch(tick).toString(format), qreal(tick));
+    time_axis_->setRange(qreal(start_ms), qreal(end_ms));
 }

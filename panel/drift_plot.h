@@ -6,17 +6,21 @@
 // either side of a stop of MTC, are not joined.
 //
 // It draws its history (timecode/drift_history.h) while it is shown, and again as each
-// entry comes in.
+// entry comes in: each measurement at its own value, to the microsecond. The time axis
+// has its ticks on round seconds or minutes of the local time; the legend keeps one size
+// whatever it lists, so the plot does not shrink as series come and go.
 #pragma once
 
 #include <QtCharts/QChartView>
+
+#include <QColor>
 
 #include <cstdint>
 #include <vector>
 
 #include "timecode/drift_history.h"
 
-class QDateTimeAxis;
+class QCategoryAxis;
 class QLineSeries;
 class QScatterSeries;
 class QValueAxis;
@@ -49,16 +53,27 @@ public:
     QScatterSeries* clipped_marks() const { return clipped_; }
     std::vector<QLineSeries*> jam_lines() const { return in_use(jams_, jams_in_use_); }
     QLineSeries* zero_line() const { return zero_; }
-    QDateTimeAxis* time_axis() const { return time_axis_; }
+    // The time axis, in ms since the epoch; its categories end at the ticks, each labelled
+    // with its local time.
+    QCategoryAxis* time_axis() const { return time_axis_; }
     QValueAxis* error_axis() const { return error_axis_; }
 
     QSize sizeHint() const override;
+    // The axes' texts and lines, the legend's texts and the plot's background in the
+    // colours of the palette it stands on; the lines' own colours made to stand out
+    // against that background. Again whenever the palette changes.
+    void apply_palette();
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // A new palette or style: the axes, the legend and the lines take it up.
+    void changeEvent(QEvent* event) override;
 
 private:
     void redraw();
+    // The time axis over [start_ms, end_ms]: a tick on each round second or minute of an
+    // interval that gives a handful of them.
+    void place_time_ticks(int64_t start_ms, int64_t end_ms);
     // As many ticks on the error axis as its labels have room for.
     void fit_error_ticks(qreal plot_height);
     // Takes the next series of the pool, adding one to the chart when all are in use.
@@ -71,11 +86,13 @@ private:
     int64_t span_ms_ = kDefaultSpanMs;
     double error_limit_ms_ = 0;
     bool redraw_when_shown_ = true;
+    // The lines' colours in the palette the plot has now.
+    QColor error_colour_, jam_colour_;
 
-    QDateTimeAxis* time_axis_;
-    QValueAxis* error_axis_;
-    QLineSeries* zero_;
-    QScatterSeries* clipped_;
+    QCategoryAxis* time_axis_ = nullptr;
+    QValueAxis* error_axis_ = nullptr;
+    QLineSeries* zero_ = nullptr;
+    QScatterSeries* clipped_ = nullptr;
     std::vector<QLineSeries*> runs_, jams_;
     size_t runs_in_use_ = 0, jams_in_use_ = 0;
 };

@@ -3,11 +3,13 @@
 // the window's title.
 //
 // A lock indicator is a word and a colour: green while locked, red from a loss until the
-// unit reports lock again, the window's own text colour while nothing is known.
+// unit reports lock again, the window's own text colour while nothing is known. The green
+// and the red are made lighter or darker as the palette's background needs.
 #include <QAbstractButton>
 #include <QLabel>
 #include <QPalette>
 
+#include "panel/contrast.h"
 #include "panel/steady_size.h"
 #include "panel/zelv.h"
 
@@ -43,7 +45,11 @@ QString modified_mark(int profile) { return QStringLiteral("Profile %1 modified:
 void show_indicator(QLabel* label, const QString& text, std::optional<Lock> lock) {
     label->setText(text);
     QPalette palette = label->parentWidget()->palette();
-    if (lock) palette.setColor(QPalette::WindowText, *lock == Lock::lost ? kLostColour : kLockedColour);
+    // The colour of the state, as it reads on the window's background in this palette.
+    if (lock)
+        palette.setColor(QPalette::WindowText,
+                         contrast::readable_on(*lock == Lock::lost ? kLostColour : kLockedColour,
+                                               palette.color(QPalette::Window)));
     label->setPalette(palette);
 }
 

@@ -15,11 +15,13 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSettings>
+#include <QShortcut>
 #include <QTabBar>
 
 #include <algorithm>
 
 #include "panel/accessibility.h"
+#include "panel/unit_finder.h"
 #include "platform/qt_timers.h"
 
 zelv::zelv(Platform platform, QWidget* parent)
@@ -63,6 +65,7 @@ zelv::zelv(Platform platform, QWidget* parent)
 zelv::~zelv() {
     // The core goes first, and with it the MIDI service and its threads, before the
     // controls.
+    finder_.reset();
     unit_.reset();
 }
 
@@ -117,6 +120,19 @@ void zelv::restore_window_layout(const QList<QRect>& screen_areas) {
     if (isVisible()) restore_log_splitter();
 }
 
+void zelv::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    // Once every widget has taken the new palette up.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                show_lock();
+                ui.drift_plot->apply_palette();
+            },
+            Qt::QueuedConnection);
+}
+
 void zelv::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     restore_log_splitter();
@@ -141,6 +157,23 @@ void zelv::build_groups() {
 
 void zelv::build_menus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("file_menu"));
+    // The set-up files and the measurements, as their buttons offer them (and when).
+    QAction* back_up = file->addAction(QStringLiteral("&Back up set-up…"), this, [this] {
+        if (ui.backup_setup_button->isEnabled()) back_up_setup();
+    });
+    QAction* restore = file->addAction(QStringLiteral("&Restore set-up…"), this, [this] {
+        if (ui.restore_setup_button->isEnabled()) restore_setup();
+    });
+    QAction* save = file->addAction(QStringLiteral("&Save measurements…"), this, [this] {
+        if (ui.save_measurements_button->isEnabled()) ui.save_measurements_button->click();
+    });
+    connect(file, &QMenu::aboutToShow, this, [this, back_up, restore, save] {
+        back_up->setEnabled(ui.backup_setup_button->isEnabled());
+        restore->setEnabled(ui.restore_setup_button->isEnabled());
+        save->setEnabled(ui.save_measurements_button->isEnabled());
+    });
+    file->addSeparator();
     QAction* quit = file->addAction(QStringLiteral("&Quit"), this, [this] { close(); });
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     quit->setMenuRole(QAction::QuitRole);
@@ -152,6 +185,24 @@ void zelv::build_menus() {
     help_menu_->addSeparator();
     QAction* about = help_menu_->addAction(QStringLiteral("&About zelvar HD Panel"), this, [this] { show_about(); });
     about->setMenuRole(QAction::AboutRole);
+    // Ctrl+Tab and Ctrl+Shift+Tab step through the tabs wherever the focus is (the device
+    // list among it), past the tabs the gate keeps closed.
+    auto step_tabs = [this](int step) {
+        const int count = ui.my_tab_view->count();
+        for (int k = 1; k < count; ++k) {
+            const int i = ((ui.my_tab_view->currentIndex() + step * k) % count + count) % count;
+            if (ui.my_tab_view->isTabEnabled(i)) {
+                select_tab(i);
+                return;
+            }
+        }
+    };
+    for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_Tab)})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, [step_tabs] { step_tabs(1); });
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), QKeySequence(Qt::CTRL | Qt::Key_Backtab),
+          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, [step_tabs] { step_tabs(-1); });
 }
 
 void zelv::show_help_for_tab() {
@@ -289,6 +340,13 @@ void zelv::bind_unit() {
         ui.device_select->setCurrentIndex(position);
         picked_entry_ = position;
     });
+    finder_ = std::make_unique<UnitFinder>(*u, u->timers());
+    // A device the finder tried and let go (not the unit looked for): no choice shown.
+    connect(finder_.get(), &UnitFinder::let_go, this, [this] {
+        ui.device_select->clear();
+        ui.device_select->setCurrentIndex(-1);
+        picked_entry_ = -1;
+    });
     connect(u, &unit::Unit::unit_lost, this, [this] {
         ui.device_select->clear();
         ui.device_select->setCurrentIndex(-1);
@@ -320,6 +378,7 @@ void zelv::bind_unit() {
 void zelv::device_list_opening() {
     // The notice comes from device_select alone (its own signal). The unit is released
     // and its values go from the window.
+    finder_->released_by_the_user();
     const std::vector<std::string> names = unit_->open_device_list();
     // The list, rebuilt: "index:  name".
     ui.device_select->clear();
@@ -333,6 +392,8 @@ void zelv::device_list_opening() {
     ui.device_select->setCurrentIndex(picked_entry_);
     if (again >= 0) show_refusal();
 }
+
+void zelv::find_unit(const QString& device) { finder_->start(device); }
 
 void zelv::device_select() {
     // The entry that the connection standing was made with, activated again (the open

@@ -29,6 +29,7 @@ class QCloseEvent;
 class QMenu;
 class QMessageBox;
 class TimerService;
+class UnitFinder;
 namespace a11y {
 class Announcer;
 }
@@ -71,6 +72,12 @@ public:
     void restore_window_layout();
     void restore_window_layout(const QList<QRect>& screen_areas);
 
+    // Connects to the unit named by device (--device NAME|#SERIAL) or, with device empty,
+    // to the unit last connected to, now and whenever it comes back, until the user
+    // releases it (panel/unit_finder.h).
+    void find_unit(const QString& device);
+    UnitFinder& unit_finder() { return *finder_; }
+
     // Every selection of a tab, the program's own included, goes through the unit's gate.
     void select_tab(int index);
     // Every setting control back as the window opened, with no unit's values shown.
@@ -99,10 +106,13 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     // The log pane's height restored comes in once the window is laid out.
     void showEvent(QShowEvent* event) override;
+    // A new palette or style: the lock colours and the plot's are made again for it.
+    void changeEvent(QEvent* event) override;
 
 private:
     void build_groups();
-    // The menu bar: File (Quit, Ctrl+Q) and Help (F1, the help texts, About).
+    // The menu bar: File (the set-up files, the measurements, Quit on Ctrl+Q) and Help
+    // (F1, the help texts, About); Ctrl+Tab through the tabs from anywhere.
     void build_menus();
     void start_up();
     // --- the device list, the connection and the tabs (zelv.cpp)
@@ -170,6 +180,7 @@ private:
     std::unique_ptr<TimerService> window_timers_;
     bool restore_running_ = false;
     std::unique_ptr<unit::Unit> unit_;
+    std::unique_ptr<UnitFinder> finder_;
     // What is said to a listener without a key press.
     std::unique_ptr<a11y::Announcer> announcer_;
     desktop::Notifier notify_desktop_ = desktop::notify;

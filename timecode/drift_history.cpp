@@ -42,20 +42,21 @@ size_t DriftHistory::first_at_or_after(int64_t from_ms) const {
 }
 
 double drift_error_ms(const Measurement& measurement, const uint8_t (&mtc)[4], const TimeOfDay& sampled_at) {
-    switch (measurement.kind) {
-        case Measurement::kBehind: return -double(measurement.milli);
-        case Measurement::kAhead: return double(measurement.milli);
-        default: break;
-    }
+    // Within a second: the measurement's own value, to the microsecond.
+    if (measurement.kind == Measurement::kBehind || measurement.kind == Measurement::kAhead)
+        return double(measurement.error_us) / 1000.0;
     // The start of the MTC second against the system time, as the measurement takes
     // them (the frame it began on not counted), the nearer way round midnight.
-    const int64_t mtc_ms = ((int64_t(mtc[0] & 0x1F) * 60 + mtc[1]) * 60 + mtc[2]) * 1000;
-    const int64_t system_ms =
-        ((int64_t(sampled_at.hours) * 60 + sampled_at.minutes) * 60 + sampled_at.seconds) * 1000 + sampled_at.milli;
-    int64_t d = (mtc_ms - system_ms) % kDayMs;
-    if (d >= kDayMs / 2) d -= kDayMs;
-    if (d < -kDayMs / 2) d += kDayMs;
-    return double(d);
+    constexpr int64_t kDayUs = kDayMs * 1000;
+    const int64_t mtc_us = ((int64_t(mtc[0] & 0x1F) * 60 + mtc[1]) * 60 + mtc[2]) * 1000000;
+    const int64_t system_us =
+        (((int64_t(sampled_at.hours) * 60 + sampled_at.minutes) * 60 + sampled_at.seconds) * 1000 + sampled_at.milli) *
+            1000 +
+        sampled_at.micro;
+    int64_t d = (mtc_us - system_us) % kDayUs;
+    if (d >= kDayUs / 2) d -= kDayUs;
+    if (d < -kDayUs / 2) d += kDayUs;
+    return double(d) / 1000.0;
 }
 
 int64_t epoch_ms_of(const TimeOfDay& time, const QDateTime& now) {

@@ -28,7 +28,8 @@ struct DriftEntry {
     // was handled.
     int64_t time_ms = 0;
     // Measurements only: the MTC time measured (hours, minutes, seconds, frames), its
-    // rate label (a rate_label() text) and the error, MTC minus system time, in ms.
+    // rate label (a rate_label() text) and the error, MTC minus system time, in ms (to
+    // the microsecond).
     uint8_t mtc[4] = {};
     const char* rate_label = nullptr;
     double error_ms = 0;
@@ -63,9 +64,10 @@ private:
     size_t oldest_ = 0;
 };
 
-// The error, MTC minus system time in ms, of a measurement shown: as the measurement
-// gives it, or, beyond a second, from the MTC time and the system time of day taken at
-// its piece 0 (the nearer way round the clock).
+// The error, MTC minus system time in ms to the microsecond, of a measurement shown: as
+// the measurement gives it (not the whole milliseconds it shows), or, beyond a second,
+// from the MTC time and the system time of day taken at its piece 0 (the nearer way
+// round the clock).
 double drift_error_ms(const Measurement& measurement, const uint8_t (&mtc)[4], const TimeOfDay& sampled_at);
 
 // The system time of a time of day taken moments before or after now: on now's local

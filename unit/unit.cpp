@@ -237,6 +237,7 @@ void Unit::lost() {
 
 void Unit::forget(const QString& why) {
     settings_.forget(why);
+    name_changes_on_unit_ = false;
     // A jam waits for the next unit's own HD standard.
     setup_.change(Parts::profile, [](Setup& s) {
         s.profile.reset();
@@ -415,15 +416,51 @@ void Unit::stop_read_out() {
     read_out_ = ReadOut::idle;
 }
 
+namespace {
+
+// A choice as the window titles it, or "none" for one not known.
+QString choice_title(Group group, const std::optional<int>& choice) {
+    const protocol::GroupRow& row = protocol::row_of(group);
+    if (!choice || *choice < 0 || size_t(*choice) >= row.values.size()) return QStringLiteral("none");
+    return QString::fromUtf8(row.values[size_t(*choice)].title);
+}
+
+// What the video clock is taken from: the video reference chosen, or the audio
+// reference's word clock, which it follows then.
+std::optional<int> video_reference_of(const Setup& s, protocol::AudioSource audio_source) {
+    if (audio_source == protocol::AudioSource::external_word_clock) return -1;
+    return s.choice(Group::video_reference);
+}
+
+}  // namespace
+
 void Unit::status_report(const protocol::StatusReport& r) {
     // A name typed for the profile that was current is not filed under another one.
     settings_.profile_reported(r.profile);
+    // After a change on the unit's own controls, the log names what it changed.
+    if (name_changes_on_unit_ && connection_ == Connection::identified && setup().profile) {
+        if (setup().profile != r.profile)
+            emit log_line(QStringLiteral("User profile: %1 → %2").arg(*setup().profile + 1).arg(r.profile + 1));
+        for (size_t g = 0; g < kGroupCount; ++g)
+            if (setup().choices[g] != r.choices[g])
+                emit log_line(QStringLiteral("%1: %2 → %3")
+                                  .arg(QString::fromUtf8(protocol::kGroups[g].caption),
+                                       choice_title(Group(g), setup().choices[g]), choice_title(Group(g), r.choices[g])));
+    }
+    name_changes_on_unit_ = false;
     Parts parts = Parts::report;
     if (setup().profile != r.profile) parts |= Parts::profile;
     for (size_t g = 0; g < kGroupCount; ++g) parts |= Parts::of(Group(g));
     setup_.change(
         parts,
         [&r](Setup& s) {
+            // A loss of lock to a reference that is no longer the one chosen is over.
+            Setup chosen = s;
+            chosen.choices = r.choices;
+            if (s.video_lock == Setup::Lock::lost &&
+                video_reference_of(s, s.audio_source) != video_reference_of(chosen, r.audio_source))
+                s.video_lock.reset();
+            if (s.audio_lock == Setup::Lock::lost && s.audio_source != r.audio_source) s.audio_lock.reset();
             s.profile = r.profile;
             s.modified = r.modified;
             s.choices = r.choices;
@@ -477,7 +514,9 @@ void Unit::sync_state_report(const protocol::SyncState& report) {
             case SyncCode::profile_saved_on_unit: break;
         }
     });
-    // A change made on the unit itself: ask for the whole status again.
+    // A change made on the unit itself: ask for the whole status again, and name what
+    // changed when it comes.
+    if (report.code == protocol::SyncCode::changed_on_unit) name_changes_on_unit_ = true;
     if (report.changed_on_unit()) outbox_.ask_for_status();
 }
 

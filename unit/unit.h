@@ -145,6 +145,8 @@ public:
 
     // --- the link and the features
     midi::UnitLink& link() { return *link_; }
+    // The timers the core runs on (the platform's).
+    TimerService& timers() { return *timers_; }
     const midi::UnitLink& link() const { return *link_; }
     Settings& settings() { return settings_; }
     Calibration& calibration() { return calibration_; }
@@ -225,6 +227,9 @@ private:
     ReadOut read_out_ = ReadOut::idle;
     int read_out_step_ = 0;
     bool read_out_releases_varispeed_ = true;
+    // Settings were changed on the unit's own controls: the next status report's changes
+    // are logged.
+    bool name_changes_on_unit_ = false;
     TimerRef read_out_timer_;
     // Short replies: when the last was logged, and how many were not logged since.
     int64_t short_reply_logged_at_us_ = -1;

@@ -87,7 +87,8 @@ void fill_with_an_hour(DriftPlot& plot, int64_t end_ms) {
         m.mtc[1] = uint8_t(local_s / 60 % 60);
         m.mtc[2] = uint8_t(local_s % 60);
         m.rate_label = "30 fps";
-        m.error_ms = std::round(drift + 0.6 * std::sin(s * 0.7) + (second_off ? 1000 : 0));
+        // To the microsecond, as the measurement gives it.
+        m.error_ms = std::round((drift + 0.6 * std::sin(s * 0.7) + (second_off ? 1000 : 0)) * 1000) / 1000;
         plot.add(m);
     }
 }

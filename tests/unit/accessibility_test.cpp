@@ -362,6 +362,18 @@ TEST_F(Accessibility, KeysChangeTabsAndStepValues) {
     z->ui.my_tab_view->setCurrentIndex(2);
     press(z->ui.my_tab_view->tabBar(), Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_EQ(z->ui.my_tab_view->currentIndex(), 4);  // past the closed firmware tab
+    // From anywhere in the window: the device list, where the focus lands after a pick, and
+    // the log; back with Ctrl+Shift+Tab.
+    z->ui.device_select->setFocus();
+    press(z->ui.device_select, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(z->ui.my_tab_view->currentIndex(), 0);
+    press(z->ui.device_select, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(z->ui.my_tab_view->currentIndex(), 4);
+    press(z->ui.device_select, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(z->ui.my_tab_view->currentIndex(), 2);  // past the closed firmware tab
+    z->ui.myTextView->setFocus();
+    press(z->ui.myTextView, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(z->ui.my_tab_view->currentIndex(), 4);
 
     receive(hex("F0 2C 5A 56 57 79 00 00 F7"));  // the unit's H-phase value makes the trim usable
     z->ui.stepper_hphase->setFocus();

@@ -115,6 +115,9 @@ TEST(CommandLine, TakesTheServerTheNewInstanceAndQtsOwnOptions) {
          "b", false},
         {{"-style=fusion", "-qmljsdebugger=port:1234", "--new-instance"}, "", true},
     };
+    EXPECT_EQ(plain.options.device, "");
+    for (const char* device : {"zelvar HD", "#0712", "zelvar HD:zelvar HD MIDI 1"})
+        EXPECT_EQ(parse_command_line(args({"--device", device}), nullptr).options.device, device);
     for (const auto& c : cases) {
         const auto line = parse_command_line(args(c.argv), nullptr);
         const std::string what = args(c.argv).join(' ').toStdString();
@@ -140,6 +143,9 @@ TEST(CommandLine, RefusesWhatItDoesNotKnowWithTheUsageAndExitTwo) {
         {{"--firmware-image"}, "Missing value after '--firmware-image'"},
         {{"--firmware-image="}, "--firmware-image wants a file name"},
         {{"--firmware-sha256", "abc"}, "--firmware-sha256 must be a SHA-256 digest: 64 hex digits, not 'abc'"},
+        {{"--device="}, "--device wants a device name or #SERIAL"},
+        {{"--device", "#"}, "--device #SERIAL wants the unit's serial number in digits, not '#'"},
+        {{"--device", "#7a"}, "--device #SERIAL wants the unit's serial number in digits, not '#7a'"},
     };
     for (const auto& c : cases) {
         const auto line = parse_command_line(args(c.argv), nullptr);

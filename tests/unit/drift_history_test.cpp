@@ -50,17 +50,20 @@ TEST(DriftHistory, TheErrorIsTheMeasurementsAndBeyondASecondTheDifferenceOfTheTi
         timecode::TimeOfDay sampled_at;
         double error_ms;
     } rows[] = {
-        {{Measurement::kBehind, 0, 250}, {12, 0, 11, 0}, {12, 0, 11, 250}, -250},
-        {{Measurement::kAhead, 0, 100}, {12, 0, 12, 0}, {12, 0, 11, 900}, 100},
+        // The measurement's own value to the microsecond, not the whole milliseconds it shows.
+        {{Measurement::kBehind, 0, 250, -250375}, {12, 0, 11, 0}, {12, 0, 11, 250, 375}, -250.375},
+        {{Measurement::kAhead, 0, 100, 100020}, {12, 0, 12, 0}, {12, 0, 11, 899, 980}, 100.02},
+        {{Measurement::kBehind, 0, 0, -10}, {12, 0, 11, 0}, {12, 0, 11, 0, 10}, -0.01},
         // A second and more: MTC minus the system time.
         {{Measurement::kOff, 0, 0}, {12, 0, 13, 0}, {12, 0, 20, 0}, -7000},
+        {{Measurement::kOff, 0, 0}, {12, 0, 13, 0}, {12, 0, 20, 0, 250}, -7000.25},
         {{Measurement::kOff, 1, 0}, {13, 0, 0, 1}, {12, 0, 0, 500}, 3599500},
         // Across midnight, the nearer way round.
         {{Measurement::kOff, 0, 0}, {0, 0, 2, 0}, {23, 59, 59, 0}, 3000},
         {{Measurement::kOff, 0, 0}, {23, 59, 58, 0}, {0, 0, 1, 500}, -3500},
     };
     for (const auto& row : rows)
-        EXPECT_EQ(timecode::drift_error_ms(row.measurement, row.mtc, row.sampled_at), row.error_ms)
+        EXPECT_DOUBLE_EQ(timecode::drift_error_ms(row.measurement, row.mtc, row.sampled_at), row.error_ms)
             << int(row.mtc[0]) << ":" << int(row.mtc[1]) << ":" << int(row.mtc[2]);
 }
 
@@ -88,7 +91,7 @@ TEST(DriftHistory, CsvHasAHeaderALineAnEntryAJamMarkAndDotDecimalsWhateverTheLoc
     m.time_ms = t + 2000;
     m.mtc[2] = 3, m.mtc[3] = 1;
     m.rate_label = "29.97 DF";
-    m.error_ms = 12.25;
+    m.error_ms = 12.345;
     history.add(m);
     m.time_ms = t + 3000;
     m.rate_label = "23.98 fps";
@@ -105,7 +108,7 @@ TEST(DriftHistory, CsvHasAHeaderALineAnEntryAJamMarkAndDotDecimalsWhateverTheLoc
     };
     EXPECT_EQ(stamp.left(23), "2026-12-18T10:00:01.005");
     EXPECT_EQ(csv, "time,mtc_time,frame_rate,error_ms,jam\n" + line(0, ",10:00:01:00,25,-3,") +
-                       line(975, ",,,,jam") + line(2000, ",10:00:03;01,29.97,12.25,") +
+                       line(975, ",,,,jam") + line(2000, ",10:00:03;01,29.97,12.345,") +
                        line(3000, ",10:00:03:01,23.976,-3599500,"));
     EXPECT_EQ(timecode::drift_csv(DriftHistory()), "time,mtc_time,frame_rate,error_ms,jam\n");
 }

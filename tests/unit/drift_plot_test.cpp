@@ -6,7 +6,8 @@
 #include <QApplication>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
-#include <QtCharts/QDateTimeAxis>
+#include <QtCharts/QCategoryAxis>
+#include <QtCharts/QLegend>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QScatterSeries>
 #include <QtCharts/QValueAxis>
@@ -100,8 +101,8 @@ TEST(DriftPlot, SeriesOfMeasurementsAsThePlotHoldsThem) {
         ASSERT_FALSE(plot.grab().isNull());
 
         const int64_t end = plot.history().newest().time_ms;
-        EXPECT_EQ(plot.time_axis()->min().toMSecsSinceEpoch(), end - 600 * 1000);
-        EXPECT_EQ(plot.time_axis()->max().toMSecsSinceEpoch(), end);
+        EXPECT_EQ(plot.time_axis()->min(), qreal(end - 600 * 1000));
+        EXPECT_EQ(plot.time_axis()->max(), qreal(end));
         EXPECT_EQ(plot.error_limit_ms(), row.limit);
         EXPECT_EQ(plot.error_axis()->min(), -row.limit);
         EXPECT_EQ(plot.error_axis()->max(), row.limit);
@@ -130,6 +131,86 @@ TEST(DriftPlot, SeriesOfMeasurementsAsThePlotHoldsThem) {
     }
 }
 
+// A measurement good to the microsecond is drawn at its value, on an axis that fits it:
+// not a square wave of whole milliseconds.
+TEST(DriftPlot, EachPointIsTheMeasurementsOwnValueToTheMicrosecond) {
+    DriftPlot plot;
+    plot.resize(900, 240);
+    plot.show();
+    const double errors[] = {0.012, -0.004, 0.031, 0.007, -0.019};
+    for (int s = 0; s < 5; ++s) measure(plot, s, errors[s]);
+    ASSERT_EQ(plot.runs().size(), 1u);
+    const QList<QPointF> points = plot.runs()[0]->points();
+    ASSERT_EQ(points.size(), 5);
+    for (int s = 0; s < 5; ++s) EXPECT_DOUBLE_EQ(points[s].y(), errors[s]) << s;
+    EXPECT_EQ(plot.error_limit_ms(), 0.05);
+    EXPECT_TRUE(plot.clipped_marks()->points().isEmpty());
+}
+
+// The ticks fall on round seconds or minutes of the local time, whatever second the view
+// ends on, each labelled with its time.
+TEST(DriftPlot, TimeTicksFallOnRoundMinutesOrSeconds) {
+    const struct {
+        int64_t span_ms;
+        int interval_s;
+        const char* format;
+    } rows[] = {
+        {10 * 60 * 1000, 120, "HH:mm"},
+        {60 * 60 * 1000, 900, "HH:mm"},
+        {30 * 1000, 10, "HH:mm:ss"},
+        {60 * 1000, 15, "HH:mm:ss"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.span_ms);
+        DriftPlot plot;
+        plot.resize(900, 240);
+        plot.show();
+        plot.set_span_ms(row.span_ms);
+        for (int s = 0; s < 3600; s += 7) measure(plot, s, 1);  // ends on an odd second
+        QCategoryAxis* axis = plot.time_axis();
+        const QStringList labels = axis->categoriesLabels();
+        ASSERT_GE(labels.size(), 3);
+        EXPECT_LE(labels.size(), 6);
+        for (const QString& label : labels) {
+            const qreal tick = axis->endValue(label);
+            const QDateTime local = QDateTime::fromMSecsSinceEpoch(int64_t(tick));
+            EXPECT_EQ(local.time().msec(), 0);
+            EXPECT_EQ((local.time().msecsSinceStartOfDay() / 1000) % row.interval_s, 0) << label.toStdString();
+            EXPECT_EQ(label, local.toString(row.format));
+            EXPECT_GE(tick, axis->min());
+            EXPECT_LE(tick, axis->max());
+        }
+    }
+}
+
+// The legend keeps its size whatever it lists, and the plot keeps its edge beside it.
+TEST(DriftPlot, TheLegendKeepsItsSizeAsSeriesComeAndGo) {
+    DriftPlot plot;
+    plot.resize(900, 240);
+    plot.show();
+    QApplication::processEvents();
+    const QSizeF legend = plot.chart()->legend()->size();
+    const qreal plot_right = plot.chart()->plotArea().right();
+    const std::vector<std::function<void(DriftPlot&)>> steps = {
+        [](DriftPlot& p) { measure(p, 0, 1); },
+        [](DriftPlot& p) { jam(p, at(1)); },
+        [](DriftPlot& p) { measure(p, 2, 1500); },
+        [](DriftPlot& p) {
+            for (int s = 3; s < 300; s += 10) {
+                measure(p, s, 600);
+                p.mtc_stopped();
+                jam(p, at(s + 1));
+            }
+        },
+    };
+    for (size_t i = 0; i < steps.size(); ++i) {
+        steps[i](plot);
+        QApplication::processEvents();
+        EXPECT_EQ(plot.chart()->legend()->size(), legend) << i;
+        EXPECT_EQ(plot.chart()->plotArea().right(), plot_right) << i;
+    }
+}
+
 TEST(DriftPlot, ItScrollsWithEachMeasurementAndDrawsWhatCameWhileHiddenOnceShown) {
     DriftPlot plot;
     plot.resize(900, 240);
@@ -145,7 +226,7 @@ TEST(DriftPlot, ItScrollsWithEachMeasurementAndDrawsWhatCameWhileHiddenOnceShown
     EXPECT_EQ(plot.jam_lines().size(), 1u);
     // The next measurement moves the view by a second; the hour shows it all.
     measure(plot, 701, 1);
-    EXPECT_EQ(plot.time_axis()->max().toMSecsSinceEpoch(), at(701));
+    EXPECT_EQ(plot.time_axis()->max(), qreal(at(701)));
     EXPECT_EQ(plot.runs()[0]->points().first().x(), qreal(at(101)));
     plot.set_span_ms(60 * 60 * 1000);
     EXPECT_EQ(plot.runs()[0]->points().size(), 702);

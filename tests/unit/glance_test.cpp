@@ -184,3 +184,29 @@ TEST_F(Glance, TheLogFollowsItsNewestLineUnlessScrolledUp) {
     z->log_line("at the end");
     EXPECT_EQ(bar->value(), bar->maximum());
 }
+
+// A loss of lock is over once its reference is no longer the one chosen; reported again
+// with the same reference, it stays.
+TEST_F(Glance, ALossEndsWhenItsReferenceIsNoLongerChosen) {
+    connect_unit();
+    identify();
+    receive(status_report({{6, 2}, {14, 2}}));  // PAL; audio on word clock, which video follows
+    receive(sync_state(6));
+    receive(status_report({{6, 2}, {14, 2}}));
+    EXPECT_EQ(z->ui.audio_lock_text->text(), "Audio: lost lock to word clock");
+    receive(status_report({{6, 2}, {14, 1}}));
+    EXPECT_EQ(z->ui.audio_lock_text->text(), "Audio: follows the video reference");
+    EXPECT_EQ(tone_of(z->ui.audio_lock_text), Tone::neutral);
+
+    receive(sync_state(4));
+    receive(status_report({{6, 2}}));
+    EXPECT_EQ(z->ui.video_lock_text->text(), "Video: lost lock to External PAL");
+    EXPECT_EQ(tone_of(z->ui.video_lock_text), Tone::lost);
+    receive(status_report({{6, 4}}));
+    EXPECT_EQ(z->ui.video_lock_text->text(), "Video: External tri-level, lock not reported yet");
+    EXPECT_EQ(tone_of(z->ui.video_lock_text), Tone::neutral);
+    // Video following the audio's word clock is another reference too.
+    receive(sync_state(4));
+    receive(status_report({{6, 4}, {14, 2}}));
+    EXPECT_EQ(z->ui.video_lock_text->text(), "Video: the audio reference, lock not reported yet");
+}

@@ -119,3 +119,24 @@ TEST_F(Reports, SyncStateCodesAreLoggedAndPanelChangesAskForTheStatus) {
             << int(c.code);
     }
 }
+
+// After a change on the unit's own controls, the status report it brings names each group
+// it changed, by the window's caption and titles; a report at any other time names none.
+TEST_F(Reports, AChangeOnTheUnitIsLoggedByWhatItChanged) {
+    connect_unit();
+    identify();
+    receive(status_report({{5, 0x00}, {8, 1}, {9, 3}, {6, 2}}));  // profile 1, 1080i 50, PAL
+    receive(status_report({{5, 0x00}, {8, 4}, {9, 3}, {6, 2}}));
+    EXPECT_FALSE(log_messages().join('\n').contains(QString::fromUtf8("\u2192")));
+    receive(status_report({{5, 0x00}, {8, 1}, {9, 3}, {6, 2}}));
+
+    receive({0xF0, 0x2C, 0x5A, 0x56, 0x61, 7, 0xF7});
+    const qsizetype before = log_messages().size();
+    receive(status_report({{5, 0x01}, {8, 4}, {9, 3}, {6, 3}}));
+    EXPECT_EQ(log_messages().mid(before), (QStringList{QString::fromUtf8("User profile: 1 \u2192 2"),
+                                                       QString::fromUtf8("Video reference: External PAL \u2192 External NTSC"),
+                                                       QString::fromUtf8("HD standard: 1080i 50 \u2192 720p 25")}));
+    // Only that report: the next one names nothing.
+    receive(status_report({{5, 0x01}, {8, 1}, {9, 3}, {6, 3}}));
+    EXPECT_EQ(log_messages().size(), before + 3);
+}

@@ -15,6 +15,8 @@
 #include <future>
 #include <memory>
 
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/single_instance.h"
@@ -104,10 +106,92 @@ TEST(SingleInstance, AHolderThatDoesNotAnswerOrNoLockAtAllLetsTheStartGoOn) {
     EXPECT_EQ(later.claim(200ms), Claim::not_answering);
     EXPECT_EQ(later.holder_pid(), qint64(::getpid()));
     EXPECT_FALSE(later.problem().isEmpty());
+}
 
-    SingleInstance nowhere(session.filePath("no-such-directory"));
-    EXPECT_EQ(nowhere.claim(200ms), Claim::unchecked);
-    EXPECT_TRUE(nowhere.problem().contains("zelvar-panel.lock")) << nowhere.problem().toStdString();
+// The lock and socket go only into a folder that is this user's alone: in any other the
+// claim is unchecked and leaves nothing behind, in that folder or in the current one.
+TEST(SingleInstance, OnlyAFolderPrivateToTheUserHoldsTheSession) {
+    QTemporaryDir base;
+    ASSERT_TRUE(base.isValid());
+    const QString shared = base.filePath("shared"), sticky = base.filePath("sticky"),
+                  others = base.filePath("others"), file = base.filePath("file");
+    ASSERT_TRUE(QDir().mkdir(shared) && QDir().mkdir(sticky) && QDir().mkdir(others));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0777), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(sticky).constData(), 01777), 0);
+    QFile(file).open(QIODevice::WriteOnly);
+    // Another user's: as root, a folder handed to nobody; else one of the system's.
+    const QString another_users = ::geteuid() == 0 && ::chown(QFile::encodeName(others).constData(), 65534, 65534) == 0
+                                      ? others
+                                      : QStringLiteral("/usr");
+    const QString here = QDir::currentPath();
+    const QStringList in_here = QDir(here).entryList({"zelvar-panel.*"});
+    struct Case {
+        QString directory;
+        const char* says;
+    } cases[] = {
+        {"", "there is none"},
+        {"relative", "not a whole path"},
+        {base.filePath("missing"), "not a folder"},
+        {file, "not a folder"},
+        {shared, "open to other users"},
+        {sticky, "open to other users"},
+        {another_users, "another user's"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.directory.toStdString());
+        EXPECT_TRUE(SingleInstance::private_folder_problem(c.directory).contains(c.says))
+            << SingleInstance::private_folder_problem(c.directory).toStdString();
+        SingleInstance start(c.directory);
+        EXPECT_EQ(start.claim(200ms), Claim::unchecked);
+        EXPECT_TRUE(start.problem().startsWith("no private runtime folder")) << start.problem().toStdString();
+        if (QFileInfo(c.directory).isDir()) {
+            EXPECT_TRUE(QDir(c.directory).entryList({"zelvar-panel.*"}).isEmpty());
+        }
+    }
+    EXPECT_EQ(QDir(here).entryList({"zelvar-panel.*"}), in_here);
+    EXPECT_EQ(SingleInstance::private_folder_problem(base.path()), QString());
+}
+
+// With no private runtime folder to be had (XDG_RUNTIME_DIR a shared one, and Qt's own
+// fallback in the temporary folder not a folder of this user's), the program says so
+// once and runs, with no lock or socket anywhere.
+TEST(SingleInstance, TheProgramRunsWithoutTheRuleWhereThereIsNoPrivateFolder) {
+    QTemporaryDir base;
+    ASSERT_TRUE(base.isValid());
+    const QString shared = base.filePath("shared"), temporary = base.filePath("tmp"), current = base.filePath("cwd");
+    ASSERT_TRUE(QDir().mkdir(shared) && QDir().mkdir(temporary) && QDir().mkdir(current));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    const struct passwd* user = ::getpwuid(::geteuid());
+    ASSERT_NE(user, nullptr);
+    // Where Qt would make its private folder, something else is there first.
+    QFile taken(QDir(temporary).filePath(QStringLiteral("runtime-") + QString::fromLocal8Bit(user->pw_name)));
+    ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+    taken.close();
+
+    QProcess panel;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_RUNTIME_DIR", shared);
+    env.insert("TMPDIR", temporary);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("JACK_DEFAULT_SERVER", "zelvar-no-such-server");
+    env.insert("JACK_NO_START_SERVER", "1");
+    panel.setProcessEnvironment(env);
+    panel.setWorkingDirectory(current);
+    panel.start(ZELVAR_PANEL_PATH, QStringList{"--backend", "jack"});
+    ASSERT_TRUE(panel.waitForStarted(10000));
+    QByteArray err;
+    ASSERT_TRUE(zelvar_test::pump_until([&] {
+        panel.waitForReadyRead(10);
+        err += panel.readAllStandardError();
+        return err.contains("no MIDI devices") || panel.state() == QProcess::NotRunning;
+    })) << err.toStdString();
+    EXPECT_EQ(panel.state(), QProcess::Running) << err.toStdString();
+    EXPECT_EQ(err.count("zelvar-panel: no private runtime folder ("), 1) << err.toStdString();
+    EXPECT_TRUE(err.contains("this panel runs without the one-panel rule")) << err.toStdString();
+    for (const QString& folder : {shared, temporary, current})
+        EXPECT_TRUE(QDir(folder).entryList({"zelvar-panel.*"}).isEmpty()) << folder.toStdString();
+    panel.terminate();
+    EXPECT_TRUE(panel.waitForFinished(10000));
 }
 
 TEST(SingleInstance, AKilledPanelLeavesNothingThatBlocksTheNextStart) {

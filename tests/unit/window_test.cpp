@@ -13,6 +13,16 @@
 #include <QTimer>
 
 #include "tests/unit/panel_fixture.h"
+#include "tests/pump_until.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <sys/socket.h>
+#include <sys/un.h>
 
 using Window = PanelTest;
 
@@ -148,6 +158,18 @@ TEST_F(Window, TheMenusQuitHelpAndTellAboutTheProgram) {
     for (QAction* a : z->menuBar()->actions())
         for (QAction* entry : a->menu()->actions())
             if (!entry->isSeparator()) actions[entry->text().remove('&')] = entry;
+    // File: the set-up files and the measurements, as their buttons offer them, and Quit.
+    QMenu* file = z->findChild<QMenu*>("file_menu");
+    ASSERT_NE(file, nullptr);
+    QStringList entries;
+    for (QAction* entry : file->actions())
+        if (!entry->isSeparator()) entries << entry->text().remove('&');
+    EXPECT_EQ(entries, (QStringList{QString::fromUtf8("Back up set-up\u2026"), QString::fromUtf8("Restore set-up\u2026"),
+                                    QString::fromUtf8("Save measurements\u2026"), "Quit"}));
+    emit file->aboutToShow();
+    EXPECT_FALSE(actions[QString::fromUtf8("Back up set-up\u2026")]->isEnabled());  // no unit
+    EXPECT_FALSE(actions[QString::fromUtf8("Restore set-up\u2026")]->isEnabled());
+    EXPECT_TRUE(actions[QString::fromUtf8("Save measurements\u2026")]->isEnabled());
     ASSERT_TRUE(actions.contains("Quit"));
     EXPECT_EQ(actions["Quit"]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
     ASSERT_TRUE(actions.contains("Help for this tab"));
@@ -206,9 +228,18 @@ TEST_F(Window, HelpAlertsShowTheirTitleAndText) {
     EXPECT_EQ(seen.title, "Help: Firmware 3.0");
     const QStringList fw = seen.text.split('\n');
     ASSERT_EQ(fw.size(), 10);
-    EXPECT_EQ(fw[0], "To update your zelvar firmware to version 3.0 you first have to connect the unit to an "
-                     "Intel MAC via USB.");
+    // What a Linux user does: the unit on USB, its MIDI device picked in the panel's list.
+    EXPECT_EQ(fw[0], "To update your zelvar firmware to version 3.0 you first have to connect the unit to this "
+                     "computer via USB and pick its MIDI device, \"zelvar HD\", in the panel's device list.");
+    EXPECT_EQ(fw[1], "Connect -> Update Firmware.");
+    EXPECT_EQ(fw[2], "Your current settings will be copied into new user profile 4: User FW21.");
     EXPECT_EQ(fw[3], "");
+    EXPECT_EQ(fw[4], "After the firmware update your zelvar HD restarts; the panel lists its MIDI device again and "
+                     "connects to it by itself.");
+    for (const QString& line : fw) {
+        EXPECT_FALSE(line.contains("MAC")) << line.toStdString();
+        EXPECT_FALSE(line.contains("Apple")) << line.toStdString();
+    }
     EXPECT_EQ(fw[6], "-- zelvar HD 3.0 update documentation --");
     EXPECT_TRUE(fw[9].startsWith("-- ") && fw[9].endsWith(" --") && fw[9].size() > 6) << fw[9].toStdString();
 }
@@ -298,4 +329,48 @@ TEST_F(Window, LossesGoToTheDesktopWhileTheWindowIsInTheBackground) {
     ASSERT_FALSE(z->isActiveWindow());
     fake->remove(fake->devices[0].source);
     EXPECT_EQ(notices, QStringList{"zelvar HD connection lost"});
+}
+
+// A session bus that takes the connection and never answers: the notices wait for it on
+// a thread of their own while the window goes on answering. (Run in a child process of
+// its own, whose bus is the hung one from the start.)
+TEST_F(Window, AHungSessionBusCostsTheWindowNothing) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto run = [this] {
+        QTemporaryDir folder;
+        const QByteArray path = QFile::encodeName(folder.filePath("hung-bus"));
+        const int bus = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.constData());
+        // Listening is enough: a connection is taken into the backlog and nothing answers.
+        if (bus < 0 || ::bind(bus, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(bus, 16) != 0)
+            std::_Exit(2);
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + path).constData(), 1);
+
+        connect_unit();
+        identify();
+        timers->advance(1.0);
+        receive(status_report({{6, 2}}));
+        for (const char* event : {"F0 2C 5A 56 61 03 F7", "F0 2C 5A 56 61 04 F7", "F0 2C 5A 56 61 05 F7",
+                                  "F0 2C 5A 56 61 06 F7", "F0 2C 5A 56 61 07 F7"})
+            receive(hex(event));
+        fake->remove(fake->devices[0].source);
+        const bool waiting = zelvar_test::pump_until([] { return desktop::notice_on_its_way(); });
+        // The window answers while the notices wait: its events run, a tab is picked.
+        bool answered = true;
+        for (int i = 0; i < 20 && answered; ++i) {
+            bool ran = false;
+            QTimer::singleShot(0, z.get(), [&ran] { ran = true; });
+            answered = zelvar_test::pump_until([&ran] { return ran; });
+        }
+        const bool still_waiting = desktop::notice_on_its_way();
+        std::fprintf(stderr, "notices waiting %d, window answered %d, still waiting %d\n", waiting, answered,
+                     still_waiting);
+        std::fflush(stderr);
+        // The bus's clean-up at the end would wait for it.
+        std::_Exit(waiting && answered && still_waiting ? 0 : 1);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "notices waiting 1, window answered 1, still waiting 1");
 }
