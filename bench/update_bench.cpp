@@ -1,5 +1,6 @@
 // Firmware update: the real panel writes a 256 KiB test image into zelvar-sim over a
-// private JACK server (dummy driver, 64 frames at 48 kHz, real-time), with the real timers.
+// private JACK server (dummy driver, 64 frames at 48 kHz, real-time; ZELVAR_BENCH_JACK_PERIOD
+// sets another period), with the real timers.
 //
 // Printed:
 // - the writing phase's frames per second as a ratio to the rate the link allows, one
@@ -34,6 +35,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -124,7 +126,9 @@ void BM_FirmwareUpdate256KiB(benchmark::State& state) {
 
     // A real-time server, as a desktop runs JACK: without real-time priority a busy machine
     // runs late cycles, on which the writing starts again.
-    zelvar_test::PanelRig rig(zelvar_test::JackServerOptions{64, 48000, true, true});
+    // ZELVAR_BENCH_JACK_PERIOD sets another period (frames), to see the window over long cycles.
+    const char* period = std::getenv("ZELVAR_BENCH_JACK_PERIOD");
+    zelvar_test::PanelRig rig(zelvar_test::JackServerOptions{period ? std::atoi(period) : 64, 48000, true, true});
     const zelvar_test::PrivateJackServer& server = *rig.server;
     rig.trace_path = trace_path;
     if (!rig.start_sim({"--firmware", "0300"})) {
