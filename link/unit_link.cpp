@@ -36,6 +36,15 @@ void UnitLink::log_no_devices() {
 
 void UnitLink::open() {
     midi_.set_diagnostics([](const std::string& message) { system_log(message); });
+    // A back end that says when a send has completed wakes the main thread for it; the
+    // 1 ms look stays for the others (and bounds the wait).
+    midi_.set_send_completed_notice([this] {
+        if (completion_posted_.exchange(true)) return;
+        post_([this] {
+            completion_posted_ = false;
+            look_now();
+        });
+    });
     if (midi_.client_create("my_midi_client", [this](const Notification& m) { notified(m); }) != 0) {
         log_no_devices();
         status_logged_ = midi_.status_text();  // said just now

@@ -204,6 +204,8 @@ private:
     int64_t in_flight_deadline_us_ = 0;
     SendDone in_flight_done_;
     TimerRef completion_timer_;
+    // A wake-up for a completion the back end told is on its way to the main thread.
+    std::atomic<bool> completion_posted_{false};
     // Completions to tell, in the order of their sends.
     std::deque<std::pair<SendDone, bool>> to_tell_;
 

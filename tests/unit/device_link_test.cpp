@@ -236,6 +236,25 @@ TEST_F(SendPath, OneMessageInFlightTheNextWhenTheLastEndsAndWhatIsQueuedGoesUnle
     EXPECT_EQ(told.back(), "5 not");
 }
 
+TEST_F(SendPath, ABackEndThatSaysASendCompletedWakesTheMainThreadWithoutWaitingForALook) {
+    connect_unit();
+    std::vector<bool> told;
+    fake->completion = FakeMidi::Completion::AfterPauses;
+    fake->pauses_before_completion = 0;
+    z->unit().link().send(kStatusRequest, [&](bool went) { told.push_back(went); });
+    ASSERT_TRUE(z->unit().link().sending());
+    ASSERT_TRUE(fake->send_completed_notice);
+    // The back end's own thread marks it complete and says so; no timer runs.
+    std::thread back_end([this] {
+        fake->on_pause();
+        fake->send_completed_notice();
+    });
+    back_end.join();
+    run_completions();
+    EXPECT_EQ(told, std::vector<bool>{true});
+    EXPECT_FALSE(z->unit().link().sending());
+}
+
 TEST(SendRequest, ALateCompletionOfATimedOutSendDoesNotCompleteTheNext) {
     midi::SysexSendRequest r;
     r.set_complete(true);
