@@ -1,5 +1,6 @@
 // Firmware update: the real panel writes a 256 KiB test image into zelvar-sim over a
-// private JACK server (dummy driver, 64 frames at 48 kHz, real-time), with the real timers.
+// private JACK server (dummy driver, 64 frames at 48 kHz, real-time; ZELVAR_BENCH_JACK_PERIOD
+// sets another period), with the real timers.
 //
 // Printed:
 // - the writing phase's frames per second as a ratio to the rate the link allows, one
@@ -11,7 +12,9 @@
 // - the whole update, from the click to the log line, beside the sum of its fixed waits
 //   (0.2 s, 57 ticks of 0.1 s, 0.1 s, 56 ticks of 0.1 s, 3 s) and the writing.
 // - how often a 5 ms timer of the window fired while the image was written: the event
-//   loop goes on (the log scrolls, the window repaints).
+//   loop goes on (the log scrolls, the window repaints); and the longest gap between two
+//   of its firings, from the click to the log line: the longest the main thread stood
+//   still (aim: at most 16 ms, one screen refresh), and the same while the image was written.
 
 #include <benchmark/benchmark.h>
 
@@ -32,6 +35,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -60,6 +64,7 @@ public:
         std::atomic<int64_t> done{0};  // marked complete by the back end
         int64_t seen = 0;              // the panel's wait saw it: its last pause ended
         uint32_t bytes = 0;
+        bool line = false;  // a line frame: F0 2C 7F ...
     };
     // The panel's pause in its completion wait.
     void pause(unsigned us) {
@@ -77,8 +82,12 @@ public:
     midi::Status send_sysex(midi::SysexSendRequest* r) override {
         const size_t i = count_.load();
         if (i >= sends_.size()) return inner().send_sysex(r);
-        if (i > 0) sends_[i - 1].seen = std::max(sends_[i - 1].handed, last_wake_);
+        // A panel that looks at the completion without pausing (its looks are not stamped):
+        // the back end's own stamp stands in.
+        if (i > 0)
+            sends_[i - 1].seen = std::max(sends_[i - 1].handed, last_wake_ ? last_wake_ : sends_[i - 1].done.load());
         sends_[i].bytes = r->bytes_to_send;
+        sends_[i].line = r->bytes_to_send > 3 && r->data[2] == 0x7F;
         sends_[i].handed = now_ns();
         panel_request_ = r;
         panel_ticket_ = r->ticket();
@@ -117,7 +126,9 @@ void BM_FirmwareUpdate256KiB(benchmark::State& state) {
 
     // A real-time server, as a desktop runs JACK: without real-time priority a busy machine
     // runs late cycles, on which the writing starts again.
-    zelvar_test::PanelRig rig(zelvar_test::JackServerOptions{64, 48000, true, true});
+    // ZELVAR_BENCH_JACK_PERIOD sets another period (frames), to see the window over long cycles.
+    const char* period = std::getenv("ZELVAR_BENCH_JACK_PERIOD");
+    zelvar_test::PanelRig rig(zelvar_test::JackServerOptions{period ? std::atoi(period) : 64, 48000, true, true});
     const zelvar_test::PrivateJackServer& server = *rig.server;
     rig.trace_path = trace_path;
     if (!rig.start_sim({"--firmware", "0300"})) {
@@ -150,11 +161,17 @@ void BM_FirmwareUpdate256KiB(benchmark::State& state) {
         // The click, then the window's own event loop until the log line.
         int64_t writing_start = 0, writing_end = 0, done_at = 0;
         int loop_turns_while_writing = 0;
+        int64_t last_fired = 0, longest_gap = 0, longest_gap_writing = 0;
         QEventLoop loop;
         QTimer watch;
         watch.setTimerType(Qt::PreciseTimer);
         QObject::connect(&watch, &QTimer::timeout, [&] {
             const uint8_t s = uint8_t(panel.unit().firmware_update().step());
+            const int64_t fired = now_ns();
+            if (last_fired) longest_gap = std::max(longest_gap, fired - last_fired);
+            if (last_fired && s == 6 && writing_start)
+                longest_gap_writing = std::max(longest_gap_writing, fired - last_fired);
+            last_fired = fired;
             if (s == 6 && !writing_start) writing_start = now_ns();
             if (s == 6) ++loop_turns_while_writing;
             if (s == 7 && !writing_end) writing_end = now_ns();
@@ -181,10 +198,10 @@ void BM_FirmwareUpdate256KiB(benchmark::State& state) {
 
         // The line frames: every send of the update after the last attempt's header frame
         // (a writing interrupted by the MIDI system starts again with the header), up to
-        // the identity request after the final pause.
+        // the identity request after the final pause (the unit picked again sends more).
         const auto& sends = service->sends();
         size_t last = service->count();
-        while (last > first_send && sends[last - 1].bytes == 6) --last;
+        while (last > first_send && !sends[last - 1].line) --last;
         size_t header = last;
         while (header > first_send && sends[header - 1].bytes != 35) --header;
         header = header > first_send ? header - 1 : first_send;
@@ -223,6 +240,8 @@ void BM_FirmwareUpdate256KiB(benchmark::State& state) {
         state.counters["rate_ratio_backend"] = ratio_backend;
         state.counters["frames_per_cycle"] = double(frames - 1) / cycles;
         state.counters["whole_s"] = whole_s;
+        state.counters["longest_stall_ms"] = double(longest_gap) / 1e6;
+        state.counters["longest_stall_writing_ms"] = double(longest_gap_writing) / 1e6;
         state.counters["fixed_waits_s"] = fixed_s;
         std::printf(
             "writing %zu line frames (%zu bytes of image): %.3f s, %.0f frames/s; the link allows %.0f frames/s "
@@ -231,14 +250,16 @@ void BM_FirmwareUpdate256KiB(benchmark::State& state) {
             "%.0f us\n"
             "whole update, click to log line: %.2f s; fixed waits %.1f s + writing %.2f s = %.2f s; "
             "the rest (reconnection, answers, sends) %.2f s\n"
-            "a 5 ms window timer fired %d times while the image was written (%.0f%% of %d due); "
+            "a 5 ms window timer fired %d times while the image was written (%.0f%% of %d due); the longest "
+            "gap between its firings, click to log line: %.1f ms, while the image was written: %.1f ms (aim <= 16 "
+            "ms); "
             "the unit's digest %s the image's; writing attempts %d (the figures are the last one's)\n",
             frames, image.size(), written_s, double(frames - 1) / written_s, double(frames - 1) / allowed_s,
             1e6 * completion_sum_s / double(frames - 1), 1e6 * completion_max_s, ratio, ratio_backend,
             double(frames - 1) / cycles, server.period_us(), whole_s, fixed_s, written_s,
             fixed_s + written_s, whole_s - fixed_s - written_s, loop_turns_while_writing,
             100.0 * loop_turns_while_writing / std::max(1.0, (double(writing_end - writing_start) / 1e9) / 0.005),
-            int((double(writing_end - writing_start) / 1e9) / 0.005), digest_ok ? "equals" : "DIFFERS FROM", attempts);
+            int((double(writing_end - writing_start) / 1e9) / 0.005), double(longest_gap) / 1e6, double(longest_gap_writing) / 1e6, digest_ok ? "equals" : "DIFFERS FROM", attempts);
     }
     std::remove(image_path.c_str());
     std::remove(trace_path.c_str());

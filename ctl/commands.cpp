@@ -153,7 +153,7 @@ int status(const Options& options) {
         text += QStringLiteral("profile: %1%2\n")
                     .arg(*s.profile + 1)
                     .arg(s.modified ? QStringLiteral(" (modified)") : QString());
-        for (int i = 0; i < 4; ++i) text += QStringLiteral("name-%1: %2\n").arg(i + 1).arg(unit::escaped(s.name(i)));
+        for (int i = 0; i < 4; ++i) text += QStringLiteral("name-%1: %2\n").arg(i + 1).arg(outside_text::escaped(s.name(i)));
         for (const unit::KeyWords& k : unit::setting_keys()) {
             QString word = shown(unit::word_of(k.group, s.choice(k.group)));
             if (k.group == Group::video_reference && follows_word_clock(s))

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "protocol/replies.h"
-#include "unit/outside_text.h"
+#include "log/outside_text.h"
 #include "unit/setup_restore.h"
 
 namespace ctl {
@@ -29,9 +29,9 @@ inline QString own_words(QString text) {
 
 // Neither lets a control character through but the line feed and the tab: what came from
 // outside (a name, a device's name) cannot drive the terminal. A name printed within a
-// line is escaped whole (unit::escaped), its line feeds too.
+// line is escaped whole (outside_text::escaped), its line feeds too.
 inline void print(const QString& text) {
-    std::fputs(unit::escaped_lines(own_words(text)).toLocal8Bit().constData(), stdout);
+    std::fputs(outside_text::escaped_lines(own_words(text)).toLocal8Bit().constData(), stdout);
 }
 // -q: what only tells how things go (a restore's differences, an update's steps) is not
 // printed; what was asked for and the faults are.
@@ -43,7 +43,7 @@ inline void note(const QString& text) {
 inline void print_raw(const QString& text) { std::fputs(text.toLocal8Bit().constData(), stdout); }
 // One line on standard error after the program's name; gives the exit code back.
 inline int fail(int exit_code, const QString& why) {
-    std::fputs(QStringLiteral("zelvar-ctl: %1\n").arg(unit::escaped_lines(own_words(why))).toLocal8Bit().constData(), stderr);
+    std::fputs(QStringLiteral("zelvar-ctl: %1\n").arg(outside_text::escaped_lines(own_words(why))).toLocal8Bit().constData(), stderr);
     return exit_code;
 }
 

@@ -13,7 +13,7 @@
 #include "ctl/commands.h"
 #include "ctl/output.h"
 #include "ctl/session.h"
-#include "unit/outside_text.h"
+#include "log/outside_text.h"
 #include "unit/setup_file.h"
 #include "unit/setup_restore.h"
 
@@ -94,7 +94,7 @@ int restore(const Options& options) {
     auto is_name = [](const unit::SetupItem& i) { return i.kind == unit::SetupItem::Kind::name; };
     for (const unit::SetupItem& i : shown_items) {
         const bool skipped = is_name(i) && !options.names;
-        note(unit::escaped(unit::item_line(i)) + (skipped ? QStringLiteral("  (not written without --names)") : QString()) +
+        note(outside_text::escaped(unit::item_line(i)) + (skipped ? QStringLiteral("  (not written without --names)") : QString()) +
               QLatin1Char('\n'));
     }
     if (options.dry_run) {

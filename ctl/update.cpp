@@ -130,7 +130,7 @@ int update_firmware(const Options& options) {
             print_raw(QStringLiteral("\r[%1%2] %3%  %4\x1b[K")
                           .arg(QString(filled, QLatin1Char('#')), QString(30 - filled, QLatin1Char(' ')))
                           .arg(std::max(percent, 0), 3)
-                          .arg(unit::escaped(own_words(status))));
+                          .arg(outside_text::escaped(own_words(status))));
             std::fflush(stdout);
         }
     };

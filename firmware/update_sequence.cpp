@@ -269,12 +269,17 @@ void UpdateSequence::start(const UnitIdentity& unit, bool unverified_allowed) {
     bar_ = 0;
     emit progress_changed(0);
     emit progress_step(QStringLiteral("Asking zelvar HD to start the update"));
-    if (!link_.send(kUpdateRequest)) {
-        stopped(QStringLiteral("Update stopped: the update request did not reach zelvar HD. %1").arg(kTryAgain));
-        return;
-    }
     // The unit has 0.2 s to acknowledge it.
     start_timer(kAcknowledgeWait, false);
+    send_for_step(kUpdateRequest, [this] {
+        stopped(QStringLiteral("Update stopped: the update request did not reach zelvar HD. %1").arg(kTryAgain));
+    });
+}
+
+void UpdateSequence::send_for_step(std::span<const uint8_t> bytes, std::function<void()> not_sent) {
+    link_.send(bytes, [this, sent_in = step_count_, not_sent = std::move(not_sent)](bool went) {
+        if (!went && sent_in == step_count_) not_sent();
+    });
 }
 
 void UpdateSequence::acknowledged() {
@@ -396,7 +401,11 @@ void UpdateSequence::connection_made() {
     if (!running()) describe_image(read_image_file(image_path_));
 }
 
-void UpdateSequence::abandon() { stop_timer(timer_); }
+void UpdateSequence::abandon() {
+    // A frame on its way is counted once its send has ended; then nothing more goes.
+    link_.settle();
+    stop_timer(timer_);
+}
 
 void UpdateSequence::start_code_flash_erase() {
     stop_timer(timer_);
@@ -409,18 +418,16 @@ void UpdateSequence::start_code_flash_erase() {
     frame_[2 + kHeaderLength] = 0xF7;
     // Counted from before the header: a fault while it is on its way counts too.
     delivery_faults_at_header_ = link_.delivery_faults();
-    if (!link_.send({frame_, kHeaderLength + 3})) {
-        // Sent again after an interruption: the interruption may have been the unit leaving.
-        stopped(attempt_ > 1 ? QStringLiteral("Update stopped: the image's header did not reach zelvar HD again after "
-                                              "the interruption; it may have left the MIDI set-up. %1")
-                                   .arg(kTryAgain)
-                             : QStringLiteral("Update stopped: the image's header did not reach zelvar HD. %1")
-                                   .arg(kTryAgain));
-        return;
-    }
     set_step(UpdateStep::kErasingCodeFlash);
     progress_ = 0;
     start_timer(kEraseTick, true);
+    send_for_step({frame_, kHeaderLength + 3}, [this, again = attempt_ > 1] {
+        // Sent again after an interruption: the interruption may have been the unit leaving.
+        stopped(again ? QStringLiteral("Update stopped: the image's header did not reach zelvar HD again after "
+                                       "the interruption; it may have left the MIDI set-up. %1")
+                            .arg(kTryAgain)
+                      : QStringLiteral("Update stopped: the image's header did not reach zelvar HD. %1").arg(kTryAgain));
+    });
 }
 
 bool UpdateSequence::start_again(const QString& why) {
@@ -524,6 +531,12 @@ void UpdateSequence::check_firmware() {
 }
 
 void UpdateSequence::write_next_line() {
+    // Ticks never send two frames at once: while one is on its way, they wait. Its
+    // completion may have come since the link last looked.
+    if (frame_in_flight_) {
+        link_.look_now();
+        if (frame_in_flight_ || step() != UpdateStep::kWriting) return;
+    }
     // A frame before this one may have been lost or doubled: start again.
     if (writing_interrupted()) return;
     // One line into the frame, after F0 2C 7F.
@@ -537,14 +550,22 @@ void UpdateSequence::write_next_line() {
     std::memcpy(frame_ + 3, image.data() + update_read_, line.length);
     // The frame goes out; a frame the unit did not get is not counted.
     frame_[line.length + 3] = 0xF7;
-    if (!link_.send({frame_, line.length + 4})) {
+    frame_in_flight_ = true;
+    link_.send({frame_, line.length + 4}, [this, sent_in = step_count_, length = uint32_t(line.length)](bool went) {
+        frame_in_flight_ = false;
+        if (sent_in == step_count_) line_sent(length, went);
+    });
+}
+
+void UpdateSequence::line_sent(uint32_t length, bool went) {
+    if (!went) {
         stopped(QStringLiteral("Update stopped: line %1 of %2 did not reach zelvar HD. %3")
                     .arg(firmware_done_ + 1)
                     .arg(firmware_lines_)
                     .arg(kTryAgain));
         return;
     }
-    update_read_ += uint32_t(line.length + 1);
+    update_read_ += uint32_t(length + 1);
     ++firmware_done_;
     show_progress(UpdatePhase::kWriting, firmware_done_, firmware_lines_);
     // After the last line: the final pause. "Done" waits for the unit to say that it has
@@ -625,13 +646,12 @@ void UpdateSequence::tick() {
             // the header frame.
             restarting_ = true;
             set_step(UpdateStep::kRequestSent);
-            if (!link_.send(kUpdateRequest)) {
+            start_timer(kAcknowledgeWait, false);
+            send_for_step(kUpdateRequest, [this] {
                 stopped(QStringLiteral("Update stopped: zelvar HD could not be reached to start the writing again; it "
                                        "may have left the MIDI set-up. %1")
                             .arg(kTryAgain));
-                return;
-            }
-            start_timer(kAcknowledgeWait, false);
+            });
             break;
         case UpdateStep::kIdle: break;
     }

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -26,8 +27,16 @@ struct ImageFile;
 class UpdateLink {
 public:
     virtual ~UpdateLink() = default;
-    // Sends one message to the connected unit; true when it went (the send completed).
-    virtual bool send(std::span<const uint8_t> bytes) = 0;
+    // Queues one message for the connected unit and returns at once; done (if given)
+    // says on the main thread whether it went (its send completed), maybe before send
+    // returns.
+    virtual void send(std::span<const uint8_t> bytes, std::function<void(bool went)> done = {}) = 0;
+    // Looks at the completion of the message on its way now: one that has come is told
+    // before this returns.
+    virtual void look_now() {}
+    // Waits for the message on its way to end (bounded by its deadline) and tells its
+    // completion before it returns: for the update's end.
+    virtual void settle() {}
     // Takes the unit up again by its port, wherever the list now has it, and asks it who
     // it is. False when the port is not listed (not back yet) or could not be connected.
     virtual bool reconnect(const std::string& port) = 0;
@@ -130,7 +139,9 @@ public:
     void unit_lost();
     // The user connected a unit: the update's timer stops, as every connect stops it.
     void connection_made();
-    // The window closes during the update: the timer stops, nothing more goes out.
+    // The window closes (or the program ends) during the update: a frame on its way is
+    // counted once its send has ended (a wait its deadline bounds), the timer stops,
+    // nothing more goes out.
     void abandon();
 
     UpdateStep step() const { return step_.load(); }
@@ -194,18 +205,30 @@ private:
     // pause, the update request, 0.2 s, the header frame. False when no attempt is left.
     bool start_again(const QString& why);
     void write_next_line();
+    // The completion of a line frame of `length` bytes of the image.
+    void line_sent(uint32_t length, bool went);
     void wait_for_restarted_unit();
     // One look for the unit after a restart: the port it was on, then, a look each, the
     // ports that were not listed when the update started; each asked who it is.
     void look_for_unit();
     void check_firmware();
     void finish(const QString& status, const QString& connection_line, bool confirmed);
-    void set_step(UpdateStep step) { step_.store(step); }
+    void set_step(UpdateStep step) {
+        step_.store(step);
+        ++step_count_;
+    }
+    // Sends one message for the step that runs now: a failed completion (while the same
+    // step still runs, none after it) calls not_sent.
+    void send_for_step(std::span<const uint8_t> bytes, std::function<void()> not_sent);
 
     UpdateLink& link_;
     TimerService& timers_;
     TimerRef timer_;
     std::atomic<UpdateStep> step_{UpdateStep::kIdle};
+    // Steps set so far: a completion knows whether the step it was sent for still runs.
+    uint64_t step_count_ = 0;
+    // A line frame is on its way: the write ticks wait for its completion.
+    bool frame_in_flight_ = false;
 
     // Where the image comes from; the digests that may vouch for it: the build's and the
     // command line's (empty: none), besides the image's digest file.

@@ -194,6 +194,13 @@ public:
         return register_ports_locked();
     }
 
+    // Called on the MIDI input thread after the process callback has marked sends
+    // complete.
+    void set_send_completed_notice(std::function<void()> notice) {
+        std::lock_guard<std::mutex> lock(notice_mutex_);
+        send_completed_notice_ = std::move(notice);
+    }
+
     // Sets where the back end says what it did on its own (connections it undid).
     void set_diagnostics(DiagnosticProc diagnostics) {
         std::lock_guard<std::mutex> lock(api_mutex_);
@@ -877,6 +884,7 @@ private:
         jack_midi_clear_buffer(buf);
         const size_t largest = jack_midi_max_event_size(buf);  // empty buffer
         const uint32_t generation = active_generation_.load(std::memory_order_acquire);
+        bool completed = false;
         for (;;) {
             const size_t avail = jack_ringbuffer_read_space(send_ring_);
             if (avail < sizeof(SendHeader)) break;
@@ -897,6 +905,12 @@ private:
             jack_ringbuffer_read(send_ring_, reinterpret_cast<char*>(dst), h.length);
             in_flight_.written();  // before the sender, seeing it gone, reads the faults
             h.request->complete_ticket(h.ticket, h.completion);
+            completed = true;
+        }
+        // The MIDI input thread tells the sender (this thread never does more than post).
+        if (completed) {
+            send_completed_.store(true, std::memory_order_release);
+            sem_post(&in_sem_);
         }
         write_scheduled(buf, cycle, generation);
     }
@@ -954,6 +968,10 @@ private:
             while (sem_wait(&in_sem_) != 0 && errno == EINTR) {
             }
             if (stop_input_.load()) return;
+            if (send_completed_.exchange(false, std::memory_order_acq_rel)) {
+                std::lock_guard<std::mutex> lock(notice_mutex_);
+                if (send_completed_notice_) send_completed_notice_();
+            }
             drain_input();
         }
     }
@@ -1198,6 +1216,10 @@ private:
     std::thread input_thread_;
     std::atomic<bool> stop_input_{false};
     ReadProc read_;
+    // A send marked complete by the process callback, for the MIDI input thread to tell.
+    std::atomic<bool> send_completed_{false};
+    std::mutex notice_mutex_;
+    std::function<void()> send_completed_notice_;
     std::vector<uint8_t> in_data_;
     std::vector<Packet> packets_;
 };
@@ -1235,6 +1257,7 @@ public:
     uint64_t delivery_faults() const override { return core_->delivery_faults(); }
     bool may_lose_messages_under_load() const override { return core_->may_lose_messages_under_load(); }
     void set_diagnostics(DiagnosticProc d) override { core_->set_diagnostics(std::move(d)); }
+    void set_send_completed_notice(std::function<void()> n) override { core_->set_send_completed_notice(std::move(n)); }
 
 private:
     std::shared_ptr<JackCore> core_;

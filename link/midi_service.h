@@ -159,6 +159,13 @@ public:
     virtual ScheduledOutcomes scheduled_outcomes() const = 0;
     static constexpr uint32_t kMaxScheduledBytes = 32;
 
+    // Called on a thread of the back end's own (never a real-time one, never holding a
+    // lock of the caller's) soon after it has marked a send_sysex request complete, so
+    // that the sender learns of it without looking: may be called once for several.
+    // Set before the input port is created. A back end that does not call it leaves the
+    // sender to look at the request's flag.
+    virtual void set_send_completed_notice(std::function<void()>) {}
+
     // Where the back end says what it did on its own (a connection to the panel's ports
     // that it undid, ...). Called on the main thread; empty: nothing is said.
     virtual void set_diagnostics(DiagnosticProc) {}

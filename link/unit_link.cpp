@@ -1,9 +1,11 @@
 #include "link/unit_link.h"
 
+#include <QThread>
+
 #include <algorithm>
 
 #include "log/system_log.h"
-#include "unit/outside_text.h"
+#include "log/outside_text.h"
 
 namespace midi {
 
@@ -17,6 +19,9 @@ constexpr int64_t kLostReportIntervalUs = 1000000;
 bool is_zelvar_program(const std::string& port) {
     return port.starts_with("zelvar-panel") || port.starts_with("zelvar-ctl");
 }
+
+// How often the main thread looks at the completion of the message in flight.
+constexpr double kCompletionLookS = 0.001;
 }  // namespace
 
 UnitLink::UnitLink(Seams seams, QObject* parent)
@@ -28,7 +33,12 @@ UnitLink::UnitLink(Seams seams, QObject* parent)
       post_(std::move(seams.post)),
       client_name_(std::move(seams.client_name)) {}
 
-UnitLink::~UnitLink() { stop_timer(timer_lost_report_); }
+UnitLink::~UnitLink() {
+    // The back end may still mark the request in flight: it ends first.
+    wait_for_in_flight();
+    stop_timer(completion_timer_);
+    stop_timer(timer_lost_report_);
+}
 
 void UnitLink::log_no_devices() {
     system_log("no MIDI devices: " + midi_.backend_name() + ": " + midi_.last_error());
@@ -36,6 +46,15 @@ void UnitLink::log_no_devices() {
 
 void UnitLink::open() {
     midi_.set_diagnostics([](const std::string& message) { system_log(message); });
+    // A back end that says when a send has completed wakes the main thread for it; the
+    // 1 ms look stays for the others (and bounds the wait).
+    midi_.set_send_completed_notice([this] {
+        if (completion_posted_.exchange(true)) return;
+        post_([this] {
+            completion_posted_ = false;
+            look_now();
+        });
+    });
     if (midi_.client_create(client_name_, [this](const Notification& m) { notified(m); }) != 0) {
         log_no_devices();
         status_logged_ = midi_.status_text();  // said just now
@@ -44,8 +63,21 @@ void UnitLink::open() {
 }
 
 void UnitLink::close() {
-    std::lock_guard<std::mutex> no_more_sends(send_mutex_);
     connected_ = false;
+    drop_queued();
+    wait_for_in_flight();
+}
+
+void UnitLink::wait_for_in_flight() {
+    if (!in_flight_) return;
+    // Test the flag, then pause 100 µs, until the deadline has passed on the monotonic
+    // clock (pauses overrun, so they are not counted); once more after the last pause.
+    for (;;) {
+        if (request_.complete()) break;
+        if (monotonic_us_() >= in_flight_deadline_us_) break;
+        sleep_us_(100);
+    }
+    end_in_flight(request_.complete());
 }
 
 std::vector<uint32_t> UnitLink::listed_endpoints() {
@@ -70,7 +102,7 @@ std::vector<std::string> UnitLink::port_names() {
 
 QString UnitLink::list_entry(uint32_t index, const std::string& name) {
     // A device names itself: its control characters are shown escaped.
-    return QStringLiteral("%1:  %2").arg(index).arg(unit::escaped(QString::fromStdString(name)));
+    return QStringLiteral("%1:  %2").arg(index).arg(outside_text::escaped(QString::fromStdString(name)));
 }
 
 std::string UnitLink::status_text() {
@@ -128,7 +160,8 @@ bool UnitLink::connect(int position) {
         request_.destination = destination;
         request_.completionProc = nullptr;
         request_.completionRefCon = nullptr;
-        request_.set_complete(true);
+        // A message still in flight from before keeps its ticket.
+        if (!in_flight_) request_.set_complete(true);
     }
     connected_ = true;
     emit unit_connected();
@@ -137,6 +170,7 @@ bool UnitLink::connect(int position) {
 
 bool UnitLink::release() {
     midi_.disconnect_source(source_);
+    // What was queued while connected still goes, to the unit it was meant for.
     const bool was_connected = connected_.exchange(false);
     if (was_connected) emit unit_released();
     return was_connected;
@@ -164,6 +198,7 @@ void UnitLink::notified(const Notification& message) {
 
 void UnitLink::end_connection() {
     if (!connected_.exchange(false)) return;
+    drop_queued();
     emit unit_lost();
 }
 
@@ -174,33 +209,108 @@ EndpointRef UnitLink::destination() const {
 
 std::string UnitLink::unit_port() const { return midi_.endpoint_port_name(destination()); }
 
-bool UnitLink::send(std::span<const uint8_t> bytes) {
+bool UnitLink::send(std::span<const uint8_t> bytes, SendDone done) {
     // Nothing goes out while no unit is connected.
     if (!connected_) return false;
-    // The request belongs to this send from here until the wait ends; a send from the
-    // other thread waits its turn.
-    std::lock_guard<std::mutex> one_at_a_time(send_mutex_);
-    // Released (or closing) while this send waited for its turn: nothing goes out.
-    if (!connected_) return false;
-    request_.data = bytes.data();
-    request_.bytes_to_send = uint32_t(bytes.size());
-    request_.set_complete(false);
-    // The back end copies the bytes before it returns; its result is not examined.
-    midi_.send_sysex(&request_);
-    // Test the flag, then pause 100 µs, until the back end's wait for a message of this
-    // length has passed on the monotonic clock (100 ms, or longer where the bytes leave
-    // at the MIDI wire's rate). Pauses overrun, so they are not counted: the clock bounds
-    // the wait. The flag is tested once more after the last pause.
-    const int64_t deadline = monotonic_us_() + midi_.send_deadline_us(uint32_t(bytes.size()));
-    for (;;) {
-        if (request_.complete()) return true;
-        if (monotonic_us_() >= deadline) break;
-        sleep_us_(100);
+    if (QThread::currentThread() != thread()) {
+        // Another thread (the MIDI input thread) hands the message to the main thread,
+        // where it is queued; it does not wait for it.
+        post_([this, copy = std::vector<uint8_t>(bytes.begin(), bytes.end()), done = std::move(done)]() mutable {
+            if (!send(copy, done) && done) tell(std::move(done), false);
+        });
+        return true;
     }
-    // A later completion of this send cannot mark the next one complete: the request's
-    // ticket moves on with the next send.
-    emit log_line(QStringLiteral("error - my_send_sysex not completed after 100ms"));
-    return false;
+    outgoing_.push_back({std::vector<uint8_t>(bytes.begin(), bytes.end()), destination(), std::move(done)});
+    start_next();
+    return true;
+}
+
+void UnitLink::start_next() {
+    // Queued while connected: it goes at its turn, to the destination it was queued for,
+    // also after a release (the unit lost or the link closed drop what is queued).
+    while (!in_flight_ && !outgoing_.empty()) {
+        Outgoing next = std::move(outgoing_.front());
+        outgoing_.pop_front();
+        in_flight_bytes_ = std::move(next.bytes);
+        const auto n = uint32_t(in_flight_bytes_.size());
+        {
+            std::lock_guard<std::mutex> request(send_mutex_);
+            const EndpointRef aimed = request_.destination;
+            request_.destination = next.destination;
+            request_.data = in_flight_bytes_.data();
+            request_.bytes_to_send = n;
+            request_.set_complete(false);
+            // The back end copies the bytes before it returns; its result is not examined.
+            midi_.send_sysex(&request_);
+            request_.destination = aimed;
+        }
+        if (request_.complete()) {
+            tell(std::move(next.done), true);
+            continue;
+        }
+        // In flight until the back end's wait for a message of this length has passed on
+        // the monotonic clock (100 ms, or longer where the bytes leave at the MIDI wire's
+        // rate); the main thread looks at the flag every millisecond meanwhile.
+        in_flight_ = true;
+        in_flight_done_ = std::move(next.done);
+        in_flight_deadline_us_ = monotonic_us_() + midi_.send_deadline_us(n);
+        completion_timer_ = timers_.schedule(kCompletionLookS, true, [this] { look_at_completion(); });
+    }
+}
+
+void UnitLink::look_at_completion() {
+    if (!in_flight_) return;
+    if (request_.complete()) {
+        end_in_flight(true);
+    } else if (monotonic_us_() >= in_flight_deadline_us_) {
+        // A later completion of this send cannot mark the next one complete: the
+        // request's ticket moves on with the next send.
+        emit log_line(QStringLiteral("error - my_send_sysex not completed after 100ms"));
+        end_in_flight(false);
+    } else {
+        return;
+    }
+    start_next();
+}
+
+void UnitLink::end_in_flight(bool went) {
+    stop_timer(completion_timer_);
+    if (!in_flight_) return;
+    in_flight_ = false;
+    tell(std::move(in_flight_done_), went);
+    in_flight_done_ = nullptr;
+}
+
+void UnitLink::tell(SendDone done, bool went) {
+    // Through the hand-off: never inside the caller's send, and in the order of the sends.
+    if (!done) return;
+    to_tell_.emplace_back(std::move(done), went);
+    post_([this] { tell_waiting(); });
+}
+
+void UnitLink::tell_waiting() {
+    while (!to_tell_.empty()) {
+        auto [done, went] = std::move(to_tell_.front());
+        to_tell_.pop_front();
+        done(went);
+    }
+}
+
+void UnitLink::settle() {
+    wait_for_in_flight();
+    start_next();
+    tell_waiting();
+}
+
+void UnitLink::look_now() {
+    look_at_completion();
+    tell_waiting();
+}
+
+void UnitLink::drop_queued() {
+    std::deque<Outgoing> dropped;
+    dropped.swap(outgoing_);
+    for (Outgoing& m : dropped) tell(std::move(m.done), false);
 }
 
 bool UnitLink::send_at(std::span<const uint8_t> bytes, int64_t target_us) {

@@ -1,6 +1,7 @@
 // The link to the unit: the device list, picking the unit, releasing it, noticing its
-// loss, taking it up again by its port, the one send path with its bounded completion
-// wait, and the unit's complete messages handed to the main thread.
+// loss, taking it up again by its port, the one send path (a queue, one message in flight,
+// its completion bounded and told on the main thread), and the unit's complete messages
+// handed to the main thread.
 //
 // QtCore only. It runs on the MIDI service, the timers, the pause and the clock it is
 // given, and on the poster that is its one way to the main thread. It says what happened
@@ -12,6 +13,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <span>
@@ -49,7 +51,8 @@ public:
     // input port "in". A client that did not open is said in the system log; the port
     // is asked for anyway (a MIDI system that comes up later brings it with it).
     void open();
-    // No send starts from here on, and one in flight ends first (the window closes).
+    // No send starts from here on: the queued ones are told they did not go, and one in
+    // flight ends first (its completion or its deadline; the window closes).
     void close();
 
     // The destinations' display names, in the MIDI system's order, at most
@@ -89,11 +92,31 @@ public:
     // connection): the flag goes down and lost() follows. Nothing while not connected.
     void end_connection();
 
-    // The one send path: one message to the connected unit. True when it went; false when
-    // no unit is connected or the send did not complete within the service's deadline
-    // (then "error - my_send_sysex not completed after 100ms" goes to log_line). From any
-    // thread; one send at a time.
-    bool send(std::span<const uint8_t> bytes);
+    // Told on the main thread whether a queued message went (its send completed) or not
+    // (no unit connected by its turn, or no completion within the service's deadline).
+    using SendDone = std::function<void(bool went)>;
+    // The one send path: queues one message (its bytes copied) for the connected unit and
+    // returns at once; false when no unit is connected (nothing queued, done not called).
+    // A message queued before a release still goes; the unit's loss or close() drops the
+    // queued ones (done told false).
+    // One message is in flight at a time: the next goes when the last has completed or
+    // its deadline has passed; a deadline that passes says "error - my_send_sysex not
+    // completed after 100ms" on log_line. done, if given, comes on the main thread
+    // through the poster, never from inside this call. From the main thread; from
+    // another thread (the MIDI input thread) the message is posted to the main thread
+    // and queued there, and the caller never waits for it.
+    bool send(std::span<const uint8_t> bytes, SendDone done = {});
+    // Main thread: a message is in flight or queued.
+    bool sending() const { return in_flight_ || !outgoing_.empty(); }
+    // Main thread, not from inside a completion: looks at the completion of the message in
+    // flight now, as the 1 ms look does, and tells the completions that wait, in order,
+    // before it returns. For a feature whose next step waits for a completion (the
+    // firmware update's write tick).
+    void look_now();
+    // Main thread, at an end (a feature's or the program's): waits, pausing, for the
+    // message in flight to end (its deadline bounds the wait), then tells the completions
+    // that wait before it returns.
+    void settle();
     // Hands one short message to the back end to reach the connected unit at target_us
     // (microseconds of CLOCK_REALTIME), and returns: true when it was taken. Waits for no
     // completion (it comes at the instant); nothing goes while no unit is connected.
@@ -154,6 +177,17 @@ private:
     void wake_main_thread();
     void take_queued_messages();
     void report_lost_messages();
+    // Send path, main thread: hands queued messages to the back end until one does not
+    // complete at once; looks at the one in flight (a 1 ms timer); ends it; tells a
+    // completion; drops what is queued (the connection ended).
+    void start_next();
+    void look_at_completion();
+    void end_in_flight(bool went);
+    void tell(SendDone done, bool went);
+    void tell_waiting();
+    void drop_queued();
+    // Waits (pausing, bounded by the deadline) for the message in flight: before close.
+    void wait_for_in_flight();
 
     Service& midi_;
     TimerService& timers_;
@@ -170,10 +204,28 @@ private:
     uint8_t selected_device_index_ = 0;
     uint32_t selected_endpoint_ = 0;  // the MIDI system's index of the selected device
     std::atomic<bool> connected_{false};
-    // The one request reused for every message, and the lock held across a send and its
-    // completion wait.
+    // The one request reused for every message, and the lock held while it is handed to
+    // the back end or aimed anew.
     SysexSendRequest request_;
     mutable std::mutex send_mutex_;
+    // Send path, main thread only: the messages waiting their turn, the one in flight
+    // (its bytes, its deadline on the monotonic clock, whom to tell) and the timer that
+    // looks at its completion.
+    struct Outgoing {
+        std::vector<uint8_t> bytes;
+        EndpointRef destination = 0;
+        SendDone done;
+    };
+    std::deque<Outgoing> outgoing_;
+    bool in_flight_ = false;
+    std::vector<uint8_t> in_flight_bytes_;
+    int64_t in_flight_deadline_us_ = 0;
+    SendDone in_flight_done_;
+    TimerRef completion_timer_;
+    // A wake-up for a completion the back end told is on its way to the main thread.
+    std::atomic<bool> completion_posted_{false};
+    // Completions to tell, in the order of their sends.
+    std::deque<std::pair<SendDone, bool>> to_tell_;
 
     // Receive side: the MIDI input thread's assembly, the hand-off, and the quarter frames.
     SysexAssembler assembler_;

@@ -2,6 +2,8 @@
 // test's own clock, and a local time of day that runs with them.
 #pragma once
 
+#include <QCoreApplication>
+
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -23,6 +25,9 @@ public:
         fake->add_devices({"zelvar HD"});
         auto t = std::make_unique<ManualTimers>();
         timers = t.get();
+        // Posted work (a send's completion) runs between the firings, as it does in the
+        // program.
+        timers->after_each = [] { QCoreApplication::processEvents(); };
         unit::Platform platform;
         platform.midi = std::move(f);
         platform.timers = std::move(t);

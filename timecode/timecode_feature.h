@@ -31,8 +31,8 @@ namespace timecode {
 class TimecodeLink {
 public:
     virtual ~TimecodeLink() = default;
-    // Sends one message to the connected unit; true when it went (the send completed).
-    // Sends nothing while no unit is connected.
+    // Queues one message for the connected unit (true) and waits for nothing; from the
+    // MIDI input thread too. Sends nothing while no unit is connected (false).
     virtual bool send(std::span<const uint8_t> bytes) = 0;
     // Hands one message over to reach the connected unit at target_us (microseconds of
     // CLOCK_REALTIME); true when it was taken. Main thread.

@@ -46,12 +46,16 @@ void Calibration::save_trim(Trim trim) {
     if (!outbox_.connected()) return;
     const int8_t value = setup_.value().trim(trim).value_or(0);
     // Saved only when the write went out whole.
-    if (outbox_.send_memory_byte(outbox_.cmd.cmd_zelv_write_1_ee, trim_address(trim), uint8_t(value)))
-        emit log_line(QStringLiteral("Saved %1").arg(trim_name(trim)));
-    else
-        emit log_line(QStringLiteral("%1 not saved: the write of %2 did not reach the unit")
-                          .arg(trim_name(trim))
-                          .arg(value));
+    auto told = [this, trim, value](bool went) {
+        if (went)
+            emit log_line(QStringLiteral("Saved %1").arg(trim_name(trim)));
+        else
+            emit log_line(QStringLiteral("%1 not saved: the write of %2 did not reach the unit")
+                              .arg(trim_name(trim))
+                              .arg(value));
+    };
+    if (!outbox_.send_memory_byte(outbox_.cmd.cmd_zelv_write_1_ee, trim_address(trim), uint8_t(value), told))
+        told(false);
 }
 
 void Calibration::set_protection(bool on) {
@@ -87,11 +91,17 @@ bool Calibration::start_varispeed(std::string_view text) {
     set_varispeed(Varispeed::running);
     // The word goes out, then the request for the report that shows it running. A word
     // that did not reach the unit is not remembered as running: no report shows it.
-    if (!outbox_.send(outbox_.cmd.cmd_zelv_word_vari_set)) {
+    auto not_sent = [this, f = *f] {
+        // Unless another word or a release came meanwhile.
+        if (milli_hz_ != f) return;
         milli_hz_.reset();
         set_varispeed(Varispeed::not_sent);
-        emit log_line(QStringLiteral("Word clock varispeed not started: %1 mHz did not reach the unit").arg(*f));
-    }
+        emit log_line(QStringLiteral("Word clock varispeed not started: %1 mHz did not reach the unit").arg(f));
+    };
+    if (!outbox_.send(outbox_.cmd.cmd_zelv_word_vari_set, [not_sent](bool went) {
+            if (!went) not_sent();
+        }))
+        not_sent();
     outbox_.ask_for_status();
     return true;
 }

@@ -15,11 +15,11 @@ class Outbox {
 public:
     explicit Outbox(midi::UnitLink& link) : link_(link) {}
 
-    // True when the message has gone; false when no unit is connected or the send did
-    // not complete.
+    // Queues the message as it stands now (true), or nothing when no unit is connected
+    // (false). done, if given, says later on the main thread whether it went.
     template <size_t N>
-    bool send(const uint8_t (&message)[N]) {
-        return link_.send(std::span<const uint8_t>(message, N));
+    bool send(const uint8_t (&message)[N], midi::UnitLink::SendDone done = {}) {
+        return link_.send(std::span<const uint8_t>(message, N), std::move(done));
     }
     bool connected() const { return link_.connected(); }
 
@@ -33,11 +33,11 @@ public:
         send(cmd.cmd_zelv_read_1_ee);
     }
     // A memory byte as a live value (cmd_zelv_simulate_ee) or a stored one
-    // (cmd_zelv_write_1_ee). False when the message has not gone.
-    bool send_memory_byte(uint8_t (&message)[9], uint8_t address, uint8_t value) {
+    // (cmd_zelv_write_1_ee). As send.
+    bool send_memory_byte(uint8_t (&message)[9], uint8_t address, uint8_t value, midi::UnitLink::SendDone done = {}) {
         message[5] = address;
         protocol::put_nibble_pair(&message[6], value);
-        return send(message);
+        return send(message, std::move(done));
     }
 
     protocol::CommandTemplates cmd;

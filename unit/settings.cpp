@@ -114,28 +114,44 @@ bool Settings::save() {
     auto not_saved = [this, profile](const QString& what) {
         emit log_line(QStringLiteral("Profile %1 not saved: %2 did not reach the unit").arg(*profile + 1).arg(what));
     };
+    const std::optional<std::array<char, 13>> name = waiting_name_;
+    // The save command goes once the name (if any) has gone; the profile counts as saved
+    // once the save command has gone too.
+    auto save_command = [this, profile, name, not_saved] {
+        const bool queued = outbox_.send(outbox_.cmd.cmd_zelv_save_setup, [this, profile, name, not_saved](bool went) {
+            if (!went) {
+                not_saved(QStringLiteral("the save command"));
+                return;
+            }
+            if (name) setup_.change(Parts::names, [&](Setup& s) { s.names[size_t(*profile)] = *name; });
+            // The log names the profile and its name.
+            emit log_line(QStringLiteral("Saved Profile %1: %2").arg(*profile + 1).arg(setup().name(*profile)));
+            // The next report refreshes the profile controls.
+            setup_.change(Parts::profile, [](Setup& s) { s.profile.reset(); });
+            set_save_offered(false);
+            // A name typed while the save was on its way keeps waiting.
+            if (waiting_name_ == name) waiting_name_.reset();
+            outbox_.ask_for_status();
+        });
+        if (!queued) not_saved(QStringLiteral("the save command"));
+    };
     // A waiting name goes first, and is filed under the current profile.
-    if (waiting_name_) {
-        for (size_t k = 0; k < 12; ++k)
-            protocol::put_nibble_pair(&outbox_.cmd.cmd_zelv_setup_name_set[5 + 2 * k], uint8_t((*waiting_name_)[k]));
-        if (!outbox_.send(outbox_.cmd.cmd_zelv_setup_name_set)) {
-            not_saved(QStringLiteral("the name \"%1\"").arg(text_of(*waiting_name_)));
-            return false;
-        }
+    if (!name) {
+        save_command();
+        return true;
     }
-    if (!outbox_.send(outbox_.cmd.cmd_zelv_save_setup)) {
-        not_saved(QStringLiteral("the save command"));
+    for (size_t k = 0; k < 12; ++k)
+        protocol::put_nibble_pair(&outbox_.cmd.cmd_zelv_setup_name_set[5 + 2 * k], uint8_t((*name)[k]));
+    auto name_not_saved = [not_saved, name] { not_saved(QStringLiteral("the name \"%1\"").arg(text_of(*name))); };
+    if (!outbox_.send(outbox_.cmd.cmd_zelv_setup_name_set, [save_command, name_not_saved](bool went) {
+            if (went)
+                save_command();
+            else
+                name_not_saved();
+        })) {
+        name_not_saved();
         return false;
     }
-    if (waiting_name_)
-        setup_.change(Parts::names, [&](Setup& s) { s.names[size_t(*profile)] = *waiting_name_; });
-    // The log names the profile and its name.
-    emit log_line(QStringLiteral("Saved Profile %1: %2").arg(*profile + 1).arg(setup().name(*profile)));
-    // The next report refreshes the profile controls.
-    setup_.change(Parts::profile, [](Setup& s) { s.profile.reset(); });
-    set_save_offered(false);
-    waiting_name_.reset();
-    outbox_.ask_for_status();
     return true;
 }
 

@@ -47,8 +47,10 @@ public:
         refused,    // a character Latin-1 cannot hold: nothing changed
     };
     Rename rename(const QString& text);
-    // Stores the present settings, and a waiting name first, under the current profile.
-    // True when saved; false, with a log line, when not.
+    // Stores the present settings, and a waiting name first, under the current profile:
+    // the save command goes once the name has gone. True when they are on their way;
+    // false, with a log line, when nothing could be sent. "Saved Profile" (or why not)
+    // follows in the log once the sends have completed.
     bool save();
 
     // --- state

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "firmware/image_file.h"
-#include "unit/outside_text.h"
+#include "log/outside_text.h"
 #include "unit/words.h"
 
 namespace unit {
@@ -91,10 +91,10 @@ QString name_fault(const QString& name) {
         // The unit ends a name at a NUL; a control character is nothing it shows.
         if (u < 0x20 || (u >= 0x7F && u < 0xA0))
             return QStringLiteral("'%1' has a control character; a name holds printable characters only")
-                .arg(escaped(name));
-        if (u > 0xFF) return QStringLiteral("'%1' has a character the unit cannot store").arg(escaped(name));
+                .arg(outside_text::escaped(name));
+        if (u > 0xFF) return QStringLiteral("'%1' has a character the unit cannot store").arg(outside_text::escaped(name));
     }
-    if (name.size() > 12) return QStringLiteral("'%1' is longer than 12 characters").arg(escaped(name));
+    if (name.size() > 12) return QStringLiteral("'%1' is longer than 12 characters").arg(outside_text::escaped(name));
     return QString();
 }
 
@@ -148,7 +148,7 @@ SetupFileRead read_setup_file(const QByteArray& text) {
     SetupFileRead read;
     // A fault names what the file gave (a key, a value): shown escaped.
     auto fault = [&read](const QString& why) {
-        read.fault = escaped(why);
+        read.fault = outside_text::escaped(why);
         return read;
     };
     QJsonParseError error;

@@ -45,7 +45,11 @@ private:
 class UpdateOnLink : public firmware::UpdateLink {
 public:
     UpdateOnLink(Unit& unit, midi::UnitLink& link) : unit_(unit), link_(link) {}
-    bool send(std::span<const uint8_t> bytes) override { return link_.send(bytes); }
+    void send(std::span<const uint8_t> bytes, std::function<void(bool)> done) override {
+        if (!link_.send(bytes, done) && done) done(false);
+    }
+    void look_now() override { link_.look_now(); }
+    void settle() override { link_.settle(); }
     bool reconnect(const std::string& port) override { return unit_.reconnect(port); }
     std::string unit_port() const override { return link_.unit_port(); }
     std::vector<std::string> ports() const override { return link_.port_names(); }

@@ -9,7 +9,7 @@
 
 #include <sys/stat.h>
 
-#include "unit/outside_text.h"
+#include "log/outside_text.h"
 #include "unit/setup_file.h"
 
 namespace {
@@ -164,10 +164,10 @@ TEST(SetupFile, OnlyARegularFileOfAtMostOneMebibyteIsRead) {
 }
 
 TEST(OutsideText, ControlCharactersAreShownEscaped) {
-    EXPECT_EQ(unit::escaped(QString::fromUtf8("Studio \xC3\x84 \\ ok")), QString::fromUtf8("Studio \xC3\x84 \\ ok"));
-    EXPECT_EQ(unit::escaped(QString::fromUtf8("\x1b]0;t\x07" "a\nb\tc\r\x7f")), "\\x1b]0;t\\x07a\\nb\\tc\\r\\x7f");
-    EXPECT_EQ(unit::escaped(QString(QChar(0x9B)) + QChar(0x202E) + QChar(0x2028)), "\\x9b\\u202e\\u2028");
-    EXPECT_EQ(unit::escaped_lines(QString::fromUtf8("one\ttwo\nthree\x1b[2J")), "one\ttwo\nthree\\x1b[2J");
+    EXPECT_EQ(outside_text::escaped(QString::fromUtf8("Studio \xC3\x84 \\ ok")), QString::fromUtf8("Studio \xC3\x84 \\ ok"));
+    EXPECT_EQ(outside_text::escaped(QString::fromUtf8("\x1b]0;t\x07" "a\nb\tc\r\x7f")), "\\x1b]0;t\\x07a\\nb\\tc\\r\\x7f");
+    EXPECT_EQ(outside_text::escaped(QString(QChar(0x9B)) + QChar(0x202E) + QChar(0x2028)), "\\x9b\\u202e\\u2028");
+    EXPECT_EQ(outside_text::escaped_lines(QString::fromUtf8("one\ttwo\nthree\x1b[2J")), "one\ttwo\nthree\\x1b[2J");
 }
 
 }  // namespace

@@ -61,6 +61,11 @@ protected:
     }
 
     const unit::Setup& setup() const { return u->setup(); }
+    // Runs the main thread's posted work: the completions of the sends so far, and what
+    // they send and tell in turn.
+    void run_completions() {
+        for (int turn = 0; turn < 4; ++turn) QCoreApplication::processEvents();
+    }
     void receive(const Bytes& message) { fake->deliver(message); }
     // The list opened and the unit picked, as a window or a command line does it.
     void pick() {
@@ -179,6 +184,7 @@ TEST_F(UnitCore, RecallThenANameSavedUnderTheRecalledProfile) {
     EXPECT_EQ(setup().name(2), "Dub Stage");  // the unit learns the name at Save
     fake->sent.clear();
     ASSERT_TRUE(u->settings().save());
+    run_completions();
     Bytes name = hex("F0 2C 5A 56 52");
     const Bytes field = nibble_pairs(std::string("Edit Bay 12!"));
     name.insert(name.end(), field.begin(), field.end());
@@ -196,6 +202,7 @@ TEST_F(UnitCore, TrimsAndVarispeed) {
     fake->sent.clear();
     ASSERT_TRUE(u->calibration().edit_trim(Trim::hphase, 5));
     u->calibration().save_trim(Trim::hphase);
+    run_completions();
     EXPECT_EQ(fake->sent, (std::vector<Bytes>{hex("F0 2C 5A 56 58 79 00 05 F7"), hex("F0 2C 5A 56 5A 79 00 05 F7")}));
     EXPECT_EQ(setup().trim(Trim::hphase), 5);
     EXPECT_TRUE(log.contains("Saved H-Phase Offset"));

@@ -117,6 +117,8 @@ TEST_F(PanelSettingsOverJack, ARenamedProfileIsTheNameTheUnitReportsNextTime) {
     QApplication::sendEvent(field, &enter);
     ASSERT_TRUE(z.ui.save_profile_button->isEnabled());
     z.ui.save_profile_button->click();
+    // Saved once the name and the save command have gone.
+    ASSERT_TRUE(pump_until([&] { return log_count("Saved Profile 3: Edit Bay 12!") == 1; }));
     EXPECT_EQ(log_count("Saved Profile 3: Edit Bay 12!"), 1);
     ASSERT_TRUE(pump_until([&] { return z.unit().setup().profile == 2; }));  // the report after Save
     EXPECT_EQ(unit("name 3"), "'Edit Bay 12!'");

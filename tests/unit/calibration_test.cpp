@@ -100,12 +100,15 @@ TEST_F(Calibration, ArrowKeysAndTheWheelStepLive) {
 TEST_F(Calibration, SaveStoresTheShownValueAndLogs) {
     type(z->ui.stepper_hphase, 5);
     z->ui.save_hphase_button->click();
+    run_completions();
     EXPECT_EQ(fake->sent, (std::vector<Bytes>{hex("F0 2C 5A 56 58 79 00 05 F7"), hex("F0 2C 5A 56 5A 79 00 05 F7")}));
     EXPECT_EQ(log_count("Saved H-Phase Offset"), 1);
 
     fake->sent.clear();
     z->ui.save_user_cal_button->click();
+    run_completions();
     z->ui.save_subcarrier_button->click();
+    run_completions();
     EXPECT_EQ(fake->sent, (std::vector<Bytes>{hex("F0 2C 5A 56 5A 51 00 00 F7"), hex("F0 2C 5A 56 5A 48 00 00 F7")}));
     EXPECT_EQ(log_count("Saved User Calibration"), 1);
     EXPECT_EQ(log_count("Saved Subcarrier Phase"), 1);
@@ -117,7 +120,9 @@ TEST_F(Calibration, AReportedTrimIsShownNotSentAndSaveStoresItBack) {
     EXPECT_TRUE(fake->sent.empty());
     EXPECT_EQ(z->ui.stepper_subcarrier->field()->text(), "12");
     z->ui.save_subcarrier_button->click();
+    run_completions();
     z->ui.save_user_cal_button->click();
+    run_completions();
     EXPECT_EQ(fake->sent, (std::vector<Bytes>{hex("F0 2C 5A 56 5A 48 00 0C F7"), hex("F0 2C 5A 56 5A 51 0F 0D F7")}));
 }
 
@@ -131,6 +136,7 @@ TEST_F(Calibration, WithoutAUnitNothingMovesAndNothingIsLogged) {
     z->ui.stepper_hphase->setValue(1);
     emit z->ui.stepper_hphase->edited(1);
     z->unit().calibration().save_trim(unit::Trim::user_calibration);
+    run_completions();
     EXPECT_TRUE(fake->sent.empty());
     EXPECT_EQ(z->ui.stepper_user_cal->value(), 0);
     EXPECT_EQ(z->ui.stepper_hphase->value(), 0);

@@ -13,6 +13,7 @@ const Bytes kSnSense = hex("F0 2C 5A 56 01 F7");
 const Bytes kVariRelease = hex("F0 2C 5A 56 5E F7");
 const Bytes kSyncStop = hex("F0 2C 5A 56 60 00 F7");
 const Bytes kLocked = hex("F0 2C 5A 56 61 02 F7");  // logs "locked to internal reference"
+const Bytes kStatusRequest = hex("F0 2C 5A 56 40 F7");
 }  // namespace
 
 using DeviceLink = PanelTest;
@@ -185,42 +186,118 @@ TEST_F(SendPath, NotConnectedSendsNothingAndWaitsNot) {
     EXPECT_EQ(log_messages().size(), 1);
 }
 
-TEST_F(SendPath, CompletionWaitIsBounded) {
+TEST_F(SendPath, CompletionWaitIsBoundedAndNeverPausesTheMainThread) {
     connect_unit();
-    // Complete before the first test: no pause at all.
+    std::vector<bool> told;
+    auto tell = [&](bool went) { told.push_back(went); };
+    // Complete at once: told through the hand-off, never inside the send, and no look.
     pauses = 0;
-    z->unit().ask_for_status();
-    EXPECT_EQ(pauses, 0);
-    // Complete after three pauses.
+    ASSERT_TRUE(z->unit().link().send(kStatusRequest, tell));
+    EXPECT_TRUE(told.empty());
+    EXPECT_FALSE(z->unit().link().sending());
+    run_completions();
+    EXPECT_EQ(told, std::vector<bool>{true});
+    // Complete late: in flight until a look at its flag finds it complete.
     fake->completion = FakeMidi::Completion::AfterPauses;
-    fake->pauses_before_completion = 3;
-    z->unit().ask_for_status();
-    EXPECT_EQ(pauses, 3);
+    fake->pauses_before_completion = 1;
+    z->unit().link().send(kStatusRequest, tell);
+    EXPECT_TRUE(z->unit().link().sending());
+    let_time_pass_ms(3);
+    EXPECT_EQ(told, std::vector<bool>{true});
+    fake->on_pause();  // the back end marks it complete
+    let_time_pass_ms(1);
+    EXPECT_EQ(told, (std::vector<bool>{true, true}));
+    EXPECT_FALSE(z->unit().link().sending());
     EXPECT_EQ(log_count("error - my_send_sysex not completed after 100ms"), 0);
-    // Never: pauses until 100 ms have passed, then one log line. Pauses that take their
-    // 100 µs make 1000 of them; pauses that overrun (157 µs each) make fewer, and the
-    // wait still ends after 100 ms, not after 1000 pauses.
+    // Never: not sent once 100 ms have passed on the monotonic clock, with one log line.
+    // Looks that come late (1.57 ms apart) end the wait after 100 ms too, not after 100
+    // looks.
     fake->completion = FakeMidi::Completion::Never;
-    for (const auto& [takes_us, expected_pauses] : {std::pair{100, 1000}, std::pair{157, 637}}) {
-        pause_takes_us = takes_us;
-        pauses = 0;
-        const int64_t start = clock_us;
-        z->unit().ask_for_status();
-        EXPECT_EQ(pauses, expected_pauses) << takes_us;
-        EXPECT_GE(clock_us - start, 100000) << takes_us;
-        EXPECT_LT(clock_us - start, 100000 + takes_us) << takes_us;
+    for (const auto& [step_us, looks] : {std::pair{1000, 100}, std::pair{1570, 64}}) {
+        told.clear();
+        z->unit().link().send(kStatusRequest, tell);
+        let_time_pass_ms(looks - 1, step_us);
+        EXPECT_TRUE(told.empty()) << step_us;
+        EXPECT_TRUE(z->unit().link().sending()) << step_us;
+        let_time_pass_ms(1, step_us);
+        EXPECT_EQ(told, std::vector<bool>{false}) << step_us;
+        EXPECT_FALSE(z->unit().link().sending()) << step_us;
     }
     EXPECT_EQ(log_count("error - my_send_sysex not completed after 100ms"), 2);
-    // A back end whose bytes leave at the wire's pace waits longer for a longer message:
-    // as long as it says.
+    // A back end whose bytes leave at the wire's pace has a longer message waited for: as
+    // long as it says.
     fake->wait_us_per_byte = 320;
-    pause_takes_us = 100;
-    const int64_t start = clock_us;
-    z->unit().ask_for_status();
+    told.clear();
+    z->unit().link().send(kStatusRequest, tell);
     const int64_t wait_us = fake->send_deadline_us(uint32_t(fake->sent.back().size()));
     EXPECT_GT(wait_us, 100000);
-    EXPECT_GE(clock_us - start, wait_us);
-    EXPECT_LT(clock_us - start, wait_us + 100);
+    let_time_pass_ms(int(wait_us / 1000));
+    EXPECT_TRUE(told.empty());
+    let_time_pass_ms(1);
+    EXPECT_EQ(told, std::vector<bool>{false});
+    // The main thread never paused for any of them.
+    EXPECT_EQ(pauses, 0);
+}
+
+TEST_F(SendPath, OneMessageInFlightTheNextWhenTheLastEndsAndWhatIsQueuedGoesUnlessTheUnitIsLost) {
+    connect_unit();
+    std::vector<std::string> told;
+    auto tell = [&](const char* what) { return [&told, what](bool went) { told.push_back(std::string(what) + (went ? " went" : " not")); }; };
+    fake->completion = FakeMidi::Completion::Never;
+    z->unit().link().send(hex("F0 01 F7"), tell("1"));
+    z->unit().link().send(hex("F0 02 F7"), tell("2"));
+    z->unit().link().send(hex("F0 03 F7"), tell("3"));
+    EXPECT_EQ(fake->sent, std::vector<Bytes>{hex("F0 01 F7")});  // the others wait their turn
+    // The first's deadline passes: the second goes; it completes late: the third goes.
+    let_time_pass_ms(100);
+    EXPECT_EQ(fake->sent, (std::vector<Bytes>{hex("F0 01 F7"), hex("F0 02 F7")}));
+    fake->completion = FakeMidi::Completion::AfterPauses;
+    fake->pauses_before_completion = 0;
+    fake->on_pause();
+    let_time_pass_ms(1);
+    EXPECT_EQ(fake->sent, (std::vector<Bytes>{hex("F0 01 F7"), hex("F0 02 F7"), hex("F0 03 F7")}));
+    EXPECT_EQ(told, (std::vector<std::string>{"1 not", "2 went"}));
+    // The connection ends with the third in flight and a fourth queued: the fourth never
+    // goes, and the third ends at its deadline.
+    z->unit().link().send(hex("F0 04 F7"), tell("4"));
+    z->unit().end_connection();
+    run_completions();
+    EXPECT_EQ(told, (std::vector<std::string>{"1 not", "2 went", "4 not"}));
+    let_time_pass_ms(100);
+    EXPECT_EQ(told, (std::vector<std::string>{"1 not", "2 went", "4 not", "3 not"}));
+    EXPECT_EQ(fake->sent.size(), 3u);
+    // A release lets what was queued while connected go, to the unit it was meant for.
+    fake->completion = FakeMidi::Completion::AtOnce;
+    connect_unit();
+    fake->sent_to.clear();
+    fake->completion = FakeMidi::Completion::Never;
+    z->unit().link().send(hex("F0 05 F7"), tell("5"));
+    z->unit().link().send(hex("F0 06 F7"), tell("6"));
+    EXPECT_TRUE(z->unit().link().release());
+    EXPECT_FALSE(z->unit().link().send(hex("F0 07 F7"), tell("7")));  // nothing new once released
+    let_time_pass_ms(100);
+    EXPECT_EQ(fake->sent, (std::vector<Bytes>{hex("F0 05 F7"), hex("F0 06 F7")}));
+    EXPECT_EQ(fake->sent_to, (std::vector<midi::EndpointRef>{fake->devices[0].destination, fake->devices[0].destination}));
+    EXPECT_EQ(told.back(), "5 not");
+}
+
+TEST_F(SendPath, ABackEndThatSaysASendCompletedWakesTheMainThreadWithoutWaitingForALook) {
+    connect_unit();
+    std::vector<bool> told;
+    fake->completion = FakeMidi::Completion::AfterPauses;
+    fake->pauses_before_completion = 0;
+    z->unit().link().send(kStatusRequest, [&](bool went) { told.push_back(went); });
+    ASSERT_TRUE(z->unit().link().sending());
+    ASSERT_TRUE(fake->send_completed_notice);
+    // The back end's own thread marks it complete and says so; no timer runs.
+    std::thread back_end([this] {
+        fake->on_pause();
+        fake->send_completed_notice();
+    });
+    back_end.join();
+    run_completions();
+    EXPECT_EQ(told, std::vector<bool>{true});
+    EXPECT_FALSE(z->unit().link().sending());
 }
 
 TEST(SendRequest, ALateCompletionOfATimedOutSendDoesNotCompleteTheNext) {
@@ -235,13 +312,17 @@ TEST(SendRequest, ALateCompletionOfATimedOutSendDoesNotCompleteTheNext) {
     EXPECT_TRUE(r.complete());
 }
 
-TEST_F(SendPath, ATimeOutOnTheMidiInputThreadIsLoggedOnTheMainThread) {
+TEST_F(SendPath, ASendFromTheMidiInputThreadIsQueuedOnTheMainThreadAndWaitsForNothing) {
     connect_unit();
     fake->completion = FakeMidi::Completion::Never;
-    std::thread other([this] { z->unit().link().send(hex("F0 7F 7F 06 42 02 46 01 F7")); });
+    std::thread other([this] { EXPECT_TRUE(z->unit().link().send(hex("F0 7F 7F 06 42 02 46 01 F7"))); });
     other.join();
-    EXPECT_EQ(log_count("error - my_send_sysex not completed after 100ms"), 0);
+    EXPECT_TRUE(fake->sent.empty());
     QApplication::processEvents();
+    EXPECT_EQ(fake->sent, std::vector<Bytes>{hex("F0 7F 7F 06 42 02 46 01 F7")});
+    EXPECT_EQ(pauses, 0);
+    // Its deadline is kept and said on the main thread.
+    let_time_pass_ms(100);
     EXPECT_EQ(log_count("error - my_send_sysex not completed after 100ms"), 1);
 }
 

@@ -59,6 +59,7 @@ public:
     using PanelTest::timers;
     using PanelTest::z;
     using PanelTest::next_firing_at;
+    using PanelTest::let_time_pass_ms;
 
     void start_varispeed(const char* milli_hz) {
         z->ui.edit_vari_text->setText(milli_hz);
@@ -79,6 +80,7 @@ const FailedAndStaleRow kRows[] = {
          t.fake->sent.clear();
          t.z->ui.save_hphase_button->click();
          t.z->ui.save_profile_button->click();
+         t.let_time_pass_ms(200);  // both deadlines
      },
      {"error - my_send_sysex not completed after 100ms", "H-Phase Offset not saved: the write of 5 did not reach the unit",
       "Profile 2 not saved: the name \"Studio B\" did not reach the unit"},
@@ -134,6 +136,7 @@ const FailedAndStaleRow kRows[] = {
          t.fake->completion = FakeMidi::Completion::Never;
          t.start_varispeed("48000533");
          t.fake->completion = FakeMidi::Completion::AtOnce;
+         t.let_time_pass_ms(100);  // the word's deadline; then the status request goes
          t.receive(report(kVarispeedRunning));
      },
      {"Word clock varispeed not started: 48000533 mHz did not reach the unit"},

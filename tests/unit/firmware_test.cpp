@@ -481,7 +481,13 @@ TEST_F(FirmwareUpdate, AFrameThatDoesNotGoStopsTheWriting) {
     timers->advance(5.6 + 0.003);
     ASSERT_EQ(update_step(), 6);
     fake->completion = FakeMidi::Completion::Never;
-    timers->advance(0.001);
+    const size_t sent = fake->sent.size();
+    // The frame of line 5 goes at the next tick and stays on its way until its deadline,
+    // 100 ms later: the ticks meanwhile send nothing.
+    let_time_pass_ms(100);
+    EXPECT_EQ(update_step(), 6);
+    let_time_pass_ms(1);
+    EXPECT_EQ(fake->sent.size(), sent + 1);
     EXPECT_EQ(update_step(), 0);
     EXPECT_EQ(z->unit().firmware_update().lines_done(), 4u);  // the frame of line 5 is not counted
     EXPECT_TRUE(status().startsWith("Update stopped: line 5 of 21 did not reach zelvar HD.")) << status().toStdString();

@@ -31,9 +31,9 @@ const Bytes kUpdateRequest = hex("F0 2C 5A 56 0B F7");
 
 class DigestLink : public firmware::UpdateLink {
 public:
-    bool send(std::span<const uint8_t> bytes) override {
+    void send(std::span<const uint8_t> bytes, std::function<void(bool)> done) override {
         sent.emplace_back(bytes.begin(), bytes.end());
-        return true;
+        if (done) done(true);
     }
     bool reconnect(const std::string&) override { return true; }
     std::string unit_port() const override { return "zelvar HD:midi"; }

@@ -64,6 +64,7 @@ public:
             else
                 next->valid = false;
             next->action();
+            if (after_each) after_each();
         }
         now_us = end;
     }
@@ -75,6 +76,10 @@ public:
             return e && e->valid;
         }));
     }
+
+    // Runs after each firing: the main thread's other events, which in the program take
+    // their turns between the timers' (the completion of a send, say).
+    std::function<void()> after_each;
 
     // Also read by the test clock on the MIDI input thread.
     std::atomic<int64_t> now_us{0};

@@ -95,6 +95,22 @@ protected:
         ASSERT_EQ(z->unit().firmware_update().step(), firmware::UpdateStep::kAcknowledged);
     }
 
+    // Runs the main thread's posted work: the completions of the sends so far, and what
+    // they send and tell in turn.
+    void run_completions() {
+        for (int turn = 0; turn < 4; ++turn) QCoreApplication::processEvents();
+    }
+
+    // Lets ms milliseconds pass, in 1 ms steps, on the monotonic clock (a send's deadline)
+    // and on the timers (the looks at a send's completion), then runs the completions.
+    void let_time_pass_ms(int ms, int64_t step_us = 1000) {
+        for (int i = 0; i < ms; ++i) {
+            clock_us += step_us;
+            timers->advance(0.001);
+        }
+        run_completions();
+    }
+
     // The log's messages, without their time stamps.
     QStringList log_messages() const { return zelvar_test::log_messages_of(*z); }
     int log_count(const QString& message) const { return int(log_messages().count(message)); }

@@ -65,6 +65,7 @@ TEST_F(Profiles, ARenamedProfileIsStoredWithItsNameAndLogged) {
     EXPECT_TRUE(fake->sent.empty());
 
     z->ui.save_profile_button->click();
+    run_completions();
     EXPECT_EQ(fake->sent, (std::vector<Bytes>{name_command("Studio B"), kSaveSetup, kStatusRequest}));
     EXPECT_EQ(log_count("Saved Profile 2: Studio B"), 1);
     EXPECT_EQ(setup().name(1), "Studio B");
@@ -81,6 +82,7 @@ TEST_F(Profiles, NamesAreCutToTwelveCharactersAndTravelInLatin1) {
 
     type_name(field(), QString::fromUtf8("Régie"));
     z->ui.save_profile_button->click();
+    run_completions();
     EXPECT_EQ(fake->sent.front(), name_command("R\xE9gie"));
     EXPECT_EQ(log_count(QString::fromUtf8("Saved Profile 2: Régie")), 1);
 }
@@ -101,6 +103,7 @@ TEST_F(Profiles, SaveWithoutAWaitingNameSendsTheSaveAlone) {
     ASSERT_TRUE(z->ui.save_profile_button->isEnabled());
     fake->sent.clear();
     z->ui.save_profile_button->click();
+    run_completions();
     EXPECT_EQ(fake->sent, (std::vector<Bytes>{kSaveSetup, kStatusRequest}));
     EXPECT_EQ(log_count("Saved Profile 2: Studio"), 1);
 }
@@ -134,6 +137,7 @@ TEST_F(Profiles, WhileNoProfileIsKnownNothingLandsAnywhere) {
     z->ui.lock_subcarrier->click();
     fake->sent.clear();
     z->ui.save_profile_button->click();
+    run_completions();
     EXPECT_EQ(fake->sent, std::vector<Bytes>{kStatusRequest});  // no name, no save
     EXPECT_EQ(log_count("Profile not saved: the unit's current profile is not known yet"), 1);
     EXPECT_EQ(setup().names, names);
@@ -145,6 +149,7 @@ TEST_F(Profiles, WithoutAUnitSaveSavesNothingAndSaysSo) {
     fake->sent.clear();
     z->ui.lock_subcarrier->click();
     z->ui.save_profile_button->click();
+    run_completions();
     EXPECT_TRUE(fake->sent.empty());
     EXPECT_EQ(log_count("Profile not saved: no unit connected"), 1);
     EXPECT_EQ(log_count("Saved Profile 2: Later"), 0);
@@ -228,6 +233,7 @@ TEST_P(ProfileNameSteps, SaveFilesOnlyTheShownNameUnderTheShownProfile) {
     EXPECT_EQ(z->ui.save_profile_button->isEnabled(), !row.save_sends.empty());
     fake->sent.clear();
     z->ui.save_profile_button->click();
+    run_completions();
     std::vector<Bytes> expected = row.save_sends;
     if (!expected.empty()) expected.push_back(kStatusRequest);
     EXPECT_EQ(fake->sent, expected);

@@ -165,12 +165,22 @@ TEST_F(UnitLinkTest, PickReceiveSendLoseAndRelease) {
     fake.deliver({{hex("F0 2C 5A")}, {hex("56 61 02 F7")}});
     EXPECT_EQ(received, std::vector<Bytes>{hex("F0 2C 5A 56 61 02 F7")});
 
-    // A send that completes, and one that never does: one log line after the deadline.
-    EXPECT_TRUE(link->send(hex("F0 2C 5A 56 01 F7")));
+    // A send that completes, and one that never does: one log line once its deadline has
+    // passed on the monotonic clock, as the main thread's looks at its flag find it.
+    std::vector<bool> told;
+    EXPECT_TRUE(link->send(hex("F0 2C 5A 56 01 F7"), [&](bool went) { told.push_back(went); }));
     fake.completion = FakeMidi::Completion::Never;
-    const int64_t start = clock_us;
-    EXPECT_FALSE(link->send(hex("F0 2C 5A 56 41 F7")));
-    EXPECT_GE(clock_us - start, 100000);
+    EXPECT_TRUE(link->send(hex("F0 2C 5A 56 41 F7"), [&](bool went) { told.push_back(went); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(told, std::vector<bool>{true});
+    clock_us += 99999;
+    timers.advance(0.1);
+    EXPECT_TRUE(link->sending());
+    clock_us += 1;
+    timers.advance(0.001);
+    EXPECT_FALSE(link->sending());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(told, (std::vector<bool>{true, false}));
     EXPECT_EQ(fake.sent, (std::vector<Bytes>{hex("F0 2C 5A 56 01 F7"), hex("F0 2C 5A 56 41 F7")}));
     EXPECT_EQ(fake.sent_to, (std::vector<midi::EndpointRef>{fake.devices[1].destination, fake.devices[1].destination}));
     // A scheduled send goes to the unit with its instant, and waits for no completion.

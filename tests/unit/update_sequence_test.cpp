@@ -30,9 +30,9 @@ const std::string kPort = "zelvar HD:midi";
 // and suffer delivery faults.
 class FakeUpdateLink : public firmware::UpdateLink {
 public:
-    bool send(std::span<const uint8_t> bytes) override {
+    void send(std::span<const uint8_t> bytes, std::function<void(bool)> done) override {
         sent.emplace_back(bytes.begin(), bytes.end());
-        return is_connected;
+        if (done) done(is_connected);
     }
     bool reconnect(const std::string& port) override {
         reconnected.push_back(port);

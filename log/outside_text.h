@@ -6,7 +6,7 @@
 
 #include <QString>
 
-namespace unit {
+namespace outside_text {
 
 // Every control character as \n, \r, \t, \xHH or \uHHHH (C0 and C1 controls, DEL, the line
 // and paragraph separators and the bidirectional overrides); everything else as it is.
@@ -14,4 +14,4 @@ QString escaped(const QString& text);
 // The same, but line feeds and tabs kept: for a whole message of several lines.
 QString escaped_lines(const QString& text);
 
-}  // namespace unit
+}  // namespace outside_text

@@ -1,6 +1,6 @@
-#include "unit/outside_text.h"
+#include "log/outside_text.h"
 
-namespace unit {
+namespace outside_text {
 
 namespace {
 
@@ -35,4 +35,4 @@ QString escape(const QString& text, bool keep_lines) {
 QString escaped(const QString& text) { return escape(text, false); }
 QString escaped_lines(const QString& text) { return escape(text, true); }
 
-}  // namespace unit
+}  // namespace outside_text
