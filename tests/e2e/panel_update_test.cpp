@@ -106,12 +106,15 @@ protected:
         ASSERT_TRUE(run_update()) << status().toStdString();
         expect_updated();
         // Picked again by the panel itself, the unit answers with the new firmware and
-        // opens the whole panel; its restart was the only loss.
+        // opens the whole panel; no loss is logged for the release at the end.
         EXPECT_TRUE(pump_until([&] { return panel->ui.status_text_2->text() == "Serial: 0712 Firmware: 0301\n"; }));
         EXPECT_EQ(panel->ui.my_tab_view->currentIndex(), 0);
         EXPECT_EQ(panel->ui.device_select->currentIndex(), unit_entry());
         EXPECT_TRUE(pump_until([&] { return panel->unit().read_out() == unit::Unit::ReadOut::idle; }));
-        EXPECT_EQ(log_count("zelvar HD connection lost"), 1);
+        const QStringList lines = log_messages();
+        const auto updated = std::find(lines.begin(), lines.end(), kUpdated);
+        ASSERT_NE(updated, lines.end());
+        EXPECT_EQ(std::count(updated, lines.end(), QStringLiteral("zelvar HD connection lost")), 0);
     }
 
     Bytes image;
