@@ -24,7 +24,7 @@ DEB_PACKAGES := cmake make g++ pkg-config qt6-base-dev qt6-charts-dev libqt6open
                 desktop-file-utils appstream dpkg-dev file man-db lintian mmdebstrap \
                 qemu-system-x86 linux-image-amd64 busybox-static cpio pipewire pipewire-jack
 
-.PHONY: all deps configure build test tsan demo run bench package package-test install clean fuzz
+.PHONY: all deps configure build test tsan demo run bench bench-alsa-vm package package-test install clean fuzz
 
 all: build
 
@@ -93,6 +93,13 @@ install: build
 bench: configure
 	cmake --build $(BUILD) -j$(JOBS) --target zelvar-bench
 	$(BUILD)/zelvar-bench
+
+# The ALSA benchmarks (bench/alsa_bench.cpp) against a real kernel's sequencer, virmidi
+# and two serial MIDI cards joined by a cable, in the machine of scripts/alsa_vm.sh.
+# The processor and the cards are emulated there: the figures have no aim.
+bench-alsa-vm: configure
+	cmake --build $(BUILD) -j$(JOBS) --target zelvar-bench
+	scripts/alsa_vm.sh -u -t 500 -- $(BUILD)/zelvar-bench --benchmark_filter='BM_Alsa'
 
 # --- Fuzzing: libFuzzer targets built with clang in their own directory; each runs
 # FUZZ_SECONDS (FUZZ_JOBS jobs, or FUZZ_RUNS executions a job: see scripts/fuzz.sh).

@@ -13,58 +13,15 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "tests/e2e/alsa_cards.h"
 #include "tests/e2e/panel_fixture.h"
 
 namespace {
 
-struct Address {
-    int client = -1;
-    int port = -1;
-};
-
-// The duplex hardware ports of the kernel clients named `name`, by client number.
-std::vector<Address> card_ports(snd_seq_t* seq, const std::string& name) {
-    constexpr unsigned kDuplex = SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ | SND_SEQ_PORT_CAP_WRITE |
-                                 SND_SEQ_PORT_CAP_SUBS_WRITE;
-    std::vector<Address> found;
-    snd_seq_client_info_t* c = nullptr;
-    snd_seq_port_info_t* p = nullptr;
-    snd_seq_client_info_alloca(&c);
-    snd_seq_port_info_alloca(&p);
-    snd_seq_client_info_set_client(c, -1);
-    while (snd_seq_query_next_client(seq, c) >= 0) {
-        if (snd_seq_client_info_get_type(c) != SND_SEQ_KERNEL_CLIENT || name != snd_seq_client_info_get_name(c))
-            continue;
-        snd_seq_port_info_set_client(p, snd_seq_client_info_get_client(c));
-        snd_seq_port_info_set_port(p, -1);
-        while (snd_seq_query_next_port(seq, p) >= 0)
-            if ((snd_seq_port_info_get_capability(p) & kDuplex) == kDuplex &&
-                (snd_seq_port_info_get_type(p) & SND_SEQ_PORT_TYPE_HARDWARE))
-                found.push_back({snd_seq_port_info_get_client(p), snd_seq_port_info_get_port(p)});
-    }
-    return found;
-}
-
-Address program_port(snd_seq_t* seq, const std::string& name) {
-    snd_seq_client_info_t* c = nullptr;
-    snd_seq_client_info_alloca(&c);
-    snd_seq_client_info_set_client(c, -1);
-    while (snd_seq_query_next_client(seq, c) >= 0)
-        if (snd_seq_client_info_get_type(c) == SND_SEQ_USER_CLIENT && name == snd_seq_client_info_get_name(c))
-            return {snd_seq_client_info_get_client(c), 0};
-    return {};
-}
-
-// Subscribes `from` to `to` on behalf of others, as aconnect does.
-int route(snd_seq_t* seq, Address from, Address to) {
-    snd_seq_port_subscribe_t* s = nullptr;
-    snd_seq_port_subscribe_alloca(&s);
-    const snd_seq_addr_t sender{uint8_t(from.client), uint8_t(from.port)};
-    const snd_seq_addr_t dest{uint8_t(to.client), uint8_t(to.port)};
-    snd_seq_port_subscribe_set_sender(s, &sender);
-    snd_seq_port_subscribe_set_dest(s, &dest);
-    return snd_seq_subscribe_port(seq, s);
-}
+using zelvar_test::Address;
+using zelvar_test::card_ports;
+using zelvar_test::program_port;
+using zelvar_test::route;
 
 // Writes the device's name to the driver's bind or unbind file; true when taken.
 bool driver_file(const std::string& unplug, const std::string& file) {
