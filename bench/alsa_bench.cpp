@@ -13,7 +13,9 @@
 //    the play's instant is the kernel's delivery time stamp of the event at the far side
 //    (a client in front of the simulator that has the sequencer stamp what it receives,
 //    in real time of a queue of its own, on CLOCK_REALTIME), against 20 ms before the
-//    second; the locate against its own instant (80 ms into the second before).
+//    second; the locate against its own instant (80 ms into the second before). Beside
+//    it, the time the far side read the play on CLOCK_REALTIME, against the same instant:
+//    a check on the stamps' clock (an event cannot be read before it was delivered).
 // 3. The firmware writing rate over the cable: the real panel writes a test image of 24
 //    lines into the simulator behind the far card, /0 through the raw device, /1 through
 //    the sequencer with the raw device held; the line frames' bytes per second against
@@ -270,7 +272,8 @@ class StampingRelay {
 public:
     struct Arrival {
         std::vector<uint8_t> bytes;
-        double realtime_s;
+        double realtime_s;  // the sequencer's delivery stamp
+        double read_s;      // when this client's thread read it (CLOCK_REALTIME)
     };
 
     StampingRelay() {
@@ -351,7 +354,7 @@ private:
                     const double at = double(queue_start_ns_ + int64_t(ev->time.time.tv_sec) * 1000000000 +
                                              ev->time.time.tv_nsec) / 1e9;
                     std::lock_guard lock(mutex_);
-                    arrivals_.push_back({{b, b + ev->data.ext.len}, at});
+                    arrivals_.push_back({{b, b + ev->data.ext.len}, at, double(realtime_ns()) / 1e9});
                 }
                 snd_seq_ev_set_source(ev, port_);
                 if (from_unit)
@@ -400,7 +403,7 @@ void BM_AlsaJamPlayAgainstItsInstant(benchmark::State& state) {
             if (a.bytes == std::vector<uint8_t>{0xF0, 0x7F, 0x7F, 0x06, 0x02, 0xF7}) at.push_back(a.realtime_s);
         return at;
     };
-    std::vector<double> error_ms, locate_ms;
+    std::vector<double> error_ms, locate_ms, read_after_ms, read_error_ms;
     for (auto _ : state) {
         const size_t before = plays().size();
         const auto start = Clock::now();
@@ -410,6 +413,11 @@ void BM_AlsaJamPlayAgainstItsInstant(benchmark::State& state) {
         const std::vector<double> p = plays();
         if (p.size() <= before) continue;
         const double play = p.back();
+        for (const auto& a : relay.arrivals())
+            if (a.realtime_s == play) {
+                read_after_ms.push_back((a.read_s - a.realtime_s) * 1000.0);
+                read_error_ms.push_back((a.read_s - (std::round(play + 0.02) - 0.02)) * 1000.0);
+            }
         error_ms.push_back((play - (std::round(play + 0.02) - 0.02)) * 1000.0);
         double locate = -1;
         for (const auto& a : relay.arrivals())
@@ -432,6 +440,16 @@ void BM_AlsaJamPlayAgainstItsInstant(benchmark::State& state) {
                 error_ms.size(), static_cast<long long>(state.iterations()),
                 static_cast<unsigned long long>(outcomes.sent), static_cast<unsigned long long>(outcomes.missed),
                 s.median, a.median, a.p99, a.worst, locate_ms.size(), l.median, la.p99, la.worst);
+    // A check on the stamps' clock: the far side cannot read an event before it was
+    // delivered. Where it reads it "before", the queue's clock, set against CLOCK_REALTIME
+    // from the queue's status, is off by at least that much; the read (on CLOCK_REALTIME
+    // itself, after the delivery) then bounds the play's true instant from above.
+    const Stats r = stats(read_after_ms), re = stats(read_error_ms), rea = magnitude_stats(read_error_ms);
+    state.counters["read_median_ms"] = re.median;
+    std::printf("alsa jam: the far side read each play %+.3f ms (median; p99 %+.3f ms) after its delivery stamp; "
+                "the read on CLOCK_REALTIME against 20 ms before the second: median %+.3f ms, |error| p99 %.3f ms, "
+                "worst %.3f ms\n",
+                r.median, r.p99, re.median, rea.p99, rea.worst);
 }
 
 // --- 3. the firmware writing rate over the cable
