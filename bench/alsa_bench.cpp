@@ -114,7 +114,8 @@ public:
     bool find_cards() {
         const std::vector<Address> cards = zelvar_test::card_ports(seq_, cable_name());
         if (cards.size() < 2) {
-            error = "no two MIDI cards \"" + cable_name() + "\" joined by a cable here (scripts/alsa_vm.sh -u has them)";
+            error = "no two MIDI cards \"" + cable_name() +
+                    "\" joined by a cable here (scripts/alsa_vm.sh -u has them)";
             return false;
         }
         near = cards[0];
@@ -134,7 +135,8 @@ public:
     }
     // Holds the near card's raw device: a write subscription from a port of this client.
     bool hold_near_card() {
-        const int port = snd_seq_create_simple_port(seq_, "other program", SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
+        const int port = snd_seq_create_simple_port(seq_, "other program",
+                                                    SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
                                                     SND_SEQ_PORT_TYPE_APPLICATION);
         if (port < 0) {
             error = "cannot create a port";
@@ -153,7 +155,9 @@ public:
         snd_seq_port_subscribe_set_dest(sub, &dest);
         return snd_seq_get_port_subscription(seq_, sub) == 0;
     }
-    static midi::EndpointRef destination_of(Address a) { return 0x01000000u + midi::EndpointRef(a.client << 8 | a.port); }
+    static midi::EndpointRef destination_of(Address a) {
+        return 0x01000000u + midi::EndpointRef(a.client << 8 | a.port);
+    }
 
     Address near, far;
     std::string error;
@@ -211,7 +215,9 @@ void BM_AlsaSendToComplete(benchmark::State& state) {
                 return state.SkipWithError(service->last_error().c_str());
         }
     }
-    if (!destination) return state.SkipWithError(route == 3 ? "no virmidi port listed (modprobe snd-virmidi)" : "the route's port is not listed");
+    if (!destination)
+        return state.SkipWithError(route == 3 ? "no virmidi port listed (modprobe snd-virmidi)"
+                                              : "the route's port is not listed");
 
     static const uint8_t kIdentity[] = {0xF0, 0x2C, 0x5A, 0x56, 0x01, 0xF7};
     midi::SysexSendRequest request;
@@ -389,7 +395,8 @@ void BM_AlsaJamPlayAgainstItsInstant(benchmark::State& state) {
     if (!rig.start_sim({"--name", "zelvar far"})) return state.SkipWithError("the simulator did not come up");
     Patchbay bay;
     const Address unit = zelvar_test::program_port(bay.seq(), "zelvar far");
-    if (unit.client < 0 || !relay.set_unit(unit)) return state.SkipWithError("cannot put the relay before the simulator");
+    if (unit.client < 0 || !relay.set_unit(unit))
+        return state.SkipWithError("cannot put the relay before the simulator");
     rig.start_panel();
     rig.open_list();
     rig.pick(rig.unit_entry());
@@ -531,7 +538,8 @@ void BM_AlsaFirmwareWritingOverTheCable(benchmark::State& state) {
             180000);
         const double whole_s = double(realtime_ns() - clicked) / 1e9;
         if (!done || !panel.ui.myTextView->toPlainText().contains(QStringLiteral("updated to firmware 3.01"))) {
-            state.SkipWithError(("the update did not finish: " + panel.ui.update_text_01->text().toStdString()).c_str());
+            const std::string why = "the update did not finish: " + panel.ui.update_text_01->text().toStdString();
+            state.SkipWithError(why.c_str());
             break;
         }
         // The last attempt's line frames: after its header frame (35 bytes), up to the last line frame.
@@ -592,8 +600,10 @@ void BM_AlsaFirmwareWritingOverTheCable(benchmark::State& state) {
 const bool kRegistered = [] {
     const int fd = ::open("/dev/snd/seq", O_RDWR | O_CLOEXEC);
     if (fd < 0) {
-        std::fprintf(stderr, "zelvar-bench: the ALSA benchmarks are left out: no ALSA sequencer here (/dev/snd/seq: %s); "
-                     "make bench-alsa-vm runs them in a machine that has one\n", std::strerror(errno));
+        std::fprintf(stderr,
+                     "zelvar-bench: the ALSA benchmarks are left out: no ALSA sequencer here (/dev/snd/seq: %s); "
+                     "make bench-alsa-vm runs them in a machine that has one\n",
+                     std::strerror(errno));
         return false;
     }
     ::close(fd);
