@@ -519,9 +519,19 @@ TEST_F(CtlOverJack, TheServerAloneIsEnoughWithTheDefaultBackEnd) {
     const std::string kept = saved ? saved : "";
     ::unsetenv("JACK_DEFAULT_SERVER");
     const Run listed = ctl({"list"});
+    // The option wins over the variable naming a back end that takes no server.
+    ctl_env = {{"ZELVAR_MIDI", "alsa"}};
+    const Run over_variable = ctl({"list"});
     if (saved) ::setenv("JACK_DEFAULT_SERVER", kept.c_str(), 1);
     EXPECT_EQ(listed.exit_code, 0) << listed.output;
     EXPECT_NE(listed.output.find("zelvar HD"), std::string::npos) << listed.output;
+    EXPECT_EQ(over_variable.exit_code, 0) << over_variable.output;
+    EXPECT_NE(over_variable.output.find("zelvar HD"), std::string::npos) << over_variable.output;
+    // One that takes none, named with it, is refused.
+    ctl_env.clear();
+    const Run refused = ctl({"--backend", "alsa", "list"});
+    EXPECT_EQ(refused.exit_code, 2) << refused.output;
+    EXPECT_NE(refused.output.find("--backend alsa takes no --server"), std::string::npos) << refused.output;
 }
 
 // Each bad file is refused whole before anything goes to the unit.
