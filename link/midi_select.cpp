@@ -6,8 +6,8 @@
 
 #include <array>
 
-#include "link/alsa_midi.h"
-#include "link/jack_midi.h"
+#include "link/alsa/alsa_midi.h"
+#include "link/jack/jack_midi.h"
 #include "link/midi_backends.h"
 #include "link/midi_service.h"
 
