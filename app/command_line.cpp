@@ -62,16 +62,17 @@ QString backend_help() {
     QStringList rows;
     for (const midi::Backend& b : midi::backends())
         rows << QStringLiteral("%1 (%2)").arg(QString::fromUtf8(b.name), QString::fromUtf8(b.description));
-    return QStringLiteral("MIDI system: %1. Wins over ZELVAR_MIDI; without either, the first that can be "
-                          "used. --server alone means %2.")
-        .arg(rows.join(QStringLiteral(" or ")), QString::fromUtf8(midi::server_backend().name));
+    return QStringLiteral("MIDI system: %1. Wins over ZELVAR_MIDI; without either, the first of %2 that can "
+                          "be used. --server alone means %3.")
+        .arg(rows.join(QStringLiteral(" or ")), backend_names(", "), QString::fromUtf8(midi::server_backend().name));
 }
 
 // The epilog with the environment's lines, the back ends' names from their table.
 QString epilog() {
     QString text = QString::fromUtf8(kEpilog);
     const QString midi_line = QStringLiteral("  ZELVAR_MIDI=%1").arg(backend_names("|")).leftJustified(28) +
-                              QStringLiteral(" MIDI system to use when --backend is not given.\n");
+                              QStringLiteral(" MIDI system to use when neither --backend\n") +
+                              QString(29, QLatin1Char(' ')) + QStringLiteral("nor --server is given.\n");
     const QString environment = QStringLiteral("Environment:\n");
     return text.insert(text.indexOf(environment) + environment.size(), midi_line);
 }
@@ -224,7 +225,8 @@ CommandLine parse_command_line(const QStringList& arguments, const char* midi_va
     if (parser.isSet(QStringLiteral("server"))) {
         if (!parser.isSet(QStringLiteral("backend"))) result.options.backend = &midi::server_backend();
         else if (!result.options.backend->takes_server)
-            return refuse(QStringLiteral("--backend %1 takes no --server").arg(QString::fromUtf8(result.options.backend->name)));
+            return refuse(
+                QStringLiteral("--backend %1 takes no --server").arg(QString::fromUtf8(result.options.backend->name)));
     }
     return result;
 }

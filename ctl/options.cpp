@@ -201,7 +201,8 @@ QString backend_options_help() {
         text += indent + QStringLiteral("  %1: %2\n").arg(QString::fromUtf8(b.name), QString::fromUtf8(b.description));
     text += indent + QStringLiteral("that can be used\n");
     const QString server = QString::fromUtf8(midi::server_backend().name);
-    text += QStringLiteral("  --server NAME            the server, for --backend %1 (meant when --backend is\n").arg(server) +
+    text += QStringLiteral("  --server NAME            the server, for --backend %1 (meant when --backend is\n")
+                .arg(server) +
             indent + QStringLiteral("not given)\n");
     return text;
 }

@@ -68,8 +68,8 @@ TEST(Backends, TheManualPagesAndCompletionsListExactlyTheTablesNames) {
                        std::regex(R"re(--backend\) COMPREPLY=\(\$\(compgen -W "([^"]*)")re"), plain_word),
               names)
         << "bash completion";
-    EXPECT_EQ(names_in(text_of("resources/completion/_zelvar-ctl"), std::regex(R"('--backend\[[^\]]*\]:backend:\(([^)]*)\))"),
-                       plain_word),
+    EXPECT_EQ(names_in(text_of("resources/completion/_zelvar-ctl"),
+                       std::regex(R"('--backend\[[^\]]*\]:backend:\(([^)]*)\))"), plain_word),
               names)
         << "zsh completion";
 }
