@@ -40,7 +40,6 @@ const char* const kEpilog =
     "  differs is refused.\n"
     "\n"
     "Environment:\n"
-    "  ZELVAR_MIDI=alsa|jack      MIDI system to use when --backend is not given.\n"
     "  JACK_DEFAULT_SERVER=NAME   JACK server to use when --server is not given.\n"
     "\n"
     "See zelvar-panel(1).\n";
@@ -49,11 +48,33 @@ const char* const kEpilog =
 // the value is good.
 using Apply = std::function<QString(const QString& value, Options& options)>;
 
-bool backend_from(const QString& name, Backend& backend) {
-    if (name == QLatin1String("alsa")) backend = Backend::alsa;
-    else if (name == QLatin1String("jack")) backend = Backend::jack;
-    else return false;
+bool backend_from(const QString& name, const midi::Backend*& backend) {
+    const midi::Backend* found = midi::find_backend(name.toStdString());
+    if (!found) return false;
+    backend = found;
     return true;
+}
+
+QString backend_names(const char* separator) { return QString::fromStdString(midi::backend_names(separator)); }
+
+// "MIDI system: alsa (the ALSA sequencer) or jack (a JACK server, also PipeWire's). ..."
+QString backend_help() {
+    QStringList rows;
+    for (const midi::Backend& b : midi::backends())
+        rows << QStringLiteral("%1 (%2)").arg(QString::fromUtf8(b.name), QString::fromUtf8(b.description));
+    return QStringLiteral("MIDI system: %1. Wins over ZELVAR_MIDI; without either, the first of %2 that can "
+                          "be used. --server alone means %3.")
+        .arg(rows.join(QStringLiteral(" or ")), backend_names(", "), QString::fromUtf8(midi::server_backend().name));
+}
+
+// The epilog with the environment's lines, the back ends' names from their table.
+QString epilog() {
+    QString text = QString::fromUtf8(kEpilog);
+    const QString midi_line = QStringLiteral("  ZELVAR_MIDI=%1").arg(backend_names("|")).leftJustified(28) +
+                              QStringLiteral(" MIDI system to use when neither --backend\n") +
+                              QString(29, QLatin1Char(' ')) + QStringLiteral("nor --server is given.\n");
+    const QString environment = QStringLiteral("Environment:\n");
+    return text.insert(text.indexOf(environment) + environment.size(), midi_line);
 }
 
 QString usage_error(const QString& message, const QString& help) {
@@ -103,12 +124,11 @@ CommandLine parse_command_line(const QStringList& arguments, const char* midi_va
     // The program's own options, each with what it does to the options.
     const std::vector<std::pair<QCommandLineOption, Apply>> options = {
         {QCommandLineOption(QStringLiteral("backend"),
-                            QStringLiteral("MIDI system: alsa (the ALSA sequencer) or jack. Wins over ZELVAR_MIDI."),
-                            QStringLiteral("alsa|jack")),
+                            backend_help(), backend_names("|")),
          [](const QString& value, Options& o) {
              return backend_from(value, o.backend)
                         ? QString()
-                        : QStringLiteral("--backend must be alsa or jack, not '%1'").arg(value);
+                        : QStringLiteral("--backend must be %1, not '%2'").arg(backend_names(" or "), value);
          }},
         {QCommandLineOption(QStringLiteral("server"),
                             QStringLiteral("JACK server to use (as jackd -n NAME). Wins over JACK_DEFAULT_SERVER."),
@@ -168,7 +188,7 @@ CommandLine parse_command_line(const QStringList& arguments, const char* midi_va
 
     // Qt's first line names whichever program holds the application object (or none).
     const QString help_text = QStringLiteral("Usage: zelvar-panel [options]\n") +
-                              parser.helpText().section(QLatin1Char('\n'), 1) + QString::fromUtf8(kEpilog);
+                              parser.helpText().section(QLatin1Char('\n'), 1) + epilog();
     auto refuse = [&](const QString& message) {
         result.run = false;
         result.exit_code = 2;
@@ -193,14 +213,21 @@ CommandLine parse_command_line(const QStringList& arguments, const char* midi_va
     // The variable first, so that the option wins.
     const QString variable = QString::fromLocal8Bit(midi_variable);
     if (!variable.isEmpty() && !parser.isSet(QStringLiteral("backend")) &&
-        !backend_from(variable, result.options.backend))
-        result.err = QStringLiteral("zelvar-panel: ZELVAR_MIDI must be alsa or jack, not '%1': "
+        !parser.isSet(QStringLiteral("server")) && !backend_from(variable, result.options.backend))
+        result.err = QStringLiteral("zelvar-panel: ZELVAR_MIDI must be %1, not '%2': "
                                     "choosing the MIDI system by itself\n")
-                         .arg(variable);
+                         .arg(backend_names(" or "), variable);
     for (const auto& [option, apply] : options)
         if (parser.isSet(option))
             if (const QString error = apply(parser.value(option), result.options); !error.isEmpty())
                 return refuse(error);
+    // A server named is a server of the back end that takes one; one that takes none is refused.
+    if (parser.isSet(QStringLiteral("server"))) {
+        if (!parser.isSet(QStringLiteral("backend"))) result.options.backend = &midi::server_backend();
+        else if (!result.options.backend->takes_server)
+            return refuse(
+                QStringLiteral("--backend %1 takes no --server").arg(QString::fromUtf8(result.options.backend->name)));
+    }
     return result;
 }
 

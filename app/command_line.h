@@ -11,13 +11,14 @@
 #include <QString>
 #include <QStringList>
 
+#include "link/midi_backends.h"
+
 namespace app {
 
-enum class Backend { automatic, alsa, jack };
-
 struct Options {
-    // The MIDI system: automatic = the ALSA sequencer where it can be opened, else JACK.
-    Backend backend = Backend::automatic;
+    // The MIDI system; null: chosen by itself (the first back end present, see
+    // link/midi_backends.h). --server without --backend means the back end that takes one.
+    const midi::Backend* backend = nullptr;
     // The firmware image for the update, as an absolute path; empty: the installed one.
     QString firmware_image;
     // The maker's SHA-256 of the image, lower-case hex; empty: none given.

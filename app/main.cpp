@@ -16,8 +16,7 @@
 
 #include "app/command_line.h"
 #include "app/single_instance.h"
-#include "link/alsa_midi.h"
-#include "link/jack_midi.h"
+#include "link/midi_backends.h"
 #include "link/midi_bounded_calls.h"
 #include "link/midi_service.h"
 #include "link/main_thread_queue.h"
@@ -184,17 +183,13 @@ int main(int argc, char** argv) {
     // messages, the time code and the log lines from other threads.
     MainThreadQueue main_thread;
     midi::MainThreadPoster post = main_thread.poster();
-    // The sequencer is used where it exists, else JACK; --backend or ZELVAR_MIDI picks one.
+    // The back end named by --backend, --server or ZELVAR_MIDI, else the first present
+    // (the sequencer where it exists, else JACK).
     zelv::Platform platform;
     platform.post = post;
     platform.firmware_image = line.options.firmware_image;
     platform.firmware_sha256 = line.options.firmware_sha256.toStdString();
-    const std::string jack_server = line.options.jack_server.toStdString();
-    switch (line.options.backend) {
-        case app::Backend::jack: platform.midi = midi::make_jack_service(post, jack_server); break;
-        case app::Backend::alsa: platform.midi = make_alsa_service(post); break;
-        case app::Backend::automatic: platform.midi = midi::open_default_service(post, jack_server); break;
-    }
+    platform.midi = midi::open_service(line.options.backend, post, line.options.jack_server.toStdString());
 
     int exit_code = 0;
     {

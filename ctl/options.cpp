@@ -54,9 +54,7 @@ const char* const kHelp =
     "  --device NAME|INDEX|#SERIAL\n"
     "                           the unit: its name, its index in the list or its serial\n"
     "                           number (#0712); by default the only zelvar HD listed\n"
-    "  --backend alsa|jack      the MIDI system; by default ZELVAR_MIDI, else the ALSA\n"
-    "                           sequencer where it can be opened, else JACK\n"
-    "  --server NAME            the JACK server\n"
+    "@BACKENDS@"
     "  --timeout SECONDS        how long to wait for each answer of the unit (5)\n"
     "  --json                   list, keys, status: one JSON document; monitor: one\n"
     "                           object a line\n"
@@ -184,16 +182,34 @@ const QMap<QString, CommandShape>& commands() {
     return map;
 }
 
-bool backend_from(const QString& name, Backend& backend) {
-    if (name == QLatin1String("alsa")) backend = Backend::alsa;
-    else if (name == QLatin1String("jack")) backend = Backend::jack;
-    else return false;
+bool backend_from(const QString& name, const midi::Backend*& backend) {
+    const midi::Backend* found = midi::find_backend(name.toStdString());
+    if (!found) return false;
+    backend = found;
     return true;
+}
+
+QString backend_names(const char* separator) { return QString::fromStdString(midi::backend_names(separator)); }
+
+// The help's lines for --backend and --server, from the back ends' table.
+QString backend_options_help() {
+    const QString indent(27, QLatin1Char(' '));
+    QString text = QStringLiteral("  --backend %1").arg(backend_names("|"));
+    text = text.size() < 27 ? text.leftJustified(27) : text + QLatin1Char('\n') + indent;
+    text += QStringLiteral("the MIDI system; by default ZELVAR_MIDI, else the first of\n");
+    for (const midi::Backend& b : midi::backends())
+        text += indent + QStringLiteral("  %1: %2\n").arg(QString::fromUtf8(b.name), QString::fromUtf8(b.description));
+    text += indent + QStringLiteral("that can be used\n");
+    const QString server = QString::fromUtf8(midi::server_backend().name);
+    text += QStringLiteral("  --server NAME            the server, for --backend %1 (meant when --backend is\n")
+                .arg(server) +
+            indent + QStringLiteral("not given)\n");
+    return text;
 }
 
 }  // namespace
 
-QString help_text() { return QString::fromUtf8(kHelp); }
+QString help_text() { return QString::fromUtf8(kHelp).replace(QStringLiteral("@BACKENDS@"), backend_options_help()); }
 
 QString command_help(const QString& command) {
     const auto shape = commands().constFind(command);
@@ -220,6 +236,7 @@ CommandLine parse_command_line(const QStringList& arguments, const char* midi_va
     if (const QString variable = QString::fromLocal8Bit(midi_variable); !variable.isEmpty())
         backend_from(variable, o.backend);
 
+    bool backend_named = false, server_named = false;  // --backend, --server given
     QStringList own_options;  // the commands' own options given
     bool words_only = false;  // after "--"
     bool help = false;        // -h or --help: the help of the command given, else the whole
@@ -303,9 +320,11 @@ CommandLine parse_command_line(const QStringList& arguments, const char* midi_va
             o.device = value;
         } else if (name == QLatin1String("--backend")) {
             if (!backend_from(value, o.backend))
-                return refuse(QStringLiteral("--backend must be alsa or jack, not '%1'").arg(value));
+                return refuse(QStringLiteral("--backend must be %1, not '%2'").arg(backend_names(" or "), value));
+            backend_named = true;
         } else if (name == QLatin1String("--server")) {
             o.server = value;
+            server_named = !value.isEmpty();
         } else if (name == QLatin1String("--timeout")) {
             bool ok = false;
             o.timeout_seconds = value.toDouble(&ok);
@@ -368,6 +387,12 @@ CommandLine parse_command_line(const QStringList& arguments, const char* midi_va
                                         : QStringLiteral("%1 wants one argument").arg(o.command));
     }
     if (o.exit_code && !o.dry_run) return refuse(QStringLiteral("--exit-code goes with --dry-run"));
+    // A server named is a server of the back end that takes one, over ZELVAR_MIDI too.
+    if (server_named) {
+        if (!backend_named) o.backend = &midi::server_backend();
+        else if (!o.backend->takes_server)
+            return refuse(QStringLiteral("--backend %1 takes no --server").arg(QString::fromUtf8(o.backend->name)));
+    }
     return result;
 }
 

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+#include "link/midi_backends.h"
+
 namespace ctl {
 
 // The exit codes, as the manual page gives them.
@@ -18,15 +20,15 @@ enum Exit : int {
     interrupted = 130,  // ended by SIGINT or SIGTERM, as a shell counts Ctrl+C
 };
 
-enum class Backend { automatic, alsa, jack };
-
 struct Options {
     QString command;
     QStringList words;  // what follows the command
     // Common options.
     QString device;  // a name, a list index or "#" and a serial number; empty: the only zelvar HD listed
-    Backend backend = Backend::automatic;
-    QString server;  // the JACK server; empty: the default one
+    // null: chosen by itself (the first back end present); --server without --backend
+    // means the back end that takes a server.
+    const midi::Backend* backend = nullptr;
+    QString server;  // the server of a back end that takes one; empty: the default one
     double timeout_seconds = 5;
     bool quiet = false;  // -q: only what was asked for on standard output, and faults
     // The commands' own.

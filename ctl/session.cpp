@@ -14,20 +14,14 @@
 #include <atomic>
 #include <cerrno>
 
-#include "link/alsa_midi.h"
-#include "link/jack_midi.h"
+#include "link/midi_backends.h"
 
 namespace ctl {
 
 namespace {
 
 std::unique_ptr<midi::Service> midi_service(const Options& o, midi::MainThreadPoster post) {
-    switch (o.backend) {
-        case Backend::jack: return midi::make_jack_service(post, o.server.toStdString());
-        case Backend::alsa: return make_alsa_service(post);
-        case Backend::automatic: break;
-    }
-    return midi::open_default_service(post);
+    return midi::open_service(o.backend, std::move(post), o.server.toStdString());
 }
 
 bool is_unit_name(const std::string& name) { return QString::fromStdString(name).contains(QLatin1String("zelvar HD")); }

@@ -45,7 +45,7 @@
 #include <thread>
 #include <vector>
 
-#include "link/jack_cycle_times.h"
+#include "link/jack/jack_cycle_times.h"
 #include "sim/front_midi.h"
 
 namespace sim {

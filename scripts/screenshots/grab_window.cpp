@@ -46,7 +46,7 @@
 #include <string>
 #include <utility>
 
-#include "link/jack_midi.h"
+#include "link/jack/jack_midi.h"
 #include "link/main_thread_queue.h"
 #include "panel/drift_plot.h"
 #include "panel/zelv.h"

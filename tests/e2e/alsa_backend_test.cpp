@@ -23,7 +23,7 @@
 #include <thread>
 #include <vector>
 
-#include "link/alsa_midi.h"
+#include "link/alsa/alsa_midi.h"
 #include "link/midi_service.h"
 
 namespace {

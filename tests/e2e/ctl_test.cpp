@@ -50,8 +50,8 @@ protected:
     }
 
     std::vector<std::string> ctl_argv(const std::vector<std::string>& words) {
-        std::vector<std::string> argv = {ZELVAR_BUILD_DIR "/zelvar-ctl", "--backend", "jack", "--server",
-                                         server->name()};
+        std::vector<std::string> argv = {ZELVAR_BUILD_DIR "/zelvar-ctl", "--server", server->name()};
+        if (name_backend) argv.insert(argv.begin() + 1, {"--backend", "jack"});
         argv.insert(argv.end(), words.begin(), words.end());
         return argv;
     }
@@ -98,6 +98,8 @@ protected:
     }
 
     std::vector<std::string> files;
+    // Whether zelvar-ctl is given --backend jack besides --server.
+    bool name_backend = true;
     // The environment every zelvar-ctl of the test gets besides the test's own.
     std::vector<std::pair<std::string, std::string>> ctl_env;
 };
@@ -506,6 +508,30 @@ TEST_F(CtlOverJack, TheLockAMonitorHeardIsShownByStatusWithItsAge) {
 TEST_F(CtlOverJack, NoMidiSystemIsExitCode3) {
     const Run run = ctl({"--server", "zelvar-no-such-server", "status"});
     EXPECT_EQ(run.exit_code, 3) << run.output;
+}
+
+// --server alone names the back end that takes a server: the unit is listed on the server
+// named, with no JACK_DEFAULT_SERVER to fall back on.
+TEST_F(CtlOverJack, TheServerAloneIsEnoughWithTheDefaultBackEnd) {
+    start_sim();
+    name_backend = false;
+    const char* saved = std::getenv("JACK_DEFAULT_SERVER");
+    const std::string kept = saved ? saved : "";
+    ::unsetenv("JACK_DEFAULT_SERVER");
+    const Run listed = ctl({"list"});
+    // The option wins over the variable naming a back end that takes no server.
+    ctl_env = {{"ZELVAR_MIDI", "alsa"}};
+    const Run over_variable = ctl({"list"});
+    if (saved) ::setenv("JACK_DEFAULT_SERVER", kept.c_str(), 1);
+    EXPECT_EQ(listed.exit_code, 0) << listed.output;
+    EXPECT_NE(listed.output.find("zelvar HD"), std::string::npos) << listed.output;
+    EXPECT_EQ(over_variable.exit_code, 0) << over_variable.output;
+    EXPECT_NE(over_variable.output.find("zelvar HD"), std::string::npos) << over_variable.output;
+    // One that takes none, named with it, is refused.
+    ctl_env.clear();
+    const Run refused = ctl({"--backend", "alsa", "list"});
+    EXPECT_EQ(refused.exit_code, 2) << refused.output;
+    EXPECT_NE(refused.output.find("--backend alsa takes no --server"), std::string::npos) << refused.output;
 }
 
 // Each bad file is refused whole before anything goes to the unit.

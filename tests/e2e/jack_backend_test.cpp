@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "link/jack_midi.h"
+#include "link/jack/jack_midi.h"
 #include "tests/e2e/test_processes.h"
 
 namespace {

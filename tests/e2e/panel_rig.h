@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "link/alsa_midi.h"
-#include "link/jack_midi.h"
+#include "link/alsa/alsa_midi.h"
+#include "link/jack/jack_midi.h"
 #include "link/main_thread_queue.h"
 #include "panel/zelv.h"
 #include "tests/bytes.h"

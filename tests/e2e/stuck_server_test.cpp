@@ -15,7 +15,7 @@
 #include <sstream>
 #include <thread>
 
-#include "link/jack_midi.h"
+#include "link/jack/jack_midi.h"
 #include "link/midi_bounded_calls.h"
 #include "tests/e2e/test_processes.h"
 

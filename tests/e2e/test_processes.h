@@ -35,7 +35,7 @@
 #include <utility>
 #include <vector>
 
-#include "link/jack_cycle_times.h"
+#include "link/jack/jack_cycle_times.h"
 
 namespace zelvar_test {
 

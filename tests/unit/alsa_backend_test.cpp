@@ -10,9 +10,9 @@
 #include <mutex>
 #include <thread>
 
-#include "link/alsa_midi.h"
+#include "link/alsa/alsa_midi.h"
 #include "link/midi_bounded_calls.h"
-#include "link/alsa_raw_midi.h"
+#include "link/alsa/alsa_raw_midi.h"
 #include "tests/bytes.h"
 #include "tests/unit/fake_alsa.h"
 

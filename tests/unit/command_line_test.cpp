@@ -23,7 +23,6 @@
 
 #include "app/command_line.h"
 
-using app::Backend;
 using app::parse_command_line;
 
 namespace {
@@ -61,24 +60,28 @@ TEST(CommandLine, BackendComesFromTheOptionElseTheVariable) {
     struct Case {
         std::initializer_list<const char*> argv;
         const char* variable;
-        Backend backend;
+        const char* backend;  // null: chosen by itself
         bool warned;
     };
     const Case cases[] = {
-        {{}, nullptr, Backend::automatic, false},
-        {{}, "", Backend::automatic, false},
-        {{}, "jack", Backend::jack, false},
-        {{}, "alsa", Backend::alsa, false},
-        {{"--backend", "alsa"}, "jack", Backend::alsa, false},
-        {{"--backend=jack"}, "alsa", Backend::jack, false},
-        {{}, "pipewire", Backend::automatic, true},
-        {{"--backend", "jack"}, "pipewire", Backend::jack, false},
+        {{}, nullptr, nullptr, false},
+        {{}, "", nullptr, false},
+        {{}, "jack", "jack", false},
+        {{}, "alsa", "alsa", false},
+        {{"--backend", "alsa"}, "jack", "alsa", false},
+        {{"--backend=jack"}, "alsa", "jack", false},
+        {{}, "pipewire", nullptr, true},
+        {{"--backend", "jack"}, "pipewire", "jack", false},
+        // A server named means the back end that takes one, also over the variable.
+        {{"--server", "studio"}, nullptr, "jack", false},
+        {{"--server=studio"}, "alsa", "jack", false},
+        {{"--server", "studio", "--backend", "jack"}, "alsa", "jack", false},
     };
     for (const Case& c : cases) {
         const auto line = parse_command_line(args(c.argv), c.variable);
         const std::string what = args(c.argv).join(' ').toStdString() + " ZELVAR_MIDI=" + (c.variable ? c.variable : "-");
         EXPECT_TRUE(line.run) << what;
-        EXPECT_EQ(line.options.backend, c.backend) << what;
+        EXPECT_STREQ(line.options.backend ? line.options.backend->name : nullptr, c.backend) << what;
         EXPECT_EQ(line.err.contains("ZELVAR_MIDI must be alsa or jack, not 'pipewire'"), c.warned) << what;
         EXPECT_EQ(line.out, "") << what;
     }
@@ -139,6 +142,7 @@ TEST(CommandLine, RefusesWhatItDoesNotKnowWithTheUsageAndExitTwo) {
         {{"--new-instance=yes"}, "Unexpected value after '--new-instance'"},
         {{"--backend", "coremidi"}, "--backend must be alsa or jack, not 'coremidi'"},
         {{"--backend"}, "Missing value after '--backend'"},
+        {{"--backend", "alsa", "--server", "studio"}, "--backend alsa takes no --server"},
         {{"stray"}, "unexpected argument 'stray'"},
         {{"--firmware-image"}, "Missing value after '--firmware-image'"},
         {{"--firmware-image="}, "--firmware-image wants a file name"},

@@ -1,5 +1,5 @@
 // A model of the kernel's sequencer and raw MIDI devices behind the ALSA back end's table
-// of libasound calls (link/alsa_lib.h), for the back end's unit tests. It keeps the
+// of libasound calls (link/alsa/alsa_lib.h), for the back end's unit tests. It keeps the
 // kernel's rules that the back end depends on:
 // - a card's port (its MIDI client's, of hardware type) passes events to its device only
 //   while a write subscription to it stands (else -ENODEV); the first such subscription
@@ -40,7 +40,7 @@
 #include <thread>
 #include <vector>
 
-#include "link/alsa_lib.h"
+#include "link/alsa/alsa_lib.h"
 #include "tests/bytes.h"
 
 class FakeAlsa : public alsa_lib::Lib {

@@ -3,7 +3,7 @@
 // instant; a time of day taken back to an earlier stamp.
 #include <gtest/gtest.h>
 
-#include "link/alsa_raw_midi.h"
+#include "link/alsa/alsa_raw_midi.h"
 #include "link/frame_time.h"
 #include "timecode/timecode_math.h"
 

@@ -9,8 +9,8 @@
 
 #include <unistd.h>
 
-#include "link/alsa_midi.h"
-#include "link/jack_midi.h"
+#include "link/alsa/alsa_midi.h"
+#include "link/jack/jack_midi.h"
 #include "tests/unit/fake_alsa.h"
 #include "tests/unit/panel_fixture.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "link/in_flight_window.h"
-#include "link/jack_midi.h"
+#include "link/jack/jack_midi.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "link/jack_port_pairing.h"
+#include "link/jack/jack_port_pairing.h"
 
 namespace {
 

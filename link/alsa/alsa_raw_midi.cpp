@@ -1,4 +1,4 @@
-#include "link/alsa_raw_midi.h"
+#include "link/alsa/alsa_raw_midi.h"
 
 #include <pthread.h>
 

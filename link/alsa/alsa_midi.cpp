@@ -4,7 +4,7 @@
 // (poll, then event_input); the sender's thread (alsa_raw_midi.h) is its only writer;
 // the list, name and connection calls are ioctls that keep no state in the handle.
 // Every libasound call goes through the table in alsa_lib.h.
-#include "link/alsa_midi.h"
+#include "link/alsa/alsa_midi.h"
 #include "link/midi_bounded_calls.h"
 
 #include <poll.h>
@@ -25,8 +25,8 @@
 #include <thread>
 #include <vector>
 
-#include "link/alsa_lib.h"
-#include "link/alsa_raw_midi.h"
+#include "link/alsa/alsa_lib.h"
+#include "link/alsa/alsa_raw_midi.h"
 
 namespace {
 

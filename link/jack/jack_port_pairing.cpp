@@ -1,4 +1,4 @@
-#include "link/jack_port_pairing.h"
+#include "link/jack/jack_port_pairing.h"
 
 #include <algorithm>
 #include <cctype>

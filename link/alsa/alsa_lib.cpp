@@ -1,5 +1,5 @@
 // The real table of libasound calls: each one passes straight through.
-#include "link/alsa_lib.h"
+#include "link/alsa/alsa_lib.h"
 
 #include <time.h>
 

@@ -1,4 +1,4 @@
-#include "link/jack_midi.h"
+#include "link/jack/jack_midi.h"
 
 #include <jack/jack.h>
 #include <jack/midiport.h>
@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "link/in_flight_window.h"
-#include "link/jack_cycle_times.h"
-#include "link/jack_port_pairing.h"
+#include "link/jack/jack_cycle_times.h"
+#include "link/jack/jack_port_pairing.h"
 #include "link/midi_bounded_calls.h"
 
 namespace midi {

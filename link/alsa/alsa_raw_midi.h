@@ -45,7 +45,7 @@
 #include <thread>
 #include <vector>
 
-#include "link/alsa_lib.h"
+#include "link/alsa/alsa_lib.h"
 #include "link/midi_service.h"
 
 namespace alsa_raw {
