@@ -55,7 +55,7 @@
 #include <vector>
 
 #include "firmware/sha256.h"
-#include "link/alsa_midi.h"
+#include "link/alsa/alsa_midi.h"
 #include "panel/zelv.h"
 #include "tests/e2e/alsa_cards.h"
 #include "tests/e2e/panel_rig.h"
