@@ -54,6 +54,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/stats.h"
 #include "firmware/sha256.h"
 #include "link/alsa/alsa_midi.h"
 #include "panel/zelv.h"
@@ -73,19 +74,9 @@ int64_t realtime_ns() {
     return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
-struct Stats {
-    double median = 0, p99 = 0, worst = 0;
-};
-Stats stats(std::vector<double> v) {
-    if (v.empty()) return {};
-    std::sort(v.begin(), v.end());
-    const auto at = [&](double q) { return v[std::min(v.size() - 1, size_t(q * double(v.size())))]; };
-    return {at(0.5), at(0.99), v.back()};
-}
-Stats magnitude_stats(std::vector<double> v) {
-    for (double& e : v) e = std::abs(e);
-    return stats(std::move(v));
-}
+using bench::magnitude_stats;
+using bench::Stats;
+using bench::stats;
 
 std::string cable_name() {
     const char* env = std::getenv("ZELVAR_TEST_ALSA_CABLE");
@@ -146,15 +137,7 @@ public:
         if (err < 0) error = std::string("cannot subscribe to the card: ") + snd_strerror(err);
         return err >= 0;
     }
-    bool routed(Address from, Address to) const {
-        snd_seq_port_subscribe_t* sub = nullptr;
-        snd_seq_port_subscribe_alloca(&sub);
-        const snd_seq_addr_t sender{uint8_t(from.client), uint8_t(from.port)};
-        const snd_seq_addr_t dest{uint8_t(to.client), uint8_t(to.port)};
-        snd_seq_port_subscribe_set_sender(sub, &sender);
-        snd_seq_port_subscribe_set_dest(sub, &dest);
-        return snd_seq_get_port_subscription(seq_, sub) == 0;
-    }
+    bool routed(Address from, Address to) const { return zelvar_test::routed(seq_, from, to); }
     static midi::EndpointRef destination_of(Address a) {
         return 0x01000000u + midi::EndpointRef(a.client << 8 | a.port);
     }

@@ -34,6 +34,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/stats.h"
 #include "panel/zelv.h"
 #include "tests/e2e/panel_rig.h"
 
@@ -41,19 +42,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct Stats {
-    double median, p99, worst;
-};
-Stats stats(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const auto at = [&](double q) { return v[std::min(v.size() - 1, size_t(q * double(v.size())))]; };
-    return {at(0.5), at(0.99), v.back()};
-}
-// The same figures for the sizes of signed errors.
-Stats magnitude_stats(std::vector<double> v) {
-    for (double& e : v) e = std::abs(e);
-    return stats(std::move(v));
-}
+using bench::magnitude_stats;
+using bench::Stats;
+using bench::stats;
 
 template <class Pred>
 bool pump_until(Pred done, int timeout_ms) {

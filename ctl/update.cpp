@@ -43,9 +43,8 @@ QString interrupted_update(const firmware::UpdateSequence& update, const protoco
         case UpdateStep::kIdle: return unchanged(unit);
         // A boot loader ignores the update request; a unit with firmware erases its
         // firmware ID as it takes it.
-        // Lines handled already: the writing is being started again.
         case UpdateStep::kRequestSent:
-            if (update.lines_done() > 0) {
+            if (update.restarting()) {
                 lines = update.lines_done();
                 break;
             }

@@ -42,6 +42,9 @@ constexpr double kRestartPause = 1.0;     // quiet before the writing starts aga
 const uint8_t kUpdateRequest[] = {0xF0, 0x2C, 0x5A, 0x56, 0x0B, 0xF7};
 const uint8_t kIdentityRequest[] = {0xF0, 0x2C, 0x5A, 0x56, 0x01, 0xF7};
 
+// A refusal of the image, before anything is sent.
+QString refused_text(const QString& why) { return QStringLiteral("Firmware image refused, nothing was sent: %1").arg(why); }
+
 const QString kTryAgain = QStringLiteral("Pick the unit in the device list and click Update firmware to try again.");
 
 // Where an installed panel keeps the maker's image: share/zelvar-panel beside the bin
@@ -99,13 +102,24 @@ void UpdateSequence::describe_image(const ImageFile& file) {
     const ImageDigest digest =
         file.whole() ? find_image_digest(image_path_, expected_sha256_, command_line_sha256_, command_line_option_)
                      : ImageDigest{};
-    QString text = image_source_text(image_path_, image_from_command_line_, file, digest);
+    image_text_ = image_source_text(image_path_, image_from_command_line_, file, digest);
+    show_image_description();
+    image_found_ = !file.missing;
+    emit image_found_changed(image_found_);
+}
+
+void UpdateSequence::show_image_description() {
+    QString text = image_text_;
     if (link_.may_lose_messages_under_load())
         text += QStringLiteral("\nThis JACK server runs without real-time scheduling: when the computer is busy it may "
                                "lose frames of the image. The update then starts writing again from the header.");
     emit image_described(text);
-    image_found_ = !file.missing;
-    emit image_found_changed(image_found_);
+}
+
+void UpdateSequence::not_started(const QString& text) {
+    emit status_changed(text);
+    emit progress_changed(0);
+    emit log_line(text);
 }
 
 void UpdateSequence::start_timer(double seconds, bool repeats) {
@@ -140,11 +154,9 @@ void UpdateSequence::show_status(const QString& text) {
 
 bool UpdateSequence::load_image(QString* refusal) {
     auto refuse = [this, refusal](const QString& why) {
-        const QString text = QStringLiteral("Firmware image refused, nothing was sent: %1").arg(why);
+        const QString text = refused_text(why);
         if (refusal) *refusal = text;
-        emit status_changed(text);
-        emit progress_changed(0);
-        emit log_line(text);
+        not_started(text);
         return false;
     };
     // The file as it is now, on the tab as well.
@@ -207,11 +219,8 @@ StartCheck UpdateSequence::check_start(const UnitIdentity& unit) {
 
 void UpdateSequence::unverified_declined() {
     asked_sha256_.clear();
-    const QString text = QStringLiteral("Not written: the image is not verified and writing it was not confirmed. "
-                                        "Nothing was sent.");
-    emit status_changed(text);
-    emit progress_changed(0);
-    emit log_line(text);
+    not_started(QStringLiteral("Not written: the image is not verified and writing it was not confirmed. "
+                               "Nothing was sent."));
 }
 
 void UpdateSequence::start(const UnitIdentity& unit, bool unverified_allowed) {
@@ -231,10 +240,7 @@ void UpdateSequence::start(const UnitIdentity& unit, bool unverified_allowed) {
                       .arg(image_path_, QString::fromStdString(image_sha256_));
         if (!why.isEmpty()) {
             asked_sha256_.clear();
-            const QString text = QStringLiteral("Firmware image refused, nothing was sent: %1").arg(why);
-            emit status_changed(text);
-            emit progress_changed(0);
-            emit log_line(text);
+            not_started(refused_text(why));
             return;
         }
     }
@@ -245,10 +251,7 @@ void UpdateSequence::start(const UnitIdentity& unit, bool unverified_allowed) {
                       : QStringLiteral("Firmware image not verified (no digest to compare it with): written as "
                                        "confirmed"));
     if (!link_.connected()) {
-        const QString text = QStringLiteral("No unit connected, nothing was sent. %1").arg(kTryAgain);
-        emit status_changed(text);
-        emit progress_changed(0);
-        emit log_line(text);
+        not_started(QStringLiteral("No unit connected, nothing was sent. %1").arg(kTryAgain));
         return;
     }
     // The lines: one per carriage return.
@@ -344,7 +347,6 @@ bool UpdateSequence::identity_taken(int32_t serial, int32_t firmware, uint8_t op
     }
     if (firmware == protocol::kNoFirmware) {
         // Its boot loader took no image: it is written again while attempts are left.
-        answered_without_firmware_ = true;
         if (start_again(QString::asprintf("zelvar HD #%04d reports no firmware after the image", serial))) return true;
         stopped(QString::asprintf("Update stopped: zelvar HD #%04d reports no firmware after %d attempts: it waits in "
                                   "its boot loader. ",
@@ -365,7 +367,7 @@ void UpdateSequence::unit_lost() {
     // restart too, and the check looks for it. In the other steps it must stay.
     UpdateStep now = step();
     // Between the attempts of the writing, the unit leaves while it is being written.
-    if (now == UpdateStep::kRestartPause || (now == UpdateStep::kRequestSent && restarting_))
+    if (restarting())
         now = UpdateStep::kWriting;
     switch (now) {
         case UpdateStep::kRequestSent:
@@ -398,7 +400,7 @@ void UpdateSequence::unit_lost() {
 void UpdateSequence::connection_made() {
     stop_timer(timer_);
     // Whether the MIDI system may lose frames is known once it is running.
-    if (!running()) describe_image(read_image_file(image_path_));
+    if (!running()) show_image_description();
 }
 
 void UpdateSequence::abandon() {
@@ -635,7 +637,6 @@ void UpdateSequence::tick() {
             set_step(UpdateStep::kCheckingFirmware);
             check_wait_ = 0;
             looks_ = 0;
-            answered_without_firmware_ = false;
             show_status(QStringLiteral("Image written: asking zelvar HD for its firmware"));
             check_firmware();
             start_timer(kLoaderTick, true);

@@ -156,8 +156,8 @@ public:
     // image's lines.
     uint32_t lines_done() const { return firmware_done_; }
     uint32_t lines() const { return firmware_lines_; }
-    // The progress bar as it stands.
-    int progress() const { return bar_; }
+    // The writing is being started again (the pause and the request before a new header).
+    bool restarting() const { return step() == UpdateStep::kRestartPause || restarting_; }
     // After a confirmed update the unit is picked again, as the user would (the window);
     // a program that is done with the unit once it is updated turns this off.
     void set_pick_again_when_done(bool pick) { pick_again_when_done_ = pick; }
@@ -193,6 +193,10 @@ private:
     bool load_image(QString* refusal = nullptr);
     // The tab's description of the file, and whether it is there.
     void describe_image(const ImageFile& file);
+    // The tab's description as last made, with what the MIDI system may do to the frames.
+    void show_image_description();
+    // Says why the update did not start (nothing was sent): status, bar, log.
+    void not_started(const QString& text);
     void start_timer(double seconds, bool repeats);
     void tick();
     void stopped(const QString& why);
@@ -236,6 +240,8 @@ private:
     bool image_from_command_line_ = false;
     bool image_found_ = false;
     std::string expected_sha256_;
+    // The tab's description of the image as last read.
+    QString image_text_;
     std::string command_line_sha256_;
     QString command_line_option_;
     // The image as last loaded: its SHA-256 and whether a digest vouched for it; the
@@ -283,8 +289,6 @@ private:
     uint64_t delivery_faults_at_header_ = 0;
     // After the final pause: seconds waited for the unit to say which firmware it has.
     int check_wait_ = 0;
-    // The check heard the unit answer without firmware (its boot loader took no image).
-    bool answered_without_firmware_ = false;
 };
 
 }  // namespace firmware

@@ -4,7 +4,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <span>
 #include <variant>
@@ -214,10 +213,8 @@ void Unit::pick_again(const std::string& port) {
     // As the user would: the list opened (its messages, the unit released), then the
     // unit's entry picked.
     const std::vector<std::string> names = open_device_list();
-    const std::vector<std::string> ports = link_->port_names();
-    const auto at = std::find(ports.begin(), ports.end(), port);
-    if (at == ports.end()) return;
-    const int position = int(at - ports.begin());
+    const int position = link_->position_of(port);
+    if (position < 0) return;
     if (pick(position)) emit picked_again(names, position);
 }
 

@@ -136,6 +136,8 @@ private:
     std::vector<Device> scan();
     uint32_t take_list();
     const Device* listed(const Address& a) const;  // mutex_ held
+    // A text of the listed device an endpoint belongs to; empty when it is not listed.
+    std::string listed_text(midi::EndpointRef endpoint, std::string Device::*field);
     std::optional<Address> listed_at(uint32_t index);
 
     void input_loop();
@@ -409,20 +411,18 @@ midi::EndpointRef AlsaService::source(uint32_t index) {
     return a ? source_ref(a->client, a->port) : 0;
 }
 
-std::string AlsaService::endpoint_name(midi::EndpointRef endpoint) {
+std::string AlsaService::listed_text(midi::EndpointRef endpoint, std::string Device::*field) {
     Address a;
     if (!decode_any(endpoint, &a)) return {};
     std::lock_guard<std::mutex> lock(mutex_);
     const Device* d = listed(a);
-    return d ? d->name : std::string();
+    return d ? d->*field : std::string();
 }
 
+std::string AlsaService::endpoint_name(midi::EndpointRef endpoint) { return listed_text(endpoint, &Device::name); }
+
 std::string AlsaService::endpoint_port_name(midi::EndpointRef endpoint) {
-    Address a;
-    if (!decode_any(endpoint, &a)) return {};
-    std::lock_guard<std::mutex> lock(mutex_);
-    const Device* d = listed(a);
-    return d ? d->port_name : std::string();
+    return listed_text(endpoint, &Device::port_name);
 }
 
 midi::Status AlsaService::connect_source(midi::EndpointRef source) {

@@ -50,15 +50,28 @@ inline Address program_port(snd_seq_t* seq, const std::string& name) {
     return {};
 }
 
-// Subscribes `from` to `to` on behalf of others, as aconnect does.
-inline int route(snd_seq_t* seq, Address from, Address to) {
+// Calls `call` with the subscription of `from` to `to`, and returns what it returns.
+template <class Call>
+int with_subscription(Address from, Address to, Call call) {
     snd_seq_port_subscribe_t* s = nullptr;
     snd_seq_port_subscribe_alloca(&s);
     const snd_seq_addr_t sender{uint8_t(from.client), uint8_t(from.port)};
     const snd_seq_addr_t dest{uint8_t(to.client), uint8_t(to.port)};
     snd_seq_port_subscribe_set_sender(s, &sender);
     snd_seq_port_subscribe_set_dest(s, &dest);
-    return snd_seq_subscribe_port(seq, s);
+    return call(s);
+}
+
+// Subscribes `from` to `to` on behalf of others, as aconnect does.
+inline int route(snd_seq_t* seq, Address from, Address to) {
+    return with_subscription(from, to, [seq](snd_seq_port_subscribe_t* s) { return snd_seq_subscribe_port(seq, s); });
+}
+
+// Whether `from` is subscribed to `to`.
+inline bool routed(snd_seq_t* seq, Address from, Address to) {
+    return with_subscription(from, to, [seq](snd_seq_port_subscribe_t* s) {
+               return snd_seq_get_port_subscription(seq, s);
+           }) == 0;
 }
 
 }  // namespace zelvar_test
