@@ -56,7 +56,11 @@ public:
         wake_.notify_one();
     }
 
-    bool busy() const { return busy_.load(); }
+    // A notice being shown, or one waiting for the thread to take it up.
+    bool busy() {
+        std::lock_guard lock(mutex_);
+        return busy_.load() || !waiting_.empty();
+    }
 
 private:
     [[noreturn]] void run() {

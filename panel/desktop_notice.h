@@ -21,8 +21,8 @@ constexpr std::chrono::milliseconds kNoticeDeadline{5000};
 // notification service on it, nothing happens. Returns at once, on any thread.
 void notify(const QString& text);
 
-// Whether the notices' thread is still waiting for the bus (the program's end does not
-// wait for it).
+// Whether a notice is still on its way to the session bus, or waiting for its thread:
+// a program's end then leaves its clean-up out (the bus's would pull from under it).
 bool notice_on_its_way();
 
 // Where the window's notifications go: notify, or a test's record of them.

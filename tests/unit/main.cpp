@@ -6,7 +6,11 @@
 #include <QTemporaryDir>
 
 #include <cstdlib>
+#include <cstdio>
 
+#include <unistd.h>
+
+#include "panel/desktop_notice.h"
 #include "tests/private_session.h"
 
 int main(int argc, char** argv) {
@@ -18,5 +22,12 @@ int main(int argc, char** argv) {
     zelvar_test::keep_off_the_users_session(session_directory);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // As the panel ends: a notice still on its way to the session bus is not waited for,
+    // and the exit's clean-up must not pull the bus from under it.
+    if (desktop::notice_on_its_way()) {
+        std::fflush(nullptr);
+        ::_exit(result);
+    }
+    return result;
 }
