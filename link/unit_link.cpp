@@ -169,8 +169,14 @@ bool UnitLink::connect(int position) {
 }
 
 bool UnitLink::release() {
+    // What was queued while connected goes first, to the unit it was meant for: the source
+    // is disconnected (and a JACK client stops its cycles) only once it has gone or its
+    // wait has ended.
+    while (in_flight_ || !outgoing_.empty()) {
+        wait_for_in_flight();
+        start_next();
+    }
     midi_.disconnect_source(source_);
-    // What was queued while connected still goes, to the unit it was meant for.
     const bool was_connected = connected_.exchange(false);
     if (was_connected) emit unit_released();
     return was_connected;

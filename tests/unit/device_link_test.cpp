@@ -266,7 +266,8 @@ TEST_F(SendPath, OneMessageInFlightTheNextWhenTheLastEndsAndWhatIsQueuedGoesUnle
     let_time_pass_ms(100);
     EXPECT_EQ(told, (std::vector<std::string>{"1 not", "2 went", "4 not", "3 not"}));
     EXPECT_EQ(fake->sent.size(), 3u);
-    // A release lets what was queued while connected go, to the unit it was meant for.
+    // A release lets what was queued while connected go, to the unit it was meant for,
+    // before the source is disconnected (a JACK client stops its cycles then).
     fake->completion = FakeMidi::Completion::AtOnce;
     connect_unit();
     fake->sent_to.clear();
@@ -278,7 +279,9 @@ TEST_F(SendPath, OneMessageInFlightTheNextWhenTheLastEndsAndWhatIsQueuedGoesUnle
     let_time_pass_ms(100);
     EXPECT_EQ(fake->sent, (std::vector<Bytes>{hex("F0 05 F7"), hex("F0 06 F7")}));
     EXPECT_EQ(fake->sent_to, (std::vector<midi::EndpointRef>{fake->devices[0].destination, fake->devices[0].destination}));
-    EXPECT_EQ(told.back(), "5 not");
+    ASSERT_GE(told.size(), 2u);
+    EXPECT_EQ(told[told.size() - 2], "5 not");
+    EXPECT_EQ(told.back(), "6 not");
 }
 
 TEST_F(SendPath, ABackEndThatSaysASendCompletedWakesTheMainThreadWithoutWaitingForALook) {
