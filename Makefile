@@ -18,13 +18,17 @@ JOBS ?= $(shell nproc)
 # qemu-system-x86 to cpio boot Debian's kernel in a throw-away machine, where the ALSA
 # tests meet a real sequencer and MIDI cards (scripts/alsa_vm.sh); pipewire and
 # pipewire-jack run JACK tests over PipeWire's JACK, through pw-jack alone (the system's
-# libjack stays jackd's).
+# libjack stays jackd's). qt6-tools-dev (CMake's LinguistTools) and qt6-l10n-tools
+# (lupdate, lrelease) build the window's translations, qt6-translations-l10n holds Qt's
+# own, which the panel loads beside them.
 DEB_PACKAGES := cmake make g++ pkg-config qt6-base-dev qt6-charts-dev libqt6opengl6-dev libjack-jackd2-dev jackd2 \
                 libasound2-dev libgtest-dev googletest libbenchmark-dev \
                 desktop-file-utils appstream dpkg-dev file man-db lintian mmdebstrap \
-                qemu-system-x86 linux-image-amd64 busybox-static cpio pipewire pipewire-jack
+                qemu-system-x86 linux-image-amd64 busybox-static cpio pipewire pipewire-jack \
+                qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
 
-.PHONY: all deps configure build test tsan demo run bench bench-alsa-vm package package-test install clean fuzz
+.PHONY: all deps configure build test tsan demo run bench bench-alsa-vm package package-test install clean fuzz \
+        translations
 
 all: build
 
@@ -72,6 +76,13 @@ demo: build
 
 run: build
 	$(BUILD)/zelvar-panel
+
+# Brings translations/*.ts up to date with the window's sources (lupdate): the template
+# zelvar-panel.ts and every translation, new texts in them untranslated, texts that moved
+# with their translations. Then translate with Qt Linguist (linguist
+# translations/zelvar-panel_de.ts); the build makes the .qm files.
+translations: configure
+	cmake --build $(BUILD) --target zelvar-translations
 
 # A .deb in $(BUILD)/, its dependencies worked out from the binaries; a release build is
 # hardened with Debian's flags (dpkg-buildflags).

@@ -16,6 +16,7 @@
 
 #include "app/command_line.h"
 #include "app/single_instance.h"
+#include "app/translations.h"
 #include "link/midi_backends.h"
 #include "link/midi_bounded_calls.h"
 #include "link/midi_service.h"
@@ -178,6 +179,10 @@ int main(int argc, char** argv) {
     // Closing the window quits the program (the unit keeps its settings).
     QApplication::setQuitOnLastWindowClosed(true);
     quit_on_signals(&application);
+    // The window in the user's language (LANGUAGE, LC_ALL, LC_MESSAGES, LANG), English
+    // where there is no translation for it; what the program writes to the terminal and
+    // the log stays English.
+    const app::Translations translations(QLocale::system());
 
     // The one way onto this (main) thread: the back end's notifications, the link's
     // messages, the time code and the log lines from other threads.

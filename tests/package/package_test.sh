@@ -273,8 +273,13 @@ else
 fi
 grep -q ZF0301.dat "$doc/README.firmware" 2>/dev/null || fail "no README.firmware saying where the image goes"
 
-# 5. The data directory is there, and no firmware image ships.
+# 5. The data directory is there with the window's translations, which the panel looks for
+# beside its bin directory, and Qt's own are recommended; no firmware image ships.
 [ -d "$root/usr/share/zelvar-panel" ] || fail "no data directory usr/share/zelvar-panel"
+[ -s "$root/usr/share/zelvar-panel/translations/zelvar-panel_de.qm" ] ||
+    fail "no German translation usr/share/zelvar-panel/translations/zelvar-panel_de.qm"
+[[ $(dpkg-deb -f "$deb" Recommends) == *qt6-translations-l10n* ]] ||
+    fail "Recommends lacks qt6-translations-l10n (Qt's own translations): $(dpkg-deb -f "$deb" Recommends)"
 images=$(find "$root" -iname '*.dat' -o -iname '*.bin' -o -iname '*.hex' | sed "s|$root/||")
 [ -z "$images" ] || fail "the package ships a firmware image: $images"
 
