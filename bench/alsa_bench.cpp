@@ -181,8 +181,8 @@ void BM_AlsaSendToComplete(benchmark::State& state) {
 
     zelvar_test::PostQueue posted;
     std::unique_ptr<midi::Service> service = make_alsa_service(posted.poster());
-    if (service->client_create("zelvar bench", [](const midi::Notification&) {}) != 0 ||
-        service->input_port_create("in", [](const midi::PacketList&) {}) != 0)
+    if (service->client_create("zelvar bench", [](midi::EndpointRef) {}) != 0 ||
+        service->input_port_create("in", [](std::span<const midi::Packet>) {}) != 0)
         return state.SkipWithError(service->last_error().c_str());
     midi::EndpointRef destination = 0;
     const uint32_t n = service->number_of_destinations();

@@ -38,8 +38,8 @@ struct Rig {
 
     explicit Rig(bool synchronous) : server(kPeriodFrames, kSampleRate, synchronous) {
         service = make_jack_service(posted.poster(), server.name());
-        if (service->client_create("my_midi_client", [](const midi::Notification&) {}) != 0 ||
-            service->input_port_create("my_midi_in", [](const midi::PacketList&) {}) != 0) {
+        if (service->client_create("my_midi_client", [](midi::EndpointRef) {}) != 0 ||
+            service->input_port_create("my_midi_in", [](std::span<const midi::Packet>) {}) != 0) {
             error = service->last_error();
             return;
         }

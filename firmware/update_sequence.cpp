@@ -39,8 +39,9 @@ constexpr int kWritingAttempts = 3;       // the image is written at most so oft
 constexpr int kCheckTimeout = 15;         // seconds the unit is looked for after the image
 constexpr double kRestartPause = 1.0;     // quiet before the writing starts again
 
-const uint8_t kUpdateRequest[] = {0xF0, 0x2C, 0x5A, 0x56, 0x0B, 0xF7};
-const uint8_t kIdentityRequest[] = {0xF0, 0x2C, 0x5A, 0x56, 0x01, 0xF7};
+// The image's frames: F0 2C, then the header (the header frame), or 7F and one line (a
+// line frame), then F7.
+constexpr uint8_t kLineFrameMark = 0x7F;
 
 // A refusal of the image, before anything is sent.
 QString refused_text(const QString& why) { return QStringLiteral("Firmware image refused, nothing was sent: %1").arg(why); }
@@ -274,7 +275,7 @@ void UpdateSequence::start(const UnitIdentity& unit, bool unverified_allowed) {
     emit progress_step(QStringLiteral("Asking zelvar HD to start the update"));
     // The unit has 0.2 s to acknowledge it.
     start_timer(kAcknowledgeWait, false);
-    send_for_step(kUpdateRequest, [this] {
+    send_for_step(protocol::update_request(), [this] {
         stopped(QStringLiteral("Update stopped: the update request did not reach zelvar HD. %1").arg(kTryAgain));
     });
 }
@@ -415,7 +416,7 @@ void UpdateSequence::start_code_flash_erase() {
     show_status(QStringLiteral("Erasing code flash"));
     show_progress(UpdatePhase::kCodeFlashErase);
     frame_[0] = 0xF0;
-    frame_[1] = 0x2C;
+    frame_[1] = protocol::kManufacturer;
     std::memcpy(frame_ + 2, image_.data(), kHeaderLength);
     frame_[2 + kHeaderLength] = 0xF7;
     // Counted from before the header: a fault while it is on its way counts too.
@@ -483,7 +484,7 @@ void UpdateSequence::look_for_unit() {
     if (candidates.empty()) return;  // not back yet
     const std::string& port = candidates[looks_++ % candidates.size()];
     if (link_.connected() && link_.unit_port() == port) {
-        link_.send(kIdentityRequest);  // no answer yet: ask again
+        link_.send(protocol::identity_request());  // no answer yet: ask again
         return;
     }
     if (link_.connected()) link_.release();
@@ -622,7 +623,7 @@ void UpdateSequence::tick() {
                 progress_ = 0;
                 update_read_ = kFirstDataLine;
                 firmware_done_ = 1;
-                frame_[2] = 0x7F;
+                frame_[2] = kLineFrameMark;
                 start_timer(kWriteTick, true);
             }
             break;
@@ -648,7 +649,7 @@ void UpdateSequence::tick() {
             restarting_ = true;
             set_step(UpdateStep::kRequestSent);
             start_timer(kAcknowledgeWait, false);
-            send_for_step(kUpdateRequest, [this] {
+            send_for_step(protocol::update_request(), [this] {
                 stopped(QStringLiteral("Update stopped: zelvar HD could not be reached to start the writing again; it "
                                        "may have left the MIDI set-up. %1")
                             .arg(kTryAgain));

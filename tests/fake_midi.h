@@ -174,13 +174,13 @@ public:
 
     // The removal of an endpoint, as the back end reports it on the main thread.
     void remove(midi::EndpointRef endpoint) {
-        if (notify_) notify_({midi::kObjectRemoved, endpoint});
+        if (removed_) removed_(endpoint);
     }
 
     // --- midi::Service
-    midi::Status client_create(const std::string& name, midi::NotifyProc notify) override {
+    midi::Status client_create(const std::string& name, midi::RemovalProc removed) override {
         client_name = name;
-        notify_ = std::move(notify);
+        removed_ = std::move(removed);
         keeper_ = std::make_unique<Keeper>(deadlines);
         if (!open_client()) return -1;
         return client_create_result;
@@ -320,7 +320,7 @@ private:
             }
             std::vector<midi::Packet> packets;
             for (const Bytes& b : call) packets.push_back({arrival_ns.load(), uint32_t(b.size()), b.data()});
-            if (read_) read_({int32_t(packets.size()), packets.data()});
+            if (read_) read_(packets);
             if (const int pause = pause_between_calls_us.load(); pause > 0)
                 std::this_thread::sleep_for(std::chrono::microseconds(pause));
             std::lock_guard<std::mutex> lk(mutex_);
@@ -329,7 +329,7 @@ private:
         }
     }
 
-    midi::NotifyProc notify_;
+    midi::RemovalProc removed_;
     midi::ReadProc read_;
     midi::SysexSendRequest* pending_ = nullptr;
     uint64_t pending_ticket_ = 0;

@@ -158,9 +158,8 @@ void Unit::start() {
 
 std::vector<std::string> Unit::open_device_list() {
     // A running varispeed ends, and the unit stops its sync-state reports.
-    outbox_.send(outbox_.cmd.cmd_zelv_word_vari_release);
-    outbox_.cmd.cmd_zelv_report_sync_state[5] = 0;
-    outbox_.send(outbox_.cmd.cmd_zelv_report_sync_state);
+    outbox_.send(protocol::varispeed_release());
+    outbox_.send(protocol::sync_state_reports(false));
     // The source is disconnected, connected or not.
     if (link_->release()) emit log_line(QStringLiteral("zelvar HD connection released"));
     forget(QStringLiteral("the connection to the unit ended"));
@@ -178,7 +177,7 @@ bool Unit::pick(int position) {
     }
     refused_port_.clear();
     // The identity request; its reply says who the unit is.
-    outbox_.send(outbox_.cmd.cmd_zelv_sn_sense);
+    outbox_.send(protocol::identity_request());
     set_connection(Connection::identifying);
     // The timers of the last connection stop.
     stop_read_out();
@@ -198,7 +197,7 @@ int Unit::pick_refused_again() {
 bool Unit::reconnect(const std::string& port) {
     if (!link_->reconnect(port)) return false;
     set_connection(Connection::identifying);
-    outbox_.send(outbox_.cmd.cmd_zelv_sn_sense);
+    outbox_.send(protocol::identity_request());
     return true;
 }
 
@@ -382,10 +381,7 @@ void Unit::identity_reply(const protocol::Identity& identity) {
 }
 
 void Unit::read_out_tick() {
-    auto read_block = [this](uint8_t address) {
-        outbox_.cmd.cmd_zelv_read_12_ee[5] = address;
-        outbox_.send(outbox_.cmd.cmd_zelv_read_12_ee);
-    };
+    auto read_block = [this](uint8_t address) { outbox_.send(protocol::read_memory_block(address)); };
     auto read_byte = [this](uint8_t address) { outbox_.read_memory_byte(address); };
     // The names come before the status report, which titles the profile buttons.
     switch (read_out_step_) {
@@ -394,17 +390,14 @@ void Unit::read_out_tick() {
         case 2: read_block(protocol::kAddrName3); break;
         case 3: read_block(protocol::kAddrName4); break;
         case 4:
-            if (read_out_releases_varispeed_) outbox_.send(outbox_.cmd.cmd_zelv_word_vari_release);
+            if (read_out_releases_varispeed_) outbox_.send(protocol::varispeed_release());
             break;
         case 5: outbox_.ask_for_status(); break;
         case 6: read_byte(protocol::kAddrSubcarrier); break;
         case 7: read_byte(protocol::kAddrHPhase); break;
         case 8: read_byte(protocol::kAddrUserCal); break;
         case 9: read_block(protocol::kAddrTuning); break;
-        case 10:
-            outbox_.cmd.cmd_zelv_report_sync_state[5] = 1;
-            outbox_.send(outbox_.cmd.cmd_zelv_report_sync_state);
-            break;
+        case 10: outbox_.send(protocol::sync_state_reports(true)); break;
         default:
             stop_read_out();
             return;

@@ -84,7 +84,6 @@ int64_t monotonic_us() {
 struct SendHeader {
     SysexSendRequest* request;
     uint64_t ticket;
-    void (*completion)(SysexSendRequest*);  // copied at send time
     uint32_t length;
     uint32_t generation;  // the output connection the message was queued for
 };
@@ -155,17 +154,17 @@ public:
                 all_returned = false;
             }
             if (!all_returned && diagnostics_) diagnostics_("JACK: " + left + ": left to itself, not waited for");
-            notify_ = nullptr;
+            removed_ = nullptr;
             diagnostics_ = nullptr;
         }
         stop_input_thread();
     }
 
-    Status client_create(const std::string& name, NotifyProc notify) {
+    Status client_create(const std::string& name, RemovalProc removed) {
         std::lock_guard<std::mutex> lock(api_mutex_);
         if (state_ != State::kNoClient) return fail("the JACK client was already created");
         client_name_ = name;
-        notify_ = std::move(notify);
+        removed_ = std::move(removed);
 
         in_ring_ = jack_ringbuffer_create(kInputRingBytes);
         send_ring_ = jack_ringbuffer_create(kSendRingBytes);
@@ -308,7 +307,7 @@ public:
         if (jack_ringbuffer_write_space(send_ring_) < sizeof(SendHeader) + n)
             return fail("the send queue is full");
         in_flight_.queued();  // in flight from here: before the cycles can see it
-        SendHeader h{req, req->ticket(), req->completionProc, n, generation_};
+        SendHeader h{req, req->ticket(), n, generation_};
         jack_ringbuffer_write(send_ring_, reinterpret_cast<const char*>(&h), sizeof h);
         jack_ringbuffer_write(send_ring_, reinterpret_cast<const char*>(req->data), n);
         return 0;
@@ -727,13 +726,13 @@ private:
         std::weak_ptr<JackCore> weak = weak_from_this();
         post_([weak, ref, seen_at] {
             auto self = weak.lock();
-            if (!self || self->closing_.load() || !self->notify_) return;
+            if (!self || self->closing_.load() || !self->removed_) return;
             {
                 std::lock_guard<std::mutex> lock(self->api_mutex_);
                 const auto it = self->endpoints_.find(ref);
                 if (it != self->endpoints_.end() && it->second.listed && it->second.connected_at > seen_at) return;
             }
-            self->notify_(Notification{kObjectRemoved, ref});
+            self->removed_(ref);
         });
     }
 
@@ -904,7 +903,7 @@ private:
             jack_ringbuffer_read_advance(send_ring_, sizeof h);
             jack_ringbuffer_read(send_ring_, reinterpret_cast<char*>(dst), h.length);
             in_flight_.written();  // before the sender, seeing it gone, reads the faults
-            h.request->complete_ticket(h.ticket, h.completion);
+            h.request->complete_ticket(h.ticket);
             completed = true;
         }
         // The MIDI input thread tells the sender (this thread never does more than post).
@@ -1002,10 +1001,7 @@ private:
 
     void deliver(int32_t count) {
         if (!read_) return;
-        PacketList list;
-        list.numPackets = count;
-        list.packets = packets_.data();
-        read_(list);
+        read_(std::span<const Packet>(packets_.data(), size_t(count)));
     }
 
     // ---- JACK's notification thread -----------------------------------------------------
@@ -1154,7 +1150,7 @@ private:
     bool close_left_ = false;  // the last close was left to itself and has not been seen to return
     bool cycles_running_ = false;  // the client is active (run_cycles_locked)
     bool closed_for_good_ = false;
-    NotifyProc notify_;
+    RemovalProc removed_;
     DiagnosticProc diagnostics_;
     std::string client_name_, in_port_request_;  // as the panel asked for them
     std::string in_port_name_, out_port_name_;
@@ -1230,8 +1226,8 @@ public:
         : core_(std::make_shared<JackCore>(std::move(post), server_name, deadlines)) {}
     ~JackService() override { core_->close_for_good(); }
 
-    Status client_create(const std::string& name, NotifyProc notify) override {
-        return core_->client_create(name, std::move(notify));
+    Status client_create(const std::string& name, RemovalProc removed) override {
+        return core_->client_create(name, std::move(removed));
     }
     Status input_port_create(const std::string& name, ReadProc read) override {
         return core_->input_port_create(name, std::move(read));

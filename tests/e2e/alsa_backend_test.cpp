@@ -89,11 +89,9 @@ private:
 class Received {
 public:
     midi::ReadProc proc() {
-        return [this](const midi::PacketList& list) {
+        return [this](std::span<const midi::Packet> packets) {
             std::lock_guard<std::mutex> lock(mutex_);
-            const midi::Packet* p = list.first();
-            for (int32_t i = 0; i < list.numPackets; ++i, p = midi::PacketList::next(p))
-                bytes_.insert(bytes_.end(), p->data, p->data + p->length);
+            for (const midi::Packet& p : packets) bytes_.insert(bytes_.end(), p.data, p.data + p.length);
             threads_.push_back(std::this_thread::get_id());
             cv_.notify_all();
         };
@@ -231,8 +229,8 @@ protected:
 
         service_ = make_alsa_service(queue_.poster());
         ASSERT_EQ(service_->client_create("my_midi_client",
-                                          [this](const midi::Notification& n) {
-                                              notes_.push_back(n);
+                                          [this](midi::EndpointRef removed) {
+                                              removals_.push_back(removed);
                                               note_threads_.push_back(std::this_thread::get_id());
                                           }),
                   0)
@@ -249,19 +247,15 @@ protected:
     }
 
     bool notified_removal_of(midi::EndpointRef ref) const {
-        for (const midi::Notification& n : notes_)
-            if (n.messageID == midi::kObjectRemoved && n.object == ref) return true;
-        return false;
+        return position_of_removal(ref) < removals_.size();
     }
     size_t position_of_removal(midi::EndpointRef ref) const {
-        for (size_t i = 0; i < notes_.size(); ++i)
-            if (notes_[i].messageID == midi::kObjectRemoved && notes_[i].object == ref) return i;
-        return notes_.size();
+        return size_t(std::find(removals_.begin(), removals_.end(), ref) - removals_.begin());
     }
 
     // Declared before the service, so they outlive its input thread.
     MainQueue queue_;
-    std::vector<midi::Notification> notes_;  // main (test) thread only
+    std::vector<midi::EndpointRef> removals_;  // main (test) thread only
     std::vector<std::thread::id> note_threads_;
     Received received_;
     std::unique_ptr<Peer> peer_;
@@ -305,13 +299,8 @@ TEST_F(AlsaBackend, ListsThePeerByItsNameAtTheSameIndexInBothLists) {
 }
 
 TEST_F(AlsaBackend, SysExArrivesWholeAndCompletesTheRequest) {
-    std::atomic<int> completions{0};
     midi::SysexSendRequest request;
     request.destination = dst_;
-    request.completionRefCon = &completions;
-    request.completionProc = [](midi::SysexSendRequest* r) {
-        ++*static_cast<std::atomic<int>*>(r->completionRefCon);
-    };
 
     const std::vector<Bytes> messages = {
         {0xF0, 0x2C, 0x5A, 0x56, 0x01, 0xF7},
@@ -328,7 +317,6 @@ TEST_F(AlsaBackend, SysExArrivesWholeAndCompletesTheRequest) {
         EXPECT_EQ(peer_->receive_sysex(), message);
         EXPECT_TRUE(becomes([&] { return request.complete(); }));
     }
-    EXPECT_EQ(completions.load(), 2);
     EXPECT_EQ(service_->delivery_faults(), 0u);
 
     // A destination that has gone: the send fails, counts, and the request stays open.
@@ -342,7 +330,6 @@ TEST_F(AlsaBackend, SysExArrivesWholeAndCompletesTheRequest) {
     EXPECT_TRUE(becomes([&] { return service_->delivery_faults() == 1 && !service_->last_error().empty(); }))
         << service_->delivery_faults();
     EXPECT_FALSE(request.complete());
-    EXPECT_EQ(completions.load(), 2);
 }
 
 TEST_F(AlsaBackend, BytesFromAConnectedSourceReachTheReadProcedureOnTheInputThread) {
@@ -646,7 +633,7 @@ TEST(AlsaBackendWithoutClient, ListsNothingAndSendsNothing) {
     MainQueue queue;
     auto service = make_alsa_service(queue.poster());
     EXPECT_EQ(service->backend_name(), "ALSA sequencer");
-    EXPECT_NE(service->input_port_create("my_midi_in", [](const midi::PacketList&) {}), 0);
+    EXPECT_NE(service->input_port_create("my_midi_in", [](std::span<const midi::Packet>) {}), 0);
     expect_inert(*service);
 }
 
@@ -654,10 +641,10 @@ TEST(AlsaBackendWithoutClient, MissingSequencerFailsTheClientWithTheReason) {
     if (sequencer_missing_reason().empty()) GTEST_SKIP() << "this machine has an ALSA sequencer";
     MainQueue queue;
     auto service = make_alsa_service(queue.poster());
-    EXPECT_NE(service->client_create("my_midi_client", [](const midi::Notification&) {}), 0);
+    EXPECT_NE(service->client_create("my_midi_client", [](midi::EndpointRef) {}), 0);
     EXPECT_EQ(service->last_error().rfind("cannot open the ALSA sequencer: ", 0), 0u)
         << service->last_error();
-    EXPECT_NE(service->input_port_create("my_midi_in", [](const midi::PacketList&) {}), 0);
+    EXPECT_NE(service->input_port_create("my_midi_in", [](std::span<const midi::Packet>) {}), 0);
     expect_inert(*service);
 }
 

@@ -68,21 +68,17 @@ protected:
     void open_service() {
         service_ = make_jack_service(posted_.poster(), server_->name());
         ASSERT_EQ(service_->client_create("my_midi_client",
-                                          [this](const midi::Notification& n) {
-                                              notes_.push_back(n);
+                                          [this](midi::EndpointRef removed) {
+                                              removals_.push_back(removed);
                                               notify_threads_.insert(std::this_thread::get_id());
                                           }),
                   0)
             << service_->last_error();
         ASSERT_EQ(service_->input_port_create("my_midi_in",
-                                              [this](const midi::PacketList& list) {
+                                              [this](std::span<const midi::Packet> packets) {
                                                   std::lock_guard<std::mutex> lock(rx_mutex_);
                                                   read_threads_.insert(std::this_thread::get_id());
-                                                  const midi::Packet* p = list.first();
-                                                  for (int32_t i = 0; i < list.numPackets; ++i) {
-                                                      rx_.emplace_back(p->data, p->data + p->length);
-                                                      p = midi::PacketList::next(p);
-                                                  }
+                                                  for (const midi::Packet& p : packets) rx_.emplace_back(p.data, p.data + p.length);
                                               }),
                   0)
             << service_->last_error();
@@ -91,16 +87,12 @@ protected:
     // With no server: the client and the port fail, and are kept for later.
     void open_service_expecting_failure() {
         service_ = make_jack_service(posted_.poster(), server_->name());
-        EXPECT_NE(service_->client_create("my_midi_client", [this](const midi::Notification& n) { notes_.push_back(n); }),
+        EXPECT_NE(service_->client_create("my_midi_client", [this](midi::EndpointRef removed) { removals_.push_back(removed); }),
                   0);
         EXPECT_NE(service_->input_port_create("my_midi_in",
-                                              [this](const midi::PacketList& list) {
+                                              [this](std::span<const midi::Packet> packets) {
                                                   std::lock_guard<std::mutex> lock(rx_mutex_);
-                                                  const midi::Packet* p = list.first();
-                                                  for (int32_t i = 0; i < list.numPackets; ++i) {
-                                                      rx_.emplace_back(p->data, p->data + p->length);
-                                                      p = midi::PacketList::next(p);
-                                                  }
+                                                  for (const midi::Packet& p : packets) rx_.emplace_back(p.data, p.data + p.length);
                                               }),
                   0);
     }
@@ -119,9 +111,7 @@ protected:
     }
 
     size_t removals_of(midi::EndpointRef ref) const {
-        return static_cast<size_t>(std::count_if(notes_.begin(), notes_.end(), [&](const auto& n) {
-            return n.messageID == midi::kObjectRemoved && n.object == ref;
-        }));
+        return static_cast<size_t>(std::count(removals_.begin(), removals_.end(), ref));
     }
 
     // A send as the panel makes it: new ticket, hand over, wait for the flag.
@@ -136,7 +126,7 @@ protected:
     // Destroyed in reverse order: the service first, the server last.
     std::unique_ptr<PrivateJackServer> server_;
     PostQueue posted_;
-    std::vector<midi::Notification> notes_;
+    std::vector<midi::EndpointRef> removals_;
     std::set<std::thread::id> notify_threads_;
     std::mutex rx_mutex_;
     std::vector<Bytes> rx_;
@@ -297,7 +287,7 @@ TEST_F(JackBackendTest, ReportsEachEndpointOfAVanishedDeviceRemovedOnce) {
     const midi::EndpointRef dst = service_->destination(0), src = service_->source(0);
     ASSERT_EQ(service_->connect_source(src), 0);
     posted_.run_pending();
-    ASSERT_TRUE(notes_.empty());
+    ASSERT_TRUE(removals_.empty());
 
     unit.reset();
     EXPECT_TRUE(posted_.run_until([&] { return removals_of(src) && removals_of(dst); }, 5000));
@@ -306,7 +296,7 @@ TEST_F(JackBackendTest, ReportsEachEndpointOfAVanishedDeviceRemovedOnce) {
     posted_.run_pending();
     EXPECT_EQ(removals_of(src), 1u);
     EXPECT_EQ(removals_of(dst), 1u);
-    EXPECT_EQ(notes_.size(), 2u);
+    EXPECT_EQ(removals_.size(), 2u);
     EXPECT_EQ(notify_threads_, std::set<std::thread::id>{std::this_thread::get_id()});
 
     // The unit comes back under the same port names: the same refs. A new device gets
@@ -328,7 +318,7 @@ TEST_F(JackBackendTest, ReportsEachEndpointOfAVanishedDeviceRemovedOnce) {
 TEST_F(JackBackendTest, ARemovalOnItsWayEndsTheConnectionBeforeItNotOneMadeSince) {
     for (const bool connect_again : {false, true}) {
         SCOPED_TRACE(connect_again ? "connected again once back" : "connected before it left");
-        notes_.clear();
+        removals_.clear();
         service_.reset();
         auto unit = std::make_unique<JackMidiPeer>(server_->name());
         open_service();
@@ -367,7 +357,7 @@ TEST_F(JackBackendTest, SaysWhetherTheServerMayLoseMessagesUnderLoad) {
     PrivateJackServer realtime(64, 48000, true, true);
     JackMidiPeer peer(realtime.name());
     service_ = make_jack_service(posted_.poster(), realtime.name());
-    ASSERT_EQ(service_->client_create("my_midi_client", [](const midi::Notification&) {}), 0) << service_->last_error();
+    ASSERT_EQ(service_->client_create("my_midi_client", [](midi::EndpointRef) {}), 0) << service_->last_error();
     EXPECT_EQ(service_->may_lose_messages_under_load(), jack_is_realtime(peer.client()) == 0);
     service_.reset();
 }
@@ -397,7 +387,7 @@ TEST_F(JackBackendTest, ServerShutdownRemovesEveryEndpointAndLeavesNothingListed
     // share when the process opens a new client.
     unit.close();
     other.close();
-    EXPECT_EQ(notes_.size(), 4u);
+    EXPECT_EQ(removals_.size(), 4u);
     EXPECT_EQ(service_->number_of_destinations(), 0u);
     EXPECT_EQ(service_->number_of_sources(), 0u);
     EXPECT_EQ(service_->destination(0), 0u);
@@ -691,11 +681,11 @@ TEST(JackBackendWithoutServer, FailsCleanlyAndListsNothing) {
     midi::SysexSendRequest request;
     auto service =
         make_jack_service(posted.poster(), "zelvar-test-absent-" + std::to_string(getpid()));
-    EXPECT_NE(service->client_create("my_midi_client", [](const midi::Notification&) {}), 0);
+    EXPECT_NE(service->client_create("my_midi_client", [](midi::EndpointRef) {}), 0);
     const std::string why = service->last_error();
     EXPECT_NE(why.find("cannot connect to JACK server"), std::string::npos) << why;
 
-    EXPECT_NE(service->input_port_create("my_midi_in", [](const midi::PacketList&) {}), 0);
+    EXPECT_NE(service->input_port_create("my_midi_in", [](std::span<const midi::Packet>) {}), 0);
     EXPECT_EQ(service->number_of_destinations(), 0u);
     EXPECT_EQ(service->number_of_sources(), 0u);
     EXPECT_EQ(service->destination(0), 0u);

@@ -106,18 +106,16 @@ TEST(StuckJackServer, TheBackEndGivesUpOnAnOpenThatDoesNotReturnAndTakesUpTheLat
     PostQueue posted;
     StoppedServer stopped(server);
     auto service = make_jack_service(posted.poster(), server.name(), midi::CallDeadlines{500ms, 500ms});
-    EXPECT_NE(service->client_create("my_midi_client", [](const midi::Notification&) {}), 0);
+    EXPECT_NE(service->client_create("my_midi_client", [](midi::EndpointRef) {}), 0);
     EXPECT_EQ(service->status_text(), kNoAnswer);
     EXPECT_NE(service->last_error().find("jack_client_open has not returned after 500 ms"), std::string::npos)
         << service->last_error();
     std::mutex rx_mutex;
     std::vector<std::vector<uint8_t>> rx;
     EXPECT_NE(service->input_port_create("my_midi_in",
-                                         [&](const midi::PacketList& list) {
+                                         [&](std::span<const midi::Packet> packets) {
                                              std::lock_guard<std::mutex> lock(rx_mutex);
-                                             const midi::Packet* p = list.first();
-                                             for (int32_t i = 0; i < list.numPackets; ++i, p = list.next(p))
-                                                 rx.emplace_back(p->data, p->data + p->length);
+                                             for (const midi::Packet& p : packets) rx.emplace_back(p.data, p.data + p.length);
                                          }),
               0);
     // Counting the devices meanwhile only looks whether the open has returned.
@@ -153,8 +151,8 @@ TEST(StuckJackServer, DestroyingTheBackEndDoesNotWaitForAStopThatDoesNotReturn) 
     auto service = make_jack_service(posted.poster(), server.name(), midi::CallDeadlines{3s, 500ms});
     std::vector<std::string> said;
     service->set_diagnostics([&](const std::string& line) { said.push_back(line); });
-    ASSERT_EQ(service->client_create("my_midi_client", [](const midi::Notification&) {}), 0) << service->last_error();
-    ASSERT_EQ(service->input_port_create("my_midi_in", [](const midi::PacketList&) {}), 0) << service->last_error();
+    ASSERT_EQ(service->client_create("my_midi_client", [](midi::EndpointRef) {}), 0) << service->last_error();
+    ASSERT_EQ(service->input_port_create("my_midi_in", [](std::span<const midi::Packet>) {}), 0) << service->last_error();
     // Talking to a unit, the client runs its cycles: stopping them is the call that waits.
     ASSERT_EQ(service->number_of_sources(), 1u);
     ASSERT_EQ(service->connect_source(service->source(0)), 0) << service->last_error();
@@ -179,8 +177,8 @@ TEST(StuckJackServer, AConnectionWhoseCyclesDoNotStartFailsSayingWhyAndWorksOnce
     JackMidiPeer unit(server.name());
     PostQueue posted;
     auto service = make_jack_service(posted.poster(), server.name(), midi::CallDeadlines{3s, 500ms});
-    ASSERT_EQ(service->client_create("my_midi_client", [](const midi::Notification&) {}), 0) << service->last_error();
-    ASSERT_EQ(service->input_port_create("my_midi_in", [](const midi::PacketList&) {}), 0) << service->last_error();
+    ASSERT_EQ(service->client_create("my_midi_client", [](midi::EndpointRef) {}), 0) << service->last_error();
+    ASSERT_EQ(service->input_port_create("my_midi_in", [](std::span<const midi::Packet>) {}), 0) << service->last_error();
     ASSERT_EQ(service->number_of_sources(), 1u);
     const midi::EndpointRef src = service->source(0);
     {

@@ -3,6 +3,7 @@
 // procedure and the removal notice get, in the set-ups a Linux desktop has.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -69,7 +70,7 @@ struct World {
 
     std::mutex mutex;
     std::deque<std::function<void()>> posted;  // the main thread's queue
-    std::vector<midi::Notification> notes;     // test thread only
+    std::vector<midi::EndpointRef> removals;   // test thread only
     Bytes heard;                               // guarded by mutex
 
     std::unique_ptr<midi::Service> service;
@@ -86,22 +87,15 @@ struct World {
                 posted.push_back(std::move(work));
             },
             alsa);
-        ASSERT_EQ(service->client_create("my_midi_client", [this](const midi::Notification& n) { notes.push_back(n); }),
+        ASSERT_EQ(service->client_create("my_midi_client", [this](midi::EndpointRef ref) { removals.push_back(ref); }),
                   0);
         ASSERT_EQ(service->input_port_create("my_midi_in",
-                                             [this](const midi::PacketList& list) {
+                                             [this](std::span<const midi::Packet> packets) {
                                                  std::lock_guard<std::mutex> lock(mutex);
-                                                 const midi::Packet* p = list.first();
-                                                 for (int32_t i = 0; i < list.numPackets;
-                                                      ++i, p = midi::PacketList::next(p))
-                                                     heard.insert(heard.end(), p->data, p->data + p->length);
+                                                 for (const midi::Packet& p : packets)
+                                                     heard.insert(heard.end(), p.data, p.data + p.length);
                                              }),
                   0);
-        request.completionRefCon = this;
-        request.completionProc = [](midi::SysexSendRequest* r) {
-            auto* w = static_cast<World*>(r->completionRefCon);
-            w->completed_at = w->alsa->now_us();
-        };
     }
 
     // As the panel picks the unit: the list, then its source and destination by index.
@@ -126,8 +120,14 @@ struct World {
         completed_at = -1;
         sent_at = alsa->now_us();
         EXPECT_EQ(service->send_sysex(&request), 0) << service->last_error();
+        // The model's clock stands still once the sender is idle: read when the completion is
+        // seen, it tells when the message was through.
         if (completes)
-            eventually([&] { return request.complete(); });
+            eventually([&] {
+                if (!request.complete()) return false;
+                completed_at = alsa->now_us();
+                return true;
+            });
         else
             eventually([&] { return service->delivery_faults() > faults; });
         return request.complete();
@@ -150,9 +150,7 @@ struct World {
         });
     }
     bool removed(midi::EndpointRef ref) const {
-        for (const midi::Notification& n : notes)
-            if (n.messageID == midi::kObjectRemoved && n.object == ref) return true;
-        return false;
+        return std::find(removals.begin(), removals.end(), ref) != removals.end();
     }
     Bytes heard_bytes() {
         std::lock_guard<std::mutex> lock(mutex);
@@ -563,7 +561,7 @@ TEST(AlsaBackend, AnOpeningOfTheSequencerThatDoesNotReturnIsLeftBehind) {
     const int before = midi::calls_on_their_way();
     alsa->hold_seq_open(true);
     auto service = make_alsa_service([](std::function<void()>) {}, alsa);
-    EXPECT_NE(service->client_create("my_midi_client", [](const midi::Notification&) {}), 0);
+    EXPECT_NE(service->client_create("my_midi_client", [](midi::EndpointRef) {}), 0);
     EXPECT_NE(service->last_error().find("snd_seq_open has not returned"), std::string::npos)
         << service->last_error();
     EXPECT_EQ(service->number_of_destinations(), 0u);
