@@ -198,7 +198,7 @@ bool UpdateSequence::load_image(QString* refusal) {
     return true;
 }
 
-StartCheck UpdateSequence::check_start(const UnitIdentity& unit) {
+StartCheck UpdateSequence::check_start(const protocol::Identity& unit) {
     StartCheck c;
     if (running() || !load_image(&c.refusal)) return c;
     c.sha256 = QString::fromStdString(image_sha256_);
@@ -224,7 +224,7 @@ void UpdateSequence::unverified_declined() {
                                "Nothing was sent."));
 }
 
-void UpdateSequence::start(const UnitIdentity& unit, bool unverified_allowed) {
+void UpdateSequence::start(const protocol::Identity& unit, bool unverified_allowed) {
     if (running()) return;
     // The image, read once and checked before anything is sent.
     if (!load_image()) return;
@@ -307,7 +307,9 @@ bool UpdateSequence::unit_without_firmware_identified() {
     return true;
 }
 
-bool UpdateSequence::identity_taken(int32_t serial, int32_t firmware, uint8_t opcode) {
+bool UpdateSequence::identity_taken(const protocol::Identity& identity) {
+    const int32_t serial = identity.serial;
+    const int32_t firmware = identity.firmware;
     const UpdateStep now = step();
     if (now != UpdateStep::kWaitingForRestartedUnit && now != UpdateStep::kCheckingFirmware) return false;
     // Only the unit the update started with: another device that answers (one that came
@@ -317,7 +319,7 @@ bool UpdateSequence::identity_taken(int32_t serial, int32_t firmware, uint8_t op
                                         serial, unit_serial_));
         return true;
     }
-    const bool current = opcode == protocol::kIdentityCurrentFirmware && firmware == protocol::kCarriedFirmware;
+    const bool current = identity.current();
     if (now == UpdateStep::kWaitingForRestartedUnit) {
         if (!current) {
             // The usual handling; the wait goes on, and its time-out says what the unit
@@ -338,7 +340,7 @@ bool UpdateSequence::identity_taken(int32_t serial, int32_t firmware, uint8_t op
         return false;  // the usual handling: full operation
     }
     // After the image: the unit says which firmware it has now.
-    emit unit_identified(serial, firmware, opcode);
+    emit unit_identified(identity);
     if (current) {
         show_progress(UpdatePhase::kDone);
         show_status(QStringLiteral("Firmware update done"));

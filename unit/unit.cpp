@@ -120,11 +120,9 @@ Unit::Unit(Platform platform, QObject* parent)
     firmware::UpdateSequence* update = update_.get();
     connect(update, &firmware::UpdateSequence::log_line, this, &Unit::log_line);
     connect(update, &firmware::UpdateSequence::unit_identified, this,
-            [this](int32_t serial, int32_t firmware, uint8_t opcode) {
-                identity_ = protocol::Identity{opcode, serial, firmware};
-            });
+            [this](const protocol::Identity& identity) { identity_ = identity; });
     connect(update, &firmware::UpdateSequence::first_tab_requested, this, [this] {
-        set_tabs(Tabs::settings, kSettingsTab);
+        set_tabs(Tabs::settings, Tab::video);
         clear_setup();
     });
 }
@@ -290,10 +288,10 @@ void Unit::report_lost_messages(uint64_t count) {
 
 namespace {
 
-firmware::UnitIdentity update_identity(const std::optional<protocol::Identity>& identity) {
-    firmware::UnitIdentity unit;
-    if (identity) unit = {identity->serial, identity->firmware, identity->opcode};
-    return unit;
+// The unit the update is for, as its last identity reply described it: with none, a unit
+// of no serial number and no firmware.
+protocol::Identity update_identity(const std::optional<protocol::Identity>& identity) {
+    return identity.value_or(protocol::Identity{0, 0, 0});
 }
 
 }  // namespace
@@ -304,15 +302,15 @@ void Unit::start_update(bool unverified_allowed) { update_->start(update_identit
 
 // --- tabs
 
-bool Unit::tab_may_be_selected(int index) const {
-    return index == kFirmwareTab ? tabs_ == Tabs::firmware_only : tabs_ == Tabs::settings;
+bool Unit::tab_may_be_selected(Tab tab) const {
+    return tab == Tab::firmware ? tabs_ == Tabs::firmware_only : tabs_ == Tabs::settings;
 }
 
-void Unit::tab_shown(int index) {
-    if (index == kSettingsTab && setup().profile) outbox_.ask_for_status();
+void Unit::tab_shown(Tab tab) {
+    if (tab == Tab::video && setup().profile) outbox_.ask_for_status();
 }
 
-void Unit::set_tabs(Tabs tabs, int tab) {
+void Unit::set_tabs(Tabs tabs, Tab tab) {
     tabs_ = tabs;
     emit tabs_changed(tab);
 }
@@ -357,22 +355,22 @@ void Unit::short_reply_ignored(const protocol::ShortReply& reply) {
 void Unit::identity_reply(const protocol::Identity& identity) {
     // A firmware update that waits for its unit takes the reply first: another device's
     // answer changes nothing, and after the image the answer ends the update.
-    if (update_->identity_taken(identity.serial, identity.firmware, identity.opcode)) return;
+    if (update_->identity_taken(identity)) return;
     identity_ = identity;
     set_connection(Connection::identified);
     emit log_line(QString::asprintf("zelvar HD #%04d connected", identity.serial));
     // A unit without firmware: a firmware update that waits for exactly this unit goes
     // on from here.
     if (identity.no_firmware()) {
-        if (!update_->unit_without_firmware_identified()) set_tabs(Tabs::firmware_only, kFirmwareTab);
+        if (!update_->unit_without_firmware_identified()) set_tabs(Tabs::firmware_only, Tab::firmware);
         return;
     }
     if (!identity.current()) {
-        set_tabs(Tabs::firmware_only, kFirmwareTab);
+        set_tabs(Tabs::firmware_only, Tab::firmware);
         return;
     }
     // Full operation: the settings tab, the time code source and the read-out.
-    set_tabs(Tabs::settings, kSettingsTab);
+    set_tabs(Tabs::settings, Tab::video);
     timecode_->current_unit_connected();
     stop_read_out();
     read_out_timer_ = timers_->schedule(0.01, true, [this] { read_out_tick(); });

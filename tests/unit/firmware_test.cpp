@@ -18,6 +18,7 @@
 #include "tests/unit/panel_fixture.h"
 
 using firmware::ImageCheck;
+using firmware::UpdateStep;
 using zelvar_test::make_test_image;
 
 namespace {
@@ -166,12 +167,12 @@ protected:
         connect_loader_unit();
         click_update();
         timers->advance(0.2 + 5.6);
-        ASSERT_EQ(update_step(), 6);
-        while (update_step() == 6) timers->advance(0.001);
-        ASSERT_EQ(update_step(), 7);
+        ASSERT_EQ(update_step(), UpdateStep::kWriting);
+        while (update_step() == UpdateStep::kWriting) timers->advance(0.001);
+        ASSERT_EQ(update_step(), UpdateStep::kFinalPause);
         fake->sent.clear();
         timers->advance(3.0);
-        ASSERT_EQ(update_step(), 8);
+        ASSERT_EQ(update_step(), UpdateStep::kCheckingFirmware);
         ASSERT_EQ(fake->sent, std::vector<Bytes>{kIdentityRequest});
     }
     // From the click to state 51, the way a unit that acknowledges goes: it restarts and
@@ -184,7 +185,7 @@ protected:
         timers->advance(5.7);                   // ... the link is taken up again
         identify(712, 0x02, kNoFirmware);
         timers->advance(0.1);
-        ASSERT_EQ(update_step(), 51);
+        ASSERT_EQ(update_step(), UpdateStep::kErasingCodeFlash);
     }
     // The unit acknowledges, restarts and is not on the MIDI set-up for now.
     void restart_and_stay_away() {
@@ -196,7 +197,7 @@ protected:
     }
     QString status() const { return z->ui.update_text_01->text(); }
     // The update's step, by its number.
-    int update_step() const { return int(z->unit().firmware_update().step()); }
+    firmware::UpdateStep update_step() const { return z->unit().firmware_update().step(); }
     // Timers running besides the system clock's.
     int update_timers() const { return timers->running() - int(z->unit().time_code().system_time_timer() && z->unit().time_code().system_time_timer()->is_valid()); }
     // Enabled by the sequence (the firmware tab itself may be gated off).
@@ -216,12 +217,12 @@ TEST_F(FirmwareUpdate, AnAcknowledgedUpdateRunsThroughEveryStep) {
     EXPECT_FALSE(z->ui.update_button->isEnabled());
     EXPECT_FALSE(z->ui.device_select->isEnabled());
     receive(kAcknowledgement);
-    EXPECT_EQ(update_step(), 2);
+    EXPECT_EQ(update_step(), UpdateStep::kAcknowledged);
 
     // Firmware-ID erase: 0.2 s after the click, then the bar climbs by 2 a tick.
     timers->advance(0.2);
     EXPECT_EQ(status(), "Erasing firmware ID");
-    EXPECT_EQ(update_step(), 21);
+    EXPECT_EQ(update_step(), UpdateStep::kErasingFirmwareId);
     timers->advance(0.1);
     EXPECT_EQ(z->ui.update_bar->value(), 2);
     fake->remove(fake->devices[0].source);  // the unit restarts
@@ -231,9 +232,9 @@ TEST_F(FirmwareUpdate, AnAcknowledgedUpdateRunsThroughEveryStep) {
     // What a screen reader reads as the bar's value.
     EXPECT_EQ(QAccessible::queryAccessibleInterface(z->ui.update_bar)->text(QAccessible::Value),
               "Erasing firmware ID: 30%");
-    EXPECT_EQ(update_step(), 21);
+    EXPECT_EQ(update_step(), UpdateStep::kErasingFirmwareId);
     timers->advance(0.1);  // tick 56
-    EXPECT_EQ(update_step(), 3);
+    EXPECT_EQ(update_step(), UpdateStep::kWaitingForRestartedUnit);
     fake->sent.clear();
     timers->advance(0.1);  // tick 57: the link is taken up again
     EXPECT_EQ(fake->sent, std::vector<Bytes>{kIdentityRequest});
@@ -242,7 +243,7 @@ TEST_F(FirmwareUpdate, AnAcknowledgedUpdateRunsThroughEveryStep) {
 
     // The unit answers without firmware: the header frame 0.1 s later.
     identify(712, 0x02, kNoFirmware);
-    EXPECT_EQ(update_step(), 5);
+    EXPECT_EQ(update_step(), UpdateStep::kUnitWithoutFirmware);
     EXPECT_EQ(z->ui.status_text_2->text(), "Serial: 0712 Firmware: deleted\n");
     EXPECT_EQ(z->ui.my_tab_view->currentIndex(), 3);
     fake->sent.clear();
@@ -288,7 +289,7 @@ TEST_F(FirmwareUpdate, AnAcknowledgedUpdateRunsThroughEveryStep) {
     EXPECT_EQ(status(), "Firmware update done");
     EXPECT_EQ(z->ui.update_bar->value(), 100);
     EXPECT_EQ(log_count("zelvar HD #0712 updated to firmware 3.01"), 1);
-    EXPECT_EQ(update_step(), 0);
+    EXPECT_EQ(update_step(), UpdateStep::kIdle);
     EXPECT_EQ(z->ui.my_tab_view->currentIndex(), 0);
     EXPECT_TRUE(controls_enabled());
     EXPECT_EQ(fake->sent, std::vector<Bytes>({hex("F0 2C 5A 56 5E F7"), hex("F0 2C 5A 56 60 00 F7"), kIdentityRequest}));
@@ -310,14 +311,14 @@ TEST_F(FirmwareUpdate, ABootLoaderThatDoesNotAcknowledgeHasItsCodeFlashErasedAtO
     click_update();
     timers->advance(0.2);
     EXPECT_EQ(status(), "Erasing code flash");
-    EXPECT_EQ(update_step(), 51);
+    EXPECT_EQ(update_step(), UpdateStep::kErasingCodeFlash);
     ASSERT_EQ(fake->sent.size(), 2u);
     EXPECT_EQ(fake->sent[1].size(), 35u);
     // No firmware-ID erase, no reconnection.
     timers->advance(5.6);
-    EXPECT_EQ(update_step(), 6);
+    EXPECT_EQ(update_step(), UpdateStep::kWriting);
     timers->advance(0.01);
-    EXPECT_EQ(update_step(), 7);
+    EXPECT_EQ(update_step(), UpdateStep::kFinalPause);
     ASSERT_EQ(fake->sent.size(), 5u);  // request, header, three lines
     EXPECT_EQ(fake->sent.back().size(), 1004u);
     for (const Bytes& m : fake->sent) EXPECT_NE(m, kIdentityRequest);
@@ -328,9 +329,9 @@ TEST_F(FirmwareUpdate, ProgressOfTwoHundredOneLines) {
     connect_loader_unit();
     click_update();
     timers->advance(0.2 + 5.6);
-    ASSERT_EQ(update_step(), 6);
+    ASSERT_EQ(update_step(), UpdateStep::kWriting);
     std::vector<int> bar;
-    while (update_step() == 6) {
+    while (update_step() == UpdateStep::kWriting) {
         timers->advance(0.001);
         bar.push_back(z->ui.update_bar->value());
     }
@@ -348,10 +349,10 @@ TEST_F(FirmwareUpdate, ALateAcknowledgementRestartsNothing) {
     connect_loader_unit();
     click_update();
     timers->advance(0.25);
-    ASSERT_EQ(update_step(), 51);
+    ASSERT_EQ(update_step(), UpdateStep::kErasingCodeFlash);
     const int running = update_timers();
     receive(kAcknowledgement);
-    EXPECT_EQ(update_step(), 51);
+    EXPECT_EQ(update_step(), UpdateStep::kErasingCodeFlash);
     EXPECT_EQ(update_timers(), running);
     EXPECT_EQ(log_count("late update acknowledgement from zelvar HD: ignored"), 1);
     // And one while no update runs.
@@ -359,7 +360,7 @@ TEST_F(FirmwareUpdate, ALateAcknowledgementRestartsNothing) {
     PanelTest::SetUp();
     connect_unit();
     receive(kAcknowledgement);
-    EXPECT_EQ(update_step(), 0);
+    EXPECT_EQ(update_step(), UpdateStep::kIdle);
     EXPECT_EQ(log_count("update acknowledgement from zelvar HD while no update runs: ignored"), 1);
 }
 
@@ -392,7 +393,7 @@ TEST_F(FirmwareUpdate, BadImagesAndNoUnitSendNothing) {
         EXPECT_TRUE(status().contains(QString::fromStdString(image_path))) << c.name;
         EXPECT_EQ(log_messages().back(), status()) << c.name;
         EXPECT_TRUE(fake->sent.empty()) << c.name;
-        EXPECT_EQ(update_step(), 0) << c.name;
+        EXPECT_EQ(update_step(), UpdateStep::kIdle) << c.name;
         // The controls come back; the button waits for an image where none is found.
         EXPECT_TRUE(z->ui.device_select->isEnabled()) << c.name;
         EXPECT_EQ(!z->ui.update_button->testAttribute(Qt::WA_ForceDisabled), !c.image.empty()) << c.name;
@@ -406,7 +407,7 @@ TEST_F(FirmwareUpdate, BadImagesAndNoUnitSendNothing) {
     click_update();
     EXPECT_TRUE(status().startsWith("No unit connected, nothing was sent.")) << status().toStdString();
     EXPECT_TRUE(fake->sent.empty());
-    EXPECT_EQ(update_step(), 0);
+    EXPECT_EQ(update_step(), UpdateStep::kIdle);
 }
 
 TEST_F(FirmwareUpdate, ARestartedUnitThatKeepsItsFirmwareTimesOut) {
@@ -414,14 +415,14 @@ TEST_F(FirmwareUpdate, ARestartedUnitThatKeepsItsFirmwareTimesOut) {
     click_update();
     receive(kAcknowledgement);
     timers->advance(0.2 + 5.7);
-    ASSERT_EQ(update_step(), 3);
+    ASSERT_EQ(update_step(), UpdateStep::kWaitingForRestartedUnit);
     identify(712, 0x0A, "0300");
-    EXPECT_EQ(update_step(), 3);  // handled as for any unit; the sequence waits on
+    EXPECT_EQ(update_step(), UpdateStep::kWaitingForRestartedUnit);  // handled as for any unit; the sequence waits on
     timers->advance(14.9);
-    EXPECT_EQ(update_step(), 3);
+    EXPECT_EQ(update_step(), UpdateStep::kWaitingForRestartedUnit);
     EXPECT_FALSE(controls_enabled());
     timers->advance(0.1);
-    EXPECT_EQ(update_step(), 0);
+    EXPECT_EQ(update_step(), UpdateStep::kIdle);
     EXPECT_TRUE(controls_enabled());
     EXPECT_TRUE(status().startsWith("Update stopped: zelvar HD answered with firmware 0300 instead of restarting "
                                     "without firmware."))
@@ -433,13 +434,13 @@ TEST_F(FirmwareUpdate, AUnitThatDoesNotComeBackIsLookedForUntilTheTimeOut) {
     connect_old_unit();
     restart_and_stay_away();
     timers->advance(5.7);
-    ASSERT_EQ(update_step(), 3);
+    ASSERT_EQ(update_step(), UpdateStep::kWaitingForRestartedUnit);
     fake->sent.clear();
     timers->advance(14.9);
     EXPECT_TRUE(fake->sent.empty());
-    EXPECT_EQ(update_step(), 3);
+    EXPECT_EQ(update_step(), UpdateStep::kWaitingForRestartedUnit);
     timers->advance(0.1);
-    EXPECT_EQ(update_step(), 0);
+    EXPECT_EQ(update_step(), UpdateStep::kIdle);
     EXPECT_TRUE(status().startsWith("Update stopped: zelvar HD did not come back on the MIDI set-up"))
         << status().toStdString();
     EXPECT_TRUE(controls_enabled());
@@ -454,7 +455,7 @@ TEST_F(FirmwareUpdate, AUnitThatComesBackLateWithinTheTimeOutIsTakenUp) {
     timers->advance(1.0);
     EXPECT_EQ(fake->sent, std::vector<Bytes>{kIdentityRequest});
     identify(712, 0x02, kNoFirmware);
-    EXPECT_EQ(update_step(), 5);
+    EXPECT_EQ(update_step(), UpdateStep::kUnitWithoutFirmware);
 }
 
 TEST_F(FirmwareUpdate, LosingTheUnitWhileWritingStopsAtOnce) {
@@ -462,10 +463,10 @@ TEST_F(FirmwareUpdate, LosingTheUnitWhileWritingStopsAtOnce) {
     connect_old_unit();
     run_to_code_flash_erase();
     timers->advance(5.6 + 0.005);
-    ASSERT_EQ(update_step(), 6);
+    ASSERT_EQ(update_step(), UpdateStep::kWriting);
     const size_t sent = fake->sent.size();
     fake->remove(fake->devices[0].source);
-    EXPECT_EQ(update_step(), 0);
+    EXPECT_EQ(update_step(), UpdateStep::kIdle);
     EXPECT_TRUE(controls_enabled());
     EXPECT_EQ(status(), "Update stopped: zelvar HD left the MIDI set-up while line 7 of 21 was being written. "
                         "Pick the unit in the device list and click Update firmware to try again.");
@@ -479,16 +480,16 @@ TEST_F(FirmwareUpdate, AFrameThatDoesNotGoStopsTheWriting) {
     connect_old_unit();
     run_to_code_flash_erase();
     timers->advance(5.6 + 0.003);
-    ASSERT_EQ(update_step(), 6);
+    ASSERT_EQ(update_step(), UpdateStep::kWriting);
     fake->completion = FakeMidi::Completion::Never;
     const size_t sent = fake->sent.size();
     // The frame of line 5 goes at the next tick and stays on its way until its deadline,
     // 100 ms later: the ticks meanwhile send nothing.
     let_time_pass_ms(100);
-    EXPECT_EQ(update_step(), 6);
+    EXPECT_EQ(update_step(), UpdateStep::kWriting);
     let_time_pass_ms(1);
     EXPECT_EQ(fake->sent.size(), sent + 1);
-    EXPECT_EQ(update_step(), 0);
+    EXPECT_EQ(update_step(), UpdateStep::kIdle);
     EXPECT_EQ(z->unit().firmware_update().lines_done(), 4u);  // the frame of line 5 is not counted
     EXPECT_TRUE(status().startsWith("Update stopped: line 5 of 21 did not reach zelvar HD.")) << status().toStdString();
     EXPECT_TRUE(controls_enabled());
@@ -507,7 +508,7 @@ TEST_F(FirmwareUpdate, ExactlyOneUpdateTimerAtEveryStep) {
     receive(kAcknowledgement);
     for (int i = 0; i < 80; ++i) {
         timers->advance(0.1);
-        EXPECT_EQ(update_timers(), 1) << "state " << update_step();
+        EXPECT_EQ(update_timers(), 1) << "step " << int(update_step());
     }
 }
 
@@ -525,7 +526,7 @@ TEST_F(FirmwareUpdate, ClosingTheWindowDuringAnUpdateAsksFirst) {
     click_update();
     answer("Keep updating");
     EXPECT_FALSE(z->close());
-    EXPECT_EQ(update_step(), 1);
+    EXPECT_EQ(update_step(), UpdateStep::kRequestSent);
     answer("Close and stop the update");
     EXPECT_TRUE(z->close());
 }
@@ -559,7 +560,7 @@ TEST_F(FirmwareUpdate, WhatTheUnitSaysAfterTheImageDecidesTheOutcome) {
         write_image_into_loader();
         c.answer();
         EXPECT_EQ(status(), c.status);
-        EXPECT_EQ(update_step(), 0);
+        EXPECT_EQ(update_step(), UpdateStep::kIdle);
         EXPECT_TRUE(controls_enabled());
         EXPECT_EQ(log_count("zelvar HD #0712 updated to firmware 3.01"), c.log.contains("updated") ? 1 : 0);
         if (!c.log.isEmpty()) {
@@ -578,7 +579,7 @@ TEST_F(FirmwareUpdate, AUnitThatLeavesAfterTheImageIsFollowedUntilItAnswers) {
     write_image_into_loader();
     fake->remove(fake->devices[0].source);  // restarts with its new firmware
     fake->connect_result = -1;              // and is not back for a while
-    EXPECT_EQ(update_step(), 8);
+    EXPECT_EQ(update_step(), UpdateStep::kCheckingFirmware);
     EXPECT_EQ(status(), "Image written: zelvar HD #0712 left the MIDI set-up; looking for it");
     timers->advance(2.0);
     EXPECT_FALSE(z->unit().link().connected());
@@ -596,7 +597,7 @@ TEST_F(FirmwareUpdate, AUnitWithFirmwareThatDoesNotAcknowledgeIsNotWritten) {
     connect_old_unit();
     click_update();
     timers->advance(0.2);
-    EXPECT_EQ(update_step(), 0);
+    EXPECT_EQ(update_step(), UpdateStep::kIdle);
     EXPECT_EQ(fake->sent, std::vector<Bytes>{kUpdateRequest});  // no header frame
     EXPECT_EQ(status(), "Update stopped: zelvar HD did not answer the update request. Pick the unit in the device "
                         "list and click Update firmware to try again.");
@@ -609,9 +610,9 @@ TEST_F(FirmwareUpdate, AUnitBackWithTheNewFirmwareEndsTheWaitAtOnce) {
     click_update();
     receive(kAcknowledgement);
     timers->advance(0.2 + 5.7);
-    ASSERT_EQ(update_step(), 3);
+    ASSERT_EQ(update_step(), UpdateStep::kWaitingForRestartedUnit);
     identify(712, 0x0A, "0301");
-    EXPECT_EQ(update_step(), 0);
+    EXPECT_EQ(update_step(), UpdateStep::kIdle);
     EXPECT_FALSE(z->unit().firmware_update().timer_running());  // full operation runs, no update
     EXPECT_TRUE(controls_enabled());
     EXPECT_EQ(z->ui.my_tab_view->currentIndex(), 0);
@@ -627,21 +628,21 @@ TEST_F(FirmwareUpdate, TheRestartedUnitIsFoundByItsPortAndSerialNumber) {
     // While the unit restarts another device comes up where the unit was listed.
     fake->devices.insert(fake->devices.begin(), {"Synth", 1500, 2500, "Synth:midi"});
     timers->advance(5.7);
-    ASSERT_EQ(update_step(), 3);
+    ASSERT_EQ(update_step(), UpdateStep::kWaitingForRestartedUnit);
     EXPECT_EQ(fake->connected.back(), fake->devices[1].source);
     EXPECT_EQ(fake->sent_to.back(), fake->devices[1].destination);
     // An identity from another serial number changes nothing.
     const QString status_line = z->ui.status_text_1->text();
     identify(9999, 0x02, kNoFirmware);
-    EXPECT_EQ(update_step(), 3);
+    EXPECT_EQ(update_step(), UpdateStep::kWaitingForRestartedUnit);
     EXPECT_EQ(z->ui.status_text_1->text(), status_line);
     EXPECT_EQ(log_count("identity of #9999 ignored: the firmware update waits for zelvar HD #0712"), 1);
     // The unit's own answer goes on, and every frame goes to the unit.
     identify(712, 0x02, kNoFirmware);
-    EXPECT_EQ(update_step(), 5);
+    EXPECT_EQ(update_step(), UpdateStep::kUnitWithoutFirmware);
     fake->sent_to.clear();
     timers->advance(0.1 + 5.6 + 0.003);
-    ASSERT_EQ(update_step(), 7);
+    ASSERT_EQ(update_step(), UpdateStep::kFinalPause);
     EXPECT_EQ(fake->sent_to, std::vector<midi::EndpointRef>(4, fake->devices[1].destination));
 }
 
@@ -671,12 +672,12 @@ TEST_F(FirmwareUpdate, AnInterruptedWritingStartsAgainFromTheHeader) {
     write_with_fault_after(5);
     EXPECT_EQ(log_count("Writing interrupted by the MIDI system: starting again, attempt 2 of 3"), 1);
     EXPECT_EQ(headers_sent(), 2);
-    EXPECT_EQ(update_step(), 51);
+    EXPECT_EQ(update_step(), UpdateStep::kErasingCodeFlash);
     EXPECT_EQ(status(), "Erasing code flash");
     EXPECT_EQ(std::count(fake->sent.begin(), fake->sent.end(), kUpdateRequest), 2);
     fake->sent.clear();
     timers->advance(5.6 + 0.020);
-    EXPECT_EQ(update_step(), 7);
+    EXPECT_EQ(update_step(), UpdateStep::kFinalPause);
     ASSERT_EQ(fake->sent.size(), 20u);  // every line once
     EXPECT_EQ(Bytes(fake->sent.front().begin(), fake->sent.front().begin() + 3), hex("F0 2C 7F"));
     timers->advance(3.0);
@@ -694,11 +695,11 @@ TEST_F(FirmwareUpdate, AnInterruptedWritingStartsAgainFromTheHeader) {
     write_with_fault_after(3);
     write_with_fault_after(12);
     timers->advance(5.6 + 0.020);
-    ASSERT_EQ(update_step(), 7);
+    ASSERT_EQ(update_step(), UpdateStep::kFinalPause);
     fake->delivery_fault_count++;
     timers->advance(3.0);
     EXPECT_EQ(headers_sent(), 3);
-    EXPECT_EQ(update_step(), 0);
+    EXPECT_EQ(update_step(), UpdateStep::kIdle);
     EXPECT_EQ(status(), "Update stopped: the MIDI system interrupted the writing 3 times, so the image may not have "
                         "reached zelvar HD whole. Pick the unit in the device list and click Update firmware to try "
                         "again.");

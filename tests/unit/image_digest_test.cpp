@@ -128,7 +128,7 @@ TEST(ImageDigest, EachImageUnderEachDigestSourceIsRefusedAskedOrWritten) {
 
                 const Outcome expected =
                     source == none ? im.without_digest : makers ? im.with_makers_digest : refused;
-                const firmware::UnitIdentity loader{712, protocol::kNoFirmware, 0x02};
+                const protocol::Identity loader{protocol::kIdentityBootLoader, 712, protocol::kNoFirmware};
                 const StartCheck check = update.check_start(loader);
                 EXPECT_EQ(check.outcome, expected == refused ? StartCheck::kRefused
                                          : expected == asked ? StartCheck::kNeedsConfirmation
@@ -196,9 +196,9 @@ TEST(ImageDigest, AnImageChangedAfterTheQuestionIsRefused) {
     update.set_expected_sha256({});
     zelvar_test::write_file(path.toStdString(), kMakers);
     update.set_image_source(path);
-    ASSERT_EQ(update.check_start({712, 300, 0x0A}).outcome, StartCheck::kNeedsConfirmation);
+    ASSERT_EQ(update.check_start({protocol::kIdentityCurrentFirmware, 712, 300}).outcome, StartCheck::kNeedsConfirmation);
     zelvar_test::write_file(path.toStdString(), byte_changed());
-    update.start({712, 300, 0x0A}, true);
+    update.start({protocol::kIdentityCurrentFirmware, 712, 300}, true);
     EXPECT_EQ(status, "Firmware image refused, nothing was sent: " + path +
                           " changed after the question (its SHA-256 is now " +
                           QString::fromStdString(digest_of(byte_changed())) +
