@@ -19,6 +19,7 @@
 #include "firmware/update_progress.h"
 #include "platform/timers.h"
 #include "protocol/replies.h"
+#include "protocol/result.h"
 
 namespace firmware {
 
@@ -183,10 +184,11 @@ signals:
     void finished(const QString& connection_line);
 
 private:
-    // Reads and checks the image; false (and why, in refusal) when it is refused.
-    bool load_image(QString* refusal = nullptr);
+    // Reads and checks the image: the refusal (the status line's text, said there and in
+    // the log too) when it is refused.
+    zelvar::Result<> load_image();
     // The tab's description of the file, and whether it is there.
-    void describe_image(const ImageFile& file);
+    void describe_image(const zelvar::Result<ImageFile>& file);
     // The tab's description as last made, with what the MIDI system may do to the frames.
     void show_image_description();
     // Says why the update did not start (nothing was sent): status, bar, log.

@@ -17,7 +17,7 @@
 #include "tests/firmware_test_image.h"
 #include "tests/unit/panel_fixture.h"
 
-using firmware::ImageCheck;
+using firmware::ImageFault;
 using firmware::UpdateStep;
 using zelvar_test::make_test_image;
 
@@ -63,32 +63,32 @@ TEST(FirmwareImage, BadImagesAreRefusedWithWhatAndWhere) {
         const char* name;
         Bytes image;
         uint64_t size;
-        ImageCheck::Problem problem;
+        ImageFault fault;
         std::string message;
     };
     const Case cases[] = {
-        {"over 256 KiB", Bytes(262145, 'A'), 262145, ImageCheck::kTooLarge,
+        {"over 256 KiB", Bytes(262145, 'A'), 262145, ImageFault::kTooLarge,
          "the file has 262,145 bytes, more than the 262,144 an image may have"},
-        {"larger file, limit read", Bytes(262145, 'A'), 900000, ImageCheck::kTooLarge,
+        {"larger file, limit read", Bytes(262145, 'A'), 900000, ImageFault::kTooLarge,
          "the file has 900,000 bytes, more than the 262,144 an image may have"},
-        {"8-bit byte", with(33 + 41 + 3, 0x80), 0, ImageCheck::kNot7Bit,
+        {"8-bit byte", with(33 + 41 + 3, 0x80), 0, ImageFault::kNot7Bit,
          "byte 0x80 at offset 77, line 3 is not a 7-bit MIDI data byte"},
-        {"too short", Bytes(good.begin(), good.begin() + 20), 0, ImageCheck::kShortFile,
+        {"too short", Bytes(good.begin(), good.begin() + 20), 0, ImageFault::kShortFile,
          "the file has only 20 bytes, too few for the 32-byte header and a data line"},
-        {"short header", short_header, 0, ImageCheck::kShortHeader,
+        {"short header", short_header, 0, ImageFault::kShortHeader,
          "the header line ends after 31 bytes (offset 31, line 1); it must have 32"},
-        {"long header", with(32, 'X'), 0, ImageCheck::kNoHeaderEnd,
+        {"long header", with(32, 'X'), 0, ImageFault::kNoHeaderEnd,
          "the header's carriage return is missing at offset 32 (found 0x58)"},
-        {"no data line", Bytes(good.begin(), good.begin() + 33), 0, ImageCheck::kNoDataLine,
+        {"no data line", Bytes(good.begin(), good.begin() + 33), 0, ImageFault::kNoDataLine,
          "no data line follows the header (offset 33, line 2)"},
-        {"empty line", empty_line, 0, ImageCheck::kEmptyLine, "line 3 is empty (offset 74)"},
-        {"line over 1000 bytes", make_test_image({5, 1001}), 0, ImageCheck::kLongLine,
+        {"empty line", empty_line, 0, ImageFault::kEmptyLine, "line 3 is empty (offset 74)"},
+        {"line over 1000 bytes", make_test_image({5, 1001}), 0, ImageFault::kLongLine,
          "line 3 has 1,001 bytes, more than 1,000 (offset 39)"},
     };
     for (const Case& c : cases) {
-        const ImageCheck check = firmware::check_image(c.image, c.size ? c.size : c.image.size(), "");
-        EXPECT_EQ(check.problem, c.problem) << c.name;
-        EXPECT_EQ(firmware::describe(check, ""), c.message) << c.name;
+        const zelvar::Result<> check = firmware::check_image(c.image, c.size ? c.size : c.image.size(), "");
+        ASSERT_FALSE(check.ok()) << c.name;
+        EXPECT_EQ(check.problem(), (zelvar::Problem{c.message, int(c.fault)})) << c.name;
     }
 }
 
@@ -106,9 +106,10 @@ TEST(FirmwareImage, GoodImagesAndWhatIsNeverSent) {
     const std::string digest = firmware::sha256_hex(small);
     EXPECT_TRUE(firmware::check_image(small, small.size(), digest).ok());
     const std::string other(64, '0');
-    const ImageCheck wrong = firmware::check_image(small, small.size(), other);
-    EXPECT_EQ(wrong.problem, ImageCheck::kDigest);
-    EXPECT_EQ(firmware::describe(wrong, other), "its SHA-256 digest is " + digest + ", but this build expects " + other);
+    const zelvar::Result<> wrong = firmware::check_image(small, small.size(), other);
+    ASSERT_FALSE(wrong.ok());
+    EXPECT_EQ(wrong.problem(), (zelvar::Problem{"its SHA-256 digest is " + digest + ", but this build expects " + other,
+                                                int(ImageFault::kDigest)}));
 }
 
 TEST(FirmwareImage, LinesNeverRunPastTheBytes) {
