@@ -15,10 +15,14 @@
 #include <span>
 #include <string>
 
+#include "protocol/result.h"
+
 namespace midi {
 
 using EndpointRef = uint32_t;  // 0 = no endpoint
-using Status = int32_t;        // 0 = success
+// What a call to the MIDI system comes to: done, or why not, in words for the system log
+// (its code the back end's own: a negative errno, JACK's status).
+using Status = zelvar::Result<>;
 
 // One packet as the read procedure sees it: when it arrived, in nanoseconds of
 // CLOCK_REALTIME (JACK: the time of its frame; ALSA: when it was read; 0: not known), a
@@ -123,7 +127,7 @@ public:
 
     // Sends a short message (up to kMaxScheduledBytes) so that it reaches `destination` at
     // target_realtime_us, in microseconds of CLOCK_REALTIME. The bytes are copied before
-    // this returns; 0: handed over. Handed over less than schedule_lead_us() before its
+    // this returns; done: handed over. Handed over less than schedule_lead_us() before its
     // instant, a message may reach the device late. Messages due at the same instant keep
     // their order; they keep none with those of send_sysex.
     virtual Status send_at(EndpointRef destination, std::span<const uint8_t> bytes, int64_t target_realtime_us) = 0;
@@ -173,7 +177,7 @@ public:
     // Why the last connect_source failed, in words for the user, where the user can mend
     // it: the device's input is held by another program ("the MIDI input of Serial MIDI 1
     // is in use by another program: close it, or route through it"). Empty when it
-    // connected, or failed for another reason (last_error says which). Main thread.
+    // connected, or failed for another reason (its Status says which). Main thread.
     virtual std::string connect_refusal() const { return {}; }
 
     // What the user should read where the device list is, when the MIDI system keeps the
@@ -182,7 +186,8 @@ public:
     virtual std::string status_text() const { return {}; }
 
     // For the system log: which back end this is ("JACK", "ALSA sequencer", ...), and
-    // why the last failing call failed.
+    // the last failure it met, on a call or on its own threads (a client that did not open
+    // again when the devices were counted, a send that failed after it was handed over).
     virtual std::string backend_name() const = 0;
     virtual std::string last_error() const = 0;
 };

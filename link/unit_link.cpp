@@ -55,11 +55,12 @@ void UnitLink::open() {
             look_now();
         });
     });
-    if (midi_.client_create(client_name_, [this](EndpointRef removed) { endpoint_removed(removed); }) != 0) {
+    if (!midi_.client_create(client_name_, [this](EndpointRef removed) { endpoint_removed(removed); }).ok()) {
         log_no_devices();
         status_logged_ = midi_.status_text();  // said just now
     }
-    midi_.input_port_create("in", [this](std::span<const Packet> packets) { read(packets); });
+    // Asked for even while no client is open: it comes with the client.
+    (void)midi_.input_port_create("in", [this](std::span<const Packet> packets) { read(packets); });
 }
 
 void UnitLink::close() {
@@ -119,7 +120,7 @@ bool UnitLink::connect_source_at(uint32_t index) {
     const std::vector<uint32_t> listed = listed_endpoints();
     selected_endpoint_ = index < listed.size() ? listed[index] : index + uint32_t(midi_.number_of_destinations());
     source_ = midi_.source(selected_endpoint_);
-    if (midi_.connect_source(source_) != 0) {
+    if (!midi_.connect_source(source_).ok()) {
         system_log("error MIDIPortConnectSource");
         refusal_ = midi_.connect_refusal();
         if (!refusal_.empty()) {
@@ -174,7 +175,7 @@ bool UnitLink::release() {
         wait_for_in_flight();
         start_next();
     }
-    midi_.disconnect_source(source_);
+    (void)midi_.disconnect_source(source_);
     const bool was_connected = connected_.exchange(false);
     if (was_connected) emit unit_released();
     return was_connected;
@@ -245,7 +246,7 @@ void UnitLink::start_next() {
             request_.bytes_to_send = n;
             request_.set_complete(false);
             // The back end copies the bytes before it returns; its result is not examined.
-            midi_.send_sysex(&request_);
+            (void)midi_.send_sysex(&request_);
             request_.destination = aimed;
         }
         if (request_.complete()) {
@@ -321,7 +322,7 @@ bool UnitLink::send_at(std::span<const uint8_t> bytes, int64_t target_us) {
     if (!connected_) return false;
     std::lock_guard<std::mutex> one_at_a_time(send_mutex_);
     if (!connected_) return false;
-    return midi_.send_at(request_.destination, bytes, target_us) == 0;
+    return midi_.send_at(request_.destination, bytes, target_us).ok();
 }
 
 void UnitLink::read(std::span<const Packet> packets) {

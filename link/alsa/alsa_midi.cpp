@@ -128,10 +128,11 @@ public:
     }
 
 private:
-    midi::Status fail(int err, const std::string& message) {
+    // The failure in words, with its negative errno; kept as the last one too.
+    zelvar::Problem fail(int err, const std::string& message) {
         std::lock_guard<std::mutex> lock(mutex_);
         last_error_ = message;
-        return err < 0 ? err : -EIO;
+        return {message, err < 0 ? err : -EIO};
     }
     std::vector<Device> scan();
     uint32_t take_list();
@@ -269,7 +270,7 @@ midi::Status AlsaService::client_create(const std::string& name, midi::RemovalPr
     client_id_ = seq_->client_id();
     announce_port_ = announce;
     removed_ = std::move(removed);
-    return 0;
+    return {};
 }
 
 midi::Status AlsaService::input_port_create(const std::string& name, midi::ReadProc read) {
@@ -329,7 +330,7 @@ midi::Status AlsaService::input_port_create(const std::string& name, midi::ReadP
         undo();
         return fail(-EAGAIN, std::string("cannot start the MIDI threads: ") + e.what());
     }
-    return 0;
+    return {};
 }
 
 std::vector<Device> AlsaService::scan() {
@@ -457,11 +458,11 @@ midi::Status AlsaService::connect_source(midi::EndpointRef source) {
         }
         return fail(err, "cannot connect ALSA port " + address_text(a) + ": " + lib_->strerror(err));
     }
-    return 0;
+    return {};
 }
 
 midi::Status AlsaService::disconnect_source(midi::EndpointRef source) {
-    if (source == 0 || !seq_ || in_port_ < 0) return 0;  // nothing can be connected
+    if (source == 0 || !seq_ || in_port_ < 0) return {};  // nothing can be connected
     Address a;
     if (!decode_source(source, &a))
         return fail(-EINVAL, "not an ALSA sequencer source: " + ref_text(source));
@@ -472,10 +473,10 @@ midi::Status AlsaService::disconnect_source(midi::EndpointRef source) {
     // The connection ends: its raw device and output subscription are let go.
     sender_->release(a.client, a.port);
     const int err = seq_->disconnect_from(in_port_, a.client, a.port);
-    if (err == -ENOENT) return 0;  // was not connected
+    if (err == -ENOENT) return {};  // was not connected
     if (err < 0)
         return fail(err, "cannot disconnect ALSA port " + address_text(a) + ": " + lib_->strerror(err));
-    return 0;
+    return {};
 }
 
 midi::Status AlsaService::send_sysex(midi::SysexSendRequest* request) {
@@ -494,7 +495,7 @@ midi::Status AlsaService::send_sysex(midi::SysexSendRequest* request) {
     const uint32_t n = request->bytes_to_send;
     sender_->send(a.client, a.port, request, request->ticket(), request->data, n,
                   lib_->now_us() + alsa_raw::send_deadline_us(n));
-    return 0;
+    return {};
 }
 
 midi::Status AlsaService::send_at(midi::EndpointRef destination, std::span<const uint8_t> bytes, int64_t target_us) {
@@ -505,7 +506,7 @@ midi::Status AlsaService::send_at(midi::EndpointRef destination, std::span<const
         return fail(-EINVAL, "not an ALSA sequencer destination: " + ref_text(destination));
     if (!sender_) return fail(-ENODEV, "no ALSA output port");
     sender_->send_at(a.client, a.port, bytes.data(), bytes.size(), target_us);
-    return 0;
+    return {};
 }
 
 void AlsaService::input_loop() {

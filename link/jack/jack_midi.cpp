@@ -244,7 +244,7 @@ public:
         if (in_port_name_.empty()) return fail("no input port to connect a source to");
         const Endpoint* e = find_endpoint(ref, true);
         if (!e) return fail("unknown MIDI source " + std::to_string(ref));
-        if (Status s = run_cycles_locked(true); s != 0) return s;
+        if (Status s = run_cycles_locked(true); !s) return s;
         // The one source the input port may be connected to: the process cycles take
         // input only while it is the port's only connection; any other connection is
         // undone (undo_foreign_connections_locked). Told to the cycles before the
@@ -265,15 +265,15 @@ public:
         // unit's client before ours in each cycle (see kDeliveryCycles).
         disconnect_output_locked();
         endpoints_[ref].connected_at = ++notice_count_;
-        return 0;
+        return {};
     }
 
     Status disconnect_source(EndpointRef ref) {
         std::lock_guard<std::mutex> lock(api_mutex_);
         jack_port_t* in = in_port_.load();
-        if (!open_locked() || !in) return 0;
+        if (!open_locked() || !in) return {};
         const Endpoint* e = find_endpoint(ref, true);
-        if (!e) return 0;
+        if (!e) return {};
         const bool was_allowed = allowed_source_ == e->port;
         if (was_allowed) allowed_source_.clear();
         if (jack_port_connected_to(in, e->port.c_str()) &&
@@ -283,9 +283,9 @@ public:
         // that are not dropped.
         if (was_allowed) {
             publish_allowed_source_locked();
-            run_cycles_locked(false);
+            (void)run_cycles_locked(false);
         }
-        return 0;
+        return {};
     }
 
     Status send_sysex(SysexSendRequest* req) {
@@ -302,7 +302,7 @@ public:
         if (sizeof(SendHeader) + n > kSendRingBytes)
             return fail("SysEx message of " + std::to_string(n) + " bytes is too long");
 
-        if (Status s = connect_output_locked(out, e->port); s != 0) return s;
+        if (Status s = connect_output_locked(out, e->port); !s) return s;
 
         if (jack_ringbuffer_write_space(send_ring_) < sizeof(SendHeader) + n)
             return fail("the send queue is full");
@@ -310,7 +310,7 @@ public:
         SendHeader h{req, req->ticket(), n, generation_};
         jack_ringbuffer_write(send_ring_, reinterpret_cast<const char*>(&h), sizeof h);
         jack_ringbuffer_write(send_ring_, reinterpret_cast<const char*>(req->data), n);
-        return 0;
+        return {};
     }
 
     Status send_at(EndpointRef destination, std::span<const uint8_t> bytes, int64_t target_us) {
@@ -322,14 +322,14 @@ public:
         if (!e || !e->listed) return fail("unknown MIDI destination " + std::to_string(destination));
         if (bytes.empty() || bytes.size() > Service::kMaxScheduledBytes)
             return fail("a scheduled message of " + std::to_string(bytes.size()) + " bytes");
-        if (Status s = connect_output_locked(out, e->port); s != 0) return s;
+        if (Status s = connect_output_locked(out, e->port); !s) return s;
         if (jack_ringbuffer_write_space(scheduled_ring_) < sizeof(ScheduledMessage))
             return fail("the scheduled send queue is full");
         in_flight_.queued();
         ScheduledMessage m{target_us, ++scheduled_count_, generation_, uint32_t(bytes.size()), {}};
         std::copy(bytes.begin(), bytes.end(), m.bytes);
         jack_ringbuffer_write(scheduled_ring_, reinterpret_cast<const char*>(&m), sizeof m);
-        return 0;
+        return {};
     }
 
     // A message must be in the ring before the cycle that writes it starts: the delivery
@@ -401,7 +401,7 @@ private:
         cycles_running_ = false;
         shutdown_reason_.clear();
         if (read_) return register_ports_locked();
-        return 0;
+        return {};
     }
 
     // On a thread of its own, with no lock of the core held: opens the client and sets its
@@ -488,7 +488,7 @@ private:
         // One still on its way (or an open or close): nothing else goes to the server.
         if (keeper_.stuck()) return fail_stuck_locked(keeper_.stuck_text());
         stuck_.store(false);  // what was on its way has returned
-        if (cycles_running_ == run) return 0;
+        if (cycles_running_ == run) return {};
         jack_client_t* client = client_.load();
         if (!client) return not_open();
         if (!run) {
@@ -520,7 +520,7 @@ private:
         if (result->load() != 0)
             return fail(run ? "cannot activate the JACK client" : "cannot deactivate the JACK client");
         cycles_running_ = run;
-        return 0;
+        return {};
     }
 
     Status fail_stuck_locked(const std::string& what) {
@@ -543,7 +543,7 @@ private:
         out_port_name_ = jack_port_name(out);
         out_port_.store(out, std::memory_order_release);
         in_port_.store(in, std::memory_order_release);
-        return 0;
+        return {};
     }
 
     // A client that failed to open, or whose server shut down, is opened again if a
@@ -551,7 +551,7 @@ private:
     void reopen_if_closed_locked() {
         if (state_ == State::kOpen && server_gone_.load()) shut_down_locked();  // not yet taken up
         if ((state_ == State::kFailed || state_ == State::kShutDown) && in_ring_ && send_ring_ && !closed_for_good_)
-            open_client_locked();
+            (void)open_client_locked();  // a failure is kept for last_error
     }
 
     // The server is gone: every listed endpoint is reported removed, the client closed.
@@ -624,17 +624,19 @@ private:
 
     // ---- errors -----------------------------------------------------------------------
 
-    Status fail(const std::string& why, int code = -1) {
+    // The failure in words, with JACK's code (-1: none); kept as the last one too.
+    zelvar::Problem fail(const std::string& why, int code = -1) {
         std::lock_guard<std::mutex> lock(error_mutex_);
         last_error_ = why;
-        return code != 0 ? code : -1;
+        return {why, code != 0 ? code : -1};
     }
     // While the server is there and our client is open.
     bool open_locked() const { return state_ == State::kOpen && !server_gone_.load(); }
-    // Keeps the reason the client could not be opened or was lost.
-    Status not_open() {
+    // The reason the client could not be opened or was lost, as it was kept.
+    zelvar::Problem not_open() {
         if (state_ == State::kNoClient) return fail("no JACK client has been created");
-        return -1;
+        std::lock_guard<std::mutex> lock(error_mutex_);
+        return {last_error_, -1};
     }
 
     // ---- endpoints ----------------------------------------------------------------------
@@ -711,7 +713,7 @@ private:
             if (it == ref_by_port_.end() || !present.count(it->second)) {
                 allowed_source_.clear();
                 publish_allowed_source_locked();
-                run_cycles_locked(false);
+                (void)run_cycles_locked(false);
             }
         }
     }
@@ -759,8 +761,8 @@ private:
         auto connected_only_there = [&] {
             return jack_port_connected(out) == 1 && jack_port_connected_to(out, port.c_str());
         };
-        if (connected_port_ == port && connected_only_there()) return 0;
-        if (Status s = run_cycles_locked(true); s != 0) return s;
+        if (connected_port_ == port && connected_only_there()) return {};
+        if (Status s = run_cycles_locked(true); !s) return s;
         ++generation_;
         active_generation_.store(generation_, std::memory_order_release);
         connected_port_.clear();
@@ -770,7 +772,7 @@ private:
         connected_port_ = port;
 
         settle(connected_only_there);
-        return 0;
+        return {};
     }
 
     // Connects port `from` to port `to`. A device that has just come up may list its ports

@@ -16,6 +16,7 @@
 
 #include "link/jack/jack_midi.h"
 #include "tests/e2e/test_processes.h"
+#include "tests/midi_status.h"
 
 namespace {
 
@@ -67,34 +68,28 @@ protected:
 
     void open_service() {
         service_ = make_jack_service(posted_.poster(), server_->name());
-        ASSERT_EQ(service_->client_create("my_midi_client",
+        ASSERT_TRUE(done(service_->client_create("my_midi_client",
                                           [this](midi::EndpointRef removed) {
                                               removals_.push_back(removed);
                                               notify_threads_.insert(std::this_thread::get_id());
-                                          }),
-                  0)
-            << service_->last_error();
-        ASSERT_EQ(service_->input_port_create("my_midi_in",
+                                          })));
+        ASSERT_TRUE(done(service_->input_port_create("my_midi_in",
                                               [this](std::span<const midi::Packet> packets) {
                                                   std::lock_guard<std::mutex> lock(rx_mutex_);
                                                   read_threads_.insert(std::this_thread::get_id());
                                                   for (const midi::Packet& p : packets) rx_.emplace_back(p.data, p.data + p.length);
-                                              }),
-                  0)
-            << service_->last_error();
+                                              })));
     }
 
     // With no server: the client and the port fail, and are kept for later.
     void open_service_expecting_failure() {
         service_ = make_jack_service(posted_.poster(), server_->name());
-        EXPECT_NE(service_->client_create("my_midi_client", [this](midi::EndpointRef removed) { removals_.push_back(removed); }),
-                  0);
-        EXPECT_NE(service_->input_port_create("my_midi_in",
+        EXPECT_FALSE(service_->client_create("my_midi_client", [this](midi::EndpointRef removed) { removals_.push_back(removed); }).ok());
+        EXPECT_FALSE(service_->input_port_create("my_midi_in",
                                               [this](std::span<const midi::Packet> packets) {
                                                   std::lock_guard<std::mutex> lock(rx_mutex_);
                                                   for (const midi::Packet& p : packets) rx_.emplace_back(p.data, p.data + p.length);
-                                              }),
-                  0);
+                                              }).ok());
     }
 
     std::vector<Bytes> wait_read(size_t count, int timeout_ms) {
@@ -119,7 +114,7 @@ protected:
         request_.data = m.data();
         request_.bytes_to_send = static_cast<uint32_t>(m.size());
         request_.set_complete(false);
-        ASSERT_EQ(service_->send_sysex(&request_), 0) << service_->last_error();
+        ASSERT_TRUE(done(service_->send_sysex(&request_)));
         EXPECT_TRUE(wait_complete(request_, 2000)) << m.size() << "-byte message not completed";
     }
 
@@ -210,15 +205,15 @@ TEST_F(JackBackendTest, RefusesSendsAndConnectionsToUnknownEndpoints) {
     for (midi::EndpointRef bad : {midi::EndpointRef{0}, src, midi::EndpointRef{4711}}) {
         request_.destination = bad;
         request_.set_complete(false);
-        EXPECT_NE(service_->send_sysex(&request_), 0) << "destination " << bad;
+        EXPECT_FALSE(service_->send_sysex(&request_).ok()) << "destination " << bad;
         EXPECT_FALSE(service_->last_error().empty());
-        EXPECT_NE(service_->connect_source(bad == src ? dst : bad), 0) << "source " << bad;
-        EXPECT_EQ(service_->disconnect_source(bad), 0);
+        EXPECT_FALSE(service_->connect_source(bad == src ? dst : bad).ok()) << "source " << bad;
+        EXPECT_TRUE(done(service_->disconnect_source(bad)));
     }
-    EXPECT_NE(service_->send_sysex(nullptr), 0);
+    EXPECT_FALSE(service_->send_sysex(nullptr).ok());
     request_.destination = dst;
     request_.bytes_to_send = 0;
-    EXPECT_NE(service_->send_sysex(&request_), 0);
+    EXPECT_FALSE(service_->send_sysex(&request_).ok());
     EXPECT_FALSE(request_.complete());
     EXPECT_TRUE(unit.received(0, 0).empty());
 }
@@ -234,14 +229,14 @@ TEST_F(JackBackendTest, LateCompletionDoesNotMarkTheNextMessageOnTheSameRequest)
     request_.data = first.data();
     request_.bytes_to_send = 6;
     request_.set_complete(false);
-    ASSERT_EQ(service_->send_sysex(&request_), 0) << service_->last_error();
+    ASSERT_TRUE(done(service_->send_sysex(&request_)));
     // The caller gave up on the first message and opens the next ticket before it went.
     request_.set_complete(false);
     ASSERT_EQ(unit.received(1, 2000), std::vector<Bytes>{first});
     EXPECT_FALSE(request_.complete());  // the first message's completion came too late
 
     request_.data = second.data();
-    ASSERT_EQ(service_->send_sysex(&request_), 0) << service_->last_error();
+    ASSERT_TRUE(done(service_->send_sysex(&request_)));
     EXPECT_TRUE(wait_complete(request_, 2000));
     EXPECT_EQ(unit.received(2, 2000), (std::vector<Bytes>{first, second}));
 }
@@ -252,8 +247,8 @@ TEST_F(JackBackendTest, DeliversTheSourcesBytesOnTheInputThread) {
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(service_->number_of_sources(), 1u);
     const midi::EndpointRef src = service_->source(0);
-    ASSERT_EQ(service_->connect_source(src), 0) << service_->last_error();
-    EXPECT_EQ(service_->connect_source(src), 0);  // already connected counts as success
+    ASSERT_TRUE(done(service_->connect_source(src)));
+    EXPECT_TRUE(done(service_->connect_source(src)));  // already connected counts as success
 
     const std::vector<Bytes> sent = {
         {0xF0, 0x2C, 0x5A, 0x56, 0x01, 0x12, 0xF7}, {0xF8}, {0xF1, 0x25}, sysex(1004, 5)};
@@ -266,12 +261,12 @@ TEST_F(JackBackendTest, DeliversTheSourcesBytesOnTheInputThread) {
     }
 
     // Disconnected, the source's bytes no longer arrive; connected again, they do.
-    EXPECT_EQ(service_->disconnect_source(src), 0);
+    EXPECT_TRUE(done(service_->disconnect_source(src)));
     ASSERT_TRUE(unit.wait_sent(unit.sent_count(), 1000));  // the disconnection is in effect
     ASSERT_TRUE(unit.send({0xF0, 0x01, 0xF7}));
     ASSERT_TRUE(unit.wait_sent(sent.size() + 1, 1000));
-    EXPECT_EQ(service_->disconnect_source(src), 0);  // not connected: fine
-    ASSERT_EQ(service_->connect_source(src), 0);
+    EXPECT_TRUE(done(service_->disconnect_source(src)));  // not connected: fine
+    ASSERT_TRUE(done(service_->connect_source(src)));
     ASSERT_TRUE(unit.wait_sent(unit.sent_count(), 1000));
     ASSERT_TRUE(unit.send({0xF0, 0x02, 0xF7}));
     std::vector<Bytes> expected = sent;
@@ -285,7 +280,7 @@ TEST_F(JackBackendTest, ReportsEachEndpointOfAVanishedDeviceRemovedOnce) {
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(service_->number_of_destinations(), 1u);
     const midi::EndpointRef dst = service_->destination(0), src = service_->source(0);
-    ASSERT_EQ(service_->connect_source(src), 0);
+    ASSERT_TRUE(done(service_->connect_source(src)));
     posted_.run_pending();
     ASSERT_TRUE(removals_.empty());
 
@@ -325,7 +320,7 @@ TEST_F(JackBackendTest, ARemovalOnItsWayEndsTheConnectionBeforeItNotOneMadeSince
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_EQ(service_->number_of_destinations(), 1u);
         const midi::EndpointRef src = service_->source(0);
-        ASSERT_EQ(service_->connect_source(src), 0);
+        ASSERT_TRUE(done(service_->connect_source(src)));
         posted_.run_pending();
 
         unit.reset();
@@ -334,7 +329,7 @@ TEST_F(JackBackendTest, ARemovalOnItsWayEndsTheConnectionBeforeItNotOneMadeSince
         ASSERT_EQ(service_->number_of_destinations(), 1u);
         ASSERT_EQ(service_->source(0), src);
         if (connect_again) {
-            ASSERT_EQ(service_->connect_source(src), 0);
+            ASSERT_TRUE(done(service_->connect_source(src)));
         }
         posted_.run_pending();
         EXPECT_EQ(removals_of(src), connect_again ? 0u : 1u);
@@ -357,7 +352,7 @@ TEST_F(JackBackendTest, SaysWhetherTheServerMayLoseMessagesUnderLoad) {
     PrivateJackServer realtime(64, 48000, true, true);
     JackMidiPeer peer(realtime.name());
     service_ = make_jack_service(posted_.poster(), realtime.name());
-    ASSERT_EQ(service_->client_create("my_midi_client", [](midi::EndpointRef) {}), 0) << service_->last_error();
+    ASSERT_TRUE(done(service_->client_create("my_midi_client", [](midi::EndpointRef) {})));
     EXPECT_EQ(service_->may_lose_messages_under_load(), jack_is_realtime(peer.client()) == 0);
     service_.reset();
 }
@@ -396,9 +391,9 @@ TEST_F(JackBackendTest, ServerShutdownRemovesEveryEndpointAndLeavesNothingListed
     request_.data = m.data();
     request_.bytes_to_send = 6;
     request_.set_complete(false);
-    EXPECT_NE(service_->send_sysex(&request_), 0);
-    EXPECT_NE(service_->connect_source(refs[1]), 0);
-    EXPECT_EQ(service_->disconnect_source(refs[1]), 0);
+    EXPECT_FALSE(service_->send_sysex(&request_).ok());
+    EXPECT_FALSE(service_->connect_source(refs[1]).ok());
+    EXPECT_TRUE(done(service_->disconnect_source(refs[1])));
     EXPECT_NE(service_->last_error().find("shut down"), std::string::npos)
         << service_->last_error();
 }
@@ -410,7 +405,7 @@ TEST_F(JackBackendTest, UndoesConnectionsToItsPortsThatItDidNotMake) {
     std::vector<std::string> said;
     service_->set_diagnostics([&](const std::string& m) { said.push_back(m); });
     ASSERT_EQ(service_->number_of_sources(), 1u);
-    ASSERT_EQ(service_->connect_source(service_->source(0)), 0) << service_->last_error();
+    ASSERT_TRUE(done(service_->connect_source(service_->source(0))));
     request_.destination = service_->destination(0);
     send_and_wait({0xF0, 0x2C, 0x5A, 0x56, 0x01, 0xF7});
 
@@ -439,7 +434,7 @@ TEST_F(JackBackendTest, UndoesConnectionsToItsPortsThatItDidNotMake) {
 
     // Released, the panel's client runs no cycles and its ports take no connection at all:
     // JACK refuses them.
-    EXPECT_EQ(service_->disconnect_source(service_->source(0)), 0);
+    EXPECT_TRUE(done(service_->disconnect_source(service_->source(0))));
     EXPECT_TRUE(connections_of(unit.client(), our_in).empty());
     EXPECT_TRUE(connections_of(unit.client(), our_out).empty());
     EXPECT_NE(jack_connect(rogue.client(), unit.output_port().c_str(), our_in.c_str()), 0);
@@ -476,7 +471,7 @@ TEST_F(JackBackendTest, NoByteFromAPortButTheUnitsReachesTheReadProcedure) {
         }
         std::vector<Bytes> expected;
         if (unit_connected) {
-            ASSERT_EQ(service_->connect_source(src), 0) << service_->last_error();
+            ASSERT_TRUE(done(service_->connect_source(src)));
             ASSERT_TRUE(unit.send(hello));
             expected.push_back(hello);
             ASSERT_EQ(wait_read(1, 2000), expected);
@@ -507,7 +502,7 @@ TEST_F(JackBackendTest, NoByteFromAPortButTheUnitsReachesTheReadProcedure) {
             unit_connected ? std::vector<std::string>{unit.output_port()} : std::vector<std::string>{};
         EXPECT_TRUE(posted_.run_until([&] { return connections_of(unit.client(), our_in) == unit_only; }, 5000));
         if (!unit_connected) {
-            ASSERT_EQ(service_->connect_source(src), 0) << service_->last_error();
+            ASSERT_TRUE(done(service_->connect_source(src)));
         }
         ASSERT_TRUE(unit.wait_sent(unit.sent_count(), 2000));  // the graph has only the unit
         ASSERT_TRUE(unit.send(after));
@@ -515,7 +510,7 @@ TEST_F(JackBackendTest, NoByteFromAPortButTheUnitsReachesTheReadProcedure) {
         EXPECT_EQ(wait_read(expected.size(), 2000), expected);
         EXPECT_EQ(service_->input_events_dropped() - dropped_before, dropped);
 
-        EXPECT_EQ(service_->disconnect_source(src), 0);
+        EXPECT_TRUE(done(service_->disconnect_source(src)));
         posted_.run_pending();
     }
 }
@@ -540,7 +535,7 @@ TEST_F(JackDeliveryFaultTest, CyclesThatRunLateCountWhileAMessageIsOnItsWayAndOn
     open_service();
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(service_->number_of_sources(), 1u);
-    ASSERT_EQ(service_->connect_source(service_->source(0)), 0) << service_->last_error();
+    ASSERT_TRUE(done(service_->connect_source(service_->source(0))));
     request_.destination = service_->destination(0);
     const Bytes frame = sysex(1004, 3);
     send_and_wait(frame);
@@ -607,7 +602,7 @@ TEST_F(JackBackendTest, AServerThatStopsAndStartsAgainIsTakenUpWhenTheDevicesAre
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_EQ(service_->number_of_sources(), 1u);
         const midi::EndpointRef src = service_->source(0);
-        ASSERT_EQ(service_->connect_source(src), 0) << service_->last_error();
+        ASSERT_TRUE(done(service_->connect_source(src)));
 
         if (killed)
             server_->kill();
@@ -621,7 +616,7 @@ TEST_F(JackBackendTest, AServerThatStopsAndStartsAgainIsTakenUpWhenTheDevicesAre
         unit = std::make_unique<JackMidiPeer>(server_->name());
         ASSERT_EQ(service_->number_of_destinations(), 1u) << service_->last_error();
         EXPECT_EQ(service_->endpoint_name(service_->destination(0)), "zelvar HD");
-        ASSERT_EQ(service_->connect_source(service_->source(0)), 0) << service_->last_error();
+        ASSERT_TRUE(done(service_->connect_source(service_->source(0))));
         request_.destination = service_->destination(0);
         const Bytes m = {0xF0, 0x2C, 0x5A, 0x56, 0x01, 0xF7};
         send_and_wait(m);
@@ -629,7 +624,7 @@ TEST_F(JackBackendTest, AServerThatStopsAndStartsAgainIsTakenUpWhenTheDevicesAre
         ASSERT_TRUE(unit->send({0xF0, 0x2C, 0x5A, 0x56, 0x61, 0x03, 0xF7}));
         EXPECT_FALSE(wait_read(rx_.size() + 1, 2000).empty());
         EXPECT_EQ(rx_.back(), (Bytes{0xF0, 0x2C, 0x5A, 0x56, 0x61, 0x03, 0xF7}));
-        service_->disconnect_source(service_->source(0));
+        (void)service_->disconnect_source(service_->source(0));
         unit.reset();
         posted_.run_pending();
     }
@@ -651,7 +646,7 @@ TEST_F(JackBackendTest, AClientOpenedBeforeTheServerRunsFindsItOnceItRuns) {
     server_->start();
     JackMidiPeer unit(server_->name());
     ASSERT_EQ(service_->number_of_destinations(), 1u) << service_->last_error();
-    ASSERT_EQ(service_->connect_source(service_->source(0)), 0) << service_->last_error();
+    ASSERT_TRUE(done(service_->connect_source(service_->source(0))));
     ASSERT_TRUE(unit.send({0xF0, 0x2C, 0x5A, 0x56, 0x61, 0x02, 0xF7}));
     EXPECT_EQ(wait_read(1, 2000), (std::vector<Bytes>{{0xF0, 0x2C, 0x5A, 0x56, 0x61, 0x02, 0xF7}}));
 }
@@ -681,11 +676,11 @@ TEST(JackBackendWithoutServer, FailsCleanlyAndListsNothing) {
     midi::SysexSendRequest request;
     auto service =
         make_jack_service(posted.poster(), "zelvar-test-absent-" + std::to_string(getpid()));
-    EXPECT_NE(service->client_create("my_midi_client", [](midi::EndpointRef) {}), 0);
+    EXPECT_FALSE(service->client_create("my_midi_client", [](midi::EndpointRef) {}).ok());
     const std::string why = service->last_error();
     EXPECT_NE(why.find("cannot connect to JACK server"), std::string::npos) << why;
 
-    EXPECT_NE(service->input_port_create("my_midi_in", [](std::span<const midi::Packet>) {}), 0);
+    EXPECT_FALSE(service->input_port_create("my_midi_in", [](std::span<const midi::Packet>) {}).ok());
     EXPECT_EQ(service->number_of_destinations(), 0u);
     EXPECT_EQ(service->number_of_sources(), 0u);
     EXPECT_EQ(service->destination(0), 0u);
@@ -694,10 +689,10 @@ TEST(JackBackendWithoutServer, FailsCleanlyAndListsNothing) {
     request.destination = 1;
     request.data = m;
     request.bytes_to_send = sizeof m;
-    EXPECT_NE(service->send_sysex(&request), 0);
+    EXPECT_FALSE(service->send_sysex(&request).ok());
     EXPECT_FALSE(request.complete());
-    EXPECT_NE(service->connect_source(1), 0);
-    EXPECT_EQ(service->disconnect_source(1), 0);
+    EXPECT_FALSE(service->connect_source(1).ok());
+    EXPECT_TRUE(done(service->disconnect_source(1)));
     EXPECT_EQ(service->last_error(), why);  // the reason stays readable
     EXPECT_EQ(posted.run_pending(), 0u);
 }
