@@ -62,6 +62,7 @@
 #include "tests/e2e/panel_rig.h"
 #include "tests/firmware_test_image.h"
 #include "tests/forwarding_service.h"
+#include "tests/midi_status.h"
 
 namespace {
 
@@ -181,8 +182,8 @@ void BM_AlsaSendToComplete(benchmark::State& state) {
 
     zelvar_test::PostQueue posted;
     std::unique_ptr<midi::Service> service = make_alsa_service(posted.poster());
-    if (service->client_create("zelvar bench", [](const midi::Notification&) {}) != 0 ||
-        service->input_port_create("in", [](const midi::PacketList&) {}) != 0)
+    if (!service->client_create("zelvar bench", [](midi::EndpointRef) {}).ok() ||
+        !service->input_port_create("in", [](std::span<const midi::Packet>) {}).ok())
         return state.SkipWithError(service->last_error().c_str());
     midi::EndpointRef destination = 0;
     const uint32_t n = service->number_of_destinations();
@@ -194,7 +195,7 @@ void BM_AlsaSendToComplete(benchmark::State& state) {
                                          : d == Patchbay::destination_of(bay.near);
         if (wanted) {
             destination = d;
-            if (service->connect_source(service->source(i)) != 0)
+            if (!service->connect_source(service->source(i)).ok())
                 return state.SkipWithError(service->last_error().c_str());
         }
     }
@@ -212,7 +213,7 @@ void BM_AlsaSendToComplete(benchmark::State& state) {
         request.bytes_to_send = sizeof kIdentity;
         request.set_complete(false);
         const auto start = Clock::now();
-        if (service->send_sysex(&request) != 0) return -1;
+        if (!service->send_sysex(&request).ok()) return -1;
         for (int sleeps = 0; !request.complete(); ++sleeps) {
             if (sleeps > 1000) {  // the panel's 100 ms limit
                 ++timeouts;

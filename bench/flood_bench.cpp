@@ -238,7 +238,7 @@ void drive(Rig& rig, Unit& unit, double seconds, int period_ms, bool clicks, Lat
         unit.take_request_time(ignored);
         const auto t1 = Clock::now();
         zelv* panel = rig.panel.get();
-        QMetaObject::invokeMethod(panel, [panel] { panel->unit().tab_shown(0); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(panel, [panel] { panel->unit().tab_shown(unit::Tab::video); }, Qt::QueuedConnection);
         Clock::time_point answered;
         while (ms_since(t1) < period_ms / 2.0) {
             step();

@@ -19,6 +19,7 @@
 
 #include "link/jack/jack_midi.h"
 #include "tests/e2e/test_processes.h"
+#include "tests/midi_status.h"
 
 namespace {
 
@@ -38,8 +39,8 @@ struct Rig {
 
     explicit Rig(bool synchronous) : server(kPeriodFrames, kSampleRate, synchronous) {
         service = make_jack_service(posted.poster(), server.name());
-        if (service->client_create("my_midi_client", [](const midi::Notification&) {}) != 0 ||
-            service->input_port_create("my_midi_in", [](const midi::PacketList&) {}) != 0) {
+        if (!service->client_create("my_midi_client", [](midi::EndpointRef) {}).ok() ||
+            !service->input_port_create("my_midi_in", [](std::span<const midi::Packet>) {}).ok()) {
             error = service->last_error();
             return;
         }
@@ -80,7 +81,7 @@ void BM_SysexSendToComplete(benchmark::State& state) {
     rig->request.data = kMessage;
     rig->request.bytes_to_send = sizeof kMessage;
     rig->request.set_complete(false);
-    rig->service->send_sysex(&rig->request);
+    (void)rig->service->send_sysex(&rig->request);
     for (int i = 0; i < 1000 && !rig->request.complete(); ++i)
         std::this_thread::sleep_for(std::chrono::microseconds(100));
 
@@ -90,7 +91,7 @@ void BM_SysexSendToComplete(benchmark::State& state) {
         r.bytes_to_send = sizeof kMessage;
         r.set_complete(false);
         const auto start = Clock::now();
-        if (rig->service->send_sysex(&r) != 0) {
+        if (rig->!service->send_sysex(&r).ok()) {
             state.SkipWithError(rig->service->last_error().c_str());
             break;
         }

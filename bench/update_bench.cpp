@@ -56,12 +56,13 @@ int64_t now_ns() {
 }
 
 // The JACK back end with a stopwatch on every send: the time it was handed over and the
-// time the back end marked it complete. The panel's request completes as before.
+// time the back end told its completion. The panel's request completes as before, once
+// the back end has told it.
 class TimedService : public ForwardingService {
 public:
     struct Send {
         int64_t handed = 0;
-        std::atomic<int64_t> done{0};  // marked complete by the back end
+        std::atomic<int64_t> done{0};  // told complete by the back end
         int64_t seen = 0;              // the panel's wait saw it: its last pause ended
         uint32_t bytes = 0;
         bool line = false;  // a line frame: F0 2C 7F ...
@@ -72,10 +73,7 @@ public:
         last_wake_ = now_ns();
     }
 
-    explicit TimedService(std::unique_ptr<midi::Service> inner) : ForwardingService(std::move(inner)), sends_(4096) {
-        shadow_.completionProc = &TimedService::completed;
-        shadow_.completionRefCon = this;
-    }
+    explicit TimedService(std::unique_ptr<midi::Service> inner) : ForwardingService(std::move(inner)), sends_(4096) {}
     std::vector<Send>& sends() { return sends_; }
     size_t count() const { return count_.load(); }
 
@@ -91,30 +89,39 @@ public:
         sends_[i].handed = now_ns();
         panel_request_ = r;
         panel_ticket_ = r->ticket();
-        panel_proc_ = r->completionProc;
         shadow_.destination = r->destination;
         shadow_.data = r->data;
         shadow_.bytes_to_send = r->bytes_to_send;
         shadow_.set_complete(false);
+        passed_on_.store(false);
         count_.store(i + 1);
         return inner().send_sysex(&shadow_);
     }
+    // The back end's notice of a completion: the stamp and the panel's completion come
+    // first, then the panel's own notice.
+    void set_send_completed_notice(std::function<void()> notice) override {
+        inner().set_send_completed_notice([this, notice = std::move(notice)] {
+            pass_completion_on();
+            if (notice) notice();
+        });
+    }
+
 private:
-    // On JACK's process thread: a time stamp, then the panel's own completion.
-    static void completed(midi::SysexSendRequest* shadow) {
-        auto* self = static_cast<TimedService*>(shadow->completionRefCon);
-        const size_t i = self->count_.load();
-        if (i > 0) self->sends_[i - 1].done.store(now_ns());
-        self->panel_request_->complete_ticket(self->panel_ticket_, self->panel_proc_);
+    // On the back end's notice thread: a time stamp, then the panel's own completion.
+    void pass_completion_on() {
+        if (!shadow_.complete() || passed_on_.exchange(true)) return;
+        const size_t i = count_.load();
+        if (i > 0) sends_[i - 1].done.store(now_ns());
+        panel_request_->complete_ticket(panel_ticket_);
     }
 
     std::vector<Send> sends_;
     std::atomic<size_t> count_{0};
     int64_t last_wake_ = 0;
     midi::SysexSendRequest shadow_;
+    std::atomic<bool> passed_on_{true};
     midi::SysexSendRequest* panel_request_ = nullptr;
     uint64_t panel_ticket_ = 0;
-    void (*panel_proc_)(midi::SysexSendRequest*) = nullptr;
 };
 
 void BM_FirmwareUpdate256KiB(benchmark::State& state) {
@@ -166,20 +173,21 @@ void BM_FirmwareUpdate256KiB(benchmark::State& state) {
         QTimer watch;
         watch.setTimerType(Qt::PreciseTimer);
         QObject::connect(&watch, &QTimer::timeout, [&] {
-            const uint8_t s = uint8_t(panel.unit().firmware_update().step());
+            using firmware::UpdateStep;
+            const UpdateStep s = panel.unit().firmware_update().step();
             const int64_t fired = now_ns();
             if (last_fired) longest_gap = std::max(longest_gap, fired - last_fired);
-            if (last_fired && s == 6 && writing_start)
+            if (last_fired && s == UpdateStep::kWriting && writing_start)
                 longest_gap_writing = std::max(longest_gap_writing, fired - last_fired);
             last_fired = fired;
-            if (s == 6 && !writing_start) writing_start = now_ns();
-            if (s == 6) ++loop_turns_while_writing;
-            if (s == 7 && !writing_end) writing_end = now_ns();
+            if (s == UpdateStep::kWriting && !writing_start) writing_start = now_ns();
+            if (s == UpdateStep::kWriting) ++loop_turns_while_writing;
+            if (s == UpdateStep::kFinalPause && !writing_end) writing_end = now_ns();
             if (panel.ui.myTextView->toPlainText().contains(QStringLiteral("updated to firmware 3.01"))) {
                 done_at = now_ns();
                 loop.quit();
             }
-            if (s == 0 && !panel.ui.update_text_01->text().startsWith(QStringLiteral("Firmware update done")) &&
+            if (s == UpdateStep::kIdle && !panel.ui.update_text_01->text().startsWith(QStringLiteral("Firmware update done")) &&
                 guard.elapsed() > 1000)
                 loop.quit();  // stopped
         });

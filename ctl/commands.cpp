@@ -297,8 +297,8 @@ int recall(const Options& options) {
 
 int save(const Options& options) {
     if (options.name)
-        if (const QString why = unit::name_fault(*options.name); !why.isEmpty())
-            return fail(Exit::usage, QStringLiteral("--name: %1").arg(why));
+        if (const zelvar::Result<> name = unit::check_name(*options.name); !name)
+            return fail(Exit::usage, QStringLiteral("--name: %1").arg(QString::fromStdString(name.problem().text)));
     Session session(options);
     QString why;
     if (const int code = session.connect(why); code != Exit::done) return fail(code, why);

@@ -53,9 +53,9 @@ bool write_lock_state(const QString& path, const LockState& state, QString& why)
 
 std::optional<LockState> read_lock_state(const QString& path) {
     if (path.isEmpty()) return std::nullopt;
-    const firmware::ImageFile f = firmware::read_regular_file(path, kStateFileLimit);
-    if (!f.ok() || f.size > kStateFileLimit) return std::nullopt;
-    const QJsonObject o = QJsonDocument::fromJson(f.bytes).object();
+    const zelvar::Result<firmware::ImageFile> f = firmware::read_regular_file(path, kStateFileLimit);
+    if (!f || f->size > kStateFileLimit) return std::nullopt;
+    const QJsonObject o = QJsonDocument::fromJson(f->bytes).object();
     if (!o.value(QStringLiteral("serial")).isDouble() || !o.value(QStringLiteral("connected")).isBool())
         return std::nullopt;
     LockState state;

@@ -23,34 +23,26 @@ namespace {
 
 // The set-up file on standard input ("-"): read as a file is, at most one byte more than
 // a set-up file may have; a signal ends the wait.
-unit::SetupFileRead read_standard_input() {
-    unit::SetupFileRead read;
+zelvar::Result<unit::SetupFile> read_standard_input() {
+    auto refused = [](const QString& why) { return zelvar::Problem{why.toStdString()}; };
     QByteArray text;
     char buffer[65536];
     for (;;) {
-        if (interrupt_requested()) {
-            read.fault = QStringLiteral("interrupted while it was read");
-            return read;
-        }
+        if (interrupt_requested()) return refused(QStringLiteral("interrupted while it was read"));
         pollfd waits[2] = {{STDIN_FILENO, POLLIN, 0}, {interrupt_fd(), POLLIN, 0}};
         if (::poll(waits, interrupt_fd() < 0 ? 1 : 2, -1) < 0) {
             if (errno == EINTR) continue;
-            read.fault = QStringLiteral("cannot be read: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
-            return read;
+            return refused(QStringLiteral("cannot be read: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
         }
         if (!(waits[0].revents & (POLLIN | POLLHUP | POLLERR))) continue;
         const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-        if (n < 0) {
-            read.fault = QStringLiteral("cannot be read: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
-            return read;
-        }
+        if (n < 0) return refused(QStringLiteral("cannot be read: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
         if (n == 0) break;
         text.append(buffer, n);
-        if (uint64_t(text.size()) > unit::kSetupFileLimit) {
-            read.fault = QStringLiteral("is larger than a set-up file may be (more than %1 bytes)").arg(unit::kSetupFileLimit);
-            return read;
-        }
+        if (uint64_t(text.size()) > unit::kSetupFileLimit)
+            return refused(
+                QStringLiteral("is larger than a set-up file may be (more than %1 bytes)").arg(unit::kSetupFileLimit));
     }
     return unit::read_setup_file(text);
 }
@@ -69,10 +61,10 @@ int restore(const Options& options) {
     // The whole file first: nothing goes to the unit from a file with a fault.
     const bool from_input = options.words[0] == QLatin1String("-");
     const QString path = from_input ? QStringLiteral("standard input") : setup_path(options.words[0]);
-    const unit::SetupFileRead read = from_input ? read_standard_input() : unit::read_setup_file_at(path);
-    if (!read.file && interrupt_requested()) return fail(Exit::interrupted, QString::fromLatin1(kNothingWritten));
-    if (!read.file) return fail(Exit::usage, QStringLiteral("%1: %2").arg(path, read.fault));
-    const unit::SetupFile& file = *read.file;
+    const zelvar::Result<unit::SetupFile> read = from_input ? read_standard_input() : unit::read_setup_file_at(path);
+    if (!read && interrupt_requested()) return fail(Exit::interrupted, QString::fromLatin1(kNothingWritten));
+    if (!read) return fail(Exit::usage, QStringLiteral("%1: %2").arg(path, QString::fromStdString(read.problem().text)));
+    const unit::SetupFile& file = *read;
 
     Session session(options);
     QString why;

@@ -69,7 +69,7 @@ int update_firmware(const Options& options) {
     // digest vouches for unless --unverified, is a bad file.
     firmware::UpdateSequence& sequence = session.unit().firmware_update();
     sequence.set_command_line_sha256(options.sha256.toStdString(), QStringLiteral("--sha256"));
-    const firmware::StartCheck image = sequence.check_start({});
+    const firmware::StartCheck image = sequence.check_start(protocol::Identity{0, 0, 0});
     if (image.outcome == firmware::StartCheck::kRefused) return fail(Exit::usage, image.refusal);
     const bool unverified = image.outcome == firmware::StartCheck::kNeedsConfirmation;
     if (unverified && !options.unverified)
@@ -160,10 +160,7 @@ int update_firmware(const Options& options) {
         show();
     });
     QObject::connect(&update, &firmware::UpdateSequence::unit_identified,
-                     [&](int32_t, int32_t firmware, uint8_t opcode) {
-                         updated = firmware == protocol::kCarriedFirmware &&
-                                   opcode == protocol::kIdentityCurrentFirmware;
-                     });
+                     [&](const protocol::Identity& identity) { updated = identity.current(); });
     // Once updated the unit is left as it is: this program is done with it.
     update.set_pick_again_when_done(false);
     u.start_update(options.unverified);

@@ -8,15 +8,51 @@ namespace firmware {
 
 namespace {
 
-ImageCheck problem(ImageCheck::Problem p, uint64_t offset, uint64_t line, uint64_t value = 0) {
-    ImageCheck c;
-    c.problem = p;
-    c.offset = offset;
-    c.line = line;
-    c.value = value;
-    return c;
+// Where in the file, and what was found there.
+struct Place {
+    uint64_t offset = 0;
+    uint64_t line = 0;   // 1 = the header
+    uint64_t value = 0;  // the byte found, the line's length, or the file's size
+};
+
+std::string byte_text(uint64_t value) {
+    char byte[8];
+    std::snprintf(byte, sizeof byte, "0x%02X", unsigned(value & 0xFF));
+    return byte;
 }
 
+// The fault at its place, in words.
+zelvar::Problem fault(ImageFault f, const Place& p) {
+    const std::string at = "offset " + thousands(p.offset) + ", line " + thousands(p.line);
+    std::string text;
+    switch (f) {
+        case ImageFault::kTooLarge:
+            text = "the file has " + thousands(p.value) + " bytes, more than the " + thousands(kImageLimit) +
+                   " an image may have";
+            break;
+        case ImageFault::kNot7Bit: text = "byte " + byte_text(p.value) + " at " + at + " is not a 7-bit MIDI data byte"; break;
+        case ImageFault::kShortFile:
+            text = "the file has only " + thousands(p.value) + " bytes, too few for the 32-byte header and a data line";
+            break;
+        case ImageFault::kShortHeader:
+            text = "the header line ends after " + thousands(p.value) + " bytes (" + at + "); it must have 32";
+            break;
+        case ImageFault::kNoHeaderEnd:
+            text = "the header's carriage return is missing at offset 32 (found " + byte_text(p.value) + ")";
+            break;
+        case ImageFault::kNoDataLine: text = "no data line follows the header (" + at + ")"; break;
+        case ImageFault::kEmptyLine: text = "line " + thousands(p.line) + " is empty (offset " + thousands(p.offset) + ")"; break;
+        case ImageFault::kLongLine:
+            text = "line " + thousands(p.line) + " has " + thousands(p.value) + " bytes, more than " +
+                   thousands(kMaxLineLength) + " (offset " + thousands(p.offset) + ")";
+            break;
+        case ImageFault::kCutLine:
+            text = "the file is cut short or damaged: its last line has no carriage return (" + at + ")";
+            break;
+        case ImageFault::kDigest: break;  // said with the digests, by check_image
+    }
+    return {text, int(f)};
+}
 
 }  // namespace
 
@@ -29,9 +65,9 @@ std::string thousands(uint64_t n) {
     return out;
 }
 
-ImageCheck check_image(std::span<const uint8_t> bytes, uint64_t file_size, std::string_view expected_sha256) {
+zelvar::Result<> check_image(std::span<const uint8_t> bytes, uint64_t file_size, std::string_view expected_sha256) {
     if (file_size > kImageLimit || bytes.size() > kImageLimit)
-        return problem(ImageCheck::kTooLarge, 0, 0, file_size);
+        return fault(ImageFault::kTooLarge, {0, 0, file_size});
 
     // Only the bytes up to the last carriage return are ever sent.
     size_t sent = 0;
@@ -40,74 +76,41 @@ ImageCheck check_image(std::span<const uint8_t> bytes, uint64_t file_size, std::
             sent = i;
             break;
         }
-    if (bytes.size() < kFirstDataLine) return problem(ImageCheck::kShortFile, 0, 1, bytes.size());
+    if (bytes.size() < kFirstDataLine) return fault(ImageFault::kShortFile, {0, 1, bytes.size()});
 
     uint64_t line = 1;
     for (size_t i = 0; i < sent; ++i) {
-        if (bytes[i] >= 0x80) return problem(ImageCheck::kNot7Bit, i, line, bytes[i]);
+        if (bytes[i] >= 0x80) return fault(ImageFault::kNot7Bit, {i, line, bytes[i]});
         if (bytes[i] == kCarriageReturn) ++line;
     }
     // The header: exactly 32 bytes, then its carriage return.
     for (size_t i = 0; i < kHeaderLength; ++i)
-        if (bytes[i] == kCarriageReturn) return problem(ImageCheck::kShortHeader, i, 1, i);
+        if (bytes[i] == kCarriageReturn) return fault(ImageFault::kShortHeader, {i, 1, i});
     if (bytes[kHeaderLength] != kCarriageReturn)
-        return problem(ImageCheck::kNoHeaderEnd, kHeaderLength, 1, bytes[kHeaderLength]);
+        return fault(ImageFault::kNoHeaderEnd, {kHeaderLength, 1, bytes[kHeaderLength]});
     // The data lines.
     line = 2;
     for (size_t start = kFirstDataLine; start < sent; ++line) {
         size_t end = start;
         while (bytes[end] != kCarriageReturn) ++end;  // sent ends with one
         const size_t length = end - start;
-        if (length == 0) return problem(ImageCheck::kEmptyLine, start, line);
-        if (length > kMaxLineLength) return problem(ImageCheck::kLongLine, start, line, length);
+        if (length == 0) return fault(ImageFault::kEmptyLine, {start, line});
+        if (length > kMaxLineLength) return fault(ImageFault::kLongLine, {start, line, length});
         start = end + 1;
     }
     // The file as its maker made it: its digest is the expected one.
     const std::string digest = expected_sha256.empty() ? std::string() : sha256_hex(bytes);
     const bool vouched = !digest.empty() && digest == expected_sha256;
-    if (!expected_sha256.empty() && !vouched) {
-        ImageCheck c = problem(ImageCheck::kDigest, 0, 0);
-        c.digest = digest;
-        return c;
-    }
+    if (!expected_sha256.empty() && !vouched)
+        return zelvar::Problem{"its SHA-256 digest is " + digest + ", but this build expects " + std::string(expected_sha256),
+                               int(ImageFault::kDigest)};
     // After the last carriage return only padding: anything else is a line that lost
     // its end, and with it whatever followed. A file whose digest vouches for it is whole
     // whatever follows; those bytes are never sent.
     if (!vouched)
         for (size_t i = sent; i < bytes.size(); ++i)
-            if (!is_padding(bytes[i])) return problem(ImageCheck::kCutLine, i, line, bytes[i]);
-    if (sent <= kFirstDataLine) return problem(ImageCheck::kNoDataLine, kFirstDataLine, 2);
-    return {};
-}
-
-std::string describe(const ImageCheck& c, std::string_view expected_sha256) {
-    const std::string at = "offset " + thousands(c.offset) + ", line " + thousands(c.line);
-    char byte[8];
-    std::snprintf(byte, sizeof byte, "0x%02X", unsigned(c.value & 0xFF));
-    switch (c.problem) {
-        case ImageCheck::kNone: return "the image is good";
-        case ImageCheck::kTooLarge:
-            return "the file has " + thousands(c.value) + " bytes, more than the " + thousands(kImageLimit) +
-                   " an image may have";
-        case ImageCheck::kNot7Bit:
-            return std::string("byte ") + byte + " at " + at + " is not a 7-bit MIDI data byte";
-        case ImageCheck::kShortFile:
-            return "the file has only " + thousands(c.value) +
-                   " bytes, too few for the 32-byte header and a data line";
-        case ImageCheck::kShortHeader:
-            return "the header line ends after " + thousands(c.value) + " bytes (" + at + "); it must have 32";
-        case ImageCheck::kNoHeaderEnd:
-            return std::string("the header's carriage return is missing at offset 32 (found ") + byte + ")";
-        case ImageCheck::kNoDataLine: return "no data line follows the header (" + at + ")";
-        case ImageCheck::kEmptyLine: return "line " + thousands(c.line) + " is empty (offset " + thousands(c.offset) + ")";
-        case ImageCheck::kLongLine:
-            return "line " + thousands(c.line) + " has " + thousands(c.value) + " bytes, more than " +
-                   thousands(kMaxLineLength) + " (offset " + thousands(c.offset) + ")";
-        case ImageCheck::kCutLine:
-            return "the file is cut short or damaged: its last line has no carriage return (" + at + ")";
-        case ImageCheck::kDigest:
-            return "its SHA-256 digest is " + c.digest + ", but this build expects " + std::string(expected_sha256);
-    }
+            if (!is_padding(bytes[i])) return fault(ImageFault::kCutLine, {i, line, bytes[i]});
+    if (sent <= kFirstDataLine) return fault(ImageFault::kNoDataLine, {kFirstDataLine, 2});
     return {};
 }
 

@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "protocol/result.h"
+
 namespace firmware {
 
 constexpr size_t kImageLimit = 262144;
@@ -22,26 +24,19 @@ constexpr size_t kMaxLineLength = 1000;
 constexpr uint8_t kCarriageReturn = 0x0D;
 constexpr size_t kFrameBufferSize = 1024;
 
-// What is wrong with an image, and where.
-struct ImageCheck {
-    enum Problem { kNone, kTooLarge, kNot7Bit, kShortFile, kShortHeader, kNoHeaderEnd, kNoDataLine,
-                   kEmptyLine, kLongLine, kCutLine, kDigest };
-    Problem problem = kNone;
-    uint64_t offset = 0;  // where in the file
-    uint64_t line = 0;    // the line there, 1 = the header
-    uint64_t value = 0;   // the byte found, the line's length, or the file's size
-    std::string digest;   // the image's SHA-256 when it is not the expected one
-    bool ok() const { return problem == kNone; }
+// What is wrong with an image: the check that failed, as the code of check_image's problem.
+enum class ImageFault {
+    kTooLarge = 1, kNot7Bit, kShortFile, kShortHeader, kNoHeaderEnd, kNoDataLine, kEmptyLine, kLongLine, kCutLine,
+    kDigest,
 };
 
 // Checks the bytes of an image file. `file_size` is the size of the whole file (bytes may
 // hold only its first kImageLimit + 1 bytes). `expected_sha256`: lower-case hex, or empty
 // when nothing vouches for the image. An image with the expected digest may have any bytes
 // after its last carriage return (they are never sent); the other checks hold for it too.
-ImageCheck check_image(std::span<const uint8_t> bytes, uint64_t file_size, std::string_view expected_sha256);
-
-// The check's result in words, for the status line and the log: which check, and where.
-std::string describe(const ImageCheck& check, std::string_view expected_sha256);
+// The problem says in words, for the status line and the log, which check failed and
+// where; its code is the ImageFault.
+zelvar::Result<> check_image(std::span<const uint8_t> bytes, uint64_t file_size, std::string_view expected_sha256);
 
 // Whether a byte after the last carriage return is padding: 0x00, 0x1A (a DOS end of
 // file) or a line feed.

@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 
+#include "protocol/result.h"
+
 namespace firmware {
 
 enum class DigestSource { kNone, kBuild, kSideFile, kCommandLine };
@@ -22,13 +24,13 @@ struct ImageDigest {
     // Where it came from, in words that follow "the digest of": "this build", the digest
     // file's path, the option's name.
     QString source_name;
-    // Why no digest can be used and the image must be refused: a digest file that is there
-    // but cannot be read or holds no digest for this image, or two digests that disagree.
-    QString problem;
 
-    bool ok() const { return problem.isEmpty(); }
-    bool found() const { return ok() && source != DigestSource::kNone; }
+    bool found() const { return source != DigestSource::kNone; }
 };
+
+// Why no digest can be used, as the code of find_image_digest's problem: the image's
+// digest file is there but cannot be used, or two digests disagree.
+enum class DigestFault { kDigestFile = 1, kDisagree };
 
 // The most a digest file may have: a digest, a name and a line end fit many times over.
 constexpr uint64_t kDigestFileLimit = 1024;
@@ -40,20 +42,16 @@ std::optional<std::string> parse_sha256_hex(QStringView text);
 QString digest_file_path(const QString& image_path);
 
 // What a digest file holds: one line "<64 hex>  NAME", "<64 hex> *NAME" (sha256sum's
-// text and binary modes) or "<64 hex>" alone; a NAME must be image_name. problem: what is
-// wrong with it, said of the file ("is for \"other.dat\", not for ZF0301.dat").
-struct DigestFileText {
-    std::string sha256;
-    QString problem;
-};
-DigestFileText parse_digest_file(const QByteArray& text, const QString& image_name);
+// text and binary modes) or "<64 hex>" alone; a NAME must be image_name. The digest, or
+// what is wrong with the text, said of the file ("is for \"other.dat\", not for ZF0301.dat").
+zelvar::Result<std::string> parse_digest_file(const QByteArray& text, const QString& image_name);
 
 // The digest for the image at image_path: the build's (build_sha256), else the one in the
 // image's digest file, else the command line's (command_line_sha256, given by the option
-// named option_name); each lower-case hex or empty. A digest file that is there but cannot
-// be used is a problem, never passed over; so is a digest given twice that disagrees with
-// the first.
-ImageDigest find_image_digest(const QString& image_path, const std::string& build_sha256,
+// named option_name); each lower-case hex or empty; none of them: a digest of kNone. A
+// digest file that is there but cannot be used is a problem (the image must be refused),
+// never passed over; so is a digest given twice that disagrees with the first.
+zelvar::Result<ImageDigest> find_image_digest(const QString& image_path, const std::string& build_sha256,
                               const std::string& command_line_sha256, const QString& option_name);
 
 }  // namespace firmware

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -39,37 +40,34 @@ QString not_regular(mode_t mode) {
     return QStringLiteral("is not a regular file (%1)").arg(QLatin1String(kind));
 }
 
-ImageFile refused(const QString& problem, bool missing = false) {
-    ImageFile f;
-    f.problem = problem;
-    f.missing = missing;
-    return f;
-}
+// Said of the file; code: the errno, where there is one.
+zelvar::Problem refused(const QString& problem, int code = 0) { return {problem.toStdString(), code}; }
 
 // Looking the path up failed: why, in words.
-ImageFile not_found(int error) {
+zelvar::Problem not_found(int error) {
     switch (error) {
-        case ENOENT: return refused(QStringLiteral("does not exist"), true);
+        case ENOENT: return refused(QStringLiteral("does not exist"), error);
         // A folder on the path that may not be searched: the file may well be there.
         case EACCES:
             return refused(QStringLiteral("cannot be reached: permission denied (a folder on its path may not be "
-                                          "searched)"));
-        default: return refused(QStringLiteral("cannot be opened: %1").arg(error_text(error)));
+                                          "searched)"),
+                           error);
+        default: return refused(QStringLiteral("cannot be opened: %1").arg(error_text(error)), error);
     }
 }
 
 }  // namespace
 
-bool ImageFile::whole() const { return ok() && size <= kImageLimit && uint64_t(bytes.size()) == size; }
+bool ImageFile::whole() const { return size <= kImageLimit && uint64_t(bytes.size()) == size; }
 
-ImageFile read_image_file(const QString& path) {
+zelvar::Result<ImageFile> read_image_file(const QString& path) {
     // One byte more than an image may have: a larger file is refused, not cut.
-    ImageFile f = read_regular_file(path, kImageLimit + 1);
-    if (f.whole()) f.sha256 = sha256_hex(f.data());
+    zelvar::Result<ImageFile> f = read_regular_file(path, kImageLimit + 1);
+    if (f && f->whole()) f->sha256 = sha256_hex(f->data());
     return f;
 }
 
-ImageFile read_regular_file(const QString& path, uint64_t limit) {
+zelvar::Result<ImageFile> read_regular_file(const QString& path, uint64_t limit) {
     const QByteArray name = QFile::encodeName(path);
     // Only a regular file is opened: opening a FIFO waits for a writer, and what a
     // device gives is no file's content.
@@ -80,25 +78,30 @@ ImageFile read_regular_file(const QString& path, uint64_t limit) {
     if (fd < 0) {
         const int error = errno;
         if (error == ENOENT) return not_found(error);
-        return refused(QStringLiteral("cannot be read: %1").arg(error_text(error)));
+        return refused(QStringLiteral("cannot be read: %1").arg(error_text(error)), error);
     }
     // What was opened, not what was looked up: the path may have changed in between.
-    ImageFile f;
-    if (::fstat(fd, &st) != 0) f = refused(QStringLiteral("cannot be read: %1").arg(error_text(errno)));
-    else if (!S_ISREG(st.st_mode)) f = refused(not_regular(st.st_mode));
-    if (!f.ok()) {
-        ::close(fd);
-        return f;
+    std::optional<zelvar::Problem> problem;
+    if (::fstat(fd, &st) != 0) {
+        const int error = errno;
+        problem = refused(QStringLiteral("cannot be read: %1").arg(error_text(error)), error);
+    } else if (!S_ISREG(st.st_mode)) {
+        problem = refused(not_regular(st.st_mode));
     }
+    if (problem) {
+        ::close(fd);
+        return *problem;
+    }
+    ImageFile f;
     f.bytes.resize(qsizetype(limit));
     qsizetype got = 0;
     while (got < f.bytes.size()) {
         const ssize_t n = ::read(fd, f.bytes.data() + got, size_t(f.bytes.size() - got));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            f = refused(QStringLiteral("cannot be read: %1").arg(error_text(errno)));
+            const int error = errno;
             ::close(fd);
-            return f;
+            return refused(QStringLiteral("cannot be read: %1").arg(error_text(error)), error);
         }
         if (n == 0) break;
         got += n;

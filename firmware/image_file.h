@@ -6,22 +6,23 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cerrno>
 #include <cstdint>
 #include <span>
 #include <string>
 
+#include "protocol/result.h"
+
 namespace firmware {
 
+// A file as it was read. What keeps a file from being read is a problem said of the file
+// ("does not exist", "is not a regular file (a directory)", "cannot be read: permission
+// denied", ...), with the errno as its code where there is one: ENOENT, no such file.
 struct ImageFile {
-    // Why the file cannot be used, said of the file ("does not exist", "is not a regular
-    // file (a directory)", "cannot be read: permission denied", ...); empty: it was read.
-    QString problem;
-    bool missing = false;  // the problem is that there is no such file
     // Its first bytes, at most one more than an image may have, and the file's size.
     QByteArray bytes;
     uint64_t size = 0;
 
-    bool ok() const { return problem.isEmpty(); }
     std::span<const uint8_t> data() const {
         return {reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size())};
     }
@@ -34,11 +35,13 @@ struct ImageFile {
 
 // Looks the path up, opens it only when it is a regular file (without waiting on it),
 // and reads at most one byte more than an image may have.
-ImageFile read_image_file(const QString& path);
+zelvar::Result<ImageFile> read_image_file(const QString& path);
+// Whether a read failed because there is no such file.
+inline bool missing(const zelvar::Result<ImageFile>& read) { return !read.ok() && read.problem().code == ENOENT; }
 
 // The same for any small file (the image's digest file): at most `limit` bytes of it, and
 // its size; no digest is taken.
-ImageFile read_regular_file(const QString& path, uint64_t limit);
+zelvar::Result<ImageFile> read_regular_file(const QString& path, uint64_t limit);
 
 // The image's size and SHA-256, for a user to compare with the maker's published
 // digest: "38,673 bytes, SHA-256 <64 hex digits>".

@@ -39,8 +39,9 @@ constexpr int kWritingAttempts = 3;       // the image is written at most so oft
 constexpr int kCheckTimeout = 15;         // seconds the unit is looked for after the image
 constexpr double kRestartPause = 1.0;     // quiet before the writing starts again
 
-const uint8_t kUpdateRequest[] = {0xF0, 0x2C, 0x5A, 0x56, 0x0B, 0xF7};
-const uint8_t kIdentityRequest[] = {0xF0, 0x2C, 0x5A, 0x56, 0x01, 0xF7};
+// The image's frames: F0 2C, then the header (the header frame), or 7F and one line (a
+// line frame), then F7.
+constexpr uint8_t kLineFrameMark = 0x7F;
 
 // A refusal of the image, before anything is sent.
 QString refused_text(const QString& why) { return QStringLiteral("Firmware image refused, nothing was sent: %1").arg(why); }
@@ -61,13 +62,14 @@ QString installed_image_path(const QString& data_dir) {
 // test image says that it is one), its size and SHA-256 to compare with the maker's
 // published digest, and whether a digest vouches for it; or why the file cannot be used,
 // in the words the click uses.
-QString image_source_text(const QString& path, bool from_command_line, const ImageFile& file,
-                          const ImageDigest& digest) {
+QString image_source_text(const QString& path, bool from_command_line, const zelvar::Result<ImageFile>& read,
+                          const zelvar::Result<ImageDigest>& digest) {
     QString text = QStringLiteral("Image: %1").arg(path);
     if (from_command_line) text += QStringLiteral(" (named by --firmware-image, not the installed image)");
-    if (!file.ok())
+    if (!read)
         return text + QStringLiteral("\nThis file %1. No update can be made until the maker's image is there.")
-                          .arg(file.problem);
+                          .arg(QString::fromStdString(read.problem().text));
+    const ImageFile& file = *read;
     QString header;
     for (char c : file.bytes.left(kHeaderLength)) header += (c >= 0x20 && c < 0x7F) ? QChar(c) : QChar('.');
     text += QStringLiteral("\nHeader: %1").arg(header.trimmed());
@@ -76,12 +78,12 @@ QString image_source_text(const QString& path, bool from_command_line, const Ima
         return text + QStringLiteral("\nSize: %1 bytes, more than the %2 an image may have")
                           .arg(size, QString::fromStdString(thousands(kImageLimit)));
     text += QStringLiteral("\nSize: %1 bytes\nSHA-256: %2\n").arg(size, QString::fromStdString(file.sha256));
-    if (!digest.ok()) return text + QStringLiteral("Refused: %1").arg(digest.problem);
-    if (!digest.found()) return text + QStringLiteral("Not verified: no digest to compare it with");
-    if (digest.sha256 == file.sha256)
-        return text + QStringLiteral("Verified: SHA-256 matches the digest of %1").arg(digest.source_name);
+    if (!digest) return text + QStringLiteral("Refused: %1").arg(QString::fromStdString(digest.problem().text));
+    if (!digest->found()) return text + QStringLiteral("Not verified: no digest to compare it with");
+    if (digest->sha256 == file.sha256)
+        return text + QStringLiteral("Verified: SHA-256 matches the digest of %1").arg(digest->source_name);
     return text + QStringLiteral("Refused: SHA-256 does not match the digest of %1 (%2)")
-                      .arg(digest.source_name, QString::fromStdString(digest.sha256));
+                      .arg(digest->source_name, QString::fromStdString(digest->sha256));
 }
 
 }  // namespace
@@ -98,13 +100,14 @@ void UpdateSequence::set_image_source(const QString& command_line_image, const Q
     describe_image(read_image_file(image_path_));
 }
 
-void UpdateSequence::describe_image(const ImageFile& file) {
-    const ImageDigest digest =
-        file.whole() ? find_image_digest(image_path_, expected_sha256_, command_line_sha256_, command_line_option_)
-                     : ImageDigest{};
+void UpdateSequence::describe_image(const zelvar::Result<ImageFile>& file) {
+    const zelvar::Result<ImageDigest> digest =
+        file && file->whole()
+            ? find_image_digest(image_path_, expected_sha256_, command_line_sha256_, command_line_option_)
+            : ImageDigest{};
     image_text_ = image_source_text(image_path_, image_from_command_line_, file, digest);
     show_image_description();
-    image_found_ = !file.missing;
+    image_found_ = !missing(file);
     emit image_found_changed(image_found_);
 }
 
@@ -152,54 +155,64 @@ void UpdateSequence::show_status(const QString& text) {
     emit progress_step(text);
 }
 
-bool UpdateSequence::load_image(QString* refusal) {
-    auto refuse = [this, refusal](const QString& why) {
+zelvar::Result<> UpdateSequence::load_image() {
+    auto refuse = [this](const QString& why) {
         const QString text = refused_text(why);
-        if (refusal) *refusal = text;
         not_started(text);
-        return false;
+        return zelvar::Problem{text.toStdString()};
     };
     // The file as it is now, on the tab as well.
-    const ImageFile file = read_image_file(image_path_);
-    describe_image(file);
-    if (file.missing)
-        return refuse(QStringLiteral("%1 %2. The maker's image ZF0301.dat belongs in the installation's "
-                                     "share/zelvar-panel folder, or name an image with --firmware-image FILE.")
-                          .arg(image_path_, file.problem));
-    if (!file.ok()) return refuse(QStringLiteral("%1 %2.").arg(image_path_, file.problem));
+    const zelvar::Result<ImageFile> read = read_image_file(image_path_);
+    describe_image(read);
+    if (!read) {
+        const QString problem = QString::fromStdString(read.problem().text);
+        if (missing(read))
+            return refuse(QStringLiteral("%1 %2. The maker's image ZF0301.dat belongs in the installation's "
+                                         "share/zelvar-panel folder, or name an image with --firmware-image FILE.")
+                              .arg(image_path_, problem));
+        return refuse(QStringLiteral("%1 %2.").arg(image_path_, problem));
+    }
+    const ImageFile& file = *read;
 
     // The digest that vouches for the image, if one does: a digest file that cannot be
     // used, or digests that disagree, refuse it.
-    const ImageDigest digest =
+    const zelvar::Result<ImageDigest> found =
         find_image_digest(image_path_, expected_sha256_, command_line_sha256_, command_line_option_);
-    if (!digest.ok())
-        return refuse(digest.source_name.isEmpty()
-                          ? QStringLiteral("%1. The unit is unchanged; give only the maker's digest.").arg(digest.problem)
+    if (!found) {
+        const QString problem = QString::fromStdString(found.problem().text);
+        return refuse(found.problem().code == int(DigestFault::kDisagree)
+                          ? QStringLiteral("%1. The unit is unchanged; give only the maker's digest.").arg(problem)
                           : QStringLiteral("%1. The unit is unchanged; put the maker's digest in it as sha256sum "
                                            "writes it (64 hex digits, two spaces, %2), or remove it.")
-                                .arg(digest.problem, QFileInfo(image_path_).fileName()));
+                                .arg(problem, QFileInfo(image_path_).fileName()));
+    }
+    const ImageDigest& digest = *found;
 
     const std::span<const uint8_t> image = file.data();
-    const ImageCheck check = check_image(image, file.size, digest.sha256);
-    if (check.problem == ImageCheck::kDigest)
+    const zelvar::Result<> check = check_image(image, file.size, digest.sha256);
+    if (!check && check.problem().code == int(ImageFault::kDigest))
         return refuse(QStringLiteral("the SHA-256 of %1 is %2, but the digest of %3 is %4. The unit is unchanged; "
                                      "use an intact copy of the maker's image.")
-                          .arg(image_path_, QString::fromStdString(check.digest), digest.source_name,
+                          .arg(image_path_, QString::fromStdString(sha256_hex(image)), digest.source_name,
                                QString::fromStdString(digest.sha256)));
-    if (!check.ok())
+    if (!check)
         return refuse(QStringLiteral("%1 in %2. The unit is unchanged; use an intact copy of the maker's image.")
-                          .arg(QString::fromStdString(describe(check, digest.sha256)), image_path_));
+                          .arg(QString::fromStdString(check.problem().text), image_path_));
     image_.assign(image.begin(), image.end());
     image_size_and_sha256_ = size_and_sha256(file);
     image_sha256_ = file.sha256.empty() ? sha256_hex(image) : file.sha256;
     image_verified_ = digest.found();
     image_verified_by_ = digest.source_name;
-    return true;
+    return {};
 }
 
-StartCheck UpdateSequence::check_start(const UnitIdentity& unit) {
+StartCheck UpdateSequence::check_start(const protocol::Identity& unit) {
     StartCheck c;
-    if (running() || !load_image(&c.refusal)) return c;
+    if (running()) return c;
+    if (const zelvar::Result<> loaded = load_image(); !loaded) {
+        c.refusal = QString::fromStdString(loaded.problem().text);
+        return c;
+    }
     c.sha256 = QString::fromStdString(image_sha256_);
     c.verified = image_verified_;
     if (image_verified_) {
@@ -223,10 +236,10 @@ void UpdateSequence::unverified_declined() {
                                "Nothing was sent."));
 }
 
-void UpdateSequence::start(const UnitIdentity& unit, bool unverified_allowed) {
+void UpdateSequence::start(const protocol::Identity& unit, bool unverified_allowed) {
     if (running()) return;
     // The image, read once and checked before anything is sent.
-    if (!load_image()) return;
+    if (!load_image().ok()) return;
     if (!image_verified_) {
         // Only as the user said, and only the image they were asked about.
         QString why;
@@ -274,7 +287,7 @@ void UpdateSequence::start(const UnitIdentity& unit, bool unverified_allowed) {
     emit progress_step(QStringLiteral("Asking zelvar HD to start the update"));
     // The unit has 0.2 s to acknowledge it.
     start_timer(kAcknowledgeWait, false);
-    send_for_step(kUpdateRequest, [this] {
+    send_for_step(protocol::update_request(), [this] {
         stopped(QStringLiteral("Update stopped: the update request did not reach zelvar HD. %1").arg(kTryAgain));
     });
 }
@@ -306,7 +319,9 @@ bool UpdateSequence::unit_without_firmware_identified() {
     return true;
 }
 
-bool UpdateSequence::identity_taken(int32_t serial, int32_t firmware, uint8_t opcode) {
+bool UpdateSequence::identity_taken(const protocol::Identity& identity) {
+    const int32_t serial = identity.serial;
+    const int32_t firmware = identity.firmware;
     const UpdateStep now = step();
     if (now != UpdateStep::kWaitingForRestartedUnit && now != UpdateStep::kCheckingFirmware) return false;
     // Only the unit the update started with: another device that answers (one that came
@@ -316,7 +331,7 @@ bool UpdateSequence::identity_taken(int32_t serial, int32_t firmware, uint8_t op
                                         serial, unit_serial_));
         return true;
     }
-    const bool current = opcode == protocol::kIdentityCurrentFirmware && firmware == protocol::kCarriedFirmware;
+    const bool current = identity.current();
     if (now == UpdateStep::kWaitingForRestartedUnit) {
         if (!current) {
             // The usual handling; the wait goes on, and its time-out says what the unit
@@ -337,7 +352,7 @@ bool UpdateSequence::identity_taken(int32_t serial, int32_t firmware, uint8_t op
         return false;  // the usual handling: full operation
     }
     // After the image: the unit says which firmware it has now.
-    emit unit_identified(serial, firmware, opcode);
+    emit unit_identified(identity);
     if (current) {
         show_progress(UpdatePhase::kDone);
         show_status(QStringLiteral("Firmware update done"));
@@ -415,7 +430,7 @@ void UpdateSequence::start_code_flash_erase() {
     show_status(QStringLiteral("Erasing code flash"));
     show_progress(UpdatePhase::kCodeFlashErase);
     frame_[0] = 0xF0;
-    frame_[1] = 0x2C;
+    frame_[1] = protocol::kManufacturer;
     std::memcpy(frame_ + 2, image_.data(), kHeaderLength);
     frame_[2 + kHeaderLength] = 0xF7;
     // Counted from before the header: a fault while it is on its way counts too.
@@ -483,7 +498,7 @@ void UpdateSequence::look_for_unit() {
     if (candidates.empty()) return;  // not back yet
     const std::string& port = candidates[looks_++ % candidates.size()];
     if (link_.connected() && link_.unit_port() == port) {
-        link_.send(kIdentityRequest);  // no answer yet: ask again
+        link_.send(protocol::identity_request());  // no answer yet: ask again
         return;
     }
     if (link_.connected()) link_.release();
@@ -622,7 +637,7 @@ void UpdateSequence::tick() {
                 progress_ = 0;
                 update_read_ = kFirstDataLine;
                 firmware_done_ = 1;
-                frame_[2] = 0x7F;
+                frame_[2] = kLineFrameMark;
                 start_timer(kWriteTick, true);
             }
             break;
@@ -648,7 +663,7 @@ void UpdateSequence::tick() {
             restarting_ = true;
             set_step(UpdateStep::kRequestSent);
             start_timer(kAcknowledgeWait, false);
-            send_for_step(kUpdateRequest, [this] {
+            send_for_step(protocol::update_request(), [this] {
                 stopped(QStringLiteral("Update stopped: zelvar HD could not be reached to start the writing again; it "
                                        "may have left the MIDI set-up. %1")
                             .arg(kTryAgain));

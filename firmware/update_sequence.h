@@ -18,6 +18,8 @@
 
 #include "firmware/update_progress.h"
 #include "platform/timers.h"
+#include "protocol/replies.h"
+#include "protocol/result.h"
 
 namespace firmware {
 
@@ -57,26 +59,19 @@ public:
     virtual void pick_again() = 0;
 };
 
-// The steps of the sequence, with their long-standing numbers as values.
+// The steps of the sequence, in the order they run.
 enum class UpdateStep : uint8_t {
-    kIdle = 0,                      // no update running
-    kRequestSent = 1,               // update request sent, acknowledgement awaited (0.2 s)
-    kAcknowledged = 2,              // the unit acknowledged; the firmware-ID erase follows
-    kErasingFirmwareId = 21,        // waiting while the unit erases its firmware ID
-    kWaitingForRestartedUnit = 3,   // the link taken up again, the unit's identity awaited
-    kUnitWithoutFirmware = 5,       // the restarted unit said it has no firmware
-    kErasingCodeFlash = 51,         // header frame sent, waiting while the code flash is erased
-    kWriting = 6,                   // one line frame a tick
-    kFinalPause = 7,                // image written, pause before the unit is asked
-    kCheckingFirmware = 8,          // the unit looked for and asked once a second which firmware it has
-    kRestartPause = 9,              // the writing starts again: a quiet pause before the update request
-};
-
-// The unit as the last identity reply described it.
-struct UnitIdentity {
-    int32_t serial = 0;
-    int32_t firmware = 0;
-    uint8_t opcode = 0;  // 0x02 boot loader, 0x08 older firmware, 0x0A
+    kIdle,                     // no update running
+    kRequestSent,              // update request sent, acknowledgement awaited (0.2 s)
+    kAcknowledged,             // the unit acknowledged; the firmware-ID erase follows
+    kErasingFirmwareId,        // waiting while the unit erases its firmware ID
+    kWaitingForRestartedUnit,  // the link taken up again, the unit's identity awaited
+    kUnitWithoutFirmware,      // the restarted unit said it has no firmware
+    kErasingCodeFlash,         // header frame sent, waiting while the code flash is erased
+    kWriting,                  // one line frame a tick
+    kFinalPause,               // image written, pause before the unit is asked
+    kCheckingFirmware,         // the unit looked for and asked once a second which firmware it has
+    kRestartPause,             // the writing starts again: a quiet pause before the update request
 };
 
 // What a click on the update button comes to before anything is sent: the image refused
@@ -117,12 +112,12 @@ public:
     // Before the click goes on: reads and checks the image as start() will, and says
     // whether it is refused (with the status line and log saying why), must be confirmed
     // by the user (nothing vouches for it: no digest), or is ready. Sends nothing.
-    StartCheck check_start(const UnitIdentity& unit);
+    StartCheck check_start(const protocol::Identity& unit);
     // The click: reads and checks the image, and starts the sequence for the connected
     // unit as its last identity reply described it. Nothing while an update runs. An image
     // that no digest vouches for is written only with unverified_allowed (the user said
     // so), and only while it is the image check_start() asked about, if it asked.
-    void start(const UnitIdentity& unit, bool unverified_allowed = false);
+    void start(const protocol::Identity& unit, bool unverified_allowed = false);
     // The user did not confirm the image that nothing vouches for: nothing was sent.
     void unverified_declined();
 
@@ -131,7 +126,7 @@ public:
     void acknowledged();
     // An identity reply, before its usual handling: true when the update took it and the
     // usual handling must not follow.
-    bool identity_taken(int32_t serial, int32_t firmware, uint8_t opcode);
+    bool identity_taken(const protocol::Identity& identity);
     // An identity reply without firmware after its usual display: true when the update
     // waited for exactly this (its restarted unit) and goes on from here.
     bool unit_without_firmware_identified();
@@ -180,7 +175,7 @@ signals:
     // Whether there is a file at image_path(), each time it is looked at.
     void image_found_changed(bool found);
     // After the image: the unit's identity as it now reports it.
-    void unit_identified(int32_t serial, int32_t firmware, uint8_t opcode);
+    void unit_identified(const protocol::Identity& identity);
     // The window goes back to its first tab (the firmware tab no longer needed) and
     // resets its views.
     void first_tab_requested();
@@ -189,10 +184,11 @@ signals:
     void finished(const QString& connection_line);
 
 private:
-    // Reads and checks the image; false (and why, in refusal) when it is refused.
-    bool load_image(QString* refusal = nullptr);
+    // Reads and checks the image: the refusal (the status line's text, said there and in
+    // the log too) when it is refused.
+    zelvar::Result<> load_image();
     // The tab's description of the file, and whether it is there.
-    void describe_image(const ImageFile& file);
+    void describe_image(const zelvar::Result<ImageFile>& file);
     // The tab's description as last made, with what the MIDI system may do to the frames.
     void show_image_description();
     // Says why the update did not start (nothing was sent): status, bar, log.

@@ -58,7 +58,7 @@ struct Rig {
     }
 
     void read(const std::vector<midi::Packet>& packets) {
-        z->unit().link().read({int32_t(packets.size()), packets.data()});
+        z->unit().link().read(packets);
     }
 };
 

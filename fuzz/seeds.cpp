@@ -6,6 +6,7 @@
 //                           DIR/sim-control, one file per seed
 #include <sys/stat.h>
 
+#include <array>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -33,8 +34,8 @@ bool write_all(const std::string& dir, const std::vector<Bytes>& seeds) {
 }
 
 template <size_t N>
-Bytes bytes_of(const uint8_t (&message)[N]) {
-    return Bytes(message, message + N);
+Bytes bytes_of(const std::array<uint8_t, N>& message) {
+    return Bytes(message.begin(), message.end());
 }
 
 Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
@@ -80,20 +81,31 @@ int main(int argc, char** argv) {
         for (uint8_t flags : {0, 1, 3}) receive.push_back(receive_input(flags, {r}));
     receive.push_back(receive_input(3, replies));  // a whole read-out's answers
 
-    // What the unit receives: the panel's command templates, one by one and all at once.
-    const protocol::CommandTemplates t;
+    // What the unit receives: the panel's commands (their parameters as a fresh panel's
+    // first sends), one by one and all at once.
+    namespace p = protocol;
     std::vector<Bytes> commands = {
-        bytes_of(t.cmd_zelv_sn_sense),          bytes_of(t.cmd_zelv_update),
-        bytes_of(t.cmd_zelv_pull_flags),        bytes_of(t.cmd_zelv_mstatus_sense),
-        bytes_of(t.cmd_zelv_mstatus_set),       bytes_of(t.cmd_zelv_mstatus_edit),
-        bytes_of(t.cmd_zelv_load_setup),        bytes_of(t.cmd_zelv_read_12_ee),
-        bytes_of(t.cmd_zelv_setup_name_set),    bytes_of(t.cmd_zelv_save_setup),
-        bytes_of(t.cmd_zelv_read_1_ee),         bytes_of(t.cmd_zelv_simulate_ee),
-        bytes_of(t.cmd_zelv_write_1_ee),        bytes_of(t.cmd_zelv_word_vari_set),
-        bytes_of(t.cmd_zelv_word_vari_release), bytes_of(t.cmd_zelv_report_sync_state),
-        bytes_of(t.cmd_mmc_stop),               bytes_of(t.cmd_mmc_play),
-        bytes_of(t.cmd_mmc_tc_source_sense),    bytes_of(t.cmd_mmc_locate),
-        bytes_of(t.cmd_mmc_jam),
+        bytes_of(p::identity_request()),
+        bytes_of(p::update_request()),
+        bytes_of(p::pull_flags(0)),
+        bytes_of(p::status_request()),
+        bytes_of(p::item_message(p::kSetItem, 0, 0)),
+        bytes_of(p::item_message(p::kEditItem, 0, 0)),
+        bytes_of(p::recall_profile(1)),
+        bytes_of(p::read_memory_block(0)),
+        bytes_of(p::profile_name({})),
+        bytes_of(p::save_profile()),
+        bytes_of(p::read_memory_byte(0)),
+        bytes_of(p::live_memory_byte(0, 0)),
+        bytes_of(p::store_memory_byte(0, 0)),
+        bytes_of(p::varispeed_set(p::varispeed_word(48000000))),
+        bytes_of(p::varispeed_release()),
+        bytes_of(p::sync_state_reports(false)),
+        bytes_of(p::mmc_stop()),
+        bytes_of(p::mmc_play()),
+        bytes_of(p::mmc_timecode_source_request()),
+        bytes_of(p::mmc_locate(0x20, 0, 0, 0)),
+        bytes_of(p::mmc_jam()),
     };
     std::vector<Bytes> model;
     Bytes all;

@@ -15,35 +15,22 @@
 #include <span>
 #include <string>
 
+#include "protocol/result.h"
+
 namespace midi {
 
 using EndpointRef = uint32_t;  // 0 = no endpoint
-using Status = int32_t;        // 0 = success
+// What a call to the MIDI system comes to: done, or why not, in words for the system log
+// (its code the back end's own: a negative errno, JACK's status).
+using Status = zelvar::Result<>;
 
 // One packet as the read procedure sees it: when it arrived, in nanoseconds of
 // CLOCK_REALTIME (JACK: the time of its frame; ALSA: when it was read; 0: not known), a
 // byte count and that many bytes.
 struct Packet {
-    uint64_t timeStamp = 0;
+    uint64_t arrival_ns = 0;
     uint32_t length = 0;
     const uint8_t* data = nullptr;
-};
-
-// The list handed to the read procedure. numPackets is signed, as the panel tests
-// for "0 or less"; the packets are walked with next().
-struct PacketList {
-    int32_t numPackets = 0;
-    const Packet* packets = nullptr;
-    const Packet* first() const { return packets; }
-    static const Packet* next(const Packet* p) { return p + 1; }
-};
-
-// The notification message: the kind, and for kind 3 (object removed) the removed
-// endpoint.
-enum NotificationKind : int32_t { kSetupChanged = 1, kObjectAdded = 2, kObjectRemoved = 3 };
-struct Notification {
-    int32_t messageID = 0;
-    EndpointRef object = 0;
 };
 
 // The SysEx send request. The caller owns it and reuses it for every message.
@@ -53,8 +40,6 @@ struct Notification {
 // later therefore never marks the next message on the same request as gone.
 struct SysexSendRequest {
     EndpointRef destination = 0;
-    void (*completionProc)(SysexSendRequest*) = nullptr;
-    void* completionRefCon = nullptr;
     const uint8_t* data = nullptr;
     uint32_t bytes_to_send = 0;
 
@@ -69,26 +54,22 @@ struct SysexSendRequest {
     }
     // For back ends: the ticket of the send being handed over now.
     uint64_t ticket() const { return state_.load(std::memory_order_acquire) >> 1; }
-    // For back ends: mark ticket t complete, if it is still the current one; then call
-    // the completion procedure. On the thread that handed the request over.
-    void complete_ticket(uint64_t t) { complete_ticket(t, completionProc); }
-    // The same from another thread (a real-time one): with the completion procedure
-    // copied at send time, as the owner may aim the request anew meanwhile. Lock-free.
-    void complete_ticket(uint64_t t, void (*proc)(SysexSendRequest*)) {
+    // For back ends: mark ticket t complete, if it is still the current one. From any
+    // thread (a real-time one too): lock-free.
+    void complete_ticket(uint64_t t) {
         uint64_t expected = t << 1;
-        if (state_.compare_exchange_strong(expected, (t << 1) | 1u, std::memory_order_acq_rel) && proc)
-            proc(this);
+        state_.compare_exchange_strong(expected, (t << 1) | 1u, std::memory_order_acq_rel);
     }
 
 private:
     std::atomic<uint64_t> state_{0};
 };
 
-// Called on the back end's own thread (the MIDI input thread) with every packet list
-// that arrives from a connected source.
-using ReadProc = std::function<void(const PacketList&)>;
-// Called on the main thread.
-using NotifyProc = std::function<void(const Notification&)>;
+// Called on the back end's own thread (the MIDI input thread) with the packets that
+// arrived from a connected source, in their order.
+using ReadProc = std::function<void(std::span<const Packet>)>;
+// Called on the main thread when an endpoint the MIDI system listed has gone.
+using RemovalProc = std::function<void(EndpointRef removed)>;
 // How a back end runs a piece of work on the main thread (queued, never blocking).
 using MainThreadPoster = std::function<void(std::function<void()>)>;
 // Where a back end says what it did on its own, for the system log.
@@ -111,7 +92,7 @@ public:
     // opened (no server yet) or whose server went away is opened again, when a server is
     // there, the next time the destinations are counted; the input port asked for
     // (even while no client was open) comes with it.
-    virtual Status client_create(const std::string& name, NotifyProc notify) = 0;
+    virtual Status client_create(const std::string& name, RemovalProc removed) = 0;
     // The input port; read is called on the back end's own thread.
     virtual Status input_port_create(const std::string& name, ReadProc read) = 0;
 
@@ -146,7 +127,7 @@ public:
 
     // Sends a short message (up to kMaxScheduledBytes) so that it reaches `destination` at
     // target_realtime_us, in microseconds of CLOCK_REALTIME. The bytes are copied before
-    // this returns; 0: handed over. Handed over less than schedule_lead_us() before its
+    // this returns; done: handed over. Handed over less than schedule_lead_us() before its
     // instant, a message may reach the device late. Messages due at the same instant keep
     // their order; they keep none with those of send_sysex.
     virtual Status send_at(EndpointRef destination, std::span<const uint8_t> bytes, int64_t target_realtime_us) = 0;
@@ -196,7 +177,7 @@ public:
     // Why the last connect_source failed, in words for the user, where the user can mend
     // it: the device's input is held by another program ("the MIDI input of Serial MIDI 1
     // is in use by another program: close it, or route through it"). Empty when it
-    // connected, or failed for another reason (last_error says which). Main thread.
+    // connected, or failed for another reason (its Status says which). Main thread.
     virtual std::string connect_refusal() const { return {}; }
 
     // What the user should read where the device list is, when the MIDI system keeps the
@@ -205,7 +186,8 @@ public:
     virtual std::string status_text() const { return {}; }
 
     // For the system log: which back end this is ("JACK", "ALSA sequencer", ...), and
-    // why the last failing call failed.
+    // the last failure it met, on a call or on its own threads (a client that did not open
+    // again when the devices were counted, a send that failed after it was handed over).
     virtual std::string backend_name() const = 0;
     virtual std::string last_error() const = 0;
 };

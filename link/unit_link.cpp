@@ -55,11 +55,12 @@ void UnitLink::open() {
             look_now();
         });
     });
-    if (midi_.client_create(client_name_, [this](const Notification& m) { notified(m); }) != 0) {
+    if (!midi_.client_create(client_name_, [this](EndpointRef removed) { endpoint_removed(removed); }).ok()) {
         log_no_devices();
         status_logged_ = midi_.status_text();  // said just now
     }
-    midi_.input_port_create("in", [this](const PacketList& l) { read(l); });
+    // Asked for even while no client is open: it comes with the client.
+    (void)midi_.input_port_create("in", [this](std::span<const Packet> packets) { read(packets); });
 }
 
 void UnitLink::close() {
@@ -119,7 +120,7 @@ bool UnitLink::connect_source_at(uint32_t index) {
     const std::vector<uint32_t> listed = listed_endpoints();
     selected_endpoint_ = index < listed.size() ? listed[index] : index + uint32_t(midi_.number_of_destinations());
     source_ = midi_.source(selected_endpoint_);
-    if (midi_.connect_source(source_) != 0) {
+    if (!midi_.connect_source(source_).ok()) {
         system_log("error MIDIPortConnectSource");
         refusal_ = midi_.connect_refusal();
         if (!refusal_.empty()) {
@@ -154,12 +155,10 @@ bool UnitLink::connect(int position) {
     const EndpointRef destination = midi_.destination(selected_endpoint_);
     // The request is aimed at the destination under the send lock (a send from the MIDI
     // input thread may be in flight); only then may sends go out. Completion is observed
-    // through the request's flag alone: no completion procedure.
+    // through the request's flag.
     {
         std::lock_guard<std::mutex> request(send_mutex_);
         request_.destination = destination;
-        request_.completionProc = nullptr;
-        request_.completionRefCon = nullptr;
         // A message still in flight from before keeps its ticket.
         if (!in_flight_) request_.set_complete(true);
     }
@@ -176,7 +175,7 @@ bool UnitLink::release() {
         wait_for_in_flight();
         start_next();
     }
-    midi_.disconnect_source(source_);
+    (void)midi_.disconnect_source(source_);
     const bool was_connected = connected_.exchange(false);
     if (was_connected) emit unit_released();
     return was_connected;
@@ -198,8 +197,8 @@ bool UnitLink::reconnect(const std::string& port) {
     return true;
 }
 
-void UnitLink::notified(const Notification& message) {
-    if (message.messageID == kObjectRemoved && message.object == source_) end_connection();
+void UnitLink::endpoint_removed(EndpointRef endpoint) {
+    if (endpoint == source_) end_connection();
 }
 
 void UnitLink::end_connection() {
@@ -247,7 +246,7 @@ void UnitLink::start_next() {
             request_.bytes_to_send = n;
             request_.set_complete(false);
             // The back end copies the bytes before it returns; its result is not examined.
-            midi_.send_sysex(&request_);
+            (void)midi_.send_sysex(&request_);
             request_.destination = aimed;
         }
         if (request_.complete()) {
@@ -323,16 +322,14 @@ bool UnitLink::send_at(std::span<const uint8_t> bytes, int64_t target_us) {
     if (!connected_) return false;
     std::lock_guard<std::mutex> one_at_a_time(send_mutex_);
     if (!connected_) return false;
-    return midi_.send_at(request_.destination, bytes, target_us) == 0;
+    return midi_.send_at(request_.destination, bytes, target_us).ok();
 }
 
-void UnitLink::read(const PacketList& list) {
-    if (list.numPackets <= 0) return;
-    const Packet* packet = list.first();
-    for (int32_t n = 0; n < list.numPackets; ++n, packet = PacketList::next(packet)) {
-        const int64_t arrival_us = int64_t(packet->timeStamp / 1000);
+void UnitLink::read(std::span<const Packet> packets) {
+    for (const Packet& packet : packets) {
+        const int64_t arrival_us = int64_t(packet.arrival_ns / 1000);
         assembler_.feed(
-            std::span<const uint8_t>(packet->data, packet->length),
+            std::span<const uint8_t>(packet.data, packet.length),
             [this](std::span<const uint8_t> message) {
                 // A copy goes to the main thread, handed on only while connected; the input
                 // thread never waits for it. When the main thread falls behind, the queue

@@ -141,7 +141,7 @@ public:
 
     // MIDI input thread: the read procedure. Complete messages go to the main thread
     // (while connected); quarter-frame bytes go to the quarter-frame handler at once.
-    void read(const PacketList& list);
+    void read(std::span<const Packet> packets);
     // Called on the MIDI input thread with every quarter-frame data byte, connected or
     // not, and its packet's arrival in microseconds of CLOCK_REALTIME (0: not known). Set
     // before the port is opened.
@@ -170,7 +170,7 @@ signals:
     void log_line(const QString& text);
 
 private:
-    void notified(const Notification& message);
+    void endpoint_removed(EndpointRef endpoint);
     // The system log's line for a MIDI system that offers no devices, and why.
     void log_no_devices();
     bool connect_source_at(uint32_t index);

@@ -212,9 +212,9 @@ void zelv::restore_setup_from(const QString& path) {
             ->open();
     };
     // Only a regular file of at most 1 MiB is read, never one that would block the window.
-    const unit::SetupFileRead read = unit::read_setup_file_at(path);
-    if (!read.file) return refuse(read.fault);
-    const unit::SetupFile file = *read.file;
+    const zelvar::Result<unit::SetupFile> read = unit::read_setup_file_at(path);
+    if (!read) return refuse(QString::fromStdString(read.problem().text));
+    const unit::SetupFile file = *read;
     if (const QString foreign = unit::foreign_setup(file, *unit_->identity()); !foreign.isEmpty())
         return refuse(foreign);
 

@@ -19,10 +19,36 @@
 #include <QTabBar>
 
 #include <algorithm>
+#include <optional>
 
 #include "panel/accessibility.h"
 #include "panel/unit_finder.h"
 #include "platform/qt_timers.h"
+
+namespace {
+
+// The window's page for each of the core's tabs.
+QWidget* page_of(const Ui::ZelvWindow& ui, unit::Tab tab) {
+    switch (tab) {
+        case unit::Tab::video: return ui.tab_video;
+        case unit::Tab::audio: return ui.tab_audio;
+        case unit::Tab::timecode: return ui.tab_timecode;
+        case unit::Tab::firmware: return ui.tab_firmware;
+        case unit::Tab::calibration: return ui.tab_calibration;
+    }
+    return nullptr;
+}
+
+// The core's tab that the page at index holds.
+std::optional<unit::Tab> tab_at(const Ui::ZelvWindow& ui, int index) {
+    const QWidget* page = ui.my_tab_view->widget(index);
+    for (unit::Tab tab : {unit::Tab::video, unit::Tab::audio, unit::Tab::timecode, unit::Tab::firmware,
+                          unit::Tab::calibration})
+        if (page && page_of(ui, tab) == page) return tab;
+    return std::nullopt;
+}
+
+}  // namespace
 
 zelv::zelv(Platform platform, QWidget* parent)
     : QMainWindow(parent), window_timers_(make_qt_timer_service()),
@@ -36,7 +62,9 @@ zelv::zelv(Platform platform, QWidget* parent)
 
     connect(ui.device_select, &DeviceComboBox::willPopUp, this, [this] { device_list_opening(); });
     connect(ui.device_select, qOverload<int>(&QComboBox::activated), this, [this] { device_select(); });
-    connect(ui.my_tab_view, &QTabWidget::currentChanged, this, [this](int i) { unit_->tab_shown(i); });
+    connect(ui.my_tab_view, &QTabWidget::currentChanged, this, [this](int i) {
+        if (const auto tab = tab_at(ui, i)) unit_->tab_shown(*tab);
+    });
     connect(ui.clear_log_button, &QAbstractButton::clicked, this, [this] { clear_log(); });
     connect(ui.firmware_help_button, &QAbstractButton::clicked, this, [this] { show_firmware_help(); });
     connect(ui.varispeed_help_button, &QAbstractButton::clicked, this, [this] { show_varispeed_help(); });
@@ -323,7 +351,7 @@ void zelv::start_up() {
     // The system-time timer, with the jam idle and the automatic jam off.
     unit_->time_code().start();
     // The tabs start gated for a unit with the current firmware.
-    select_tab(unit::kSettingsTab);
+    select_tab(ui.my_tab_view->indexOf(page_of(ui, unit::Tab::video)));
 }
 
 // --- the device list, the connection and the tabs
@@ -332,7 +360,8 @@ void zelv::bind_unit() {
     unit::Unit* u = unit_.get();
     connect(u, &unit::Unit::setup_changed, this, [this](unit::Parts parts) { show_setup(parts); });
     connect(u, &unit::Unit::connection_changed, this, [this](unit::Unit::Connection c) { show_connection(c); });
-    connect(u, &unit::Unit::tabs_changed, this, [this](int tab) { select_tab(tab); });
+    connect(u, &unit::Unit::tabs_changed, this,
+            [this](unit::Tab tab) { select_tab(ui.my_tab_view->indexOf(page_of(ui, tab))); });
     // The core picked the unit again itself (after a firmware update): the list shows it.
     connect(u, &unit::Unit::picked_again, this, [this](const std::vector<std::string>& names, int position) {
         ui.device_select->clear();
@@ -440,7 +469,11 @@ void zelv::show_midi_status() {
 }
 
 void zelv::select_tab(int index) {
-    if (unit_->tab_may_be_selected(index)) ui.my_tab_view->setCurrentIndex(index);
+    auto may_be_selected = [this](int i) {
+        const auto tab = tab_at(ui, i);
+        return tab && unit_->tab_may_be_selected(*tab);
+    };
+    if (may_be_selected(index)) ui.my_tab_view->setCurrentIndex(index);
     // The tabs that may not be selected are disabled, so the user meets the same gate.
-    for (int i = 0; i < ui.my_tab_view->count(); ++i) ui.my_tab_view->setTabEnabled(i, unit_->tab_may_be_selected(i));
+    for (int i = 0; i < ui.my_tab_view->count(); ++i) ui.my_tab_view->setTabEnabled(i, may_be_selected(i));
 }

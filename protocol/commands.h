@@ -1,11 +1,11 @@
-// The unit's wire format: the outgoing command templates and the pure byte helpers
-// that fill them or read the unit's replies.
+// The unit's wire format: the builders of the outgoing messages and the pure byte
+// helpers that they use or that read the unit's replies.
 //
-// Every outgoing message is a byte array holding one complete message; a sender
-// writes its parameter bytes in place and sends the whole array. The array's size is
-// the length sent. Parameter bytes keep the value of the last send.
+// Each builder returns one complete message, from its F0 to its F7; the array's size is
+// the length sent.
 #pragma once
 
+#include <array>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -33,38 +33,8 @@ enum Address : uint8_t {
     kAddrHPhase = 121,
 };
 
-// The outgoing messages in their initial state. One instance per controller, so each
-// controller (and each test) starts from fresh templates.
-struct CommandTemplates {
-    uint8_t cmd_zelv_sn_sense[6] = {0xF0, 0x2C, 0x5A, 0x56, 0x01, 0xF7};
-    uint8_t cmd_zelv_update[6] = {0xF0, 0x2C, 0x5A, 0x56, 0x0B, 0xF7};
-    uint8_t cmd_zelv_pull_flags[7] = {0xF0, 0x2C, 0x5A, 0x56, 0x3E, 0x00, 0xF7};
-    uint8_t cmd_zelv_mstatus_sense[6] = {0xF0, 0x2C, 0x5A, 0x56, 0x40, 0xF7};
-    uint8_t cmd_zelv_mstatus_set[8] = {0xF0, 0x2C, 0x5A, 0x56, 0x42, 0x00, 0x00, 0xF7};
-    uint8_t cmd_zelv_mstatus_edit[8] = {0xF0, 0x2C, 0x5A, 0x56, 0x44, 0x00, 0x00, 0xF7};
-    uint8_t cmd_zelv_load_setup[7] = {0xF0, 0x2C, 0x5A, 0x56, 0x46, 0x01, 0xF7};
-    uint8_t cmd_zelv_read_12_ee[7] = {0xF0, 0x2C, 0x5A, 0x56, 0x50, 0x00, 0xF7};
-    uint8_t cmd_zelv_setup_name_set[30] = {0xF0, 0x2C, 0x5A, 0x56, 0x52, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                           0,    0,    0,    0,    0,    0, 0, 0, 0, 0, 0, 0, 0, 0, 0xF7};
-    uint8_t cmd_zelv_save_setup[6] = {0xF0, 0x2C, 0x5A, 0x56, 0x54, 0xF7};
-    uint8_t cmd_zelv_read_1_ee[7] = {0xF0, 0x2C, 0x5A, 0x56, 0x56, 0x00, 0xF7};
-    uint8_t cmd_zelv_simulate_ee[9] = {0xF0, 0x2C, 0x5A, 0x56, 0x58, 0x00, 0x00, 0x00, 0xF7};
-    uint8_t cmd_zelv_write_1_ee[9] = {0xF0, 0x2C, 0x5A, 0x56, 0x5A, 0x00, 0x00, 0x00, 0xF7};
-    uint8_t cmd_zelv_word_vari_set[14] = {0xF0, 0x2C, 0x5A, 0x56, 0x5C, 0x02, 0x0B,
-                                          0x0F, 0x02, 0x00, 0x00, 0x00, 0x00, 0xF7};
-    uint8_t cmd_zelv_word_vari_release[6] = {0xF0, 0x2C, 0x5A, 0x56, 0x5E, 0xF7};
-    uint8_t cmd_zelv_report_sync_state[7] = {0xF0, 0x2C, 0x5A, 0x56, 0x60, 0x00, 0xF7};
-
-    uint8_t cmd_mmc_stop[6] = {0xF0, 0x7F, 0x7F, 0x06, 0x01, 0xF7};
-    uint8_t cmd_mmc_play[6] = {0xF0, 0x7F, 0x7F, 0x06, 0x02, 0xF7};
-    uint8_t cmd_mmc_tc_source_sense[9] = {0xF0, 0x7F, 0x7F, 0x06, 0x42, 0x02, 0x46, 0x01, 0xF7};
-    uint8_t cmd_mmc_locate[13] = {0xF0, 0x7F, 0x7F, 0x06, 0x44, 0x06, 0x01,
-                                  0x20, 0x00, 0x00, 0x00, 0x00, 0xF7};
-    uint8_t cmd_mmc_jam[8] = {0xF0, 0x7F, 0x7F, 0x06, 0x4A, 0x01, 0x02, 0xF7};
-};
-
 // An 8-bit value as two data bytes, high nibble first.
-inline void put_nibble_pair(uint8_t* dst, uint8_t v) {
+constexpr void put_nibble_pair(uint8_t* dst, uint8_t v) {
     dst[0] = uint8_t(v >> 4);
     dst[1] = uint8_t(v & 0x0F);
 }
@@ -81,7 +51,7 @@ constexpr uint64_t kVarispeedDividend = 35389440000000000ull;
 constexpr int64_t kVarispeedMinMilliHz = 40000000;
 constexpr int64_t kVarispeedMaxMilliHz = 52025000;
 inline uint32_t varispeed_word(uint64_t milli_hz) { return uint32_t(kVarispeedDividend / milli_hz); }
-inline void put_varispeed_word(uint8_t* dst, uint32_t w) {
+constexpr void put_varispeed_word(uint8_t* dst, uint32_t w) {
     for (int i = 0; i < 8; ++i) dst[i] = uint8_t((w >> (28 - 4 * i)) & 0x0F);
 }
 // The frequency that a typed text asks for: a whole number of millihertz (blanks
@@ -110,5 +80,101 @@ constexpr int32_t kCarriedFirmware = 301;
 
 // User calibration: ppm per step, by serial number.
 inline float user_cal_step(int32_t serial_number) { return serial_number <= 1450 ? 0.03125f : 0.0289f; }
+
+// --- the outgoing messages
+
+// The opcodes of the messages to the unit.
+enum Opcode : uint8_t {
+    kIdentityRequest = 0x01,
+    kUpdateRequest = 0x0B,
+    kPullFlags = 0x3E,
+    kStatusRequest = 0x40,
+    kSetItem = 0x42,   // a qualifying item or flag, taken with the next kEditItem
+    kEditItem = 0x44,  // a group's main item: the change takes effect
+    kRecallProfile = 0x46,
+    kReadMemoryBlock = 0x50,
+    kProfileName = 0x52,
+    kSaveProfile = 0x54,
+    kReadMemoryByte = 0x56,
+    kLiveMemoryByte = 0x58,
+    kStoreMemoryByte = 0x5A,
+    kVarispeedSet = 0x5C,
+    kVarispeedRelease = 0x5E,
+    kSyncStateReports = 0x60,
+};
+
+template <size_t N>
+using Message = std::array<uint8_t, N>;
+
+// A device message: the header, the opcode, the parameter bytes, F7.
+template <size_t P = 0>
+constexpr Message<P + 6> device_message(uint8_t opcode, const std::array<uint8_t, P>& parameters = {}) {
+    Message<P + 6> m{0xF0, kManufacturer, kFamily1, kFamily2, opcode};
+    for (size_t i = 0; i < P; ++i) m[5 + i] = parameters[i];
+    m[P + 5] = 0xF7;
+    return m;
+}
+
+// Who are you: the identity reply (serial number, firmware, boot loader or not).
+constexpr Message<6> identity_request() { return device_message(kIdentityRequest); }
+// The firmware update's request: the unit acknowledges and erases its firmware ID.
+constexpr Message<6> update_request() { return device_message(kUpdateRequest); }
+// The generator's pull-down flags (1: 23.98 and 29.97 fps pulled down, 0: not; 2 at a jam).
+constexpr Message<7> pull_flags(uint8_t flags) { return device_message<1>(kPullFlags, {flags}); }
+// The status report, please.
+constexpr Message<6> status_request() { return device_message(kStatusRequest); }
+// One setting item's value: with kSetItem (a qualifier) or kEditItem (the main item).
+constexpr Message<8> item_message(uint8_t opcode, uint8_t item, uint8_t value) {
+    return device_message<2>(opcode, {item, value});
+}
+// User profile 1-4 recalled.
+constexpr Message<7> recall_profile(uint8_t number) { return device_message<1>(kRecallProfile, {number}); }
+// Twelve memory bytes from address on: the block reply.
+constexpr Message<7> read_memory_block(uint8_t address) { return device_message<1>(kReadMemoryBlock, {address}); }
+// The current profile's name, twelve characters, each as a nibble pair.
+inline Message<30> profile_name(const std::array<char, 13>& name) {
+    std::array<uint8_t, 24> nibbles{};
+    for (size_t k = 0; k < 12; ++k) put_nibble_pair(&nibbles[2 * k], uint8_t(name[k]));
+    return device_message(kProfileName, nibbles);
+}
+// The current settings stored as the current profile.
+constexpr Message<6> save_profile() { return device_message(kSaveProfile); }
+// One memory byte: the byte reply.
+constexpr Message<7> read_memory_byte(uint8_t address) { return device_message<1>(kReadMemoryByte, {address}); }
+// A memory byte as a live value (the unit uses it, does not store it) or a stored one.
+constexpr Message<9> memory_byte_message(uint8_t opcode, uint8_t address, uint8_t value) {
+    std::array<uint8_t, 3> parameters{address};
+    put_nibble_pair(&parameters[1], value);
+    return device_message(opcode, parameters);
+}
+constexpr Message<9> live_memory_byte(uint8_t address, uint8_t value) {
+    return memory_byte_message(kLiveMemoryByte, address, value);
+}
+constexpr Message<9> store_memory_byte(uint8_t address, uint8_t value) {
+    return memory_byte_message(kStoreMemoryByte, address, value);
+}
+// The word clock varispeed at the period word w (varispeed_word), its eight nibbles most
+// significant first; and its release.
+constexpr Message<14> varispeed_set(uint32_t w) {
+    std::array<uint8_t, 8> nibbles{};
+    put_varispeed_word(nibbles.data(), w);
+    return device_message(kVarispeedSet, nibbles);
+}
+constexpr Message<6> varispeed_release() { return device_message(kVarispeedRelease); }
+// The unit's sync-state reports switched on or off.
+constexpr Message<7> sync_state_reports(bool on) { return device_message<1>(kSyncStateReports, {uint8_t(on ? 1 : 0)}); }
+
+// MIDI Machine Control to every device (F0 7F 7F 06 ...).
+constexpr Message<6> mmc_stop() { return {0xF0, 0x7F, 0x7F, 0x06, 0x01, 0xF7}; }
+constexpr Message<6> mmc_play() { return {0xF0, 0x7F, 0x7F, 0x06, 0x02, 0xF7}; }
+// Which time code runs (read of the timecode source): the timecode source response.
+constexpr Message<9> mmc_timecode_source_request() { return {0xF0, 0x7F, 0x7F, 0x06, 0x42, 0x02, 0x46, 0x01, 0xF7}; }
+// Locate to hours (with the rate code in bits 5-6), minutes, seconds and frames; the
+// subframes 0.
+constexpr Message<13> mmc_locate(uint8_t hour_byte, uint8_t minutes, uint8_t seconds, uint8_t frames) {
+    return {0xF0, 0x7F, 0x7F, 0x06, 0x44, 0x06, 0x01, hour_byte, minutes, seconds, frames, 0x00, 0xF7};
+}
+// The generator jammed to the LTC reader.
+constexpr Message<8> mmc_jam() { return {0xF0, 0x7F, 0x7F, 0x06, 0x4A, 0x01, 0x02, 0xF7}; }
 
 }  // namespace protocol

@@ -1,7 +1,7 @@
 // The setting messages of the groups whose choice is more than its number in one item
 // (protocol/groups.h says which): the messages for a chosen button, in the order they go
-// out. The qualifying items and flags go with 0x42 (cmd_zelv_mstatus_set) first, the
-// group's main item with 0x44 (cmd_zelv_mstatus_edit) last. Button indices count in the
+// out. The qualifying items and flags go with kSetItem (0x42) first, the group's main
+// item with kEditItem (0x44) last. Button indices count in the
 // order of the group's buttons; the group's default stands in for no button.
 #pragma once
 
@@ -10,12 +10,10 @@
 #include <optional>
 #include <vector>
 
+#include "protocol/commands.h"
 #include "protocol/tables.h"
 
 namespace protocol {
-
-constexpr uint8_t kSetItem = 0x42;
-constexpr uint8_t kEditItem = 0x44;
 
 struct SettingCommand {
     uint8_t opcode;  // kSetItem or kEditItem

@@ -98,7 +98,7 @@ public:
         }
     }
     std::vector<Device> devices;
-    midi::Status client_create_result = 0;
+    int client_create_result = 0;  // the code client_create fails with; 0: it succeeds
     std::string client_name;  // as the client was created
     // The library calls that open and close the client, and how long they are waited for
     // (set before client_create).
@@ -109,7 +109,7 @@ public:
     std::string no_answer_text = "The fake MIDI system does not answer";
     // Waits (bounded) until a call left to itself has returned; true when none is on its way.
     bool wait_for_late_call() { return !keeper_ || keeper_->wait_for_late_call(std::chrono::seconds(10)); }
-    midi::Status connect_result = 0;
+    int connect_result = 0;  // the code connect_source fails with; 0: it succeeds
     // connect_refusal() while connections fail (connect_result): what holds the device.
     std::string refusal;
     Completion completion = Completion::AtOnce;
@@ -174,20 +174,21 @@ public:
 
     // The removal of an endpoint, as the back end reports it on the main thread.
     void remove(midi::EndpointRef endpoint) {
-        if (notify_) notify_({midi::kObjectRemoved, endpoint});
+        if (removed_) removed_(endpoint);
     }
 
     // --- midi::Service
-    midi::Status client_create(const std::string& name, midi::NotifyProc notify) override {
+    midi::Status client_create(const std::string& name, midi::RemovalProc removed) override {
         client_name = name;
-        notify_ = std::move(notify);
+        removed_ = std::move(removed);
         keeper_ = std::make_unique<Keeper>(deadlines);
-        if (!open_client()) return -1;
-        return client_create_result;
+        if (!open_client()) return zelvar::Problem{last_error(), -1};
+        if (client_create_result != 0) return zelvar::Problem{last_error(), client_create_result};
+        return {};
     }
     midi::Status input_port_create(const std::string&, midi::ReadProc read) override {
         read_ = std::move(read);
-        return 0;
+        return {};
     }
     // Nothing listed while the client is not open (once asked for); the count opens it.
     uint32_t number_of_destinations() override {
@@ -203,13 +204,13 @@ public:
         return {};
     }
     midi::Status connect_source(midi::EndpointRef s) override {
-        if (connect_result != 0) return connect_result;
+        if (connect_result != 0) return zelvar::Problem{last_error(), connect_result};
         connected.push_back(s);
-        return 0;
+        return {};
     }
     midi::Status disconnect_source(midi::EndpointRef s) override {
         disconnected.push_back(s);
-        return 0;
+        return {};
     }
     midi::Status send_sysex(midi::SysexSendRequest* r) override {
         std::lock_guard<std::mutex> lk(sent_mutex_);
@@ -222,7 +223,7 @@ public:
             pending_ticket_ = r->ticket();
             pauses_left_ = pauses_before_completion;
         }
-        return 0;
+        return {};
     }
     // Scheduled sends go to `sent` with the others; their instants (CLOCK_REALTIME µs) to
     // `scheduled_at_us`, in the same order (0 for the messages sent at once before them).
@@ -234,14 +235,14 @@ public:
             --scheduled_misses_to_come;
             missed.emplace_back(bytes.begin(), bytes.end());
             ++outcomes_.missed;
-            return 0;
+            return {};
         }
         ++outcomes_.sent;
         sent.emplace_back(bytes.begin(), bytes.end());
         sent_to.push_back(d);
         scheduled_at_us.resize(sent.size() - 1, 0);
         scheduled_at_us.push_back(target_us);
-        return 0;
+        return {};
     }
     std::vector<int64_t> scheduled_at_us;
     std::vector<Bytes> missed;
@@ -320,7 +321,7 @@ private:
             }
             std::vector<midi::Packet> packets;
             for (const Bytes& b : call) packets.push_back({arrival_ns.load(), uint32_t(b.size()), b.data()});
-            if (read_) read_({int32_t(packets.size()), packets.data()});
+            if (read_) read_(packets);
             if (const int pause = pause_between_calls_us.load(); pause > 0)
                 std::this_thread::sleep_for(std::chrono::microseconds(pause));
             std::lock_guard<std::mutex> lk(mutex_);
@@ -329,7 +330,7 @@ private:
         }
     }
 
-    midi::NotifyProc notify_;
+    midi::RemovalProc removed_;
     midi::ReadProc read_;
     midi::SysexSendRequest* pending_ = nullptr;
     uint64_t pending_ticket_ = 0;

@@ -13,8 +13,8 @@ class ForwardingService : public midi::Service {
 public:
     explicit ForwardingService(std::unique_ptr<midi::Service> inner) : inner_(std::move(inner)) {}
 
-    midi::Status client_create(const std::string& name, midi::NotifyProc notify) override {
-        return inner_->client_create(name, std::move(notify));
+    midi::Status client_create(const std::string& name, midi::RemovalProc removed) override {
+        return inner_->client_create(name, std::move(removed));
     }
     midi::Status input_port_create(const std::string& name, midi::ReadProc read) override {
         return inner_->input_port_create(name, std::move(read));

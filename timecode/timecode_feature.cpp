@@ -63,7 +63,7 @@ void Timecode::quarter_frame(uint8_t b, int64_t arrival_us) {
             format_string_ = timecode::rate_label(r, from_reader_, generator_pd_);
             if (link_.connected()) hand_over();
             // MTC is back after an absence: the unit is asked for its source again.
-            if (mtc_time_out_.exchange(0) == 5) send(cmd_.cmd_mmc_tc_source_sense);
+            if (mtc_time_out_.exchange(0) == 5) send(protocol::mmc_timecode_source_request());
             break;
         }
         default: break;
@@ -112,7 +112,7 @@ void Timecode::current_unit_connected() {
     mtc_time_out_ = 0;
     start_time_out_ticks();
     jam_state_ = JamState::kIdle;
-    send(cmd_.cmd_mmc_tc_source_sense);
+    send(protocol::mmc_timecode_source_request());
 }
 
 void Timecode::device_selected() {
@@ -150,13 +150,12 @@ void Timecode::time_out_tick() {
 
 void Timecode::play() {
     // The pull flags first: the pull-down formats run at 23.98 or 29.97 fps.
-    cmd_.cmd_zelv_pull_flags[5] = pull_flags_value(format_);
-    send(cmd_.cmd_zelv_pull_flags);
-    send(cmd_.cmd_mmc_play);
+    send(protocol::pull_flags(pull_flags_value(format_)));
+    send(protocol::mmc_play());
 }
 
 void Timecode::stop() {
-    send(cmd_.cmd_mmc_stop);
+    send(protocol::mmc_stop());
     // The generator's full-frame answer is labelled with its own rates.
     if (mtc_time_out_ <= 4 && !from_reader_) full_from_generator_ = true;
 }
@@ -174,20 +173,15 @@ void Timecode::set_format(uint8_t format) {
 void Timecode::locate(uint8_t frames) {
     // The hour byte with the format's rate code; a pull-down format is taken as the
     // generator's state ahead of the unit's report.
-    cmd_.cmd_mmc_locate[7] = locate_hour_byte(edit_locate_[0], format_);
     if (is_pull_down_format(format_)) generator_pd_ = true;
-    // Subframes stay 0, and so do the frames unless given; the next locate (the jam's
-    // too) starts from frame 0 again.
-    cmd_.cmd_mmc_locate[8] = uint8_t(edit_locate_[1] & 0x3F);
-    cmd_.cmd_mmc_locate[9] = uint8_t(edit_locate_[2] & 0x3F);
-    cmd_.cmd_mmc_locate[10] = uint8_t(frames & 0x1F);
-    send(cmd_.cmd_mmc_locate);
-    cmd_.cmd_mmc_locate[10] = 0;
+    // Subframes 0, and the frames 0 unless given.
+    send(protocol::mmc_locate(locate_hour_byte(edit_locate_[0], format_), uint8_t(edit_locate_[1] & 0x3F),
+                              uint8_t(edit_locate_[2] & 0x3F), uint8_t(frames & 0x1F)));
     if (!from_reader_) full_from_generator_ = true;
 }
 
 void Timecode::jam_to_ltc_reader() {
-    send(cmd_.cmd_mmc_jam);
+    send(protocol::mmc_jam());
     ltc_jam_pending_ = true;
 }
 
@@ -279,7 +273,7 @@ void Timecode::system_time_firing() {
                 if (!jam_wait_logged_) {
                     jam_wait_logged_ = true;
                     emit log_line(QStringLiteral("Jam Sync to Systemtime waits for the unit's status report"));
-                    if (!seams_.update_running()) send(cmd_.cmd_zelv_mstatus_sense);
+                    if (!seams_.update_running()) send(protocol::status_request());
                 }
                 break;
             }
@@ -293,13 +287,11 @@ void Timecode::system_time_firing() {
             // next one.
             if (!instant_reachable) break;
             const Hms target = next_second(shown);
-            cmd_.cmd_mmc_locate[7] = uint8_t(target.hours | *bits);
-            cmd_.cmd_mmc_locate[8] = uint8_t(target.minutes);
-            cmd_.cmd_mmc_locate[9] = uint8_t(target.seconds);
-            cmd_.cmd_mmc_locate[10] = 0;
             generator_pd_ = false;
             jam_handed_over(1);
-            send_at(cmd_.cmd_mmc_locate, instant);
+            send_at(protocol::mmc_locate(uint8_t(target.hours | *bits), uint8_t(target.minutes),
+                                         uint8_t(target.seconds), 0),
+                    instant);
             full_from_generator_ = true;
             jam_step(JamState::kRequested, JamState::kLocated);
             break;
@@ -313,10 +305,9 @@ void Timecode::system_time_firing() {
             }
             // Start, 20 ms before the located second: the pull flags, then play, at that
             // instant.
-            cmd_.cmd_zelv_pull_flags[5] = 2;
             jam_handed_over(2);
-            send_at(cmd_.cmd_zelv_pull_flags, instant);
-            send_at(cmd_.cmd_mmc_play, instant);
+            send_at(protocol::pull_flags(2), instant);
+            send_at(protocol::mmc_play(), instant);
             emit log_line(QStringLiteral("Jam Sync to Systemtime"));
             emit jammed_to_system_time(now.realtime_us ? earlier_by(now, now.realtime_us - instant) : now);
             jam_step(JamState::kLocated, JamState::kDone);

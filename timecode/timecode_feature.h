@@ -160,14 +160,8 @@ signals:
     void log_line(const QString& text);
 
 private:
-    template <size_t N>
-    bool send(const uint8_t (&message)[N]) {
-        return link_.send(std::span<const uint8_t>(message, N));
-    }
-    template <size_t N>
-    bool send_at(const uint8_t (&message)[N], int64_t target_us) {
-        return link_.send_at(std::span<const uint8_t>(message, N), target_us);
-    }
+    bool send(std::span<const uint8_t> message) { return link_.send(message); }
+    bool send_at(std::span<const uint8_t> message, int64_t target_us) { return link_.send_at(message, target_us); }
     void time_out_tick();
     void start_time_out_ticks();
     void system_time_firing();
@@ -185,7 +179,6 @@ private:
     TimecodeLink& link_;
     TimerService& timers_;
     Seams seams_;
-    protocol::CommandTemplates cmd_;
 
     // Shared by the MIDI input thread and the main thread; each is read and written whole.
     std::atomic<uint8_t> mtc_time_out_{0};  // ticks since the last piece 7; 5: MTC absent

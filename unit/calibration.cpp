@@ -38,7 +38,7 @@ bool Calibration::edit_trim(Trim trim, int value) {
     // The low 8 bits, signed.
     const auto live = int8_t(uint8_t(value & 0xFF));
     setup_.change(Parts::of(trim), [&](Setup& s) { s.trim(trim) = live; });
-    outbox_.send_memory_byte(outbox_.cmd.cmd_zelv_simulate_ee, trim_address(trim), uint8_t(live));
+    outbox_.send(protocol::live_memory_byte(trim_address(trim), uint8_t(live)));
     return true;
 }
 
@@ -54,14 +54,14 @@ void Calibration::save_trim(Trim trim) {
                               .arg(trim_name(trim))
                               .arg(value));
     };
-    if (!outbox_.send_memory_byte(outbox_.cmd.cmd_zelv_write_1_ee, trim_address(trim), uint8_t(value), told))
+    if (!outbox_.send(protocol::store_memory_byte(trim_address(trim), uint8_t(value)), told))
         told(false);
 }
 
 void Calibration::set_protection(bool on) {
     const uint8_t value = on ? 1 : 0;
-    outbox_.send_memory_byte(outbox_.cmd.cmd_zelv_simulate_ee, protocol::kAddrProtection, value);
-    outbox_.send_memory_byte(outbox_.cmd.cmd_zelv_write_1_ee, protocol::kAddrProtection, value);
+    outbox_.send(protocol::live_memory_byte(protocol::kAddrProtection, value));
+    outbox_.send(protocol::store_memory_byte(protocol::kAddrProtection, value));
     // No log line; the report shows what the unit now holds.
     outbox_.ask_for_status();
 }
@@ -85,8 +85,6 @@ bool Calibration::start_varispeed(std::string_view text) {
         set_varispeed(Varispeed::wrong_value);
         return false;
     }
-    // The period word, one nibble per byte.
-    protocol::put_varispeed_word(&outbox_.cmd.cmd_zelv_word_vari_set[5], protocol::varispeed_word(uint64_t(*f)));
     milli_hz_ = *f;
     set_varispeed(Varispeed::running);
     // The word goes out, then the request for the report that shows it running. A word
@@ -98,7 +96,8 @@ bool Calibration::start_varispeed(std::string_view text) {
         set_varispeed(Varispeed::not_sent);
         emit log_line(QStringLiteral("Word clock varispeed not started: %1 mHz did not reach the unit").arg(f));
     };
-    if (!outbox_.send(outbox_.cmd.cmd_zelv_word_vari_set, [not_sent](bool went) {
+    // The period word, one nibble per byte.
+    if (!outbox_.send(protocol::varispeed_set(protocol::varispeed_word(uint64_t(*f))), [not_sent](bool went) {
             if (!went) not_sent();
         }))
         not_sent();
@@ -110,7 +109,7 @@ bool Calibration::release_varispeed() {
     if (!outbox_.connected()) return false;
     milli_hz_.reset();
     set_varispeed(Varispeed::prompt);
-    outbox_.send(outbox_.cmd.cmd_zelv_word_vari_release);
+    outbox_.send(protocol::varispeed_release());
     outbox_.ask_for_status();
     return true;
 }

@@ -43,19 +43,12 @@ void Settings::choose(Group group, int index) {
 void Settings::send_settings(const protocol::SettingCommands& commands) {
     // Nothing at all for no messages.
     if (commands.empty()) return;
-    for (const protocol::SettingCommand& c : commands) {
-        uint8_t(&message)[8] =
-            c.opcode == protocol::kSetItem ? outbox_.cmd.cmd_zelv_mstatus_set : outbox_.cmd.cmd_zelv_mstatus_edit;
-        message[5] = c.item;
-        message[6] = c.value;
-        outbox_.send(message);
-    }
+    for (const protocol::SettingCommand& c : commands) outbox_.send(protocol::item_message(c.opcode, c.item, c.value));
     outbox_.ask_for_status();
 }
 
 void Settings::recall(int profile) {
-    outbox_.cmd.cmd_zelv_load_setup[5] = uint8_t(profile < 0 ? 1 : profile + 1);
-    outbox_.send(outbox_.cmd.cmd_zelv_load_setup);
+    outbox_.send(protocol::recall_profile(uint8_t(profile < 0 ? 1 : profile + 1)));
     // A waiting name is dropped; the report names the profile again.
     setup_.change(Parts::profile, [](Setup& s) { s.profile.reset(); });
     waiting_name_.reset();
@@ -118,7 +111,7 @@ bool Settings::save() {
     // The save command goes once the name (if any) has gone; the profile counts as saved
     // once the save command has gone too.
     auto save_command = [this, profile, name, not_saved] {
-        const bool queued = outbox_.send(outbox_.cmd.cmd_zelv_save_setup, [this, profile, name, not_saved](bool went) {
+        const bool queued = outbox_.send(protocol::save_profile(), [this, profile, name, not_saved](bool went) {
             if (!went) {
                 not_saved(QStringLiteral("the save command"));
                 return;
@@ -140,10 +133,8 @@ bool Settings::save() {
         save_command();
         return true;
     }
-    for (size_t k = 0; k < 12; ++k)
-        protocol::put_nibble_pair(&outbox_.cmd.cmd_zelv_setup_name_set[5 + 2 * k], uint8_t((*name)[k]));
     auto name_not_saved = [not_saved, name] { not_saved(QStringLiteral("the name \"%1\"").arg(text_of(*name))); };
-    if (!outbox_.send(outbox_.cmd.cmd_zelv_setup_name_set, [save_command, name_not_saved](bool went) {
+    if (!outbox_.send(protocol::profile_name(*name), [save_command, name_not_saved](bool went) {
             if (went)
                 save_command();
             else

@@ -21,6 +21,9 @@ namespace unit {
 
 namespace {
 
+// A problem with the file or a name, in the words shown.
+zelvar::Problem problem(const QString& text) { return {text.toStdString()}; }
+
 // Which line of the text an offset falls on, from 1.
 int line_at(const QByteArray& text, int offset) { return 1 + int(text.left(offset).count('\n')); }
 
@@ -85,17 +88,17 @@ std::optional<std::pair<QString, int>> duplicate_key(const QByteArray& text) {
 
 }  // namespace
 
-QString name_fault(const QString& name) {
+zelvar::Result<> check_name(const QString& name) {
     for (QChar c : name) {
         const char16_t u = c.unicode();
         // The unit ends a name at a NUL; a control character is nothing it shows.
         if (u < 0x20 || (u >= 0x7F && u < 0xA0))
-            return QStringLiteral("'%1' has a control character; a name holds printable characters only")
-                .arg(outside_text::escaped(name));
-        if (u > 0xFF) return QStringLiteral("'%1' has a character the unit cannot store").arg(outside_text::escaped(name));
+            return problem(QStringLiteral("'%1' has a control character; a name holds printable characters only")
+                               .arg(outside_text::escaped(name)));
+        if (u > 0xFF) return problem(QStringLiteral("'%1' has a character the unit cannot store").arg(outside_text::escaped(name)));
     }
-    if (name.size() > 12) return QStringLiteral("'%1' is longer than 12 characters").arg(outside_text::escaped(name));
-    return QString();
+    if (name.size() > 12) return problem(QStringLiteral("'%1' is longer than 12 characters").arg(outside_text::escaped(name)));
+    return {};
 }
 
 SetupFile setup_file_of(const Setup& setup, const protocol::Identity& identity, const QDateTime& time) {
@@ -144,13 +147,9 @@ QJsonObject setup_file_object(const SetupFile& file) {
     return o;
 }
 
-SetupFileRead read_setup_file(const QByteArray& text) {
-    SetupFileRead read;
+zelvar::Result<SetupFile> read_setup_file(const QByteArray& text) {
     // A fault names what the file gave (a key, a value): shown escaped.
-    auto fault = [&read](const QString& why) {
-        read.fault = outside_text::escaped(why);
-        return read;
-    };
+    auto fault = [](const QString& why) { return problem(outside_text::escaped(why)); };
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
     if (error.error != QJsonParseError::NoError)
@@ -204,8 +203,8 @@ SetupFileRead read_setup_file(const QByteArray& text) {
         for (int i = 0; i < 4; ++i) {
             const QJsonValue n = names.toArray().at(i);
             if (!n.isString()) return fault(QStringLiteral("names[%1]: a name is expected").arg(i + 1));
-            if (const QString why = name_fault(n.toString()); !why.isEmpty())
-                return fault(QStringLiteral("names[%1]: %2").arg(i + 1).arg(why));
+            if (const zelvar::Result<> name = check_name(n.toString()); !name)
+                return fault(QStringLiteral("names[%1]: %2").arg(i + 1).arg(QString::fromStdString(name.problem().text)));
             file.names[size_t(i)] = n.toString();
         }
     }
@@ -243,28 +242,24 @@ SetupFileRead read_setup_file(const QByteArray& text) {
             return fault(QStringLiteral("protection: true or false is expected"));
         file.protection = o.value(QStringLiteral("protection")).toBool();
     }
-    read.file = file;
-    return read;
+    return file;
 }
 
-QString setup_file_size_fault(uint64_t size) {
-    if (size <= kSetupFileLimit) return QString();
-    return QStringLiteral("is larger than a set-up file may be (%1 bytes, at most %2)")
-        .arg(size)
-        .arg(kSetupFileLimit);
+zelvar::Result<> check_setup_file_size(uint64_t size) {
+    if (size <= kSetupFileLimit) return {};
+    return problem(QStringLiteral("is larger than a set-up file may be (%1 bytes, at most %2)")
+                       .arg(size)
+                       .arg(kSetupFileLimit));
 }
 
-SetupFileRead read_setup_file_at(const QString& path) {
+zelvar::Result<SetupFile> read_setup_file_at(const QString& path) {
     // One byte more than the limit: a larger file is refused, not cut.
-    const firmware::ImageFile f = firmware::read_regular_file(path, kSetupFileLimit + 1);
-    SetupFileRead read;
-    if (!f.ok()) {
-        read.fault = f.problem;
-        return read;
-    }
-    read.fault = setup_file_size_fault(std::max<uint64_t>(f.size, uint64_t(f.bytes.size())));
-    if (!read.fault.isEmpty()) return read;
-    return read_setup_file(f.bytes);
+    const zelvar::Result<firmware::ImageFile> f = firmware::read_regular_file(path, kSetupFileLimit + 1);
+    if (!f) return f.problem();
+    if (const zelvar::Result<> size = check_setup_file_size(std::max<uint64_t>(f->size, uint64_t(f->bytes.size())));
+        !size)
+        return size.problem();
+    return read_setup_file(f->bytes);
 }
 
 QString setups_folder() {

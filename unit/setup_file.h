@@ -32,6 +32,7 @@
 #include <optional>
 
 #include "protocol/replies.h"
+#include "protocol/result.h"
 #include "unit/setup.h"
 
 namespace unit {
@@ -64,22 +65,17 @@ QByteArray setup_file_text(const SetupFile& file);
 
 // A file read and checked whole: the set-up, or what is wrong with it first (its line,
 // or the key that holds the fault).
-struct SetupFileRead {
-    std::optional<SetupFile> file;
-    QString fault;
-};
-SetupFileRead read_setup_file(const QByteArray& text);
+zelvar::Result<SetupFile> read_setup_file(const QByteArray& text);
 // The same for a file by its path: only a regular file is opened, without waiting on it
 // (never a FIFO or a device), and one larger than kSetupFileLimit is refused unread. The
-// fault is said of the file ("is not a regular file (a FIFO)", "line 3: ...").
-SetupFileRead read_setup_file_at(const QString& path);
-// Text that is not a set-up file for its size: the fault, or empty.
-QString setup_file_size_fault(uint64_t size);
+// problem is said of the file ("is not a regular file (a FIFO)", "line 3: ...").
+zelvar::Result<SetupFile> read_setup_file_at(const QString& path);
+// Whether text of this size can be a set-up file; the problem is said of the file.
+zelvar::Result<> check_setup_file_size(uint64_t size);
 
 // Whether a name can be stored: at most 12 characters, each a printable one that Latin-1
-// holds. Empty when it can, else why not (the name shown with its control characters
-// escaped).
-QString name_fault(const QString& name);
+// holds. Else why not (the name shown with its control characters escaped).
+zelvar::Result<> check_name(const QString& name);
 
 // Where the set-ups saved in the user's data folder are: zelvar-panel/setups there.
 QString setups_folder();

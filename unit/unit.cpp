@@ -120,11 +120,9 @@ Unit::Unit(Platform platform, QObject* parent)
     firmware::UpdateSequence* update = update_.get();
     connect(update, &firmware::UpdateSequence::log_line, this, &Unit::log_line);
     connect(update, &firmware::UpdateSequence::unit_identified, this,
-            [this](int32_t serial, int32_t firmware, uint8_t opcode) {
-                identity_ = protocol::Identity{opcode, serial, firmware};
-            });
+            [this](const protocol::Identity& identity) { identity_ = identity; });
     connect(update, &firmware::UpdateSequence::first_tab_requested, this, [this] {
-        set_tabs(Tabs::settings, kSettingsTab);
+        set_tabs(Tabs::settings, Tab::video);
         clear_setup();
     });
 }
@@ -158,9 +156,8 @@ void Unit::start() {
 
 std::vector<std::string> Unit::open_device_list() {
     // A running varispeed ends, and the unit stops its sync-state reports.
-    outbox_.send(outbox_.cmd.cmd_zelv_word_vari_release);
-    outbox_.cmd.cmd_zelv_report_sync_state[5] = 0;
-    outbox_.send(outbox_.cmd.cmd_zelv_report_sync_state);
+    outbox_.send(protocol::varispeed_release());
+    outbox_.send(protocol::sync_state_reports(false));
     // The source is disconnected, connected or not.
     if (link_->release()) emit log_line(QStringLiteral("zelvar HD connection released"));
     forget(QStringLiteral("the connection to the unit ended"));
@@ -178,7 +175,7 @@ bool Unit::pick(int position) {
     }
     refused_port_.clear();
     // The identity request; its reply says who the unit is.
-    outbox_.send(outbox_.cmd.cmd_zelv_sn_sense);
+    outbox_.send(protocol::identity_request());
     set_connection(Connection::identifying);
     // The timers of the last connection stop.
     stop_read_out();
@@ -198,7 +195,7 @@ int Unit::pick_refused_again() {
 bool Unit::reconnect(const std::string& port) {
     if (!link_->reconnect(port)) return false;
     set_connection(Connection::identifying);
-    outbox_.send(outbox_.cmd.cmd_zelv_sn_sense);
+    outbox_.send(protocol::identity_request());
     return true;
 }
 
@@ -291,10 +288,10 @@ void Unit::report_lost_messages(uint64_t count) {
 
 namespace {
 
-firmware::UnitIdentity update_identity(const std::optional<protocol::Identity>& identity) {
-    firmware::UnitIdentity unit;
-    if (identity) unit = {identity->serial, identity->firmware, identity->opcode};
-    return unit;
+// The unit the update is for, as its last identity reply described it: with none, a unit
+// of no serial number and no firmware.
+protocol::Identity update_identity(const std::optional<protocol::Identity>& identity) {
+    return identity.value_or(protocol::Identity{0, 0, 0});
 }
 
 }  // namespace
@@ -305,15 +302,15 @@ void Unit::start_update(bool unverified_allowed) { update_->start(update_identit
 
 // --- tabs
 
-bool Unit::tab_may_be_selected(int index) const {
-    return index == kFirmwareTab ? tabs_ == Tabs::firmware_only : tabs_ == Tabs::settings;
+bool Unit::tab_may_be_selected(Tab tab) const {
+    return tab == Tab::firmware ? tabs_ == Tabs::firmware_only : tabs_ == Tabs::settings;
 }
 
-void Unit::tab_shown(int index) {
-    if (index == kSettingsTab && setup().profile) outbox_.ask_for_status();
+void Unit::tab_shown(Tab tab) {
+    if (tab == Tab::video && setup().profile) outbox_.ask_for_status();
 }
 
-void Unit::set_tabs(Tabs tabs, int tab) {
+void Unit::set_tabs(Tabs tabs, Tab tab) {
     tabs_ = tabs;
     emit tabs_changed(tab);
 }
@@ -358,22 +355,22 @@ void Unit::short_reply_ignored(const protocol::ShortReply& reply) {
 void Unit::identity_reply(const protocol::Identity& identity) {
     // A firmware update that waits for its unit takes the reply first: another device's
     // answer changes nothing, and after the image the answer ends the update.
-    if (update_->identity_taken(identity.serial, identity.firmware, identity.opcode)) return;
+    if (update_->identity_taken(identity)) return;
     identity_ = identity;
     set_connection(Connection::identified);
     emit log_line(QString::asprintf("zelvar HD #%04d connected", identity.serial));
     // A unit without firmware: a firmware update that waits for exactly this unit goes
     // on from here.
     if (identity.no_firmware()) {
-        if (!update_->unit_without_firmware_identified()) set_tabs(Tabs::firmware_only, kFirmwareTab);
+        if (!update_->unit_without_firmware_identified()) set_tabs(Tabs::firmware_only, Tab::firmware);
         return;
     }
     if (!identity.current()) {
-        set_tabs(Tabs::firmware_only, kFirmwareTab);
+        set_tabs(Tabs::firmware_only, Tab::firmware);
         return;
     }
     // Full operation: the settings tab, the time code source and the read-out.
-    set_tabs(Tabs::settings, kSettingsTab);
+    set_tabs(Tabs::settings, Tab::video);
     timecode_->current_unit_connected();
     stop_read_out();
     read_out_timer_ = timers_->schedule(0.01, true, [this] { read_out_tick(); });
@@ -382,10 +379,7 @@ void Unit::identity_reply(const protocol::Identity& identity) {
 }
 
 void Unit::read_out_tick() {
-    auto read_block = [this](uint8_t address) {
-        outbox_.cmd.cmd_zelv_read_12_ee[5] = address;
-        outbox_.send(outbox_.cmd.cmd_zelv_read_12_ee);
-    };
+    auto read_block = [this](uint8_t address) { outbox_.send(protocol::read_memory_block(address)); };
     auto read_byte = [this](uint8_t address) { outbox_.read_memory_byte(address); };
     // The names come before the status report, which titles the profile buttons.
     switch (read_out_step_) {
@@ -394,17 +388,14 @@ void Unit::read_out_tick() {
         case 2: read_block(protocol::kAddrName3); break;
         case 3: read_block(protocol::kAddrName4); break;
         case 4:
-            if (read_out_releases_varispeed_) outbox_.send(outbox_.cmd.cmd_zelv_word_vari_release);
+            if (read_out_releases_varispeed_) outbox_.send(protocol::varispeed_release());
             break;
         case 5: outbox_.ask_for_status(); break;
         case 6: read_byte(protocol::kAddrSubcarrier); break;
         case 7: read_byte(protocol::kAddrHPhase); break;
         case 8: read_byte(protocol::kAddrUserCal); break;
         case 9: read_block(protocol::kAddrTuning); break;
-        case 10:
-            outbox_.cmd.cmd_zelv_report_sync_state[5] = 1;
-            outbox_.send(outbox_.cmd.cmd_zelv_report_sync_state);
-            break;
+        case 10: outbox_.send(protocol::sync_state_reports(true)); break;
         default:
             stop_read_out();
             return;

@@ -57,9 +57,10 @@ struct Platform {
     std::string midi_client_name = "zelvar-panel";
 };
 
-// The tab a unit's firmware opens on, and the one it is confined to otherwise.
-constexpr int kSettingsTab = 0;
-constexpr int kFirmwareTab = 3;
+// The window's tabs, by what they hold (the window maps them to its own). A unit with the
+// firmware this panel carries opens on the video tab; any other is confined to the
+// firmware tab.
+enum class Tab : uint8_t { video, audio, timecode, firmware, calibration };
 
 class Unit : public QObject {
     Q_OBJECT
@@ -120,9 +121,9 @@ public:
     std::string midi_status() { return link_->status_text(); }
 
     // --- tabs
-    bool tab_may_be_selected(int index) const;
-    // A tab was shown: the settings tab asks for the status while a profile is known.
-    void tab_shown(int index);
+    bool tab_may_be_selected(Tab tab) const;
+    // A tab was shown: the video tab asks for the status while a profile is known.
+    void tab_shown(Tab tab);
 
     // --- what the user asks of the unit itself
     void ask_for_status() { outbox_.ask_for_status(); }
@@ -158,7 +159,7 @@ public:
 signals:
     void connection_changed(unit::Unit::Connection connection);
     // The tabs the firmware admits changed; the tab to show now.
-    void tabs_changed(int tab);
+    void tabs_changed(unit::Tab tab);
     // The unit left while connected (the device list is empty until opened again).
     void unit_lost();
     // The unit was picked again by the core itself (after a firmware update): the list it
@@ -192,7 +193,7 @@ private:
     // A line for the event log from any thread: one from another thread is handed to the
     // main thread.
     void log_from_any_thread(const QString& text);
-    void set_tabs(Tabs tabs, int tab);
+    void set_tabs(Tabs tabs, Tab tab);
 
     std::unique_ptr<midi::Service> midi_;
     std::unique_ptr<TimerService> timers_;

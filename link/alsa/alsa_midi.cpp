@@ -94,7 +94,7 @@ public:
         : post_(std::move(post)), lib_(std::move(lib)) {}
     ~AlsaService() override;
 
-    midi::Status client_create(const std::string& name, midi::NotifyProc notify) override;
+    midi::Status client_create(const std::string& name, midi::RemovalProc removed) override;
     midi::Status input_port_create(const std::string& name, midi::ReadProc read) override;
 
     uint32_t number_of_destinations() override { return take_list(); }
@@ -128,10 +128,11 @@ public:
     }
 
 private:
-    midi::Status fail(int err, const std::string& message) {
+    // The failure in words, with its negative errno; kept as the last one too.
+    zelvar::Problem fail(int err, const std::string& message) {
         std::lock_guard<std::mutex> lock(mutex_);
         last_error_ = message;
-        return err < 0 ? err : -EIO;
+        return {message, err < 0 ? err : -EIO};
     }
     std::vector<Device> scan();
     uint32_t take_list();
@@ -160,7 +161,7 @@ private:
     int announce_port_ = -1;
     int in_port_ = -1;
     int out_port_ = -1;
-    midi::NotifyProc notify_;
+    midi::RemovalProc removed_;
     midi::ReadProc read_;
     snd_midi_event_t* decoder_ = nullptr;  // input thread only
     int wake_fd_ = -1;
@@ -213,7 +214,7 @@ void AlsaService::set_diagnostics(midi::DiagnosticProc diagnostics) {
         });
 }
 
-midi::Status AlsaService::client_create(const std::string& name, midi::NotifyProc notify) {
+midi::Status AlsaService::client_create(const std::string& name, midi::RemovalProc removed) {
     if (seq_) return fail(-EEXIST, "the ALSA sequencer client exists already");
 
     // Opened on a thread of its own with a deadline: the window never waits without bound
@@ -268,8 +269,8 @@ midi::Status AlsaService::client_create(const std::string& name, midi::NotifyPro
     seq_ = std::move(seq);
     client_id_ = seq_->client_id();
     announce_port_ = announce;
-    notify_ = std::move(notify);
-    return 0;
+    removed_ = std::move(removed);
+    return {};
 }
 
 midi::Status AlsaService::input_port_create(const std::string& name, midi::ReadProc read) {
@@ -329,7 +330,7 @@ midi::Status AlsaService::input_port_create(const std::string& name, midi::ReadP
         undo();
         return fail(-EAGAIN, std::string("cannot start the MIDI threads: ") + e.what());
     }
-    return 0;
+    return {};
 }
 
 std::vector<Device> AlsaService::scan() {
@@ -457,11 +458,11 @@ midi::Status AlsaService::connect_source(midi::EndpointRef source) {
         }
         return fail(err, "cannot connect ALSA port " + address_text(a) + ": " + lib_->strerror(err));
     }
-    return 0;
+    return {};
 }
 
 midi::Status AlsaService::disconnect_source(midi::EndpointRef source) {
-    if (source == 0 || !seq_ || in_port_ < 0) return 0;  // nothing can be connected
+    if (source == 0 || !seq_ || in_port_ < 0) return {};  // nothing can be connected
     Address a;
     if (!decode_source(source, &a))
         return fail(-EINVAL, "not an ALSA sequencer source: " + ref_text(source));
@@ -472,10 +473,10 @@ midi::Status AlsaService::disconnect_source(midi::EndpointRef source) {
     // The connection ends: its raw device and output subscription are let go.
     sender_->release(a.client, a.port);
     const int err = seq_->disconnect_from(in_port_, a.client, a.port);
-    if (err == -ENOENT) return 0;  // was not connected
+    if (err == -ENOENT) return {};  // was not connected
     if (err < 0)
         return fail(err, "cannot disconnect ALSA port " + address_text(a) + ": " + lib_->strerror(err));
-    return 0;
+    return {};
 }
 
 midi::Status AlsaService::send_sysex(midi::SysexSendRequest* request) {
@@ -492,9 +493,9 @@ midi::Status AlsaService::send_sysex(midi::SysexSendRequest* request) {
 
     // Handed to the sender's thread: nothing here waits for a device.
     const uint32_t n = request->bytes_to_send;
-    sender_->send(a.client, a.port, request, request->ticket(), request->completionProc, request->data, n,
+    sender_->send(a.client, a.port, request, request->ticket(), request->data, n,
                   lib_->now_us() + alsa_raw::send_deadline_us(n));
-    return 0;
+    return {};
 }
 
 midi::Status AlsaService::send_at(midi::EndpointRef destination, std::span<const uint8_t> bytes, int64_t target_us) {
@@ -505,7 +506,7 @@ midi::Status AlsaService::send_at(midi::EndpointRef destination, std::span<const
         return fail(-EINVAL, "not an ALSA sequencer destination: " + ref_text(destination));
     if (!sender_) return fail(-ENODEV, "no ALSA output port");
     sender_->send_at(a.client, a.port, bytes.data(), bytes.size(), target_us);
-    return 0;
+    return {};
 }
 
 void AlsaService::input_loop() {
@@ -580,7 +581,7 @@ void AlsaService::handle_event(const snd_seq_event_t& ev) {
     }
 
     midi::Packet packet;
-    packet.timeStamp = uint64_t(lib_->realtime_us()) * 1000u;
+    packet.arrival_ns = uint64_t(lib_->realtime_us()) * 1000u;
     uint8_t bytes[32];
     if (ev.type == SND_SEQ_EVENT_SYSEX) {
         if ((ev.flags & SND_SEQ_EVENT_LENGTH_MASK) != SND_SEQ_EVENT_LENGTH_VARIABLE ||
@@ -596,10 +597,7 @@ void AlsaService::handle_event(const snd_seq_event_t& ev) {
     }
     if (packet.length == 0) return;
 
-    midi::PacketList list;
-    list.numPackets = 1;
-    list.packets = &packet;
-    read_(list);
+    read_(std::span<const midi::Packet>(&packet, 1));
 }
 
 void AlsaService::handle_announcement(const snd_seq_event_t& ev) {
@@ -663,16 +661,12 @@ void AlsaService::forget(const std::vector<Address>& gone) {
 }
 
 void AlsaService::post_removed(const std::vector<Address>& gone) {
-    if (!post_ || !notify_) return;
+    if (!post_ || !removed_) return;
     for (const Address& a : gone) {
         for (midi::EndpointRef ref : {source_ref(a.client, a.port), destination_ref(a.client, a.port)}) {
             // Work that reaches the main thread after this service has gone does nothing.
-            post_([notify = notify_, ref, alive = std::weak_ptr<int>(alive_)] {
-                if (alive.expired()) return;
-                midi::Notification n;
-                n.messageID = midi::kObjectRemoved;
-                n.object = ref;
-                notify(n);
+            post_([removed = removed_, ref, alive = std::weak_ptr<int>(alive_)] {
+                if (!alive.expired()) removed(ref);
             });
         }
     }

@@ -25,9 +25,8 @@
 // client are dropped), with one packet: a SysEx event gives its bytes as the sequencer
 // delivers them (a long message may come in several chunks), any other MIDI event is
 // turned back into its MIDI bytes, always with its status byte. When a port or a whole
-// client goes away, the notify procedure gets, on the main thread (through the poster),
-// kObjectRemoved for the source reference and then for the destination reference of each
-// port that vanished; so it does, after the sequencer's input overran and its queue was
+// client goes away, the removal procedure gets, on the main thread (through the poster),
+// the source reference and then the destination reference of each port that vanished; so it does, after the sequencer's input overran and its queue was
 // lost, for each known port that is no longer there.
 //
 // send_sysex() hands a copy of the message to the sender's thread and returns; the

@@ -48,13 +48,12 @@ Sender::~Sender() {
 }
 
 void Sender::send(int client, int port, midi::SysexSendRequest* request, uint64_t ticket,
-                  void (*completion)(midi::SysexSendRequest*), const uint8_t* bytes, size_t n, int64_t deadline_us) {
+                  const uint8_t* bytes, size_t n, int64_t deadline_us) {
     Job job;
     job.client = client;
     job.port = port;
     job.request = request;
     job.ticket = ticket;
-    job.completion = completion;
     job.bytes.assign(bytes, bytes + n);
     job.deadline_us = deadline_us;
     {
@@ -152,7 +151,7 @@ void Sender::run() {
         if (faulted) faults_.fetch_add(1, std::memory_order_relaxed);
         if (job.scheduled) (sent ? scheduled_sent_ : scheduled_missed_).fetch_add(1, std::memory_order_release);
         if (sent) {
-            if (job.request) job.request->complete_ticket(job.ticket, job.completion);
+            if (job.request) job.request->complete_ticket(job.ticket);
         } else {
             // The route is chosen afresh for the next message.
             close_route(key);

@@ -114,10 +114,9 @@ public:
 
     // Queues a copy of the message for port client:port. The request's ticket completes
     // once the message has gone; a message that could not be through at the wire's rate
-    // by `deadline_us` (the lib's clock) when its turn comes is not sent. `completion` is
-    // the request's completion procedure as at the send.
-    void send(int client, int port, midi::SysexSendRequest* request, uint64_t ticket,
-              void (*completion)(midi::SysexSendRequest*), const uint8_t* bytes, size_t n, int64_t deadline_us);
+    // by `deadline_us` (the lib's clock) when its turn comes is not sent.
+    void send(int client, int port, midi::SysexSendRequest* request, uint64_t ticket, const uint8_t* bytes, size_t n,
+              int64_t deadline_us);
     // Queues a copy of the message for port client:port, to reach it at the CLOCK_REALTIME
     // instant target_realtime_us: through the sequencer, on a queue of this client's whose
     // clock is tied to CLOCK_REALTIME when it starts (the first such message); over a raw
@@ -142,7 +141,6 @@ private:
         int port = -1;
         midi::SysexSendRequest* request = nullptr;
         uint64_t ticket = 0;
-        void (*completion)(midi::SysexSendRequest*) = nullptr;
         std::vector<uint8_t> bytes;
         int64_t deadline_us = 0;
         bool scheduled = false;

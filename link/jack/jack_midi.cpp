@@ -84,7 +84,6 @@ int64_t monotonic_us() {
 struct SendHeader {
     SysexSendRequest* request;
     uint64_t ticket;
-    void (*completion)(SysexSendRequest*);  // copied at send time
     uint32_t length;
     uint32_t generation;  // the output connection the message was queued for
 };
@@ -155,17 +154,17 @@ public:
                 all_returned = false;
             }
             if (!all_returned && diagnostics_) diagnostics_("JACK: " + left + ": left to itself, not waited for");
-            notify_ = nullptr;
+            removed_ = nullptr;
             diagnostics_ = nullptr;
         }
         stop_input_thread();
     }
 
-    Status client_create(const std::string& name, NotifyProc notify) {
+    Status client_create(const std::string& name, RemovalProc removed) {
         std::lock_guard<std::mutex> lock(api_mutex_);
         if (state_ != State::kNoClient) return fail("the JACK client was already created");
         client_name_ = name;
-        notify_ = std::move(notify);
+        removed_ = std::move(removed);
 
         in_ring_ = jack_ringbuffer_create(kInputRingBytes);
         send_ring_ = jack_ringbuffer_create(kSendRingBytes);
@@ -245,7 +244,7 @@ public:
         if (in_port_name_.empty()) return fail("no input port to connect a source to");
         const Endpoint* e = find_endpoint(ref, true);
         if (!e) return fail("unknown MIDI source " + std::to_string(ref));
-        if (Status s = run_cycles_locked(true); s != 0) return s;
+        if (Status s = run_cycles_locked(true); !s) return s;
         // The one source the input port may be connected to: the process cycles take
         // input only while it is the port's only connection; any other connection is
         // undone (undo_foreign_connections_locked). Told to the cycles before the
@@ -266,15 +265,15 @@ public:
         // unit's client before ours in each cycle (see kDeliveryCycles).
         disconnect_output_locked();
         endpoints_[ref].connected_at = ++notice_count_;
-        return 0;
+        return {};
     }
 
     Status disconnect_source(EndpointRef ref) {
         std::lock_guard<std::mutex> lock(api_mutex_);
         jack_port_t* in = in_port_.load();
-        if (!open_locked() || !in) return 0;
+        if (!open_locked() || !in) return {};
         const Endpoint* e = find_endpoint(ref, true);
-        if (!e) return 0;
+        if (!e) return {};
         const bool was_allowed = allowed_source_ == e->port;
         if (was_allowed) allowed_source_.clear();
         if (jack_port_connected_to(in, e->port.c_str()) &&
@@ -284,9 +283,9 @@ public:
         // that are not dropped.
         if (was_allowed) {
             publish_allowed_source_locked();
-            run_cycles_locked(false);
+            (void)run_cycles_locked(false);
         }
-        return 0;
+        return {};
     }
 
     Status send_sysex(SysexSendRequest* req) {
@@ -303,15 +302,15 @@ public:
         if (sizeof(SendHeader) + n > kSendRingBytes)
             return fail("SysEx message of " + std::to_string(n) + " bytes is too long");
 
-        if (Status s = connect_output_locked(out, e->port); s != 0) return s;
+        if (Status s = connect_output_locked(out, e->port); !s) return s;
 
         if (jack_ringbuffer_write_space(send_ring_) < sizeof(SendHeader) + n)
             return fail("the send queue is full");
         in_flight_.queued();  // in flight from here: before the cycles can see it
-        SendHeader h{req, req->ticket(), req->completionProc, n, generation_};
+        SendHeader h{req, req->ticket(), n, generation_};
         jack_ringbuffer_write(send_ring_, reinterpret_cast<const char*>(&h), sizeof h);
         jack_ringbuffer_write(send_ring_, reinterpret_cast<const char*>(req->data), n);
-        return 0;
+        return {};
     }
 
     Status send_at(EndpointRef destination, std::span<const uint8_t> bytes, int64_t target_us) {
@@ -323,14 +322,14 @@ public:
         if (!e || !e->listed) return fail("unknown MIDI destination " + std::to_string(destination));
         if (bytes.empty() || bytes.size() > Service::kMaxScheduledBytes)
             return fail("a scheduled message of " + std::to_string(bytes.size()) + " bytes");
-        if (Status s = connect_output_locked(out, e->port); s != 0) return s;
+        if (Status s = connect_output_locked(out, e->port); !s) return s;
         if (jack_ringbuffer_write_space(scheduled_ring_) < sizeof(ScheduledMessage))
             return fail("the scheduled send queue is full");
         in_flight_.queued();
         ScheduledMessage m{target_us, ++scheduled_count_, generation_, uint32_t(bytes.size()), {}};
         std::copy(bytes.begin(), bytes.end(), m.bytes);
         jack_ringbuffer_write(scheduled_ring_, reinterpret_cast<const char*>(&m), sizeof m);
-        return 0;
+        return {};
     }
 
     // A message must be in the ring before the cycle that writes it starts: the delivery
@@ -402,7 +401,7 @@ private:
         cycles_running_ = false;
         shutdown_reason_.clear();
         if (read_) return register_ports_locked();
-        return 0;
+        return {};
     }
 
     // On a thread of its own, with no lock of the core held: opens the client and sets its
@@ -489,7 +488,7 @@ private:
         // One still on its way (or an open or close): nothing else goes to the server.
         if (keeper_.stuck()) return fail_stuck_locked(keeper_.stuck_text());
         stuck_.store(false);  // what was on its way has returned
-        if (cycles_running_ == run) return 0;
+        if (cycles_running_ == run) return {};
         jack_client_t* client = client_.load();
         if (!client) return not_open();
         if (!run) {
@@ -521,7 +520,7 @@ private:
         if (result->load() != 0)
             return fail(run ? "cannot activate the JACK client" : "cannot deactivate the JACK client");
         cycles_running_ = run;
-        return 0;
+        return {};
     }
 
     Status fail_stuck_locked(const std::string& what) {
@@ -544,7 +543,7 @@ private:
         out_port_name_ = jack_port_name(out);
         out_port_.store(out, std::memory_order_release);
         in_port_.store(in, std::memory_order_release);
-        return 0;
+        return {};
     }
 
     // A client that failed to open, or whose server shut down, is opened again if a
@@ -552,7 +551,7 @@ private:
     void reopen_if_closed_locked() {
         if (state_ == State::kOpen && server_gone_.load()) shut_down_locked();  // not yet taken up
         if ((state_ == State::kFailed || state_ == State::kShutDown) && in_ring_ && send_ring_ && !closed_for_good_)
-            open_client_locked();
+            (void)open_client_locked();  // a failure is kept for last_error
     }
 
     // The server is gone: every listed endpoint is reported removed, the client closed.
@@ -625,17 +624,19 @@ private:
 
     // ---- errors -----------------------------------------------------------------------
 
-    Status fail(const std::string& why, int code = -1) {
+    // The failure in words, with JACK's code (-1: none); kept as the last one too.
+    zelvar::Problem fail(const std::string& why, int code = -1) {
         std::lock_guard<std::mutex> lock(error_mutex_);
         last_error_ = why;
-        return code != 0 ? code : -1;
+        return {why, code != 0 ? code : -1};
     }
     // While the server is there and our client is open.
     bool open_locked() const { return state_ == State::kOpen && !server_gone_.load(); }
-    // Keeps the reason the client could not be opened or was lost.
-    Status not_open() {
+    // The reason the client could not be opened or was lost, as it was kept.
+    zelvar::Problem not_open() {
         if (state_ == State::kNoClient) return fail("no JACK client has been created");
-        return -1;
+        std::lock_guard<std::mutex> lock(error_mutex_);
+        return {last_error_, -1};
     }
 
     // ---- endpoints ----------------------------------------------------------------------
@@ -712,7 +713,7 @@ private:
             if (it == ref_by_port_.end() || !present.count(it->second)) {
                 allowed_source_.clear();
                 publish_allowed_source_locked();
-                run_cycles_locked(false);
+                (void)run_cycles_locked(false);
             }
         }
     }
@@ -727,13 +728,13 @@ private:
         std::weak_ptr<JackCore> weak = weak_from_this();
         post_([weak, ref, seen_at] {
             auto self = weak.lock();
-            if (!self || self->closing_.load() || !self->notify_) return;
+            if (!self || self->closing_.load() || !self->removed_) return;
             {
                 std::lock_guard<std::mutex> lock(self->api_mutex_);
                 const auto it = self->endpoints_.find(ref);
                 if (it != self->endpoints_.end() && it->second.listed && it->second.connected_at > seen_at) return;
             }
-            self->notify_(Notification{kObjectRemoved, ref});
+            self->removed_(ref);
         });
     }
 
@@ -760,8 +761,8 @@ private:
         auto connected_only_there = [&] {
             return jack_port_connected(out) == 1 && jack_port_connected_to(out, port.c_str());
         };
-        if (connected_port_ == port && connected_only_there()) return 0;
-        if (Status s = run_cycles_locked(true); s != 0) return s;
+        if (connected_port_ == port && connected_only_there()) return {};
+        if (Status s = run_cycles_locked(true); !s) return s;
         ++generation_;
         active_generation_.store(generation_, std::memory_order_release);
         connected_port_.clear();
@@ -771,7 +772,7 @@ private:
         connected_port_ = port;
 
         settle(connected_only_there);
-        return 0;
+        return {};
     }
 
     // Connects port `from` to port `to`. A device that has just come up may list its ports
@@ -904,7 +905,7 @@ private:
             jack_ringbuffer_read_advance(send_ring_, sizeof h);
             jack_ringbuffer_read(send_ring_, reinterpret_cast<char*>(dst), h.length);
             in_flight_.written();  // before the sender, seeing it gone, reads the faults
-            h.request->complete_ticket(h.ticket, h.completion);
+            h.request->complete_ticket(h.ticket);
             completed = true;
         }
         // The MIDI input thread tells the sender (this thread never does more than post).
@@ -1002,10 +1003,7 @@ private:
 
     void deliver(int32_t count) {
         if (!read_) return;
-        PacketList list;
-        list.numPackets = count;
-        list.packets = packets_.data();
-        read_(list);
+        read_(std::span<const Packet>(packets_.data(), size_t(count)));
     }
 
     // ---- JACK's notification thread -----------------------------------------------------
@@ -1154,7 +1152,7 @@ private:
     bool close_left_ = false;  // the last close was left to itself and has not been seen to return
     bool cycles_running_ = false;  // the client is active (run_cycles_locked)
     bool closed_for_good_ = false;
-    NotifyProc notify_;
+    RemovalProc removed_;
     DiagnosticProc diagnostics_;
     std::string client_name_, in_port_request_;  // as the panel asked for them
     std::string in_port_name_, out_port_name_;
@@ -1230,8 +1228,8 @@ public:
         : core_(std::make_shared<JackCore>(std::move(post), server_name, deadlines)) {}
     ~JackService() override { core_->close_for_good(); }
 
-    Status client_create(const std::string& name, NotifyProc notify) override {
-        return core_->client_create(name, std::move(notify));
+    Status client_create(const std::string& name, RemovalProc removed) override {
+        return core_->client_create(name, std::move(removed));
     }
     Status input_port_create(const std::string& name, ReadProc read) override {
         return core_->input_port_create(name, std::move(read));

@@ -31,7 +31,7 @@
 // - Devices are JACK clients (or bridge entries) with both a MIDI input and a MIDI output
 //   port (see jack_port_pairing.h); destination i and source i are the same device.
 // - JACK's notifications (while active) make the service rescan on the main thread;
-//   an endpoint that was listed and is gone is reported as kObjectRemoved. When the server
+//   an endpoint that was listed and is gone is reported to the removal procedure. When the server
 //   shuts down, every listed endpoint is reported removed and the service lists nothing.
 //
 // - The libjack calls that can wait for good (a server that has stopped answering, a lock

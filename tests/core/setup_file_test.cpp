@@ -36,11 +36,11 @@ TEST(SetupFile, AUnitsSetUpReadsBackAsWritten) {
     const unit::SetupFile file =
         unit::setup_file_of(a_setup(), identity, QDateTime(QDate(2026, 12, 18), QTime(14, 3), Qt::UTC));
     const QByteArray text = unit::setup_file_text(file);
-    const unit::SetupFileRead read = unit::read_setup_file(text);
-    ASSERT_TRUE(read.file) << read.fault.toStdString();
-    EXPECT_EQ(*read.file, file);
-    EXPECT_EQ(read.file->names[2], QString::fromUtf8("\xC3\x84rhus \xC3\xA9t\xC3\xA9"));
-    EXPECT_FALSE(read.file->choices[size_t(Group::spdif)]);
+    const zelvar::Result<unit::SetupFile> read = unit::read_setup_file(text);
+    ASSERT_TRUE(read.ok()) << zelvar::problem_text(read);
+    EXPECT_EQ(*read, file);
+    EXPECT_EQ(read->names[2], QString::fromUtf8("\xC3\x84rhus \xC3\xA9t\xC3\xA9"));
+    EXPECT_FALSE(read->choices[size_t(Group::spdif)]);
     // The words a person reads.
     for (const char* part : {"\"hd-standard\": \"720p60\"", "\"audio-reference\": \"word-clock-1:1\"",
                              "\"profile\": 3", "\"serial\": 1541", "\"firmware\": 301",
@@ -51,15 +51,15 @@ TEST(SetupFile, AUnitsSetUpReadsBackAsWritten) {
 
 // A file of the least a person writes: what it leaves out stays as the unit has it.
 TEST(SetupFile, WhatAFileLeavesOutIsNotThere) {
-    const unit::SetupFileRead read = unit::read_setup_file(
+    const zelvar::Result<unit::SetupFile> read = unit::read_setup_file(
         R"({"format": "zelvar-setup", "version": 1, "model": "zelvar HD", "firmware": 301,
             "settings": {"sd-standard": "PAL 25"}})");
-    ASSERT_TRUE(read.file) << read.fault.toStdString();
-    EXPECT_EQ(read.file->choices[size_t(Group::sd_standard)], 1);
-    EXPECT_FALSE(read.file->profile);
-    EXPECT_FALSE(read.file->protection);
-    EXPECT_FALSE(read.file->names[0]);
-    EXPECT_FALSE(read.file->trims[size_t(Trim::hphase)]);
+    ASSERT_TRUE(read.ok()) << zelvar::problem_text(read);
+    EXPECT_EQ(read->choices[size_t(Group::sd_standard)], 1);
+    EXPECT_FALSE(read->profile);
+    EXPECT_FALSE(read->protection);
+    EXPECT_FALSE(read->names[0]);
+    EXPECT_FALSE(read->trims[size_t(Trim::hphase)]);
 }
 
 struct BadFile {
@@ -71,9 +71,9 @@ struct BadFile {
 class BadSetupFile : public ::testing::TestWithParam<BadFile> {};
 
 TEST_P(BadSetupFile, IsRefusedWithWhereItsFirstFaultIs) {
-    const unit::SetupFileRead read = unit::read_setup_file(GetParam().text);
-    EXPECT_FALSE(read.file);
-    EXPECT_TRUE(read.fault.startsWith(QString::fromUtf8(GetParam().fault))) << read.fault.toStdString();
+    const zelvar::Result<unit::SetupFile> read = unit::read_setup_file(GetParam().text);
+    ASSERT_FALSE(read.ok());
+    EXPECT_EQ(read.problem().text.rfind(GetParam().fault, 0), 0u) << read.problem().text;
 }
 
 #define HEAD R"("format": "zelvar-setup", "version": 1, "model": "zelvar HD", "firmware": 301)"
@@ -121,10 +121,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The same key in two objects is no duplicate.
 TEST(SetupFile, AKeyOnceInEachObjectIsRead) {
-    const unit::SetupFileRead read = unit::read_setup_file(
+    const zelvar::Result<unit::SetupFile> read = unit::read_setup_file(
         "{" HEAD R"(, "settings": {"aes": "x1"}, "trims": {"h-phase-offset": 3}, "names": ["aes", "", "", ""]})");
-    ASSERT_TRUE(read.file) << read.fault.toStdString();
-    EXPECT_EQ(read.file->names[0], "aes");
+    ASSERT_TRUE(read.ok()) << zelvar::problem_text(read);
+    EXPECT_EQ(read->names[0], "aes");
 }
 
 // A file is read only when it is a regular file of at most 1 MiB, never waited on.
@@ -150,9 +150,9 @@ TEST(SetupFile, OnlyARegularFileOfAtMostOneMebibyteIsRead) {
         {big, "is larger than a set-up file may be ("},
     };
     for (const auto& c : cases) {
-        const unit::SetupFileRead read = unit::read_setup_file_at(c.path);
-        EXPECT_FALSE(read.file) << c.path.toStdString();
-        EXPECT_TRUE(read.fault.startsWith(QLatin1String(c.fault))) << read.fault.toStdString();
+        const zelvar::Result<unit::SetupFile> read = unit::read_setup_file_at(c.path);
+        ASSERT_FALSE(read.ok()) << c.path.toStdString();
+        EXPECT_EQ(read.problem().text.rfind(c.fault, 0), 0u) << read.problem().text;
     }
     const QString good = dir.filePath("good.json");
     {
@@ -160,7 +160,7 @@ TEST(SetupFile, OnlyARegularFileOfAtMostOneMebibyteIsRead) {
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         out.write("{" HEAD "}");
     }
-    EXPECT_TRUE(unit::read_setup_file_at(good).file) << unit::read_setup_file_at(good).fault.toStdString();
+    EXPECT_TRUE(unit::read_setup_file_at(good).ok()) << zelvar::problem_text(unit::read_setup_file_at(good));
 }
 
 TEST(OutsideText, ControlCharactersAreShownEscaped) {

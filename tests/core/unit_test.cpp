@@ -49,7 +49,7 @@ protected:
         fake->settled = [this] { return !u->link().messages_waiting(); };
         QObject::connect(u.get(), &unit::Unit::setup_changed, [this](Parts p) { changes.push_back(p); });
         QObject::connect(u.get(), &unit::Unit::connection_changed, [this](Connection c) { connections.push_back(c); });
-        QObject::connect(u.get(), &unit::Unit::tabs_changed, [this](int tab) { tabs_shown.push_back(tab); });
+        QObject::connect(u.get(), &unit::Unit::tabs_changed, [this](unit::Tab tab) { tabs_shown.push_back(tab); });
         QObject::connect(u.get(), &unit::Unit::unit_lost, [this] { ++losses; });
         QObject::connect(u.get(), &unit::Unit::log_line, [this](const QString& line) { log << line; });
         u->start();
@@ -94,7 +94,7 @@ protected:
     std::unique_ptr<unit::Unit> u;
     std::vector<Parts> changes;
     std::vector<Connection> connections;
-    std::vector<int> tabs_shown;
+    std::vector<unit::Tab> tabs_shown;
     int losses = 0;
     QStringList log;
     std::string image_path;
@@ -109,9 +109,9 @@ TEST_F(UnitCore, PickIdentityAndReadOutFillTheSetUp) {
     receive(identity_reply(1541));
     EXPECT_EQ(connections.back(), Connection::identified);
     EXPECT_EQ(u->identity(), (protocol::Identity{0x0A, 1541, 301}));
-    EXPECT_EQ(tabs_shown.back(), unit::kSettingsTab);
-    EXPECT_TRUE(u->tab_may_be_selected(unit::kSettingsTab));
-    EXPECT_FALSE(u->tab_may_be_selected(unit::kFirmwareTab));
+    EXPECT_EQ(tabs_shown.back(), unit::Tab::video);
+    EXPECT_TRUE(u->tab_may_be_selected(unit::Tab::video));
+    EXPECT_FALSE(u->tab_may_be_selected(unit::Tab::firmware));
     EXPECT_TRUE(log.contains("zelvar HD #1541 connected"));
 
     // One message a 10 ms tick, in order; the twelfth tick ends the read-out.
@@ -241,7 +241,7 @@ TEST_F(UnitCore, AWholeUpdateEndsOnTheSettingsTabWithTheUnitPickedAgain) {
     pick();
     receive(identity_reply(712, 0x0A, "0300"));  // older firmware: the firmware tab alone
     EXPECT_EQ(u->tabs(), unit::Unit::Tabs::firmware_only);
-    EXPECT_EQ(tabs_shown.back(), unit::kFirmwareTab);
+    EXPECT_EQ(tabs_shown.back(), unit::Tab::firmware);
     fake->sent.clear();
 
     u->start_update(/*unverified_allowed=*/true);
@@ -266,7 +266,7 @@ TEST_F(UnitCore, AWholeUpdateEndsOnTheSettingsTabWithTheUnitPickedAgain) {
     EXPECT_TRUE(log.contains("zelvar HD #0712 updated to firmware 3.01"));
     EXPECT_EQ(u->firmware_update().step(), firmware::UpdateStep::kIdle);
     EXPECT_EQ(u->tabs(), unit::Unit::Tabs::settings);
-    EXPECT_EQ(tabs_shown.back(), unit::kSettingsTab);
+    EXPECT_EQ(tabs_shown.back(), unit::Tab::video);
     EXPECT_EQ(u->identity(), (protocol::Identity{0x0A, 712, 301}));
     EXPECT_TRUE(changed(Parts::cleared));
     // Picked again as the user picks it, and no loss reported for it.

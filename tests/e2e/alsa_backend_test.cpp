@@ -25,6 +25,7 @@
 
 #include "link/alsa/alsa_midi.h"
 #include "link/midi_service.h"
+#include "tests/midi_status.h"
 
 namespace {
 
@@ -89,11 +90,9 @@ private:
 class Received {
 public:
     midi::ReadProc proc() {
-        return [this](const midi::PacketList& list) {
+        return [this](std::span<const midi::Packet> packets) {
             std::lock_guard<std::mutex> lock(mutex_);
-            const midi::Packet* p = list.first();
-            for (int32_t i = 0; i < list.numPackets; ++i, p = midi::PacketList::next(p))
-                bytes_.insert(bytes_.end(), p->data, p->data + p->length);
+            for (const midi::Packet& p : packets) bytes_.insert(bytes_.end(), p.data, p.data + p.length);
             threads_.push_back(std::this_thread::get_id());
             cv_.notify_all();
         };
@@ -230,15 +229,12 @@ protected:
         if (!why.empty()) GTEST_SKIP() << why;
 
         service_ = make_alsa_service(queue_.poster());
-        ASSERT_EQ(service_->client_create("my_midi_client",
-                                          [this](const midi::Notification& n) {
-                                              notes_.push_back(n);
+        ASSERT_TRUE(done(service_->client_create("my_midi_client",
+                                          [this](midi::EndpointRef removed) {
+                                              removals_.push_back(removed);
                                               note_threads_.push_back(std::this_thread::get_id());
-                                          }),
-                  0)
-            << service_->last_error();
-        ASSERT_EQ(service_->input_port_create("my_midi_in", received_.proc()), 0)
-            << service_->last_error();
+                                          })));
+        ASSERT_TRUE(done(service_->input_port_create("my_midi_in", received_.proc())));
 
         peer_ = std::make_unique<Peer>("zelvar HD");
         ASSERT_TRUE(peer_->ok());
@@ -249,19 +245,15 @@ protected:
     }
 
     bool notified_removal_of(midi::EndpointRef ref) const {
-        for (const midi::Notification& n : notes_)
-            if (n.messageID == midi::kObjectRemoved && n.object == ref) return true;
-        return false;
+        return position_of_removal(ref) < removals_.size();
     }
     size_t position_of_removal(midi::EndpointRef ref) const {
-        for (size_t i = 0; i < notes_.size(); ++i)
-            if (notes_[i].messageID == midi::kObjectRemoved && notes_[i].object == ref) return i;
-        return notes_.size();
+        return size_t(std::find(removals_.begin(), removals_.end(), ref) - removals_.begin());
     }
 
     // Declared before the service, so they outlive its input thread.
     MainQueue queue_;
-    std::vector<midi::Notification> notes_;  // main (test) thread only
+    std::vector<midi::EndpointRef> removals_;  // main (test) thread only
     std::vector<std::thread::id> note_threads_;
     Received received_;
     std::unique_ptr<Peer> peer_;
@@ -305,13 +297,8 @@ TEST_F(AlsaBackend, ListsThePeerByItsNameAtTheSameIndexInBothLists) {
 }
 
 TEST_F(AlsaBackend, SysExArrivesWholeAndCompletesTheRequest) {
-    std::atomic<int> completions{0};
     midi::SysexSendRequest request;
     request.destination = dst_;
-    request.completionRefCon = &completions;
-    request.completionProc = [](midi::SysexSendRequest* r) {
-        ++*static_cast<std::atomic<int>*>(r->completionRefCon);
-    };
 
     const std::vector<Bytes> messages = {
         {0xF0, 0x2C, 0x5A, 0x56, 0x01, 0xF7},
@@ -323,12 +310,11 @@ TEST_F(AlsaBackend, SysExArrivesWholeAndCompletesTheRequest) {
         request.data = buffer.data();
         request.bytes_to_send = uint32_t(buffer.size());
         request.set_complete(false);
-        ASSERT_EQ(service_->send_sysex(&request), 0) << service_->last_error();
+        ASSERT_TRUE(done(service_->send_sysex(&request)));
         std::fill(buffer.begin(), buffer.end(), 0);  // the caller's buffer is free again
         EXPECT_EQ(peer_->receive_sysex(), message);
         EXPECT_TRUE(becomes([&] { return request.complete(); }));
     }
-    EXPECT_EQ(completions.load(), 2);
     EXPECT_EQ(service_->delivery_faults(), 0u);
 
     // A destination that has gone: the send fails, counts, and the request stays open.
@@ -337,19 +323,18 @@ TEST_F(AlsaBackend, SysExArrivesWholeAndCompletesTheRequest) {
     request.data = buffer.data();
     request.bytes_to_send = uint32_t(buffer.size());
     request.set_complete(false);
-    EXPECT_EQ(service_->send_sysex(&request), 0);  // handed over; the sender finds it gone
+    EXPECT_TRUE(done(service_->send_sysex(&request)));  // handed over; the sender finds it gone
     // The count comes first, the reason just after it.
     EXPECT_TRUE(becomes([&] { return service_->delivery_faults() == 1 && !service_->last_error().empty(); }))
         << service_->delivery_faults();
     EXPECT_FALSE(request.complete());
-    EXPECT_EQ(completions.load(), 2);
 }
 
 TEST_F(AlsaBackend, BytesFromAConnectedSourceReachTheReadProcedureOnTheInputThread) {
-    EXPECT_NE(service_->connect_source(0), 0);
-    EXPECT_NE(service_->connect_source(dst_), 0);  // a destination is not a source
-    ASSERT_EQ(service_->connect_source(src_), 0) << service_->last_error();
-    EXPECT_EQ(service_->connect_source(src_), 0);  // already connected
+    EXPECT_FALSE(service_->connect_source(0).ok());
+    EXPECT_FALSE(service_->connect_source(dst_).ok());  // a destination is not a source
+    ASSERT_TRUE(done(service_->connect_source(src_)));
+    EXPECT_TRUE(done(service_->connect_source(src_)));  // already connected
 
     const Bytes sysex = {0xF0, 0x2C, 0x5A, 0x56, 0x02, 0x11, 0x22, 0xF7};
     ASSERT_GE(peer_->send_sysex(port_, sysex), 0);
@@ -360,9 +345,9 @@ TEST_F(AlsaBackend, BytesFromAConnectedSourceReachTheReadProcedureOnTheInputThre
     EXPECT_EQ(received_.wait_for(expected.size()), expected);
     for (std::thread::id id : received_.threads()) EXPECT_NE(id, std::this_thread::get_id());
 
-    EXPECT_EQ(service_->disconnect_source(src_), 0);
-    EXPECT_EQ(service_->disconnect_source(src_), 0);  // not connected any more
-    EXPECT_EQ(service_->disconnect_source(0), 0);
+    EXPECT_TRUE(done(service_->disconnect_source(src_)));
+    EXPECT_TRUE(done(service_->disconnect_source(src_)));  // not connected any more
+    EXPECT_TRUE(done(service_->disconnect_source(0)));
 }
 
 // The address of a port of the client named `client_name`, found through `seq`.
@@ -387,7 +372,7 @@ bool find_port(snd_seq_t* seq, const std::string& client_name, const std::string
 }
 
 TEST_F(AlsaBackend, OnlyTheConnectedSourceIsHeard) {
-    ASSERT_EQ(service_->connect_source(src_), 0) << service_->last_error();
+    ASSERT_TRUE(done(service_->connect_source(src_)));
     Peer stranger("stranger");
     ASSERT_TRUE(stranger.ok());
     const int out = stranger.add_port("stranger out");
@@ -403,7 +388,7 @@ TEST_F(AlsaBackend, OnlyTheConnectedSourceIsHeard) {
 }
 
 TEST_F(AlsaBackend, VanishedPortsAreReportedRemovedOnTheMainThread) {
-    ASSERT_EQ(service_->connect_source(src_), 0) << service_->last_error();
+    ASSERT_TRUE(done(service_->connect_source(src_)));
     peer_->delete_port(port_);
     ASSERT_TRUE(queue_.run_until([&] { return notified_removal_of(dst_); }));
     EXPECT_LT(position_of_removal(src_), position_of_removal(dst_));
@@ -502,7 +487,7 @@ protected:
         const uint32_t n = service_->number_of_destinations();
         for (uint32_t i = 0; i < n; ++i) {
             if (service_->destination(i) == hw_dst_) {
-                ASSERT_EQ(service_->connect_source(service_->source(i)), 0) << service_->last_error();
+                ASSERT_TRUE(done(service_->connect_source(service_->source(i))));
             }
         }
         request_.destination = hw_dst_;
@@ -513,7 +498,7 @@ protected:
         request_.data = identity.data();
         request_.bytes_to_send = uint32_t(identity.size());
         request_.set_complete(false);
-        EXPECT_EQ(service_->send_sysex(&request_), 0) << service_->last_error();
+        EXPECT_TRUE(done(service_->send_sysex(&request_)));
         return becomes([&] { return request_.complete(); });
     }
 
@@ -537,7 +522,7 @@ TEST_F(AlsaHardware, ABusyDeviceTakesTheSequencerWithASubscriptionOfItsOwnAndLet
     EXPECT_TRUE(send_identity_request()) << service_->last_error();
     EXPECT_EQ(service_->delivery_faults(), 0u);
     // Released: nothing of the device is held.
-    EXPECT_EQ(service_->disconnect_source(source_ref(hw_.client, hw_.port)), 0);
+    EXPECT_TRUE(done(service_->disconnect_source(source_ref(hw_.client, hw_.port))));
     EXPECT_TRUE(becomes([&] { return !back_end_subscribed_to(peer_->handle(), hw_); }));
     EXPECT_TRUE(becomes([&] { return try_raw_open(hw_.raw) == 0; }));
 }
@@ -548,7 +533,7 @@ TEST_F(AlsaHardware, AFreeDeviceIsWrittenRawAndLetGoOnRelease) {
     EXPECT_TRUE(send_identity_request()) << service_->last_error();
     EXPECT_FALSE(back_end_subscribed_to(peer_->handle(), hw_));
     EXPECT_EQ(try_raw_open(hw_.raw), -EBUSY);  // held for the connection
-    EXPECT_EQ(service_->disconnect_source(source_ref(hw_.client, hw_.port)), 0);
+    EXPECT_TRUE(done(service_->disconnect_source(source_ref(hw_.client, hw_.port))));
     EXPECT_TRUE(becomes([&] { return try_raw_open(hw_.raw) == 0; }));
     EXPECT_EQ(service_->delivery_faults(), 0u);
 }
@@ -558,7 +543,7 @@ TEST_F(AlsaHardware, AFreeDeviceIsWrittenRawAndLetGoOnRelease) {
 // until it is let go.
 TEST_F(AlsaHardware, AnInputAnotherProgramHoldsIsRefusedWithWhatHoldsItUntilItIsFree) {
     const midi::EndpointRef src = source_ref(hw_.client, hw_.port);
-    ASSERT_EQ(service_->disconnect_source(src), 0);
+    ASSERT_TRUE(done(service_->disconnect_source(src)));
     snd_rawmidi_t* in = nullptr;
     if (const int err = snd_rawmidi_open(&in, nullptr, hw_.raw.c_str(), SND_RAWMIDI_NONBLOCK); err < 0)
         GTEST_SKIP() << hw_.raw << "'s input is held by another program already (" << snd_strerror(err) << ")";
@@ -567,11 +552,11 @@ TEST_F(AlsaHardware, AnInputAnotherProgramHoldsIsRefusedWithWhatHoldsItUntilItIs
     ASSERT_GE(snd_seq_get_any_port_info(peer_->handle(), hw_.client, hw_.port, p), 0);
     const std::string port_name = snd_seq_port_info_get_name(p);
 
-    EXPECT_EQ(service_->connect_source(src), -EAGAIN);
+    EXPECT_EQ(code_of(service_->connect_source(src)), -EAGAIN);
     EXPECT_EQ(service_->connect_refusal(), "the MIDI input of " + port_name +
                                                " is in use by another program: close it, or route through it");
     snd_rawmidi_close(in);
-    EXPECT_EQ(service_->connect_source(src), 0) << service_->last_error();
+    EXPECT_TRUE(done(service_->connect_source(src)));
     EXPECT_EQ(service_->connect_refusal(), "");
     EXPECT_TRUE(send_identity_request()) << service_->last_error();
 }
@@ -590,7 +575,7 @@ TEST_F(AlsaHardware, AnOutputAnotherProgramHoldsSaysWhatHoldsIt) {
     request_.data = identity.data();
     request_.bytes_to_send = uint32_t(identity.size());
     request_.set_complete(false);
-    ASSERT_EQ(service_->send_sysex(&request_), 0) << service_->last_error();
+    ASSERT_TRUE(done(service_->send_sysex(&request_)));
     EXPECT_TRUE(becomes([&] {
         return service_->last_error().find(" is in use by another program: close it, or route through it") !=
                std::string::npos;
@@ -627,9 +612,9 @@ void expect_inert(midi::Service& service) {
     EXPECT_EQ(service.destination(0), 0u);
     EXPECT_EQ(service.source(0), 0u);
     EXPECT_EQ(service.endpoint_name(destination_ref(20, 0)), "");
-    EXPECT_NE(service.connect_source(source_ref(20, 0)), 0);
-    EXPECT_EQ(service.disconnect_source(0), 0);
-    EXPECT_EQ(service.disconnect_source(source_ref(20, 0)), 0);
+    EXPECT_FALSE(service.connect_source(source_ref(20, 0)).ok());
+    EXPECT_TRUE(done(service.disconnect_source(0)));
+    EXPECT_TRUE(done(service.disconnect_source(source_ref(20, 0))));
 
     Bytes message = {0xF0, 0x2C, 0x5A, 0x56, 0x01, 0xF7};
     midi::SysexSendRequest request;
@@ -637,7 +622,7 @@ void expect_inert(midi::Service& service) {
     request.data = message.data();
     request.bytes_to_send = uint32_t(message.size());
     request.set_complete(false);
-    EXPECT_NE(service.send_sysex(&request), 0);
+    EXPECT_FALSE(service.send_sysex(&request).ok());
     EXPECT_FALSE(request.complete());
     EXPECT_FALSE(service.last_error().empty());
 }
@@ -646,7 +631,7 @@ TEST(AlsaBackendWithoutClient, ListsNothingAndSendsNothing) {
     MainQueue queue;
     auto service = make_alsa_service(queue.poster());
     EXPECT_EQ(service->backend_name(), "ALSA sequencer");
-    EXPECT_NE(service->input_port_create("my_midi_in", [](const midi::PacketList&) {}), 0);
+    EXPECT_FALSE(service->input_port_create("my_midi_in", [](std::span<const midi::Packet>) {}).ok());
     expect_inert(*service);
 }
 
@@ -654,10 +639,10 @@ TEST(AlsaBackendWithoutClient, MissingSequencerFailsTheClientWithTheReason) {
     if (sequencer_missing_reason().empty()) GTEST_SKIP() << "this machine has an ALSA sequencer";
     MainQueue queue;
     auto service = make_alsa_service(queue.poster());
-    EXPECT_NE(service->client_create("my_midi_client", [](const midi::Notification&) {}), 0);
+    EXPECT_FALSE(service->client_create("my_midi_client", [](midi::EndpointRef) {}).ok());
     EXPECT_EQ(service->last_error().rfind("cannot open the ALSA sequencer: ", 0), 0u)
         << service->last_error();
-    EXPECT_NE(service->input_port_create("my_midi_in", [](const midi::PacketList&) {}), 0);
+    EXPECT_FALSE(service->input_port_create("my_midi_in", [](std::span<const midi::Packet>) {}).ok());
     expect_inert(*service);
 }
 

@@ -197,7 +197,7 @@ TEST_F(CtlOverJack, ScriptsGetJsonTheUnitBySerialAndTheSetUpThroughPipes) {
     // backup - writes the file on standard output, restore - reads it from standard input.
     const Run backup = ctl({"backup", "-"});
     ASSERT_EQ(backup.exit_code, 0);
-    ASSERT_TRUE(unit::read_setup_file(QByteArray::fromStdString(backup.output)).file) << backup.output;
+    ASSERT_TRUE(unit::read_setup_file(QByteArray::fromStdString(backup.output)).ok()) << backup.output;
     front_panel("set 18 2");
     const std::string output = temp_file("out");
     std::unique_ptr<ChildProcess> restore = start_ctl({"restore", "-"}, output, true);

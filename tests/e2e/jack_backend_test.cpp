@@ -16,6 +16,7 @@
 
 #include "link/jack/jack_midi.h"
 #include "tests/e2e/test_processes.h"
+#include "tests/midi_status.h"
 
 namespace {
 
@@ -67,42 +68,28 @@ protected:
 
     void open_service() {
         service_ = make_jack_service(posted_.poster(), server_->name());
-        ASSERT_EQ(service_->client_create("my_midi_client",
-                                          [this](const midi::Notification& n) {
-                                              notes_.push_back(n);
+        ASSERT_TRUE(done(service_->client_create("my_midi_client",
+                                          [this](midi::EndpointRef removed) {
+                                              removals_.push_back(removed);
                                               notify_threads_.insert(std::this_thread::get_id());
-                                          }),
-                  0)
-            << service_->last_error();
-        ASSERT_EQ(service_->input_port_create("my_midi_in",
-                                              [this](const midi::PacketList& list) {
+                                          })));
+        ASSERT_TRUE(done(service_->input_port_create("my_midi_in",
+                                              [this](std::span<const midi::Packet> packets) {
                                                   std::lock_guard<std::mutex> lock(rx_mutex_);
                                                   read_threads_.insert(std::this_thread::get_id());
-                                                  const midi::Packet* p = list.first();
-                                                  for (int32_t i = 0; i < list.numPackets; ++i) {
-                                                      rx_.emplace_back(p->data, p->data + p->length);
-                                                      p = midi::PacketList::next(p);
-                                                  }
-                                              }),
-                  0)
-            << service_->last_error();
+                                                  for (const midi::Packet& p : packets) rx_.emplace_back(p.data, p.data + p.length);
+                                              })));
     }
 
     // With no server: the client and the port fail, and are kept for later.
     void open_service_expecting_failure() {
         service_ = make_jack_service(posted_.poster(), server_->name());
-        EXPECT_NE(service_->client_create("my_midi_client", [this](const midi::Notification& n) { notes_.push_back(n); }),
-                  0);
-        EXPECT_NE(service_->input_port_create("my_midi_in",
-                                              [this](const midi::PacketList& list) {
+        EXPECT_FALSE(service_->client_create("my_midi_client", [this](midi::EndpointRef removed) { removals_.push_back(removed); }).ok());
+        EXPECT_FALSE(service_->input_port_create("my_midi_in",
+                                              [this](std::span<const midi::Packet> packets) {
                                                   std::lock_guard<std::mutex> lock(rx_mutex_);
-                                                  const midi::Packet* p = list.first();
-                                                  for (int32_t i = 0; i < list.numPackets; ++i) {
-                                                      rx_.emplace_back(p->data, p->data + p->length);
-                                                      p = midi::PacketList::next(p);
-                                                  }
-                                              }),
-                  0);
+                                                  for (const midi::Packet& p : packets) rx_.emplace_back(p.data, p.data + p.length);
+                                              }).ok());
     }
 
     std::vector<Bytes> wait_read(size_t count, int timeout_ms) {
@@ -119,9 +106,7 @@ protected:
     }
 
     size_t removals_of(midi::EndpointRef ref) const {
-        return static_cast<size_t>(std::count_if(notes_.begin(), notes_.end(), [&](const auto& n) {
-            return n.messageID == midi::kObjectRemoved && n.object == ref;
-        }));
+        return static_cast<size_t>(std::count(removals_.begin(), removals_.end(), ref));
     }
 
     // A send as the panel makes it: new ticket, hand over, wait for the flag.
@@ -129,14 +114,14 @@ protected:
         request_.data = m.data();
         request_.bytes_to_send = static_cast<uint32_t>(m.size());
         request_.set_complete(false);
-        ASSERT_EQ(service_->send_sysex(&request_), 0) << service_->last_error();
+        ASSERT_TRUE(done(service_->send_sysex(&request_)));
         EXPECT_TRUE(wait_complete(request_, 2000)) << m.size() << "-byte message not completed";
     }
 
     // Destroyed in reverse order: the service first, the server last.
     std::unique_ptr<PrivateJackServer> server_;
     PostQueue posted_;
-    std::vector<midi::Notification> notes_;
+    std::vector<midi::EndpointRef> removals_;
     std::set<std::thread::id> notify_threads_;
     std::mutex rx_mutex_;
     std::vector<Bytes> rx_;
@@ -220,15 +205,15 @@ TEST_F(JackBackendTest, RefusesSendsAndConnectionsToUnknownEndpoints) {
     for (midi::EndpointRef bad : {midi::EndpointRef{0}, src, midi::EndpointRef{4711}}) {
         request_.destination = bad;
         request_.set_complete(false);
-        EXPECT_NE(service_->send_sysex(&request_), 0) << "destination " << bad;
+        EXPECT_FALSE(service_->send_sysex(&request_).ok()) << "destination " << bad;
         EXPECT_FALSE(service_->last_error().empty());
-        EXPECT_NE(service_->connect_source(bad == src ? dst : bad), 0) << "source " << bad;
-        EXPECT_EQ(service_->disconnect_source(bad), 0);
+        EXPECT_FALSE(service_->connect_source(bad == src ? dst : bad).ok()) << "source " << bad;
+        EXPECT_TRUE(done(service_->disconnect_source(bad)));
     }
-    EXPECT_NE(service_->send_sysex(nullptr), 0);
+    EXPECT_FALSE(service_->send_sysex(nullptr).ok());
     request_.destination = dst;
     request_.bytes_to_send = 0;
-    EXPECT_NE(service_->send_sysex(&request_), 0);
+    EXPECT_FALSE(service_->send_sysex(&request_).ok());
     EXPECT_FALSE(request_.complete());
     EXPECT_TRUE(unit.received(0, 0).empty());
 }
@@ -244,14 +229,14 @@ TEST_F(JackBackendTest, LateCompletionDoesNotMarkTheNextMessageOnTheSameRequest)
     request_.data = first.data();
     request_.bytes_to_send = 6;
     request_.set_complete(false);
-    ASSERT_EQ(service_->send_sysex(&request_), 0) << service_->last_error();
+    ASSERT_TRUE(done(service_->send_sysex(&request_)));
     // The caller gave up on the first message and opens the next ticket before it went.
     request_.set_complete(false);
     ASSERT_EQ(unit.received(1, 2000), std::vector<Bytes>{first});
     EXPECT_FALSE(request_.complete());  // the first message's completion came too late
 
     request_.data = second.data();
-    ASSERT_EQ(service_->send_sysex(&request_), 0) << service_->last_error();
+    ASSERT_TRUE(done(service_->send_sysex(&request_)));
     EXPECT_TRUE(wait_complete(request_, 2000));
     EXPECT_EQ(unit.received(2, 2000), (std::vector<Bytes>{first, second}));
 }
@@ -262,8 +247,8 @@ TEST_F(JackBackendTest, DeliversTheSourcesBytesOnTheInputThread) {
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(service_->number_of_sources(), 1u);
     const midi::EndpointRef src = service_->source(0);
-    ASSERT_EQ(service_->connect_source(src), 0) << service_->last_error();
-    EXPECT_EQ(service_->connect_source(src), 0);  // already connected counts as success
+    ASSERT_TRUE(done(service_->connect_source(src)));
+    EXPECT_TRUE(done(service_->connect_source(src)));  // already connected counts as success
 
     const std::vector<Bytes> sent = {
         {0xF0, 0x2C, 0x5A, 0x56, 0x01, 0x12, 0xF7}, {0xF8}, {0xF1, 0x25}, sysex(1004, 5)};
@@ -276,12 +261,12 @@ TEST_F(JackBackendTest, DeliversTheSourcesBytesOnTheInputThread) {
     }
 
     // Disconnected, the source's bytes no longer arrive; connected again, they do.
-    EXPECT_EQ(service_->disconnect_source(src), 0);
+    EXPECT_TRUE(done(service_->disconnect_source(src)));
     ASSERT_TRUE(unit.wait_sent(unit.sent_count(), 1000));  // the disconnection is in effect
     ASSERT_TRUE(unit.send({0xF0, 0x01, 0xF7}));
     ASSERT_TRUE(unit.wait_sent(sent.size() + 1, 1000));
-    EXPECT_EQ(service_->disconnect_source(src), 0);  // not connected: fine
-    ASSERT_EQ(service_->connect_source(src), 0);
+    EXPECT_TRUE(done(service_->disconnect_source(src)));  // not connected: fine
+    ASSERT_TRUE(done(service_->connect_source(src)));
     ASSERT_TRUE(unit.wait_sent(unit.sent_count(), 1000));
     ASSERT_TRUE(unit.send({0xF0, 0x02, 0xF7}));
     std::vector<Bytes> expected = sent;
@@ -295,9 +280,9 @@ TEST_F(JackBackendTest, ReportsEachEndpointOfAVanishedDeviceRemovedOnce) {
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(service_->number_of_destinations(), 1u);
     const midi::EndpointRef dst = service_->destination(0), src = service_->source(0);
-    ASSERT_EQ(service_->connect_source(src), 0);
+    ASSERT_TRUE(done(service_->connect_source(src)));
     posted_.run_pending();
-    ASSERT_TRUE(notes_.empty());
+    ASSERT_TRUE(removals_.empty());
 
     unit.reset();
     EXPECT_TRUE(posted_.run_until([&] { return removals_of(src) && removals_of(dst); }, 5000));
@@ -306,7 +291,7 @@ TEST_F(JackBackendTest, ReportsEachEndpointOfAVanishedDeviceRemovedOnce) {
     posted_.run_pending();
     EXPECT_EQ(removals_of(src), 1u);
     EXPECT_EQ(removals_of(dst), 1u);
-    EXPECT_EQ(notes_.size(), 2u);
+    EXPECT_EQ(removals_.size(), 2u);
     EXPECT_EQ(notify_threads_, std::set<std::thread::id>{std::this_thread::get_id()});
 
     // The unit comes back under the same port names: the same refs. A new device gets
@@ -328,14 +313,14 @@ TEST_F(JackBackendTest, ReportsEachEndpointOfAVanishedDeviceRemovedOnce) {
 TEST_F(JackBackendTest, ARemovalOnItsWayEndsTheConnectionBeforeItNotOneMadeSince) {
     for (const bool connect_again : {false, true}) {
         SCOPED_TRACE(connect_again ? "connected again once back" : "connected before it left");
-        notes_.clear();
+        removals_.clear();
         service_.reset();
         auto unit = std::make_unique<JackMidiPeer>(server_->name());
         open_service();
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_EQ(service_->number_of_destinations(), 1u);
         const midi::EndpointRef src = service_->source(0);
-        ASSERT_EQ(service_->connect_source(src), 0);
+        ASSERT_TRUE(done(service_->connect_source(src)));
         posted_.run_pending();
 
         unit.reset();
@@ -344,7 +329,7 @@ TEST_F(JackBackendTest, ARemovalOnItsWayEndsTheConnectionBeforeItNotOneMadeSince
         ASSERT_EQ(service_->number_of_destinations(), 1u);
         ASSERT_EQ(service_->source(0), src);
         if (connect_again) {
-            ASSERT_EQ(service_->connect_source(src), 0);
+            ASSERT_TRUE(done(service_->connect_source(src)));
         }
         posted_.run_pending();
         EXPECT_EQ(removals_of(src), connect_again ? 0u : 1u);
@@ -367,7 +352,7 @@ TEST_F(JackBackendTest, SaysWhetherTheServerMayLoseMessagesUnderLoad) {
     PrivateJackServer realtime(64, 48000, true, true);
     JackMidiPeer peer(realtime.name());
     service_ = make_jack_service(posted_.poster(), realtime.name());
-    ASSERT_EQ(service_->client_create("my_midi_client", [](const midi::Notification&) {}), 0) << service_->last_error();
+    ASSERT_TRUE(done(service_->client_create("my_midi_client", [](midi::EndpointRef) {})));
     EXPECT_EQ(service_->may_lose_messages_under_load(), jack_is_realtime(peer.client()) == 0);
     service_.reset();
 }
@@ -397,7 +382,7 @@ TEST_F(JackBackendTest, ServerShutdownRemovesEveryEndpointAndLeavesNothingListed
     // share when the process opens a new client.
     unit.close();
     other.close();
-    EXPECT_EQ(notes_.size(), 4u);
+    EXPECT_EQ(removals_.size(), 4u);
     EXPECT_EQ(service_->number_of_destinations(), 0u);
     EXPECT_EQ(service_->number_of_sources(), 0u);
     EXPECT_EQ(service_->destination(0), 0u);
@@ -406,9 +391,9 @@ TEST_F(JackBackendTest, ServerShutdownRemovesEveryEndpointAndLeavesNothingListed
     request_.data = m.data();
     request_.bytes_to_send = 6;
     request_.set_complete(false);
-    EXPECT_NE(service_->send_sysex(&request_), 0);
-    EXPECT_NE(service_->connect_source(refs[1]), 0);
-    EXPECT_EQ(service_->disconnect_source(refs[1]), 0);
+    EXPECT_FALSE(service_->send_sysex(&request_).ok());
+    EXPECT_FALSE(service_->connect_source(refs[1]).ok());
+    EXPECT_TRUE(done(service_->disconnect_source(refs[1])));
     EXPECT_NE(service_->last_error().find("shut down"), std::string::npos)
         << service_->last_error();
 }
@@ -420,7 +405,7 @@ TEST_F(JackBackendTest, UndoesConnectionsToItsPortsThatItDidNotMake) {
     std::vector<std::string> said;
     service_->set_diagnostics([&](const std::string& m) { said.push_back(m); });
     ASSERT_EQ(service_->number_of_sources(), 1u);
-    ASSERT_EQ(service_->connect_source(service_->source(0)), 0) << service_->last_error();
+    ASSERT_TRUE(done(service_->connect_source(service_->source(0))));
     request_.destination = service_->destination(0);
     send_and_wait({0xF0, 0x2C, 0x5A, 0x56, 0x01, 0xF7});
 
@@ -449,7 +434,7 @@ TEST_F(JackBackendTest, UndoesConnectionsToItsPortsThatItDidNotMake) {
 
     // Released, the panel's client runs no cycles and its ports take no connection at all:
     // JACK refuses them.
-    EXPECT_EQ(service_->disconnect_source(service_->source(0)), 0);
+    EXPECT_TRUE(done(service_->disconnect_source(service_->source(0))));
     EXPECT_TRUE(connections_of(unit.client(), our_in).empty());
     EXPECT_TRUE(connections_of(unit.client(), our_out).empty());
     EXPECT_NE(jack_connect(rogue.client(), unit.output_port().c_str(), our_in.c_str()), 0);
@@ -486,7 +471,7 @@ TEST_F(JackBackendTest, NoByteFromAPortButTheUnitsReachesTheReadProcedure) {
         }
         std::vector<Bytes> expected;
         if (unit_connected) {
-            ASSERT_EQ(service_->connect_source(src), 0) << service_->last_error();
+            ASSERT_TRUE(done(service_->connect_source(src)));
             ASSERT_TRUE(unit.send(hello));
             expected.push_back(hello);
             ASSERT_EQ(wait_read(1, 2000), expected);
@@ -517,7 +502,7 @@ TEST_F(JackBackendTest, NoByteFromAPortButTheUnitsReachesTheReadProcedure) {
             unit_connected ? std::vector<std::string>{unit.output_port()} : std::vector<std::string>{};
         EXPECT_TRUE(posted_.run_until([&] { return connections_of(unit.client(), our_in) == unit_only; }, 5000));
         if (!unit_connected) {
-            ASSERT_EQ(service_->connect_source(src), 0) << service_->last_error();
+            ASSERT_TRUE(done(service_->connect_source(src)));
         }
         ASSERT_TRUE(unit.wait_sent(unit.sent_count(), 2000));  // the graph has only the unit
         ASSERT_TRUE(unit.send(after));
@@ -525,7 +510,7 @@ TEST_F(JackBackendTest, NoByteFromAPortButTheUnitsReachesTheReadProcedure) {
         EXPECT_EQ(wait_read(expected.size(), 2000), expected);
         EXPECT_EQ(service_->input_events_dropped() - dropped_before, dropped);
 
-        EXPECT_EQ(service_->disconnect_source(src), 0);
+        EXPECT_TRUE(done(service_->disconnect_source(src)));
         posted_.run_pending();
     }
 }
@@ -550,7 +535,7 @@ TEST_F(JackDeliveryFaultTest, CyclesThatRunLateCountWhileAMessageIsOnItsWayAndOn
     open_service();
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(service_->number_of_sources(), 1u);
-    ASSERT_EQ(service_->connect_source(service_->source(0)), 0) << service_->last_error();
+    ASSERT_TRUE(done(service_->connect_source(service_->source(0))));
     request_.destination = service_->destination(0);
     const Bytes frame = sysex(1004, 3);
     send_and_wait(frame);
@@ -617,7 +602,7 @@ TEST_F(JackBackendTest, AServerThatStopsAndStartsAgainIsTakenUpWhenTheDevicesAre
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_EQ(service_->number_of_sources(), 1u);
         const midi::EndpointRef src = service_->source(0);
-        ASSERT_EQ(service_->connect_source(src), 0) << service_->last_error();
+        ASSERT_TRUE(done(service_->connect_source(src)));
 
         if (killed)
             server_->kill();
@@ -631,7 +616,7 @@ TEST_F(JackBackendTest, AServerThatStopsAndStartsAgainIsTakenUpWhenTheDevicesAre
         unit = std::make_unique<JackMidiPeer>(server_->name());
         ASSERT_EQ(service_->number_of_destinations(), 1u) << service_->last_error();
         EXPECT_EQ(service_->endpoint_name(service_->destination(0)), "zelvar HD");
-        ASSERT_EQ(service_->connect_source(service_->source(0)), 0) << service_->last_error();
+        ASSERT_TRUE(done(service_->connect_source(service_->source(0))));
         request_.destination = service_->destination(0);
         const Bytes m = {0xF0, 0x2C, 0x5A, 0x56, 0x01, 0xF7};
         send_and_wait(m);
@@ -639,7 +624,7 @@ TEST_F(JackBackendTest, AServerThatStopsAndStartsAgainIsTakenUpWhenTheDevicesAre
         ASSERT_TRUE(unit->send({0xF0, 0x2C, 0x5A, 0x56, 0x61, 0x03, 0xF7}));
         EXPECT_FALSE(wait_read(rx_.size() + 1, 2000).empty());
         EXPECT_EQ(rx_.back(), (Bytes{0xF0, 0x2C, 0x5A, 0x56, 0x61, 0x03, 0xF7}));
-        service_->disconnect_source(service_->source(0));
+        (void)service_->disconnect_source(service_->source(0));
         unit.reset();
         posted_.run_pending();
     }
@@ -661,7 +646,7 @@ TEST_F(JackBackendTest, AClientOpenedBeforeTheServerRunsFindsItOnceItRuns) {
     server_->start();
     JackMidiPeer unit(server_->name());
     ASSERT_EQ(service_->number_of_destinations(), 1u) << service_->last_error();
-    ASSERT_EQ(service_->connect_source(service_->source(0)), 0) << service_->last_error();
+    ASSERT_TRUE(done(service_->connect_source(service_->source(0))));
     ASSERT_TRUE(unit.send({0xF0, 0x2C, 0x5A, 0x56, 0x61, 0x02, 0xF7}));
     EXPECT_EQ(wait_read(1, 2000), (std::vector<Bytes>{{0xF0, 0x2C, 0x5A, 0x56, 0x61, 0x02, 0xF7}}));
 }
@@ -691,11 +676,11 @@ TEST(JackBackendWithoutServer, FailsCleanlyAndListsNothing) {
     midi::SysexSendRequest request;
     auto service =
         make_jack_service(posted.poster(), "zelvar-test-absent-" + std::to_string(getpid()));
-    EXPECT_NE(service->client_create("my_midi_client", [](const midi::Notification&) {}), 0);
+    EXPECT_FALSE(service->client_create("my_midi_client", [](midi::EndpointRef) {}).ok());
     const std::string why = service->last_error();
     EXPECT_NE(why.find("cannot connect to JACK server"), std::string::npos) << why;
 
-    EXPECT_NE(service->input_port_create("my_midi_in", [](const midi::PacketList&) {}), 0);
+    EXPECT_FALSE(service->input_port_create("my_midi_in", [](std::span<const midi::Packet>) {}).ok());
     EXPECT_EQ(service->number_of_destinations(), 0u);
     EXPECT_EQ(service->number_of_sources(), 0u);
     EXPECT_EQ(service->destination(0), 0u);
@@ -704,10 +689,10 @@ TEST(JackBackendWithoutServer, FailsCleanlyAndListsNothing) {
     request.destination = 1;
     request.data = m;
     request.bytes_to_send = sizeof m;
-    EXPECT_NE(service->send_sysex(&request), 0);
+    EXPECT_FALSE(service->send_sysex(&request).ok());
     EXPECT_FALSE(request.complete());
-    EXPECT_NE(service->connect_source(1), 0);
-    EXPECT_EQ(service->disconnect_source(1), 0);
+    EXPECT_FALSE(service->connect_source(1).ok());
+    EXPECT_TRUE(done(service->disconnect_source(1)));
     EXPECT_EQ(service->last_error(), why);  // the reason stays readable
     EXPECT_EQ(posted.run_pending(), 0u);
 }

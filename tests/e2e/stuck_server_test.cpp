@@ -18,6 +18,7 @@
 #include "link/jack/jack_midi.h"
 #include "link/midi_bounded_calls.h"
 #include "tests/e2e/test_processes.h"
+#include "tests/midi_status.h"
 
 namespace {
 
@@ -106,20 +107,17 @@ TEST(StuckJackServer, TheBackEndGivesUpOnAnOpenThatDoesNotReturnAndTakesUpTheLat
     PostQueue posted;
     StoppedServer stopped(server);
     auto service = make_jack_service(posted.poster(), server.name(), midi::CallDeadlines{500ms, 500ms});
-    EXPECT_NE(service->client_create("my_midi_client", [](const midi::Notification&) {}), 0);
+    EXPECT_FALSE(service->client_create("my_midi_client", [](midi::EndpointRef) {}).ok());
     EXPECT_EQ(service->status_text(), kNoAnswer);
     EXPECT_NE(service->last_error().find("jack_client_open has not returned after 500 ms"), std::string::npos)
         << service->last_error();
     std::mutex rx_mutex;
     std::vector<std::vector<uint8_t>> rx;
-    EXPECT_NE(service->input_port_create("my_midi_in",
-                                         [&](const midi::PacketList& list) {
+    EXPECT_FALSE(service->input_port_create("my_midi_in",
+                                         [&](std::span<const midi::Packet> packets) {
                                              std::lock_guard<std::mutex> lock(rx_mutex);
-                                             const midi::Packet* p = list.first();
-                                             for (int32_t i = 0; i < list.numPackets; ++i, p = list.next(p))
-                                                 rx.emplace_back(p->data, p->data + p->length);
-                                         }),
-              0);
+                                             for (const midi::Packet& p : packets) rx.emplace_back(p.data, p.data + p.length);
+                                         }).ok());
     // Counting the devices meanwhile only looks whether the open has returned.
     EXPECT_EQ(service->number_of_destinations(), 0u);
     EXPECT_EQ(service->status_text(), kNoAnswer);
@@ -130,14 +128,14 @@ TEST(StuckJackServer, TheBackEndGivesUpOnAnOpenThatDoesNotReturnAndTakesUpTheLat
         << service->last_error();
     EXPECT_EQ(service->status_text(), "");
     EXPECT_EQ(service->endpoint_name(service->destination(0)), "zelvar HD");
-    ASSERT_EQ(service->connect_source(service->source(0)), 0) << service->last_error();
+    ASSERT_TRUE(done(service->connect_source(service->source(0))));
     const std::vector<uint8_t> sn_sense = {0xF0, 0x2C, 0x5A, 0x56, 0x01, 0xF7};
     midi::SysexSendRequest request;
     request.destination = service->destination(0);
     request.data = sn_sense.data();
     request.bytes_to_send = uint32_t(sn_sense.size());
     request.set_complete(false);
-    ASSERT_EQ(service->send_sysex(&request), 0) << service->last_error();
+    ASSERT_TRUE(done(service->send_sysex(&request)));
     EXPECT_EQ(unit.received(1, 5000), std::vector<std::vector<uint8_t>>{sn_sense});
     ASSERT_TRUE(unit.send({0xF0, 0x2C, 0x5A, 0x56, 0x61, 0x02, 0xF7}));
     EXPECT_TRUE(within_ten_seconds([&] {
@@ -153,11 +151,11 @@ TEST(StuckJackServer, DestroyingTheBackEndDoesNotWaitForAStopThatDoesNotReturn) 
     auto service = make_jack_service(posted.poster(), server.name(), midi::CallDeadlines{3s, 500ms});
     std::vector<std::string> said;
     service->set_diagnostics([&](const std::string& line) { said.push_back(line); });
-    ASSERT_EQ(service->client_create("my_midi_client", [](const midi::Notification&) {}), 0) << service->last_error();
-    ASSERT_EQ(service->input_port_create("my_midi_in", [](const midi::PacketList&) {}), 0) << service->last_error();
+    ASSERT_TRUE(done(service->client_create("my_midi_client", [](midi::EndpointRef) {})));
+    ASSERT_TRUE(done(service->input_port_create("my_midi_in", [](std::span<const midi::Packet>) {})));
     // Talking to a unit, the client runs its cycles: stopping them is the call that waits.
     ASSERT_EQ(service->number_of_sources(), 1u);
-    ASSERT_EQ(service->connect_source(service->source(0)), 0) << service->last_error();
+    ASSERT_TRUE(done(service->connect_source(service->source(0))));
     const int before = midi::calls_on_their_way();
 
     StoppedServer stopped(server);
@@ -179,23 +177,23 @@ TEST(StuckJackServer, AConnectionWhoseCyclesDoNotStartFailsSayingWhyAndWorksOnce
     JackMidiPeer unit(server.name());
     PostQueue posted;
     auto service = make_jack_service(posted.poster(), server.name(), midi::CallDeadlines{3s, 500ms});
-    ASSERT_EQ(service->client_create("my_midi_client", [](const midi::Notification&) {}), 0) << service->last_error();
-    ASSERT_EQ(service->input_port_create("my_midi_in", [](const midi::PacketList&) {}), 0) << service->last_error();
+    ASSERT_TRUE(done(service->client_create("my_midi_client", [](midi::EndpointRef) {})));
+    ASSERT_TRUE(done(service->input_port_create("my_midi_in", [](std::span<const midi::Packet>) {})));
     ASSERT_EQ(service->number_of_sources(), 1u);
     const midi::EndpointRef src = service->source(0);
     {
         StoppedServer stopped(server);
         bool failed = false;
-        EXPECT_TRUE(returns_by_itself([&] { failed = service->connect_source(src) != 0; }, [&] { stopped.resume(); }))
+        EXPECT_TRUE(returns_by_itself([&] { failed = !service->connect_source(src).ok(); }, [&] { stopped.resume(); }))
             << "the connection waited for the server";
         EXPECT_TRUE(failed);
         EXPECT_EQ(service->status_text(), kNoAnswer);
         EXPECT_NE(service->last_error().find("jack_activate has not returned after 500 ms"), std::string::npos)
             << service->last_error();
         // While that call is on its way, nothing else goes to the server.
-        EXPECT_NE(service->connect_source(src), 0);
+        EXPECT_FALSE(service->connect_source(src).ok());
     }
-    ASSERT_TRUE(within_ten_seconds([&] { return service->connect_source(src) == 0; })) << service->last_error();
+    ASSERT_TRUE(within_ten_seconds([&] { return service->connect_source(src).ok(); })) << service->last_error();
     EXPECT_EQ(service->status_text(), "");
     EXPECT_EQ(zelvar_test::connections_of(unit.client(), "my_midi_client:my_midi_in"),
               std::vector<std::string>{unit.output_port()});

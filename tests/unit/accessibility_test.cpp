@@ -228,7 +228,7 @@ TEST_F(Accessibility, TheDeviceListSaysItsChoiceAndEachPageItsTab) {
         EXPECT_EQ(page->text(QAccessible::Name), tabs->tabText(i).remove('&')) << i;
         EXPECT_EQ(page->state().disabled, !tabs->isTabEnabled(i)) << i;
     }
-    EXPECT_FALSE(tabs->isTabEnabled(unit::kFirmwareTab));
+    EXPECT_FALSE(tabs->isTabEnabled(tabs->indexOf(z->ui.tab_firmware)));
     EXPECT_EQ(name_of(z->ui.group_user_profiles), "");
     EXPECT_EQ(name_of(z->ui.user_profile_1).section(',', 0, 0), "User profiles");
 }

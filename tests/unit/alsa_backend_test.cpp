@@ -3,6 +3,7 @@
 // procedure and the removal notice get, in the set-ups a Linux desktop has.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -15,6 +16,7 @@
 #include "link/alsa/alsa_raw_midi.h"
 #include "tests/bytes.h"
 #include "tests/unit/fake_alsa.h"
+#include "tests/midi_status.h"
 
 namespace {
 
@@ -69,7 +71,7 @@ struct World {
 
     std::mutex mutex;
     std::deque<std::function<void()>> posted;  // the main thread's queue
-    std::vector<midi::Notification> notes;     // test thread only
+    std::vector<midi::EndpointRef> removals;   // test thread only
     Bytes heard;                               // guarded by mutex
 
     std::unique_ptr<midi::Service> service;
@@ -86,22 +88,13 @@ struct World {
                 posted.push_back(std::move(work));
             },
             alsa);
-        ASSERT_EQ(service->client_create("my_midi_client", [this](const midi::Notification& n) { notes.push_back(n); }),
-                  0);
-        ASSERT_EQ(service->input_port_create("my_midi_in",
-                                             [this](const midi::PacketList& list) {
+        ASSERT_TRUE(done(service->client_create("my_midi_client", [this](midi::EndpointRef ref) { removals.push_back(ref); })));
+        ASSERT_TRUE(done(service->input_port_create("my_midi_in",
+                                             [this](std::span<const midi::Packet> packets) {
                                                  std::lock_guard<std::mutex> lock(mutex);
-                                                 const midi::Packet* p = list.first();
-                                                 for (int32_t i = 0; i < list.numPackets;
-                                                      ++i, p = midi::PacketList::next(p))
-                                                     heard.insert(heard.end(), p->data, p->data + p->length);
-                                             }),
-                  0);
-        request.completionRefCon = this;
-        request.completionProc = [](midi::SysexSendRequest* r) {
-            auto* w = static_cast<World*>(r->completionRefCon);
-            w->completed_at = w->alsa->now_us();
-        };
+                                                 for (const midi::Packet& p : packets)
+                                                     heard.insert(heard.end(), p.data, p.data + p.length);
+                                             })));
     }
 
     // As the panel picks the unit: the list, then its source and destination by index.
@@ -109,7 +102,7 @@ struct World {
         const uint32_t n = service->number_of_destinations();
         for (uint32_t i = 0; i < n; ++i) {
             if (service->destination(i) != destination_ref(unit, 0)) continue;
-            ASSERT_EQ(service->connect_source(service->source(i)), 0) << service->last_error();
+            ASSERT_TRUE(done(service->connect_source(service->source(i))));
             request.destination = service->destination(i);
             return;
         }
@@ -125,9 +118,15 @@ struct World {
         request.set_complete(false);
         completed_at = -1;
         sent_at = alsa->now_us();
-        EXPECT_EQ(service->send_sysex(&request), 0) << service->last_error();
+        EXPECT_TRUE(done(service->send_sysex(&request)));
+        // The model's clock stands still once the sender is idle: read when the completion is
+        // seen, it tells when the message was through.
         if (completes)
-            eventually([&] { return request.complete(); });
+            eventually([&] {
+                if (!request.complete()) return false;
+                completed_at = alsa->now_us();
+                return true;
+            });
         else
             eventually([&] { return service->delivery_faults() > faults; });
         return request.complete();
@@ -150,9 +149,7 @@ struct World {
         });
     }
     bool removed(midi::EndpointRef ref) const {
-        for (const midi::Notification& n : notes)
-            if (n.messageID == midi::kObjectRemoved && n.object == ref) return true;
-        return false;
+        return std::find(removals.begin(), removals.end(), ref) != removals.end();
     }
     Bytes heard_bytes() {
         std::lock_guard<std::mutex> lock(mutex);
@@ -257,7 +254,7 @@ const Case kCases[] = {
     {"released: the raw device is let go, so that another program may subscribe", card_unit,
      [](World& w) {
          identity_request(w);
-         EXPECT_EQ(w.service->disconnect_source(source_ref(w.unit, 0)), 0);
+         EXPECT_TRUE(done(w.service->disconnect_source(source_ref(w.unit, 0))));
      },
      0, Way::kNowhere, true, 0, {}, false,
      [](World& w) {
@@ -267,7 +264,7 @@ const Case kCases[] = {
     {"released on the sequencer's route: its subscription is undone", busy_card_unit,
      [](World& w) {
          identity_request(w);
-         EXPECT_EQ(w.service->disconnect_source(source_ref(w.unit, 0)), 0);
+         EXPECT_TRUE(done(w.service->disconnect_source(source_ref(w.unit, 0))));
      },
      0, Way::kNowhere, true, 0, {}, false,
      [](World& w) {
@@ -388,16 +385,16 @@ TEST(AlsaBackend, ACardWhoseInputAnotherProgramHoldsIsRefusedWithWhatHoldsIt) {
     ASSERT_EQ(w.alsa->hold_raw_input(1, true), 0);
     w.start();
     ASSERT_EQ(w.service->number_of_sources(), 1u);
-    EXPECT_EQ(w.service->connect_source(source_ref(w.unit, 0)), -EAGAIN);
+    EXPECT_EQ(code_of(w.service->connect_source(source_ref(w.unit, 0))), -EAGAIN);
     EXPECT_EQ(w.service->connect_refusal(),
               "the MIDI input of zelvar HD MIDI 1 is in use by another program: close it, or route through it");
     EXPECT_FALSE(w.alsa->subscribed(w.unit, 0, FakeAlsa::kPanel, kInPort));
     // Another failure is no refusal.
-    EXPECT_NE(w.service->connect_source(source_ref(77, 0)), 0);
+    EXPECT_FALSE(w.service->connect_source(source_ref(77, 0)).ok());
     EXPECT_EQ(w.service->connect_refusal(), "");
     // Let go of: connected, and now the sequencer holds the input.
     ASSERT_EQ(w.alsa->hold_raw_input(1, false), 0);
-    EXPECT_EQ(w.service->connect_source(source_ref(w.unit, 0)), 0) << w.service->last_error();
+    EXPECT_TRUE(done(w.service->connect_source(source_ref(w.unit, 0)))) << w.service->last_error();
     EXPECT_EQ(w.service->connect_refusal(), "");
     EXPECT_EQ(w.alsa->hold_raw_input(1, true), -EBUSY);
 }
@@ -445,7 +442,7 @@ TEST(AlsaBackend, AMessageToTheRawDeviceCompletesOnlyOnceDrained) {
     w.request.data = message.data();
     w.request.bytes_to_send = uint32_t(message.size());
     w.request.set_complete(false);
-    ASSERT_EQ(w.service->send_sysex(&w.request), 0);
+    ASSERT_TRUE(done(w.service->send_sysex(&w.request)));
     message.assign(message.size(), 0);  // the back end took a copy
     ASSERT_TRUE(eventually([&] { return w.alsa->drains_waiting() == 1; }));
     EXPECT_FALSE(w.request.complete());  // written, still in the driver
@@ -464,13 +461,13 @@ TEST(AlsaBackend, AMessageWhoseWaitRanOutBehindAStalledOneIsNeverSentLate) {
     w.request.data = first.data();
     w.request.bytes_to_send = uint32_t(first.size());
     w.request.set_complete(false);
-    ASSERT_EQ(w.service->send_sysex(&w.request), 0);
+    ASSERT_TRUE(done(w.service->send_sysex(&w.request)));
     midi::SysexSendRequest next;
     next.destination = w.request.destination;
     next.data = second.data();
     next.bytes_to_send = uint32_t(second.size());
     next.set_complete(false);
-    ASSERT_EQ(w.service->send_sysex(&next), 0);
+    ASSERT_TRUE(done(w.service->send_sysex(&next)));
     ASSERT_TRUE(eventually([&] { return w.alsa->drains_waiting() == 1; }));
     // The panel's wait for the second runs out before the device moves again.
     w.alsa->sleep_us(w.service->send_deadline_us(uint32_t(second.size())));
@@ -490,9 +487,9 @@ TEST(AlsaBackend, AScheduledMessageWhoseInstantHasPassedIsMissed) {
     w.connect();
     const midi::EndpointRef to = w.request.destination;
     const Bytes play = hex("F0 7F 7F 06 02 F7"), stop = hex("F0 7F 7F 06 01 F7");
-    ASSERT_EQ(w.service->send_at(to, play, w.alsa->realtime_us() + 500000), 0);
+    ASSERT_TRUE(done(w.service->send_at(to, play, w.alsa->realtime_us() + 500000)));
     EXPECT_TRUE(eventually([&] { return w.service->scheduled_outcomes() == midi::ScheduledOutcomes{1, 0}; }));
-    ASSERT_EQ(w.service->send_at(to, stop, w.alsa->realtime_us() - 1000), 0);
+    ASSERT_TRUE(done(w.service->send_at(to, stop, w.alsa->realtime_us() - 1000)));
     EXPECT_TRUE(eventually([&] { return w.service->scheduled_outcomes() == midi::ScheduledOutcomes{1, 1}; }));
     const std::vector<FakeAlsa::Scheduled> queued = w.alsa->scheduled();
     ASSERT_EQ(queued.size(), 1u);
@@ -563,7 +560,7 @@ TEST(AlsaBackend, AnOpeningOfTheSequencerThatDoesNotReturnIsLeftBehind) {
     const int before = midi::calls_on_their_way();
     alsa->hold_seq_open(true);
     auto service = make_alsa_service([](std::function<void()>) {}, alsa);
-    EXPECT_NE(service->client_create("my_midi_client", [](const midi::Notification&) {}), 0);
+    EXPECT_FALSE(service->client_create("my_midi_client", [](midi::EndpointRef) {}).ok());
     EXPECT_NE(service->last_error().find("snd_seq_open has not returned"), std::string::npos)
         << service->last_error();
     EXPECT_EQ(service->number_of_destinations(), 0u);

@@ -388,8 +388,9 @@ TEST_F(ReceiveLoop, QuarterFrameDataBytesAreHandedOnUnderRunningStatus) {
 
 TEST_F(ReceiveLoop, AnEmptyPacketListIsIgnored) {
     connect_unit();
-    z->unit().link().read({0, nullptr});
-    z->unit().link().read({-1, nullptr});
+    z->unit().link().read({});
+    const midi::Packet empty{0, 0, nullptr};
+    z->unit().link().read(std::span<const midi::Packet>(&empty, 1));
     EXPECT_EQ(log_messages().size(), 1);
 }
 

@@ -19,7 +19,7 @@
 #include "tests/firmware_test_image.h"
 #include "tests/unit/panel_fixture.h"
 
-using firmware::ImageCheck;
+using firmware::ImageFault;
 using zelvar_test::make_test_image;
 
 // The image's end: only padding may follow the last carriage return. The image: a header
@@ -47,13 +47,14 @@ TEST(FirmwareImage, ACutLastLineIsRefusedOnlyPaddingMayFollow) {
         {"an 8-bit byte", followed_by("0A FF"), 1087, 5},
     };
     for (const auto& c : cases) {
-        const ImageCheck check = firmware::check_image(c.image, c.image.size(), "");
+        const zelvar::Result<> check = firmware::check_image(c.image, c.image.size(), "");
         if (c.offset == 0) {
-            EXPECT_TRUE(check.ok()) << c.name << ": " << firmware::describe(check, "");
+            EXPECT_TRUE(check.ok()) << c.name << ": " << zelvar::problem_text(check);
             continue;
         }
-        EXPECT_EQ(check.problem, ImageCheck::kCutLine) << c.name;
-        EXPECT_EQ(firmware::describe(check, ""),
+        ASSERT_FALSE(check.ok()) << c.name;
+        EXPECT_EQ(check.problem().code, int(ImageFault::kCutLine)) << c.name;
+        EXPECT_EQ(check.problem().text,
                   "the file is cut short or damaged: its last line has no carriage return (offset " +
                       firmware::thousands(c.offset) + ", line " + std::to_string(c.line) + ")")
             << c.name;

@@ -17,7 +17,8 @@
 #include "tests/firmware_test_image.h"
 #include "tests/unit/panel_fixture.h"
 
-using firmware::ImageCheck;
+using firmware::ImageFault;
+using firmware::UpdateStep;
 using zelvar_test::make_test_image;
 
 namespace {
@@ -62,32 +63,32 @@ TEST(FirmwareImage, BadImagesAreRefusedWithWhatAndWhere) {
         const char* name;
         Bytes image;
         uint64_t size;
-        ImageCheck::Problem problem;
+        ImageFault fault;
         std::string message;
     };
     const Case cases[] = {
-        {"over 256 KiB", Bytes(262145, 'A'), 262145, ImageCheck::kTooLarge,
+        {"over 256 KiB", Bytes(262145, 'A'), 262145, ImageFault::kTooLarge,
          "the file has 262,145 bytes, more than the 262,144 an image may have"},
-        {"larger file, limit read", Bytes(262145, 'A'), 900000, ImageCheck::kTooLarge,
+        {"larger file, limit read", Bytes(262145, 'A'), 900000, ImageFault::kTooLarge,
          "the file has 900,000 bytes, more than the 262,144 an image may have"},
-        {"8-bit byte", with(33 + 41 + 3, 0x80), 0, ImageCheck::kNot7Bit,
+        {"8-bit byte", with(33 + 41 + 3, 0x80), 0, ImageFault::kNot7Bit,
          "byte 0x80 at offset 77, line 3 is not a 7-bit MIDI data byte"},
-        {"too short", Bytes(good.begin(), good.begin() + 20), 0, ImageCheck::kShortFile,
+        {"too short", Bytes(good.begin(), good.begin() + 20), 0, ImageFault::kShortFile,
          "the file has only 20 bytes, too few for the 32-byte header and a data line"},
-        {"short header", short_header, 0, ImageCheck::kShortHeader,
+        {"short header", short_header, 0, ImageFault::kShortHeader,
          "the header line ends after 31 bytes (offset 31, line 1); it must have 32"},
-        {"long header", with(32, 'X'), 0, ImageCheck::kNoHeaderEnd,
+        {"long header", with(32, 'X'), 0, ImageFault::kNoHeaderEnd,
          "the header's carriage return is missing at offset 32 (found 0x58)"},
-        {"no data line", Bytes(good.begin(), good.begin() + 33), 0, ImageCheck::kNoDataLine,
+        {"no data line", Bytes(good.begin(), good.begin() + 33), 0, ImageFault::kNoDataLine,
          "no data line follows the header (offset 33, line 2)"},
-        {"empty line", empty_line, 0, ImageCheck::kEmptyLine, "line 3 is empty (offset 74)"},
-        {"line over 1000 bytes", make_test_image({5, 1001}), 0, ImageCheck::kLongLine,
+        {"empty line", empty_line, 0, ImageFault::kEmptyLine, "line 3 is empty (offset 74)"},
+        {"line over 1000 bytes", make_test_image({5, 1001}), 0, ImageFault::kLongLine,
          "line 3 has 1,001 bytes, more than 1,000 (offset 39)"},
     };
     for (const Case& c : cases) {
-        const ImageCheck check = firmware::check_image(c.image, c.size ? c.size : c.image.size(), "");
-        EXPECT_EQ(check.problem, c.problem) << c.name;
-        EXPECT_EQ(firmware::describe(check, ""), c.message) << c.name;
+        const zelvar::Result<> check = firmware::check_image(c.image, c.size ? c.size : c.image.size(), "");
+        ASSERT_FALSE(check.ok()) << c.name;
+        EXPECT_EQ(check.problem(), (zelvar::Problem{c.message, int(c.fault)})) << c.name;
     }
 }
 
@@ -105,9 +106,10 @@ TEST(FirmwareImage, GoodImagesAndWhatIsNeverSent) {
     const std::string digest = firmware::sha256_hex(small);
     EXPECT_TRUE(firmware::check_image(small, small.size(), digest).ok());
     const std::string other(64, '0');
-    const ImageCheck wrong = firmware::check_image(small, small.size(), other);
-    EXPECT_EQ(wrong.problem, ImageCheck::kDigest);
-    EXPECT_EQ(firmware::describe(wrong, other), "its SHA-256 digest is " + digest + ", but this build expects " + other);
+    const zelvar::Result<> wrong = firmware::check_image(small, small.size(), other);
+    ASSERT_FALSE(wrong.ok());
+    EXPECT_EQ(wrong.problem(), (zelvar::Problem{"its SHA-256 digest is " + digest + ", but this build expects " + other,
+                                                int(ImageFault::kDigest)}));
 }
 
 TEST(FirmwareImage, LinesNeverRunPastTheBytes) {
@@ -166,12 +168,12 @@ protected:
         connect_loader_unit();
         click_update();
         timers->advance(0.2 + 5.6);
-        ASSERT_EQ(update_step(), 6);
-        while (update_step() == 6) timers->advance(0.001);
-        ASSERT_EQ(update_step(), 7);
+        ASSERT_EQ(update_step(), UpdateStep::kWriting);
+        while (update_step() == UpdateStep::kWriting) timers->advance(0.001);
+        ASSERT_EQ(update_step(), UpdateStep::kFinalPause);
         fake->sent.clear();
         timers->advance(3.0);
-        ASSERT_EQ(update_step(), 8);
+        ASSERT_EQ(update_step(), UpdateStep::kCheckingFirmware);
         ASSERT_EQ(fake->sent, std::vector<Bytes>{kIdentityRequest});
     }
     // From the click to state 51, the way a unit that acknowledges goes: it restarts and
@@ -184,7 +186,7 @@ protected:
         timers->advance(5.7);                   // ... the link is taken up again
         identify(712, 0x02, kNoFirmware);
         timers->advance(0.1);
-        ASSERT_EQ(update_step(), 51);
+        ASSERT_EQ(update_step(), UpdateStep::kErasingCodeFlash);
     }
     // The unit acknowledges, restarts and is not on the MIDI set-up for now.
     void restart_and_stay_away() {
@@ -196,7 +198,7 @@ protected:
     }
     QString status() const { return z->ui.update_text_01->text(); }
     // The update's step, by its number.
-    int update_step() const { return int(z->unit().firmware_update().step()); }
+    firmware::UpdateStep update_step() const { return z->unit().firmware_update().step(); }
     // Timers running besides the system clock's.
     int update_timers() const { return timers->running() - int(z->unit().time_code().system_time_timer() && z->unit().time_code().system_time_timer()->is_valid()); }
     // Enabled by the sequence (the firmware tab itself may be gated off).
@@ -216,12 +218,12 @@ TEST_F(FirmwareUpdate, AnAcknowledgedUpdateRunsThroughEveryStep) {
     EXPECT_FALSE(z->ui.update_button->isEnabled());
     EXPECT_FALSE(z->ui.device_select->isEnabled());
     receive(kAcknowledgement);
-    EXPECT_EQ(update_step(), 2);
+    EXPECT_EQ(update_step(), UpdateStep::kAcknowledged);
 
     // Firmware-ID erase: 0.2 s after the click, then the bar climbs by 2 a tick.
     timers->advance(0.2);
     EXPECT_EQ(status(), "Erasing firmware ID");
-    EXPECT_EQ(update_step(), 21);
+    EXPECT_EQ(update_step(), UpdateStep::kErasingFirmwareId);
     timers->advance(0.1);
     EXPECT_EQ(z->ui.update_bar->value(), 2);
     fake->remove(fake->devices[0].source);  // the unit restarts
@@ -231,9 +233,9 @@ TEST_F(FirmwareUpdate, AnAcknowledgedUpdateRunsThroughEveryStep) {
     // What a screen reader reads as the bar's value.
     EXPECT_EQ(QAccessible::queryAccessibleInterface(z->ui.update_bar)->text(QAccessible::Value),
               "Erasing firmware ID: 30%");
-    EXPECT_EQ(update_step(), 21);
+    EXPECT_EQ(update_step(), UpdateStep::kErasingFirmwareId);
     timers->advance(0.1);  // tick 56
-    EXPECT_EQ(update_step(), 3);
+    EXPECT_EQ(update_step(), UpdateStep::kWaitingForRestartedUnit);
     fake->sent.clear();
     timers->advance(0.1);  // tick 57: the link is taken up again
     EXPECT_EQ(fake->sent, std::vector<Bytes>{kIdentityRequest});
@@ -242,7 +244,7 @@ TEST_F(FirmwareUpdate, AnAcknowledgedUpdateRunsThroughEveryStep) {
 
     // The unit answers without firmware: the header frame 0.1 s later.
     identify(712, 0x02, kNoFirmware);
-    EXPECT_EQ(update_step(), 5);
+    EXPECT_EQ(update_step(), UpdateStep::kUnitWithoutFirmware);
     EXPECT_EQ(z->ui.status_text_2->text(), "Serial: 0712 Firmware: deleted\n");
     EXPECT_EQ(z->ui.my_tab_view->currentIndex(), 3);
     fake->sent.clear();
@@ -288,7 +290,7 @@ TEST_F(FirmwareUpdate, AnAcknowledgedUpdateRunsThroughEveryStep) {
     EXPECT_EQ(status(), "Firmware update done");
     EXPECT_EQ(z->ui.update_bar->value(), 100);
     EXPECT_EQ(log_count("zelvar HD #0712 updated to firmware 3.01"), 1);
-    EXPECT_EQ(update_step(), 0);
+    EXPECT_EQ(update_step(), UpdateStep::kIdle);
     EXPECT_EQ(z->ui.my_tab_view->currentIndex(), 0);
     EXPECT_TRUE(controls_enabled());
     EXPECT_EQ(fake->sent, std::vector<Bytes>({hex("F0 2C 5A 56 5E F7"), hex("F0 2C 5A 56 60 00 F7"), kIdentityRequest}));
@@ -310,14 +312,14 @@ TEST_F(FirmwareUpdate, ABootLoaderThatDoesNotAcknowledgeHasItsCodeFlashErasedAtO
     click_update();
     timers->advance(0.2);
     EXPECT_EQ(status(), "Erasing code flash");
-    EXPECT_EQ(update_step(), 51);
+    EXPECT_EQ(update_step(), UpdateStep::kErasingCodeFlash);
     ASSERT_EQ(fake->sent.size(), 2u);
     EXPECT_EQ(fake->sent[1].size(), 35u);
     // No firmware-ID erase, no reconnection.
     timers->advance(5.6);
-    EXPECT_EQ(update_step(), 6);
+    EXPECT_EQ(update_step(), UpdateStep::kWriting);
     timers->advance(0.01);
-    EXPECT_EQ(update_step(), 7);
+    EXPECT_EQ(update_step(), UpdateStep::kFinalPause);
     ASSERT_EQ(fake->sent.size(), 5u);  // request, header, three lines
     EXPECT_EQ(fake->sent.back().size(), 1004u);
     for (const Bytes& m : fake->sent) EXPECT_NE(m, kIdentityRequest);
@@ -328,9 +330,9 @@ TEST_F(FirmwareUpdate, ProgressOfTwoHundredOneLines) {
     connect_loader_unit();
     click_update();
     timers->advance(0.2 + 5.6);
-    ASSERT_EQ(update_step(), 6);
+    ASSERT_EQ(update_step(), UpdateStep::kWriting);
     std::vector<int> bar;
-    while (update_step() == 6) {
+    while (update_step() == UpdateStep::kWriting) {
         timers->advance(0.001);
         bar.push_back(z->ui.update_bar->value());
     }
@@ -348,10 +350,10 @@ TEST_F(FirmwareUpdate, ALateAcknowledgementRestartsNothing) {
     connect_loader_unit();
     click_update();
     timers->advance(0.25);
-    ASSERT_EQ(update_step(), 51);
+    ASSERT_EQ(update_step(), UpdateStep::kErasingCodeFlash);
     const int running = update_timers();
     receive(kAcknowledgement);
-    EXPECT_EQ(update_step(), 51);
+    EXPECT_EQ(update_step(), UpdateStep::kErasingCodeFlash);
     EXPECT_EQ(update_timers(), running);
     EXPECT_EQ(log_count("late update acknowledgement from zelvar HD: ignored"), 1);
     // And one while no update runs.
@@ -359,7 +361,7 @@ TEST_F(FirmwareUpdate, ALateAcknowledgementRestartsNothing) {
     PanelTest::SetUp();
     connect_unit();
     receive(kAcknowledgement);
-    EXPECT_EQ(update_step(), 0);
+    EXPECT_EQ(update_step(), UpdateStep::kIdle);
     EXPECT_EQ(log_count("update acknowledgement from zelvar HD while no update runs: ignored"), 1);
 }
 
@@ -392,7 +394,7 @@ TEST_F(FirmwareUpdate, BadImagesAndNoUnitSendNothing) {
         EXPECT_TRUE(status().contains(QString::fromStdString(image_path))) << c.name;
         EXPECT_EQ(log_messages().back(), status()) << c.name;
         EXPECT_TRUE(fake->sent.empty()) << c.name;
-        EXPECT_EQ(update_step(), 0) << c.name;
+        EXPECT_EQ(update_step(), UpdateStep::kIdle) << c.name;
         // The controls come back; the button waits for an image where none is found.
         EXPECT_TRUE(z->ui.device_select->isEnabled()) << c.name;
         EXPECT_EQ(!z->ui.update_button->testAttribute(Qt::WA_ForceDisabled), !c.image.empty()) << c.name;
@@ -406,7 +408,7 @@ TEST_F(FirmwareUpdate, BadImagesAndNoUnitSendNothing) {
     click_update();
     EXPECT_TRUE(status().startsWith("No unit connected, nothing was sent.")) << status().toStdString();
     EXPECT_TRUE(fake->sent.empty());
-    EXPECT_EQ(update_step(), 0);
+    EXPECT_EQ(update_step(), UpdateStep::kIdle);
 }
 
 TEST_F(FirmwareUpdate, ARestartedUnitThatKeepsItsFirmwareTimesOut) {
@@ -414,14 +416,14 @@ TEST_F(FirmwareUpdate, ARestartedUnitThatKeepsItsFirmwareTimesOut) {
     click_update();
     receive(kAcknowledgement);
     timers->advance(0.2 + 5.7);
-    ASSERT_EQ(update_step(), 3);
+    ASSERT_EQ(update_step(), UpdateStep::kWaitingForRestartedUnit);
     identify(712, 0x0A, "0300");
-    EXPECT_EQ(update_step(), 3);  // handled as for any unit; the sequence waits on
+    EXPECT_EQ(update_step(), UpdateStep::kWaitingForRestartedUnit);  // handled as for any unit; the sequence waits on
     timers->advance(14.9);
-    EXPECT_EQ(update_step(), 3);
+    EXPECT_EQ(update_step(), UpdateStep::kWaitingForRestartedUnit);
     EXPECT_FALSE(controls_enabled());
     timers->advance(0.1);
-    EXPECT_EQ(update_step(), 0);
+    EXPECT_EQ(update_step(), UpdateStep::kIdle);
     EXPECT_TRUE(controls_enabled());
     EXPECT_TRUE(status().startsWith("Update stopped: zelvar HD answered with firmware 0300 instead of restarting "
                                     "without firmware."))
@@ -433,13 +435,13 @@ TEST_F(FirmwareUpdate, AUnitThatDoesNotComeBackIsLookedForUntilTheTimeOut) {
     connect_old_unit();
     restart_and_stay_away();
     timers->advance(5.7);
-    ASSERT_EQ(update_step(), 3);
+    ASSERT_EQ(update_step(), UpdateStep::kWaitingForRestartedUnit);
     fake->sent.clear();
     timers->advance(14.9);
     EXPECT_TRUE(fake->sent.empty());
-    EXPECT_EQ(update_step(), 3);
+    EXPECT_EQ(update_step(), UpdateStep::kWaitingForRestartedUnit);
     timers->advance(0.1);
-    EXPECT_EQ(update_step(), 0);
+    EXPECT_EQ(update_step(), UpdateStep::kIdle);
     EXPECT_TRUE(status().startsWith("Update stopped: zelvar HD did not come back on the MIDI set-up"))
         << status().toStdString();
     EXPECT_TRUE(controls_enabled());
@@ -454,7 +456,7 @@ TEST_F(FirmwareUpdate, AUnitThatComesBackLateWithinTheTimeOutIsTakenUp) {
     timers->advance(1.0);
     EXPECT_EQ(fake->sent, std::vector<Bytes>{kIdentityRequest});
     identify(712, 0x02, kNoFirmware);
-    EXPECT_EQ(update_step(), 5);
+    EXPECT_EQ(update_step(), UpdateStep::kUnitWithoutFirmware);
 }
 
 TEST_F(FirmwareUpdate, LosingTheUnitWhileWritingStopsAtOnce) {
@@ -462,10 +464,10 @@ TEST_F(FirmwareUpdate, LosingTheUnitWhileWritingStopsAtOnce) {
     connect_old_unit();
     run_to_code_flash_erase();
     timers->advance(5.6 + 0.005);
-    ASSERT_EQ(update_step(), 6);
+    ASSERT_EQ(update_step(), UpdateStep::kWriting);
     const size_t sent = fake->sent.size();
     fake->remove(fake->devices[0].source);
-    EXPECT_EQ(update_step(), 0);
+    EXPECT_EQ(update_step(), UpdateStep::kIdle);
     EXPECT_TRUE(controls_enabled());
     EXPECT_EQ(status(), "Update stopped: zelvar HD left the MIDI set-up while line 7 of 21 was being written. "
                         "Pick the unit in the device list and click Update firmware to try again.");
@@ -479,16 +481,16 @@ TEST_F(FirmwareUpdate, AFrameThatDoesNotGoStopsTheWriting) {
     connect_old_unit();
     run_to_code_flash_erase();
     timers->advance(5.6 + 0.003);
-    ASSERT_EQ(update_step(), 6);
+    ASSERT_EQ(update_step(), UpdateStep::kWriting);
     fake->completion = FakeMidi::Completion::Never;
     const size_t sent = fake->sent.size();
     // The frame of line 5 goes at the next tick and stays on its way until its deadline,
     // 100 ms later: the ticks meanwhile send nothing.
     let_time_pass_ms(100);
-    EXPECT_EQ(update_step(), 6);
+    EXPECT_EQ(update_step(), UpdateStep::kWriting);
     let_time_pass_ms(1);
     EXPECT_EQ(fake->sent.size(), sent + 1);
-    EXPECT_EQ(update_step(), 0);
+    EXPECT_EQ(update_step(), UpdateStep::kIdle);
     EXPECT_EQ(z->unit().firmware_update().lines_done(), 4u);  // the frame of line 5 is not counted
     EXPECT_TRUE(status().startsWith("Update stopped: line 5 of 21 did not reach zelvar HD.")) << status().toStdString();
     EXPECT_TRUE(controls_enabled());
@@ -507,7 +509,7 @@ TEST_F(FirmwareUpdate, ExactlyOneUpdateTimerAtEveryStep) {
     receive(kAcknowledgement);
     for (int i = 0; i < 80; ++i) {
         timers->advance(0.1);
-        EXPECT_EQ(update_timers(), 1) << "state " << update_step();
+        EXPECT_EQ(update_timers(), 1) << "step " << int(update_step());
     }
 }
 
@@ -525,7 +527,7 @@ TEST_F(FirmwareUpdate, ClosingTheWindowDuringAnUpdateAsksFirst) {
     click_update();
     answer("Keep updating");
     EXPECT_FALSE(z->close());
-    EXPECT_EQ(update_step(), 1);
+    EXPECT_EQ(update_step(), UpdateStep::kRequestSent);
     answer("Close and stop the update");
     EXPECT_TRUE(z->close());
 }
@@ -559,7 +561,7 @@ TEST_F(FirmwareUpdate, WhatTheUnitSaysAfterTheImageDecidesTheOutcome) {
         write_image_into_loader();
         c.answer();
         EXPECT_EQ(status(), c.status);
-        EXPECT_EQ(update_step(), 0);
+        EXPECT_EQ(update_step(), UpdateStep::kIdle);
         EXPECT_TRUE(controls_enabled());
         EXPECT_EQ(log_count("zelvar HD #0712 updated to firmware 3.01"), c.log.contains("updated") ? 1 : 0);
         if (!c.log.isEmpty()) {
@@ -578,7 +580,7 @@ TEST_F(FirmwareUpdate, AUnitThatLeavesAfterTheImageIsFollowedUntilItAnswers) {
     write_image_into_loader();
     fake->remove(fake->devices[0].source);  // restarts with its new firmware
     fake->connect_result = -1;              // and is not back for a while
-    EXPECT_EQ(update_step(), 8);
+    EXPECT_EQ(update_step(), UpdateStep::kCheckingFirmware);
     EXPECT_EQ(status(), "Image written: zelvar HD #0712 left the MIDI set-up; looking for it");
     timers->advance(2.0);
     EXPECT_FALSE(z->unit().link().connected());
@@ -596,7 +598,7 @@ TEST_F(FirmwareUpdate, AUnitWithFirmwareThatDoesNotAcknowledgeIsNotWritten) {
     connect_old_unit();
     click_update();
     timers->advance(0.2);
-    EXPECT_EQ(update_step(), 0);
+    EXPECT_EQ(update_step(), UpdateStep::kIdle);
     EXPECT_EQ(fake->sent, std::vector<Bytes>{kUpdateRequest});  // no header frame
     EXPECT_EQ(status(), "Update stopped: zelvar HD did not answer the update request. Pick the unit in the device "
                         "list and click Update firmware to try again.");
@@ -609,9 +611,9 @@ TEST_F(FirmwareUpdate, AUnitBackWithTheNewFirmwareEndsTheWaitAtOnce) {
     click_update();
     receive(kAcknowledgement);
     timers->advance(0.2 + 5.7);
-    ASSERT_EQ(update_step(), 3);
+    ASSERT_EQ(update_step(), UpdateStep::kWaitingForRestartedUnit);
     identify(712, 0x0A, "0301");
-    EXPECT_EQ(update_step(), 0);
+    EXPECT_EQ(update_step(), UpdateStep::kIdle);
     EXPECT_FALSE(z->unit().firmware_update().timer_running());  // full operation runs, no update
     EXPECT_TRUE(controls_enabled());
     EXPECT_EQ(z->ui.my_tab_view->currentIndex(), 0);
@@ -627,21 +629,21 @@ TEST_F(FirmwareUpdate, TheRestartedUnitIsFoundByItsPortAndSerialNumber) {
     // While the unit restarts another device comes up where the unit was listed.
     fake->devices.insert(fake->devices.begin(), {"Synth", 1500, 2500, "Synth:midi"});
     timers->advance(5.7);
-    ASSERT_EQ(update_step(), 3);
+    ASSERT_EQ(update_step(), UpdateStep::kWaitingForRestartedUnit);
     EXPECT_EQ(fake->connected.back(), fake->devices[1].source);
     EXPECT_EQ(fake->sent_to.back(), fake->devices[1].destination);
     // An identity from another serial number changes nothing.
     const QString status_line = z->ui.status_text_1->text();
     identify(9999, 0x02, kNoFirmware);
-    EXPECT_EQ(update_step(), 3);
+    EXPECT_EQ(update_step(), UpdateStep::kWaitingForRestartedUnit);
     EXPECT_EQ(z->ui.status_text_1->text(), status_line);
     EXPECT_EQ(log_count("identity of #9999 ignored: the firmware update waits for zelvar HD #0712"), 1);
     // The unit's own answer goes on, and every frame goes to the unit.
     identify(712, 0x02, kNoFirmware);
-    EXPECT_EQ(update_step(), 5);
+    EXPECT_EQ(update_step(), UpdateStep::kUnitWithoutFirmware);
     fake->sent_to.clear();
     timers->advance(0.1 + 5.6 + 0.003);
-    ASSERT_EQ(update_step(), 7);
+    ASSERT_EQ(update_step(), UpdateStep::kFinalPause);
     EXPECT_EQ(fake->sent_to, std::vector<midi::EndpointRef>(4, fake->devices[1].destination));
 }
 
@@ -671,12 +673,12 @@ TEST_F(FirmwareUpdate, AnInterruptedWritingStartsAgainFromTheHeader) {
     write_with_fault_after(5);
     EXPECT_EQ(log_count("Writing interrupted by the MIDI system: starting again, attempt 2 of 3"), 1);
     EXPECT_EQ(headers_sent(), 2);
-    EXPECT_EQ(update_step(), 51);
+    EXPECT_EQ(update_step(), UpdateStep::kErasingCodeFlash);
     EXPECT_EQ(status(), "Erasing code flash");
     EXPECT_EQ(std::count(fake->sent.begin(), fake->sent.end(), kUpdateRequest), 2);
     fake->sent.clear();
     timers->advance(5.6 + 0.020);
-    EXPECT_EQ(update_step(), 7);
+    EXPECT_EQ(update_step(), UpdateStep::kFinalPause);
     ASSERT_EQ(fake->sent.size(), 20u);  // every line once
     EXPECT_EQ(Bytes(fake->sent.front().begin(), fake->sent.front().begin() + 3), hex("F0 2C 7F"));
     timers->advance(3.0);
@@ -694,11 +696,11 @@ TEST_F(FirmwareUpdate, AnInterruptedWritingStartsAgainFromTheHeader) {
     write_with_fault_after(3);
     write_with_fault_after(12);
     timers->advance(5.6 + 0.020);
-    ASSERT_EQ(update_step(), 7);
+    ASSERT_EQ(update_step(), UpdateStep::kFinalPause);
     fake->delivery_fault_count++;
     timers->advance(3.0);
     EXPECT_EQ(headers_sent(), 3);
-    EXPECT_EQ(update_step(), 0);
+    EXPECT_EQ(update_step(), UpdateStep::kIdle);
     EXPECT_EQ(status(), "Update stopped: the MIDI system interrupted the writing 3 times, so the image may not have "
                         "reached zelvar HD whole. Pick the unit in the device list and click Update firmware to try "
                         "again.");

@@ -128,7 +128,7 @@ TEST(ImageDigest, EachImageUnderEachDigestSourceIsRefusedAskedOrWritten) {
 
                 const Outcome expected =
                     source == none ? im.without_digest : makers ? im.with_makers_digest : refused;
-                const firmware::UnitIdentity loader{712, protocol::kNoFirmware, 0x02};
+                const protocol::Identity loader{protocol::kIdentityBootLoader, 712, protocol::kNoFirmware};
                 const StartCheck check = update.check_start(loader);
                 EXPECT_EQ(check.outcome, expected == refused ? StartCheck::kRefused
                                          : expected == asked ? StartCheck::kNeedsConfirmation
@@ -196,9 +196,9 @@ TEST(ImageDigest, AnImageChangedAfterTheQuestionIsRefused) {
     update.set_expected_sha256({});
     zelvar_test::write_file(path.toStdString(), kMakers);
     update.set_image_source(path);
-    ASSERT_EQ(update.check_start({712, 300, 0x0A}).outcome, StartCheck::kNeedsConfirmation);
+    ASSERT_EQ(update.check_start({protocol::kIdentityCurrentFirmware, 712, 300}).outcome, StartCheck::kNeedsConfirmation);
     zelvar_test::write_file(path.toStdString(), byte_changed());
-    update.start({712, 300, 0x0A}, true);
+    update.start({protocol::kIdentityCurrentFirmware, 712, 300}, true);
     EXPECT_EQ(status, "Firmware image refused, nothing was sent: " + path +
                           " changed after the question (its SHA-256 is now " +
                           QString::fromStdString(digest_of(byte_changed())) +
@@ -250,26 +250,26 @@ TEST(ImageDigest, TheDigestFileIsReadSafelyAndAMalformedOneRefuses) {
         else if (std::string(c.name) == "a FIFO") ASSERT_EQ(::mkfifo(QFile::encodeName(side).constData(), 0600), 0);
         else write_text(side, c.text);
         // The command line's digest is not taken in place of a digest file that is there.
-        const firmware::ImageDigest got = firmware::find_image_digest(image, "", d, "--firmware-sha256");
-        EXPECT_EQ(got.problem, c.problem) << c.name;
-        if (c.problem.isEmpty()) {
-            EXPECT_EQ(got.source, firmware::DigestSource::kSideFile) << c.name;
-            EXPECT_EQ(got.sha256, d) << c.name;
+        const zelvar::Result<firmware::ImageDigest> got = firmware::find_image_digest(image, "", d, "--firmware-sha256");
+        EXPECT_EQ(QString::fromStdString(zelvar::problem_text(got)), c.problem) << c.name;
+        if (c.problem.isEmpty() && got) {
+            EXPECT_EQ(got->source, firmware::DigestSource::kSideFile) << c.name;
+            EXPECT_EQ(got->sha256, d) << c.name;
         }
     }
     QFile::remove(side);
     ::rmdir(QFile::encodeName(side).constData());
 
     // First found, first named; a later source that disagrees refuses the image.
-    EXPECT_EQ(firmware::find_image_digest(image, d, d, "--sha256").source_name, "this build");
-    EXPECT_EQ(firmware::find_image_digest(image, "", d, "--sha256").source_name, "--sha256");
-    EXPECT_FALSE(firmware::find_image_digest(image, "", "", "--sha256").found());
+    EXPECT_EQ(firmware::find_image_digest(image, d, d, "--sha256")->source_name, "this build");
+    EXPECT_EQ(firmware::find_image_digest(image, "", d, "--sha256")->source_name, "--sha256");
+    EXPECT_FALSE(firmware::find_image_digest(image, "", "", "--sha256")->found());
     write_text(side, D + "  ZF0301.dat\n");
     const std::string other(64, 'a');
-    EXPECT_EQ(firmware::find_image_digest(image, "", other, "--sha256").problem,
+    EXPECT_EQ(QString::fromStdString(zelvar::problem_text(firmware::find_image_digest(image, "", other, "--sha256"))),
               QString::fromStdString("the digest of --sha256 (" + other + ") differs from the digest of ") + side +
                   " (" + D + ")");
-    EXPECT_EQ(firmware::find_image_digest(image, other, "", "--sha256").problem,
+    EXPECT_EQ(QString::fromStdString(zelvar::problem_text(firmware::find_image_digest(image, other, "", "--sha256"))),
               "the digest of " + side + " (" + D + ") differs from the digest of this build (" +
                   QString::fromStdString(other) + ")");
 

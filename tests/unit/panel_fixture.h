@@ -90,7 +90,7 @@ protected:
         zelvar_test::write_file(update_image_path, zelvar_test::make_test_image(2, 3));
         z->unit().firmware_update().set_image_source(QString::fromStdString(update_image_path));
         z->unit().firmware_update().set_expected_sha256({});
-        z->unit().firmware_update().start({serial, 300, 0x0A}, /*unverified_allowed=*/true);
+        z->unit().firmware_update().start({protocol::kIdentityCurrentFirmware, serial, 300}, /*unverified_allowed=*/true);
         receive(hex("F0 2C 5A 56 0C F7"));
         ASSERT_EQ(z->unit().firmware_update().step(), firmware::UpdateStep::kAcknowledged);
     }

@@ -90,11 +90,11 @@ TEST_F(SetupFiles, BackUpWritesTheUnitsSetUpWhereTheUserChose) {
     choose_file("backup_setup_dialog", path);
     QFile in(path);
     ASSERT_TRUE(in.open(QIODevice::ReadOnly));
-    const unit::SetupFileRead read = unit::read_setup_file(in.readAll());
-    ASSERT_TRUE(read.file) << read.fault.toStdString();
-    unit::SetupFile expected = unit::setup_file_of(setup(), *z->unit().identity(), read.file->time);
-    EXPECT_EQ(*read.file, expected);
-    EXPECT_EQ(read.file->names[1], "Studio");
+    const zelvar::Result<unit::SetupFile> read = unit::read_setup_file(in.readAll());
+    ASSERT_TRUE(read.ok()) << zelvar::problem_text(read);
+    unit::SetupFile expected = unit::setup_file_of(setup(), *z->unit().identity(), read->time);
+    EXPECT_EQ(*read, expected);
+    EXPECT_EQ(read->names[1], "Studio");
     EXPECT_EQ(log_count("Set-up backed up to " + path), 1);
     EXPECT_TRUE(fake->sent.empty());  // a backup reads what the read-out brought
 }

@@ -103,8 +103,8 @@ protected:
             events << (on ? "controls on" : "controls off");
         });
         QObject::connect(&u, &firmware::UpdateSequence::image_described, [this](const QString& t) { image_text = t; });
-        QObject::connect(&u, &firmware::UpdateSequence::unit_identified, [this](int32_t serial, int32_t fw, uint8_t op) {
-            events << QString::asprintf("identified #%04d %04d %02X", serial, fw, op);
+        QObject::connect(&u, &firmware::UpdateSequence::unit_identified, [this](const protocol::Identity& i) {
+            events << QString::asprintf("identified #%04d %04d %02X", i.serial, i.firmware, i.opcode);
         });
         QObject::connect(&u, &firmware::UpdateSequence::first_tab_requested, [this] { events << "first tab"; });
         QObject::connect(&u, &firmware::UpdateSequence::finished, [this](const QString& t) { events << "finished: " + t; });
@@ -121,7 +121,7 @@ protected:
     }
     // A unit in its boot loader, without firmware: it does not acknowledge, and its code
     // flash is erased at once.
-    void start_loader() { update.start({712, protocol::kNoFirmware, 0x02}); }
+    void start_loader() { update.start({protocol::kIdentityBootLoader, 712, protocol::kNoFirmware}); }
 
     FakeUpdateLink link;
     ManualTimers timers;
@@ -175,10 +175,10 @@ TEST_F(UpdateSequenceTest, ABootLoaderIsWrittenWholeAndTheUnitsAnswerEndsTheUpda
     timers.advance(3.0);
     EXPECT_EQ(update.step(), UpdateStep::kCheckingFirmware);
     EXPECT_EQ(link.sent.back(), kIdentityRequest);
-    EXPECT_TRUE(update.identity_taken(9999, 301, 0x0A));
+    EXPECT_TRUE(update.identity_taken({protocol::kIdentityCurrentFirmware, 9999, 301}));
     EXPECT_EQ(update.step(), UpdateStep::kCheckingFirmware);
     events.clear();
-    EXPECT_TRUE(update.identity_taken(712, 301, 0x0A));
+    EXPECT_TRUE(update.identity_taken({protocol::kIdentityCurrentFirmware, 712, 301}));
     EXPECT_EQ(events, QStringList({"identified #0712 0301 0A", "status: Firmware update done",
                                    "log: zelvar HD #0712 updated to firmware 3.01", "first tab", "controls on",
                                    "status: Firmware update done", "finished: "}));
@@ -237,11 +237,13 @@ TEST_F(UpdateSequenceTest, WhoTakesTheHeaderWithoutAcknowledging) {
     // not know the update request) have the header 0.2 s after the request; a unit with
     // the current identity that does not answer is not written to.
     struct Case {
-        firmware::UnitIdentity unit;
+        protocol::Identity unit;
         bool header;
     };
-    for (const Case& c : {Case{{712, protocol::kNoFirmware, 0x02}, true}, Case{{712, protocol::kNoFirmware, 0x0A}, true},
-                          Case{{712, 210, 0x08}, true}, Case{{712, 300, 0x0A}, false}}) {
+    for (const Case& c : {Case{{protocol::kIdentityBootLoader, 712, protocol::kNoFirmware}, true},
+                          Case{{protocol::kIdentityCurrentFirmware, 712, protocol::kNoFirmware}, true},
+                          Case{{protocol::kIdentityOlderFirmware, 712, 210}, true},
+                          Case{{protocol::kIdentityCurrentFirmware, 712, 300}, false}}) {
         SCOPED_TRACE(testing::Message() << "opcode " << int(c.unit.opcode) << " firmware " << c.unit.firmware);
         link.sent.clear();
         update.start(c.unit);
@@ -278,7 +280,7 @@ TEST_F(UpdateSequenceTest, AfterTheImageTheUnitIsFollowedWhereverItComesBack) {
     timers.advance(3.0 + 1.0);
     EXPECT_EQ(link.reconnected, std::vector<std::string>({"Synth:midi", "zelvar HD 2:midi"}));
     EXPECT_EQ(link.released, 1);  // the synth let go before the next look
-    EXPECT_TRUE(update.identity_taken(712, 301, 0x0A));
+    EXPECT_TRUE(update.identity_taken({protocol::kIdentityCurrentFirmware, 712, 301}));
     EXPECT_EQ(status, "Firmware update done");
     EXPECT_EQ(link.picked_again, 1);
 
@@ -303,7 +305,7 @@ TEST_F(UpdateSequenceTest, WhatTheUnitReportsAfterTheImage) {
     start_loader();
     timers.advance(0.2 + 5.6 + 0.003 + 3.0);
     ASSERT_EQ(update.step(), UpdateStep::kCheckingFirmware);
-    EXPECT_TRUE(update.identity_taken(712, 300, 0x0A));
+    EXPECT_TRUE(update.identity_taken({protocol::kIdentityCurrentFirmware, 712, 300}));
     EXPECT_EQ(status, "Update stopped: zelvar HD #0712 still reports firmware 03.00: the update did not take. Pick the "
                       "unit in the device list and click Update firmware to try again.");
 
@@ -313,7 +315,7 @@ TEST_F(UpdateSequenceTest, WhatTheUnitReportsAfterTheImage) {
         ASSERT_EQ(update.step(), UpdateStep::kErasingCodeFlash) << "attempt " << attempt;
         timers.advance(5.6 + 0.003 + 3.0);
         ASSERT_EQ(update.step(), UpdateStep::kCheckingFirmware);
-        EXPECT_TRUE(update.identity_taken(712, protocol::kNoFirmware, 0x02));
+        EXPECT_TRUE(update.identity_taken({protocol::kIdentityBootLoader, 712, protocol::kNoFirmware}));
     }
     EXPECT_EQ(update.step(), UpdateStep::kIdle);
     EXPECT_EQ(status, "Update stopped: zelvar HD #0712 reports no firmware after 3 attempts: it waits in its boot "
@@ -344,7 +346,7 @@ TEST_F(UpdateSequenceTest, TheUnitLostWhileWritingStopsAtOnce) {
 }
 
 TEST_F(UpdateSequenceTest, AnAcknowledgedUpdateTakesTheRestartedUnitUpAgainByItsPort) {
-    update.start({712, 300, 0x0A});
+    update.start({protocol::kIdentityCurrentFirmware, 712, 300});
     update.acknowledged();
     EXPECT_EQ(update.step(), UpdateStep::kAcknowledged);
     timers.advance(0.2);
@@ -360,9 +362,9 @@ TEST_F(UpdateSequenceTest, AnAcknowledgedUpdateTakesTheRestartedUnitUpAgainByIts
     EXPECT_EQ(link.reconnected, std::vector<std::string>{kPort});
     // An answer with firmware leaves the wait going; one without moves on, and 0.1 s
     // later the header frame goes out.
-    EXPECT_FALSE(update.identity_taken(712, 300, 0x0A));
+    EXPECT_FALSE(update.identity_taken({protocol::kIdentityCurrentFirmware, 712, 300}));
     EXPECT_EQ(update.step(), UpdateStep::kWaitingForRestartedUnit);
-    EXPECT_FALSE(update.identity_taken(712, protocol::kNoFirmware, 0x02));
+    EXPECT_FALSE(update.identity_taken({protocol::kIdentityBootLoader, 712, protocol::kNoFirmware}));
     EXPECT_TRUE(update.unit_without_firmware_identified());
     EXPECT_EQ(update.step(), UpdateStep::kUnitWithoutFirmware);
     link.sent.clear();

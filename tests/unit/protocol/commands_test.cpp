@@ -1,6 +1,7 @@
-// The wire format: command templates and the pure byte helpers and tables.
+// The wire format: the command builders and the pure byte helpers and tables.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <string>
 
@@ -11,40 +12,43 @@
 namespace {
 
 template <size_t N>
-Bytes bytes_of(const uint8_t (&a)[N]) {
-    return Bytes(a, a + N);
+Bytes bytes_of(const std::array<uint8_t, N>& a) {
+    return Bytes(a.begin(), a.end());
 }
 
 }  // namespace
 
-TEST(CommandTemplates, InitialBytesAndLengthSent) {
-    const protocol::CommandTemplates c;
+TEST(CommandBuilders, WholeMessagesWithTheirParameters) {
+    namespace p = protocol;
+    std::array<char, 13> name{};
+    std::memcpy(name.data(), "Studio A", 8);
     const struct {
         Bytes actual;
         const char* expected;
     } cases[] = {
-        {bytes_of(c.cmd_zelv_sn_sense), "F0 2C 5A 56 01 F7"},
-        {bytes_of(c.cmd_zelv_update), "F0 2C 5A 56 0B F7"},
-        {bytes_of(c.cmd_zelv_pull_flags), "F0 2C 5A 56 3E 00 F7"},
-        {bytes_of(c.cmd_zelv_mstatus_sense), "F0 2C 5A 56 40 F7"},
-        {bytes_of(c.cmd_zelv_mstatus_set), "F0 2C 5A 56 42 00 00 F7"},
-        {bytes_of(c.cmd_zelv_mstatus_edit), "F0 2C 5A 56 44 00 00 F7"},
-        {bytes_of(c.cmd_zelv_load_setup), "F0 2C 5A 56 46 01 F7"},
-        {bytes_of(c.cmd_zelv_read_12_ee), "F0 2C 5A 56 50 00 F7"},
-        {bytes_of(c.cmd_zelv_setup_name_set),
-         "F0 2C 5A 56 52 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 F7"},
-        {bytes_of(c.cmd_zelv_save_setup), "F0 2C 5A 56 54 F7"},
-        {bytes_of(c.cmd_zelv_read_1_ee), "F0 2C 5A 56 56 00 F7"},
-        {bytes_of(c.cmd_zelv_simulate_ee), "F0 2C 5A 56 58 00 00 00 F7"},
-        {bytes_of(c.cmd_zelv_write_1_ee), "F0 2C 5A 56 5A 00 00 00 F7"},
-        {bytes_of(c.cmd_zelv_word_vari_set), "F0 2C 5A 56 5C 02 0B 0F 02 00 00 00 00 F7"},
-        {bytes_of(c.cmd_zelv_word_vari_release), "F0 2C 5A 56 5E F7"},
-        {bytes_of(c.cmd_zelv_report_sync_state), "F0 2C 5A 56 60 00 F7"},
-        {bytes_of(c.cmd_mmc_stop), "F0 7F 7F 06 01 F7"},
-        {bytes_of(c.cmd_mmc_play), "F0 7F 7F 06 02 F7"},
-        {bytes_of(c.cmd_mmc_tc_source_sense), "F0 7F 7F 06 42 02 46 01 F7"},
-        {bytes_of(c.cmd_mmc_locate), "F0 7F 7F 06 44 06 01 20 00 00 00 00 F7"},
-        {bytes_of(c.cmd_mmc_jam), "F0 7F 7F 06 4A 01 02 F7"},
+        {bytes_of(p::identity_request()), "F0 2C 5A 56 01 F7"},
+        {bytes_of(p::update_request()), "F0 2C 5A 56 0B F7"},
+        {bytes_of(p::pull_flags(1)), "F0 2C 5A 56 3E 01 F7"},
+        {bytes_of(p::status_request()), "F0 2C 5A 56 40 F7"},
+        {bytes_of(p::item_message(p::kSetItem, 4, 3)), "F0 2C 5A 56 42 04 03 F7"},
+        {bytes_of(p::item_message(p::kEditItem, 3, 2)), "F0 2C 5A 56 44 03 02 F7"},
+        {bytes_of(p::recall_profile(4)), "F0 2C 5A 56 46 04 F7"},
+        {bytes_of(p::read_memory_block(p::kAddrName4)), "F0 2C 5A 56 50 68 F7"},
+        {bytes_of(p::profile_name(name)),
+         "F0 2C 5A 56 52 05 03 07 04 07 05 06 04 06 09 06 0F 02 00 04 01 00 00 00 00 00 00 00 00 F7"},
+        {bytes_of(p::save_profile()), "F0 2C 5A 56 54 F7"},
+        {bytes_of(p::read_memory_byte(p::kAddrHPhase)), "F0 2C 5A 56 56 79 F7"},
+        {bytes_of(p::live_memory_byte(p::kAddrUserCal, 0xFD)), "F0 2C 5A 56 58 51 0F 0D F7"},
+        {bytes_of(p::store_memory_byte(p::kAddrProtection, 1)), "F0 2C 5A 56 5A 50 00 01 F7"},
+        {bytes_of(p::varispeed_set(p::varispeed_word(48000000))), "F0 2C 5A 56 5C 02 0B 0F 02 00 00 00 00 F7"},
+        {bytes_of(p::varispeed_release()), "F0 2C 5A 56 5E F7"},
+        {bytes_of(p::sync_state_reports(true)), "F0 2C 5A 56 60 01 F7"},
+        {bytes_of(p::sync_state_reports(false)), "F0 2C 5A 56 60 00 F7"},
+        {bytes_of(p::mmc_stop()), "F0 7F 7F 06 01 F7"},
+        {bytes_of(p::mmc_play()), "F0 7F 7F 06 02 F7"},
+        {bytes_of(p::mmc_timecode_source_request()), "F0 7F 7F 06 42 02 46 01 F7"},
+        {bytes_of(p::mmc_locate(0x21, 2, 3, 4)), "F0 7F 7F 06 44 06 01 21 02 03 04 00 F7"},
+        {bytes_of(p::mmc_jam()), "F0 7F 7F 06 4A 01 02 F7"},
     };
     for (const auto& k : cases) EXPECT_EQ(k.actual, hex(k.expected)) << k.expected;
 }
