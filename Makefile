@@ -22,7 +22,8 @@ JOBS ?= $(shell nproc)
 DEB_PACKAGES := cmake make g++ pkg-config qt6-base-dev qt6-charts-dev libqt6opengl6-dev libjack-jackd2-dev jackd2 \
                 libasound2-dev libgtest-dev googletest libbenchmark-dev \
                 desktop-file-utils appstream dpkg-dev file man-db lintian mmdebstrap \
-                qemu-system-x86 linux-image-amd64 busybox-static cpio pipewire pipewire-jack
+                qemu-system-x86 linux-image-amd64 busybox-static cpio pipewire pipewire-jack \
+                weston qt6-wayland
 
 .PHONY: all deps configure build test tsan demo run bench bench-alsa-vm package package-test install clean fuzz
 
