@@ -123,6 +123,16 @@ public:
     std::vector<std::pair<std::string, std::string>> client_env() const {
         return {{"XDG_RUNTIME_DIR", runtime_}, {"WAYLAND_DISPLAY", socket_}, {"QT_QPA_PLATFORM", "wayland"}};
     }
+    // The same for a panel. In a sanitizer build the memory that the Wayland libraries keep
+    // to the end is left out by the suppressions that name them (tests/sanitizers/
+    // lsan.supp); they are built without frame pointers, so the allocations are traced
+    // with the slow unwinder, which finds their frames.
+    std::vector<std::pair<std::string, std::string>> panel_env() const {
+        auto env = client_env();
+        const char* leak_options = std::getenv("LSAN_OPTIONS");
+        env.emplace_back("LSAN_OPTIONS", std::string(leak_options ? leak_options : "") + ":fast_unwind_on_malloc=0");
+        return env;
+    }
 
     // The scene graph as weston's debug stream prints it.
     std::string scene_graph() const {
@@ -195,7 +205,7 @@ TEST(PanelOnWayland, TheWindowIsMappedConnectedAndDrawn) {
     const std::string panel_log = weston.runtime_dir() + "/panel.log";
     ChildOptions o;
     o.output_file = panel_log;
-    o.env = weston.client_env();
+    o.env = weston.panel_env();
     ChildProcess panel({ZELVAR_BUILD_DIR "/zelvar-panel", "--backend", "jack", "--server", rig.server->name(),
                         "--device", "zelvar HD"},
                        o);
