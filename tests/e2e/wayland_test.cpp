@@ -191,6 +191,13 @@ private:
 // unit and reads its set-up, and its pixels are on the screen; a second start asks it to
 // the front and ends.
 TEST(PanelOnWayland, TheWindowIsMappedConnectedAndDrawn) {
+#if defined(__SANITIZE_THREAD__)
+    // Qt's Wayland client library takes and releases its surface's lock (a QReadWriteLock)
+    // partly in code the sanitizer does not see: it reports an unlock of an unlocked mutex
+    // as the window is shown, and stops the panel there.
+    GTEST_SKIP() << "a ThreadSanitizer build: it stops the panel in Qt's Wayland client library "
+                    "(an unlock of a lock it did not see taken)";
+#endif
     const std::string missing = missing_for_wayland();
     if (!missing.empty()) GTEST_SKIP() << missing;
     PrivateWeston weston;
