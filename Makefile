@@ -25,7 +25,7 @@ DEB_PACKAGES := cmake make g++ pkg-config qt6-base-dev qt6-charts-dev libqt6open
                 libasound2-dev libgtest-dev googletest libbenchmark-dev \
                 desktop-file-utils appstream dpkg-dev file man-db lintian mmdebstrap \
                 qemu-system-x86 linux-image-amd64 busybox-static cpio pipewire pipewire-jack \
-                qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
+                qt6-tools-dev qt6-l10n-tools qt6-translations-l10n weston qt6-wayland
 
 .PHONY: all deps configure build test tsan demo run bench bench-alsa-vm package package-test install clean fuzz \
         translations

@@ -41,18 +41,25 @@ int finish(const app::CommandLine& line) {
     return line.exit_code;
 }
 
+bool on_wayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
+
 // How long a second start waits for the panel already running to answer: one that is
 // still starting answers once its main loop runs.
 constexpr auto kRunningPanelAnswerDeadline = std::chrono::seconds(10);
 
 // One panel per session: false when the panel already running has raised its window and
 // this start is to end.
-bool take_the_session(app::SingleInstance& session) {
-    switch (session.claim(kRunningPanelAnswerDeadline)) {
+// activation_token: the one this start was given (Wayland), passed on to the running panel.
+bool take_the_session(app::SingleInstance& session, const QString& activation_token) {
+    switch (session.claim(kRunningPanelAnswerDeadline, activation_token)) {
         case app::SingleInstance::Claim::first: return true;
         case app::SingleInstance::Claim::raised:
-            std::fputs("zelvar-panel: a panel already runs in this session: its window is raised "
-                       "(--new-instance opens another)\n",
+            // On Wayland the compositor decides: without a token it may only mark the
+            // window as asking for attention.
+            std::fputs(on_wayland() ? "zelvar-panel: a panel already runs in this session: its window is asked to "
+                                      "come to the front (--new-instance opens another)\n"
+                                    : "zelvar-panel: a panel already runs in this session: its window is raised "
+                                      "(--new-instance opens another)\n",
                        stderr);
             return false;
         case app::SingleInstance::Claim::not_answering:
@@ -68,11 +75,20 @@ bool take_the_session(app::SingleInstance& session) {
     return true;
 }
 
-void bring_to_front(QWidget& window) {
+// A Wayland client can neither raise its window nor take the focus by itself: the
+// compositor activates a window for an activation token that it handed out, here the one
+// the later start was given by its launcher. Qt's Wayland platform uses the token in
+// XDG_ACTIVATION_TOKEN as it activates the window, and takes it out of the environment;
+// a token it could not use (a compositor without the activation protocol) goes too, so
+// that no stale token stays behind.
+void bring_to_front(QWidget& window, const QString& activation_token) {
+    const bool hand_token = on_wayland() && !activation_token.isEmpty();
+    if (hand_token) qputenv("XDG_ACTIVATION_TOKEN", activation_token.toUtf8());
     window.show();
     window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     window.raise();
     window.activateWindow();
+    if (hand_token) qunsetenv("XDG_ACTIVATION_TOKEN");
 }
 
 // SIGINT (Ctrl+C in a terminal) and SIGTERM (the session ending) end the program as the
@@ -157,6 +173,9 @@ int main(int argc, char** argv) {
     const app::CommandLine line = app::parse_command_line(arguments_of(argc, argv), std::getenv("ZELVAR_MIDI"));
     if (!line.run) return finish(line);
 
+    // The token the launcher gave this start, for the panel that may run already: read
+    // before Qt starts, which may use it for a window of its own.
+    const QString activation_token = qEnvironmentVariable("XDG_ACTIVATION_TOKEN");
     QApplication application(argc, argv);
     // The menu entry and its icon: the desktop shows them for the window.
     QApplication::setDesktopFileName(QStringLiteral(ZELVAR_APP_ID));
@@ -173,7 +192,7 @@ int main(int argc, char** argv) {
                          problem.toLocal8Bit().constData());
         } else {
             session = std::make_unique<app::SingleInstance>(directory);
-            if (!take_the_session(*session)) return 0;
+            if (!take_the_session(*session, activation_token)) return 0;
         }
     }
     // Closing the window quits the program (the unit keeps its settings).
@@ -202,7 +221,7 @@ int main(int argc, char** argv) {
         window.setAttribute(Qt::WA_QuitOnClose);
         if (session)
             QObject::connect(session.get(), &app::SingleInstance::raise_requested, &window,
-                             [&window] { bring_to_front(window); });
+                             [&window](const QString& token) { bring_to_front(window, token); });
         // The size, place and log pane height the window last closed with.
         window.restore_window_layout();
         window.show();

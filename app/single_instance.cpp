@@ -1,5 +1,6 @@
 // One panel per user session: the lock file says who holds the session, the local socket
-// carries the request to raise the window ("raise" and the answer "raised", a line each).
+// carries the request to raise the window ("raise", or "raise TOKEN" with the later start's
+// activation token, and the answer "raised", a line each).
 #include "app/single_instance.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <optional>
 #include <thread>
 
 #include <sys/stat.h>
@@ -19,12 +21,31 @@ namespace app {
 
 namespace {
 
-const QByteArray kRaise = QByteArrayLiteral("raise\n");
+const QByteArray kRaise = QByteArrayLiteral("raise");
 const QByteArray kRaised = QByteArrayLiteral("raised\n");
+// The longest activation token a request carries: the compositors' are a few dozen
+// characters.
+constexpr int kMaxTokenLength = 512;
+constexpr int kMaxRequestLength = 5 + 1 + kMaxTokenLength + 1;  // "raise", a space, the token, "\n"
+
+// A token travels within one line of printable ASCII (GNOME's hold spaces and slashes).
+bool travels_in_a_request(const QByteArray& token) {
+    return !token.isEmpty() && token.size() <= kMaxTokenLength &&
+           std::all_of(token.begin(), token.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
+}
 // How long the holder may take to read a request once a connection is there.
 constexpr int kRequestReadMs = 1000;
 // Between attempts to reach a holder that has taken the lock but does not listen yet.
 constexpr auto kConnectRetryPause = std::chrono::milliseconds(50);
+
+// The token a request line carries (empty: none), or nullopt where the line is no request.
+std::optional<QString> raise_request_token(const QByteArray& line) {
+    if (line == kRaise) return QString();
+    const QByteArray with_token = kRaise + ' ';
+    if (line.startsWith(with_token) && travels_in_a_request(line.mid(with_token.size())))
+        return QString::fromLatin1(line.mid(with_token.size()));
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -61,7 +82,8 @@ QString SingleInstance::private_folder_problem(const QString& directory) {
     return QString();
 }
 
-SingleInstance::Claim SingleInstance::claim(std::chrono::milliseconds answer_deadline) {
+SingleInstance::Claim SingleInstance::claim(std::chrono::milliseconds answer_deadline,
+                                            const QString& activation_token) {
     if (!directory_problem_.isEmpty()) {
         problem_ = QStringLiteral("no private runtime folder: %1").arg(directory_problem_);
         return Claim::unchecked;
@@ -74,7 +96,7 @@ SingleInstance::Claim SingleInstance::claim(std::chrono::milliseconds answer_dea
         case QLockFile::LockFailedError: {
             QString hostname, application;
             if (!lock_.getLockInfo(&holder_pid_, &hostname, &application)) holder_pid_ = 0;
-            return ask_holder_to_raise(answer_deadline);
+            return ask_holder_to_raise(answer_deadline, activation_token);
         }
         case QLockFile::PermissionError:
             problem_ = QStringLiteral("no permission to write the lock file %1").arg(lock_.fileName());
@@ -85,7 +107,8 @@ SingleInstance::Claim SingleInstance::claim(std::chrono::milliseconds answer_dea
     }
 }
 
-SingleInstance::Claim SingleInstance::ask_holder_to_raise(std::chrono::milliseconds answer_deadline) {
+SingleInstance::Claim SingleInstance::ask_holder_to_raise(std::chrono::milliseconds answer_deadline,
+                                                          const QString& activation_token) {
     QElapsedTimer elapsed;
     elapsed.start();
     auto left_ms = [&] { return int(std::max<qint64>(0, answer_deadline.count() - elapsed.elapsed())); };
@@ -99,7 +122,10 @@ SingleInstance::Claim SingleInstance::ask_holder_to_raise(std::chrono::milliseco
         if (left_ms() == 0) return Claim::not_answering;
         std::this_thread::sleep_for(kConnectRetryPause);
     }
-    socket.write(kRaise);
+    QByteArray request = kRaise;
+    const QByteArray token = activation_token.toUtf8();
+    if (travels_in_a_request(token)) request += ' ' + token;
+    socket.write(request + '\n');
     if (!socket.waitForBytesWritten(left_ms())) {
         problem_ = socket.errorString();
         return Claim::not_answering;
@@ -137,11 +163,11 @@ void SingleInstance::answer(QLocalSocket* socket) {
     auto read_request = [this, socket] {
         if (!socket->canReadLine()) {
             // A line that never ends is not a request.
-            if (socket->bytesAvailable() > kRaise.size()) socket->abort();
+            if (socket->bytesAvailable() > kMaxRequestLength) socket->abort();
             return;
         }
-        if (socket->readLine() == kRaise) {
-            emit raise_requested();
+        if (const std::optional<QString> token = raise_request_token(socket->readLine().chopped(1))) {
+            emit raise_requested(*token);
             socket->write(kRaised);
         }
         socket->disconnectFromServer();

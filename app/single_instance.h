@@ -3,7 +3,10 @@
 //
 // The first panel to start takes a lock file in the user's runtime directory and listens
 // on a local socket beside it. A later start finds the lock taken, asks the first panel
-// through the socket to raise its window, and ends. A panel that was killed leaves its
+// through the socket to raise its window, and ends. On Wayland a window comes to the front
+// only with an activation token that the compositor handed to whoever started the program
+// (the launcher puts it in XDG_ACTIVATION_TOKEN): the later start passes its own on with
+// the request. A panel that was killed leaves its
 // lock and socket behind: the lock names a process that is gone, so the next start takes
 // it over and replaces the socket.
 #pragma once
@@ -36,7 +39,9 @@ public:
 
     // Takes the session or asks its holder to raise its window, waiting for the holder's
     // answer up to answer_deadline (a holder still starting answers once its main loop runs).
-    Claim claim(std::chrono::milliseconds answer_deadline);
+    // activation_token: this start's Wayland activation token, passed on to the holder
+    // (empty: none; one that cannot travel in the request is left out).
+    Claim claim(std::chrono::milliseconds answer_deadline, const QString& activation_token = QString());
 
     // The process that holds the session (after Claim::raised or not_answering), 0 if unknown.
     qint64 holder_pid() const { return holder_pid_; }
@@ -53,11 +58,11 @@ public:
     static QString private_folder_problem(const QString& directory);
 
 signals:
-    // A later start asked for this panel's window.
-    void raise_requested();
+    // A later start asked for this panel's window, with its activation token (empty: none).
+    void raise_requested(const QString& activation_token);
 
 private:
-    Claim ask_holder_to_raise(std::chrono::milliseconds answer_deadline);
+    Claim ask_holder_to_raise(std::chrono::milliseconds answer_deadline, const QString& activation_token);
     void listen();
     void answer(class QLocalSocket* socket);
 

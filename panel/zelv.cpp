@@ -23,6 +23,7 @@
 
 #include "panel/accessibility.h"
 #include "panel/unit_finder.h"
+#include "panel/window_placement.h"
 #include "platform/qt_timers.h"
 
 namespace {
@@ -122,7 +123,9 @@ const QString kLogSplitterKey = QStringLiteral("window/log_splitter");
 
 void zelv::save_window_layout() const {
     QSettings settings = user_settings();
-    settings.setValue(kGeometryKey, normalGeometry());
+    settings.setValue(kGeometryKey,
+                      window_placement::to_save(settings.value(kGeometryKey).toRect(), normalGeometry(),
+                                                window_placement::places_itself(QGuiApplication::platformName())));
     settings.setValue(kMaximizedKey, isMaximized());
     settings.setValue(kLogSplitterKey, ui.log_splitter->saveState());
 }
@@ -130,16 +133,17 @@ void zelv::save_window_layout() const {
 void zelv::restore_window_layout() {
     QList<QRect> areas;
     for (const QScreen* screen : QGuiApplication::screens()) areas << screen->availableGeometry();
-    restore_window_layout(areas);
+    restore_window_layout(areas, window_placement::places_itself(QGuiApplication::platformName()));
 }
 
-void zelv::restore_window_layout(const QList<QRect>& screen_areas) {
+void zelv::restore_window_layout(const QList<QRect>& screen_areas, bool places_itself) {
     const QSettings settings = user_settings();
-    const QRect geometry = settings.value(kGeometryKey).toRect();
-    const bool fits = geometry.isValid() && std::any_of(screen_areas.begin(), screen_areas.end(),
-                                                        [&geometry](const QRect& area) { return area.contains(geometry); });
-    if (fits) {
-        setGeometry(geometry);
+    if (const std::optional<QRect> geometry =
+            window_placement::to_restore(settings.value(kGeometryKey).toRect(), screen_areas, places_itself)) {
+        if (places_itself)
+            setGeometry(*geometry);
+        else
+            resize(geometry->size());
         if (settings.value(kMaximizedKey).toBool()) setWindowState(windowState() | Qt::WindowMaximized);
     }
     // The heights once the window is shown and the splitter has its own height: set

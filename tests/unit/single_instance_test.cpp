@@ -35,10 +35,10 @@ struct LaterStart {
 
 // A later start's claim, made on a thread of its own while this (main) thread runs the
 // events of the panel that holds the session.
-LaterStart claim_from_a_later_start(const QString& directory) {
-    auto later = std::async(std::launch::async, [directory] {
+LaterStart claim_from_a_later_start(const QString& directory, const QString& activation_token = QString()) {
+    auto later = std::async(std::launch::async, [directory, activation_token] {
         SingleInstance start(directory);
-        const Claim claim = start.claim(10s);
+        const Claim claim = start.claim(10s, activation_token);
         return LaterStart{claim, start.holder_pid()};
     });
     EXPECT_TRUE(zelvar_test::pump_until([&] { return later.wait_for(0s) == std::future_status::ready; }));
@@ -77,16 +77,29 @@ TEST(SingleInstance, ALaterStartFindsTheFirstWhichIsToldToRaise) {
     QTemporaryDir session;
     ASSERT_TRUE(session.isValid());
     SingleInstance first(session.path());
-    int raise_requests = 0;
-    QObject::connect(&first, &SingleInstance::raise_requested, [&] { ++raise_requests; });
+    QStringList tokens_received;
+    QObject::connect(&first, &SingleInstance::raise_requested,
+                     [&](const QString& token) { tokens_received << token; });
     ASSERT_EQ(first.claim(10s), Claim::first);
 
-    // Each later start is answered, and learns which process holds the session.
-    for (int start = 1; start <= 2; ++start) {
-        const LaterStart later = claim_from_a_later_start(session.path());
-        EXPECT_EQ(later.claim, Claim::raised) << "start " << start;
-        EXPECT_EQ(later.holder_pid, qint64(::getpid())) << "start " << start;
-        EXPECT_EQ(raise_requests, start);
+    // Each later start is answered, and learns which process holds the session; the
+    // holder gets the start's activation token where it can travel in one line.
+    const struct {
+        QString given, received;
+    } starts[] = {
+        {"", ""},
+        {"gnome-shell/zelvar HD Panel/3176-12-studio_TIME1234", "gnome-shell/zelvar HD Panel/3176-12-studio_TIME1234"},
+        {"kwin-17", "kwin-17"},
+        {"two\nlines", ""},
+        {QString(512, 'x'), QString(512, 'x')},
+        {QString(513, 'x'), ""},
+    };
+    for (const auto& start : starts) {
+        const LaterStart later = claim_from_a_later_start(session.path(), start.given);
+        EXPECT_EQ(later.claim, Claim::raised) << start.given.toStdString();
+        EXPECT_EQ(later.holder_pid, qint64(::getpid())) << start.given.toStdString();
+        ASSERT_FALSE(tokens_received.isEmpty()) << start.given.toStdString();
+        EXPECT_EQ(tokens_received.takeFirst(), start.received) << start.given.toStdString();
     }
     // However long the holder has run: its lock does not go stale with age.
     QFile lock(lock_in(session.path()));

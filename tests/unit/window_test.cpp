@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include "panel/window_placement.h"
 #include "tests/unit/panel_fixture.h"
 #include "tests/pump_until.h"
 
@@ -286,7 +287,7 @@ TEST_F(Window, KeepsItsSizePlaceAndLogPaneHeightForTheNextStart) {
     };
     zelvar_test::FakePlatform next_fakes;
     const std::unique_ptr<zelv> next = next_window(next_fakes);
-    next->restore_window_layout({QRect(0, 0, 1920, 1080)});
+    next->restore_window_layout({QRect(0, 0, 1920, 1080)}, true);
     next->show();
     QApplication::processEvents();
     EXPECT_EQ(next->geometry(), placed);
@@ -294,8 +295,31 @@ TEST_F(Window, KeepsItsSizePlaceAndLogPaneHeightForTheNextStart) {
 
     zelvar_test::FakePlatform small_fakes;
     const std::unique_ptr<zelv> on_a_small_screen = next_window(small_fakes);
-    on_a_small_screen->restore_window_layout({QRect(0, 0, 1280, 800)});
+    on_a_small_screen->restore_window_layout({QRect(0, 0, 1280, 800)}, true);
     EXPECT_EQ(on_a_small_screen->size(), designed);
+}
+
+// Where the window cannot place itself (Wayland) its size alone is restored and saved:
+// the place kept is the one saved where it could (an X11 session), and a size that fits
+// on a screen is restored wherever the saved place was.
+TEST(WindowPlacement, WaylandKeepsTheSizeAndLeavesThePlaceSavedUnderX11) {
+    using namespace window_placement;
+    EXPECT_TRUE(places_itself("xcb"));
+    EXPECT_TRUE(places_itself("offscreen"));
+    EXPECT_FALSE(places_itself("wayland"));
+    EXPECT_FALSE(places_itself("wayland-egl"));
+
+    const QRect under_x11(1980, 90, 1300, 860);  // on a second screen
+    const QRect on_wayland(0, 0, 1200, 800);     // where Qt reports a Wayland window
+    EXPECT_EQ(to_save(under_x11, on_wayland, true), on_wayland);
+    EXPECT_EQ(to_save(under_x11, on_wayland, false), QRect(1980, 90, 1200, 800));
+    EXPECT_EQ(to_save(QRect(), on_wayland, false), on_wayland);
+
+    const QList<QRect> one_screen{QRect(0, 0, 1920, 1080)};
+    EXPECT_EQ(to_restore(under_x11, one_screen, true), std::nullopt);
+    EXPECT_EQ(to_restore(under_x11, one_screen, false), under_x11);
+    EXPECT_EQ(to_restore(QRect(0, 0, 2000, 800), one_screen, false), std::nullopt);
+    EXPECT_EQ(to_restore(QRect(), one_screen, false), std::nullopt);
 }
 
 // The unit's loss and a lock loss reach the desktop too while the window is in the
