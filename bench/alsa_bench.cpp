@@ -611,9 +611,17 @@ void BM_AlsaFirmwareWritingOverTheCable(benchmark::State& state) {
         };
         const int64_t clicked = realtime_ns();
         QEventLoop loop;
+        // The update's step where the longest stall ended, and when.
+        double longest_ms = 0, longest_at_s = 0;
+        int longest_step = -1;
         bench::MainThreadWatch watch(
             [&] { return panel.unit().firmware_update().step() == firmware::UpdateStep::kWriting; },
             [&] {
+                if (watch.last_gap_ms() > longest_ms) {
+                    longest_ms = watch.last_gap_ms();
+                    longest_step = int(panel.unit().firmware_update().step());
+                    longest_at_s = double(realtime_ns() - clicked) / 1e9;
+                }
                 if (updated() || (!panel.unit().firmware_update().running() &&
                                   !panel.ui.update_text_01->text().startsWith(QStringLiteral("Firmware update done")) &&
                                   realtime_ns() - clicked > 2000000000LL))
@@ -650,10 +658,10 @@ void BM_AlsaFirmwareWritingOverTheCable(benchmark::State& state) {
         std::printf("alsa firmware over the cable through %s, %zu bytes of image, %s; the whole update %.1f s; "
                     "writing attempts %d; a 5 ms main-thread timer's gaps while the image was written (%zu): "
                     "median %.1f ms, p99 %.1f ms, longest %.1f ms (aim: p99 <= 16 ms); click to log line: p99 "
-                    "%.1f ms, longest %.1f ms\n",
+                    "%.1f ms, longest %.1f ms (ended %.2f s after the click, in step %d)\n",
                     busy ? "the sequencer (the raw device held)" : "the raw device", image.size(), w.text().c_str(),
                     whole_s, attempts, watch.phase_firings(), writing.median, writing.p99, writing.worst, gaps.p99,
-                    gaps.worst);
+                    gaps.worst, longest_at_s, longest_step);
     }
     std::remove(image_path.c_str());
     std::remove(rig.trace_path.c_str());

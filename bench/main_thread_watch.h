@@ -40,6 +40,8 @@ public:
     Stats phase() const { return stats(phase_ms_); }
     // Firings in the phase.
     size_t phase_firings() const { return phase_ms_.size(); }
+    // The gap that ended at this firing (for `each`); 0 at the first.
+    double last_gap_ms() const { return all_ms_.empty() ? 0 : all_ms_.back(); }
 
 private:
     static int64_t now_ns() {
