@@ -60,8 +60,9 @@ ifeq ($(SANITIZE),)
 endif
 
 # The hand-off onto the main thread (its queue, and MIDI time code between the MIDI input
-# thread and the main thread), and the send path they share, under ThreadSanitizer: the
-# unit tests of the SANITIZE=thread build, these alone.
+# thread and the main thread), and the send path they share (with the ALSA sender's thread
+# and its completion notice), under ThreadSanitizer: the unit tests of the SANITIZE=thread
+# build, these alone.
 TSAN_BUILD ?= build-sanitize-thread
 tsan: deps
 	@[ -f $(TSAN_BUILD)/CMakeCache.txt ] || cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -69,7 +70,7 @@ tsan: deps
 	cmake --build $(TSAN_BUILD) -j$(JOBS) --target zelvar-unit-tests
 	cd $(TSAN_BUILD) && QT_QPA_PLATFORM=offscreen \
 	  TSAN_OPTIONS="suppressions=$(CURDIR)/tests/sanitizers/tsan.supp halt_on_error=1" \
-	  ./zelvar-unit-tests --gtest_filter='MtcHandOff.*:LatestSequence.*:MainThreadQueue.*:SendPath.*:SendRequestAim.*'
+	  ./zelvar-unit-tests --gtest_filter='MtcHandOff.*:LatestSequence.*:MainThreadQueue.*:SendPath.*:SendPathToldCompletions.*:SendRequestAim.*:AlsaBackend.*'
 
 demo: build
 	scripts/demo.sh $(BUILD)

@@ -16,10 +16,13 @@
 //    second; the locate against its own instant (80 ms into the second before). Beside
 //    it, the time the far side read the play on CLOCK_REALTIME, against the same instant:
 //    a check on the stamps' clock (an event cannot be read before it was delivered).
-// 3. The firmware writing rate over the cable: the real panel writes a test image of 24
-//    lines into the simulator behind the far card, /0 through the raw device, /1 through
-//    the sequencer with the raw device held; the line frames' bytes per second against
-//    the cable's own limit (31250 baud, 10 bits a byte: 3125 bytes/s).
+// 3. The firmware writing rate over the cable: the real panel writes a test image into the
+//    simulator behind the far card, /0/x through the raw device, /1/x through the sequencer
+//    with the raw device held; /x/0 an image of 24 lines, /x/1 the full-size one (256 KiB);
+//    the line frames' bytes per second against the cable's own limit (31250 baud, 10 bits
+//    a byte: 3125 bytes/s), and how long the main thread stood still meanwhile: the gaps
+//    between the firings of a 5 ms timer of its own (bench/main_thread_watch.h) while the
+//    image was written, their p99 and the longest.
 //
 // ZELVAR_TEST_ALSA_CABLE names the cards' sequencer clients (default "Serial MIDI
 // (UART16550A)"); without two of them the card routes are skipped with the reason.
@@ -34,14 +37,17 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -54,6 +60,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/main_thread_watch.h"
 #include "bench/stats.h"
 #include "firmware/sha256.h"
 #include "link/alsa/alsa_midi.h"
@@ -445,6 +452,32 @@ void BM_AlsaJamPlayAgainstItsInstant(benchmark::State& state) {
 
 // --- 3. the firmware writing rate over the cable
 
+// A byte on the cable: 10 bits at 31250 baud.
+constexpr double kCableBytesPerS = 3125.0;
+
+// The writing of the image's last attempt: its line frames as handed to the back end, and
+// as the unit's trace stamped them when they came off the cable whole (the back end hands
+// frames on into the kernel's buffer faster than the cable takes them).
+struct WritingFigures {
+    size_t frames = 0;          // line frames handed over; 0: none seen
+    uint64_t handed_bytes = 0;  // all but the last, over the time from the first to the last
+    double handed_s = 0;
+    uint64_t unit_bytes = 0;    // after the unit's first, over the time from its header frame
+    double unit_s = 0;
+    double handed_rate() const { return handed_s > 0 ? double(handed_bytes) / handed_s : 0; }
+    double unit_rate() const { return unit_s > 0 ? double(unit_bytes) / unit_s : 0; }
+    std::string text() const {
+        char t[320];
+        std::snprintf(t, sizeof t,
+                      "%zu line frames: at the unit %llu bytes in %.2f s: %.0f bytes/s against the cable's %.0f "
+                      "bytes/s: ratio %.3f; handed to the back end %llu bytes in %.2f s: %.0f bytes/s",
+                      frames, static_cast<unsigned long long>(unit_bytes), unit_s, unit_rate(), kCableBytesPerS,
+                      unit_rate() / kCableBytesPerS, static_cast<unsigned long long>(handed_bytes), handed_s,
+                      handed_rate());
+        return t;
+    }
+};
+
 // The back end with the time and length of every send.
 class CountingService : public ForwardingService {
 public:
@@ -471,14 +504,78 @@ private:
     std::vector<Send> sends_;
 };
 
+// The figures of the last attempt among the sends from `first_send` on: after its header
+// frame (35 bytes), up to the last line frame.
+WritingFigures writing_figures(const std::vector<CountingService::Send>& sends, size_t first_send,
+                               const std::string& trace_path) {
+    WritingFigures w;
+    size_t last = sends.size();
+    while (last > first_send && !sends[last - 1].line) --last;
+    size_t first = last;
+    while (first > first_send && sends[first - 1].bytes != 35) --first;
+    if (last < first + 2) return w;
+    w.frames = last - first;
+    for (size_t i = first; i + 1 < last; ++i) w.handed_bytes += sends[i].bytes;
+    w.handed_s = double(sends[last - 1].at_ns - sends[first].at_ns) / 1e9;
+    std::vector<std::pair<double, size_t>> arrived;  // stamp, bytes of the unit's "F0 2C 7F" frames
+    std::ifstream trace(trace_path);
+    for (std::string line; std::getline(trace, line);) {
+        const auto space = line.find(' ');
+        if (space == std::string::npos || line.compare(space, 10, " F0 2C 7F ") != 0) continue;
+        const std::string hex = line.substr(space + 1, line.find(" |") - space - 1);
+        arrived.push_back({std::stod(line.substr(0, space)), (hex.size() + 1) / 3});
+    }
+    size_t a_first = arrived.size();
+    while (a_first > 0 && arrived[a_first - 1].second != 35) --a_first;
+    if (a_first + 1 < arrived.size()) {
+        for (size_t i = a_first + 1; i < arrived.size(); ++i) w.unit_bytes += arrived[i].second;
+        w.unit_s = arrived.back().first - arrived[a_first].first;
+    }
+    return w;
+}
+
+// The simulator leaves and comes back when it restarts: the far card is routed to it again
+// each time, from a thread of the patchbay's own, so that the main thread's figures are the
+// panel's alone.
+class UnitFollower {
+public:
+    explicit UnitFollower(Patchbay& bay) : thread_([this, &bay] {
+        std::unique_lock lock(mutex_);
+        while (!stop_) {
+            lock.unlock();
+            bay.follow_unit();
+            lock.lock();
+            wake_.wait_for(lock, std::chrono::milliseconds(20), [this] { return stop_; });
+        }
+    }) {}
+    ~UnitFollower() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stop_ = false;
+    std::thread thread_;
+};
+
+// Arguments: 1 for the sequencer's route (another program holds the raw device), 0 for the
+// raw device; 1 for the full-size image (256 KiB), 0 for 24 lines of 900 bytes.
 void BM_AlsaFirmwareWritingOverTheCable(benchmark::State& state) {
     const bool busy = state.range(0) != 0;
+    const bool full_size = state.range(1) != 0;
     Patchbay bay;
     if (!bay.error.empty()) return state.SkipWithError(bay.error.c_str());
     if (!bay.find_cards()) return state.SkipWithError(bay.error.c_str());
     if (busy && !bay.hold_near_card()) return state.SkipWithError(bay.error.c_str());
 
-    const std::vector<uint8_t> image = zelvar_test::make_test_image(24, 900);
+    const std::vector<uint8_t> image =
+        full_size ? zelvar_test::make_full_size_test_image() : zelvar_test::make_test_image(24, 900);
     const std::string image_path = "/tmp/zelvar-bench-alsa-image-" + std::to_string(getpid()) + ".dat";
     zelvar_test::write_file(image_path, image);
     zelvar_test::PanelRig rig(true);
@@ -508,73 +605,64 @@ void BM_AlsaFirmwareWritingOverTheCable(benchmark::State& state) {
         if (!zelvar_test::pump_until([&] { return panel.ui.my_tab_view->currentIndex() == 3; }))
             return state.SkipWithError("the unit did not answer over the card");
         const size_t first_send = counted->sends().size();
+        // The click, then the window's own event loop until the log line (or the update's
+        // end without it), with a 5 ms timer of the main thread's watching it turn.
+        const auto updated = [&] {
+            return panel.ui.myTextView->toPlainText().contains(QStringLiteral("updated to firmware 3.01"));
+        };
         const int64_t clicked = realtime_ns();
-        panel.ui.update_button->click();
-        // The simulator leaves and comes back when it restarts: routed again each time.
-        const bool done = zelvar_test::pump_until(
+        QEventLoop loop;
+        // The update's step where the longest stall ended, and when.
+        double longest_ms = 0, longest_at_s = 0;
+        int longest_step = -1;
+        bench::MainThreadWatch watch(
+            [&] { return panel.unit().firmware_update().step() == firmware::UpdateStep::kWriting; },
             [&] {
-                bay.follow_unit();
-                return panel.ui.myTextView->toPlainText().contains(QStringLiteral("updated to firmware 3.01")) ||
-                       (!panel.unit().firmware_update().running() &&
-                        !panel.ui.update_text_01->text().startsWith(QStringLiteral("Firmware update done")) &&
-                        realtime_ns() - clicked > 2000000000LL);
-            },
-            180000);
+                if (watch.last_gap_ms() > longest_ms) {
+                    longest_ms = watch.last_gap_ms();
+                    longest_step = int(panel.unit().firmware_update().step());
+                    longest_at_s = double(realtime_ns() - clicked) / 1e9;
+                }
+                if (updated() || (!panel.unit().firmware_update().running() &&
+                                  !panel.ui.update_text_01->text().startsWith(QStringLiteral("Firmware update done")) &&
+                                  realtime_ns() - clicked > 2000000000LL))
+                    loop.quit();
+            });
+        QTimer::singleShot(600000, &loop, &QEventLoop::quit);
+        {
+            UnitFollower follower(bay);
+            watch.start();
+            panel.ui.update_button->click();
+            loop.exec();
+            watch.stop();
+        }
         const double whole_s = double(realtime_ns() - clicked) / 1e9;
-        if (!done || !panel.ui.myTextView->toPlainText().contains(QStringLiteral("updated to firmware 3.01"))) {
+        if (!updated()) {
             const std::string why = "the update did not finish: " + panel.ui.update_text_01->text().toStdString();
             state.SkipWithError(why.c_str());
             break;
         }
-        // The last attempt's line frames: after its header frame (35 bytes), up to the last line frame.
-        const std::vector<CountingService::Send> sends = counted->sends();
-        size_t last = sends.size();
-        while (last > first_send && !sends[last - 1].line) --last;
-        size_t header = last;
-        while (header > first_send && sends[header - 1].bytes != 35) --header;
-        const size_t first = header;  // line frames [first, last)
-        if (last < first + 2) {
+        const WritingFigures w = writing_figures(counted->sends(), first_send, rig.trace_path);
+        if (!w.frames) {
             state.SkipWithError("no line frames seen");
             break;
         }
-        uint64_t bytes = 0;
-        for (size_t i = first; i + 1 < last; ++i) bytes += sends[i].bytes;
-        const double written_s = double(sends[last - 1].at_ns - sends[first].at_ns) / 1e9;
-        const double rate = double(bytes) / written_s;
-        // At the unit: its trace's stamps of the same attempt's line frames, as they came
-        // off the cable whole (the back end hands frames on into the kernel's buffer
-        // faster than the cable takes them).
-        std::vector<std::pair<double, size_t>> arrived;  // stamp, bytes of the unit's "F0 2C 7F" frames
-        {
-            std::ifstream trace(rig.trace_path);
-            for (std::string line; std::getline(trace, line);) {
-                const auto space = line.find(' ');
-                if (space == std::string::npos || line.compare(space, 10, " F0 2C 7F ") != 0) continue;
-                const std::string hex = line.substr(space + 1, line.find(" |") - space - 1);
-                arrived.push_back({std::stod(line.substr(0, space)), (hex.size() + 1) / 3});
-            }
-        }
-        size_t a_last = arrived.size(), a_first = arrived.size();
-        while (a_first > 0 && arrived[a_first - 1].second != 35) --a_first;
-        double unit_rate = 0, unit_s = 0;
-        uint64_t unit_bytes = 0;
-        if (a_first + 1 < a_last) {
-            for (size_t i = a_first + 1; i < a_last; ++i) unit_bytes += arrived[i].second;
-            unit_s = arrived[a_last - 1].first - arrived[a_first].first;
-            unit_rate = double(unit_bytes) / unit_s;
-        }
         const int attempts = 1 + int(panel.ui.myTextView->toPlainText().count(
                                      QStringLiteral("Writing interrupted by the MIDI system")));
+        const Stats gaps = watch.all(), writing = watch.phase();
         state.SetIterationTime(whole_s);
-        state.counters["unit_bytes_per_s"] = unit_rate;
-        state.counters["unit_ratio_to_cable"] = unit_rate / 3125.0;
-        state.counters["handed_bytes_per_s"] = rate;
-        std::printf("alsa firmware over the cable through %s, %zu line frames: at the unit %llu bytes in %.2f s: "
-                    "%.0f bytes/s against the cable's 3125 bytes/s: ratio %.3f; handed to the back end %llu bytes "
-                    "in %.2f s: %.0f bytes/s; the whole update %.1f s; writing attempts %d\n",
-                    busy ? "the sequencer (the raw device held)" : "the raw device", last - first,
-                    static_cast<unsigned long long>(unit_bytes), unit_s, unit_rate, unit_rate / 3125.0,
-                    static_cast<unsigned long long>(bytes), written_s, rate, whole_s, attempts);
+        state.counters["unit_bytes_per_s"] = w.unit_rate();
+        state.counters["unit_ratio_to_cable"] = w.unit_rate() / kCableBytesPerS;
+        state.counters["handed_bytes_per_s"] = w.handed_rate();
+        state.counters["stall_p99_writing_ms"] = writing.p99;
+        state.counters["stall_max_writing_ms"] = writing.worst;
+        std::printf("alsa firmware over the cable through %s, %zu bytes of image, %s; the whole update %.1f s; "
+                    "writing attempts %d; a 5 ms main-thread timer's gaps while the image was written (%zu): "
+                    "median %.1f ms, p99 %.1f ms, longest %.1f ms (aim: p99 <= 16 ms); click to log line: p99 "
+                    "%.1f ms, longest %.1f ms (ended %.2f s after the click, in step %d)\n",
+                    busy ? "the sequencer (the raw device held)" : "the raw device", image.size(), w.text().c_str(),
+                    whole_s, attempts, watch.phase_firings(), writing.median, writing.p99, writing.worst, gaps.p99,
+                    gaps.worst, longest_at_s, longest_step);
     }
     std::remove(image_path.c_str());
     std::remove(rig.trace_path.c_str());
@@ -601,8 +689,10 @@ const bool kRegistered = [] {
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_AlsaFirmwareWritingOverTheCable", BM_AlsaFirmwareWritingOverTheCable)
-        ->Arg(0)
-        ->Arg(1)
+        ->Args({0, 0})
+        ->Args({1, 0})
+        ->Args({0, 1})
+        ->Args({1, 1})
         ->Iterations(1)
         ->UseManualTime()
         ->Unit(benchmark::kSecond);

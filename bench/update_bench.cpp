@@ -12,9 +12,10 @@
 // - the whole update, from the click to the log line, beside the sum of its fixed waits
 //   (0.2 s, 57 ticks of 0.1 s, 0.1 s, 56 ticks of 0.1 s, 3 s) and the writing.
 // - how often a 5 ms timer of the window fired while the image was written: the event
-//   loop goes on (the log scrolls, the window repaints); and the longest gap between two
-//   of its firings, from the click to the log line: the longest the main thread stood
-//   still (aim: at most 16 ms, one screen refresh), and the same while the image was written.
+//   loop goes on (the log scrolls, the window repaints); and the gaps between two of its
+//   firings (bench/main_thread_watch.h), from the click to the log line and while the image
+//   was written: the longest and the 99th percentile, how long the main thread stood still
+//   (aim: p99 at most 16 ms, one screen refresh).
 
 #include <benchmark/benchmark.h>
 
@@ -41,6 +42,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/main_thread_watch.h"
 #include "firmware/sha256.h"
 #include "panel/zelv.h"
 #include "tests/e2e/panel_rig.h"
@@ -167,21 +169,14 @@ void BM_FirmwareUpdate256KiB(benchmark::State& state) {
 
         // The click, then the window's own event loop until the log line.
         int64_t writing_start = 0, writing_end = 0, done_at = 0;
-        int loop_turns_while_writing = 0;
-        int64_t last_fired = 0, longest_gap = 0, longest_gap_writing = 0;
         QEventLoop loop;
-        QTimer watch;
-        watch.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            using firmware::UpdateStep;
+        using firmware::UpdateStep;
+        const auto writing = [&] {
+            return panel.unit().firmware_update().step() == UpdateStep::kWriting && writing_start;
+        };
+        bench::MainThreadWatch watch(writing, [&] {
             const UpdateStep s = panel.unit().firmware_update().step();
-            const int64_t fired = now_ns();
-            if (last_fired) longest_gap = std::max(longest_gap, fired - last_fired);
-            if (last_fired && s == UpdateStep::kWriting && writing_start)
-                longest_gap_writing = std::max(longest_gap_writing, fired - last_fired);
-            last_fired = fired;
             if (s == UpdateStep::kWriting && !writing_start) writing_start = now_ns();
-            if (s == UpdateStep::kWriting) ++loop_turns_while_writing;
             if (s == UpdateStep::kFinalPause && !writing_end) writing_end = now_ns();
             if (panel.ui.myTextView->toPlainText().contains(QStringLiteral("updated to firmware 3.01"))) {
                 done_at = now_ns();
@@ -191,7 +186,7 @@ void BM_FirmwareUpdate256KiB(benchmark::State& state) {
                 guard.elapsed() > 1000)
                 loop.quit();  // stopped
         });
-        watch.start(5);
+        watch.start();
         QTimer::singleShot(60000, &loop, &QEventLoop::quit);
         const size_t first_send = service->count();
         const int64_t clicked = now_ns();
@@ -248,8 +243,10 @@ void BM_FirmwareUpdate256KiB(benchmark::State& state) {
         state.counters["rate_ratio_backend"] = ratio_backend;
         state.counters["frames_per_cycle"] = double(frames - 1) / cycles;
         state.counters["whole_s"] = whole_s;
-        state.counters["longest_stall_ms"] = double(longest_gap) / 1e6;
-        state.counters["longest_stall_writing_ms"] = double(longest_gap_writing) / 1e6;
+        const bench::Stats gaps = watch.all(), gaps_writing = watch.phase();
+        state.counters["longest_stall_ms"] = gaps.worst;
+        state.counters["longest_stall_writing_ms"] = gaps_writing.worst;
+        state.counters["stall_p99_writing_ms"] = gaps_writing.p99;
         state.counters["fixed_waits_s"] = fixed_s;
         std::printf(
             "writing %zu line frames (%zu bytes of image): %.3f s, %.0f frames/s; the link allows %.0f frames/s "
@@ -258,16 +255,17 @@ void BM_FirmwareUpdate256KiB(benchmark::State& state) {
             "%.0f us\n"
             "whole update, click to log line: %.2f s; fixed waits %.1f s + writing %.2f s = %.2f s; "
             "the rest (reconnection, answers, sends) %.2f s\n"
-            "a 5 ms window timer fired %d times while the image was written (%.0f%% of %d due); the longest "
-            "gap between its firings, click to log line: %.1f ms, while the image was written: %.1f ms (aim <= 16 "
-            "ms); "
+            "a 5 ms window timer fired %zu times while the image was written (%.0f%% of %d due); the gaps "
+            "between its firings, click to log line: longest %.1f ms, p99 %.1f ms; while the image was written: "
+            "longest %.1f ms, p99 %.1f ms (aim: p99 <= 16 ms); "
             "the unit's digest %s the image's; writing attempts %d (the figures are the last one's)\n",
             frames, image.size(), written_s, double(frames - 1) / written_s, double(frames - 1) / allowed_s,
             1e6 * completion_sum_s / double(frames - 1), 1e6 * completion_max_s, ratio, ratio_backend,
             double(frames - 1) / cycles, server.period_us(), whole_s, fixed_s, written_s,
-            fixed_s + written_s, whole_s - fixed_s - written_s, loop_turns_while_writing,
-            100.0 * loop_turns_while_writing / std::max(1.0, (double(writing_end - writing_start) / 1e9) / 0.005),
-            int((double(writing_end - writing_start) / 1e9) / 0.005), double(longest_gap) / 1e6, double(longest_gap_writing) / 1e6, digest_ok ? "equals" : "DIFFERS FROM", attempts);
+            fixed_s + written_s, whole_s - fixed_s - written_s, watch.phase_firings(),
+            100.0 * double(watch.phase_firings()) / std::max(1.0, (double(writing_end - writing_start) / 1e9) / 0.005),
+            int((double(writing_end - writing_start) / 1e9) / 0.005), gaps.worst, gaps.p99, gaps_writing.worst,
+            gaps_writing.p99, digest_ok ? "equals" : "DIFFERS FROM", attempts);
     }
     std::remove(image_path.c_str());
     std::remove(trace_path.c_str());

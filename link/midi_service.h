@@ -143,9 +143,12 @@ public:
     // Called on a thread of the back end's own (never a real-time one, never holding a
     // lock of the caller's) soon after it has marked a send_sysex request complete, so
     // that the sender learns of it without looking: may be called once for several.
-    // Set before the input port is created. A back end that does not call it leaves the
-    // sender to look at the request's flag.
-    virtual void set_send_completed_notice(std::function<void()>) {}
+    // Set before the input port is created; an empty one ends the calls (once this
+    // returns, none is running or to come). True: the back end calls it after every
+    // send it marks complete, so the sender needs to look at the request's flag only
+    // when its wait ends. False: the sender looks at the flag itself, as often as it
+    // wants to learn of a completion.
+    virtual bool set_send_completed_notice(std::function<void()>) { return false; }
 
     // Where the back end says what it did on its own (a connection to the panel's ports
     // that it undid, ...). Called on the main thread; empty: nothing is said.

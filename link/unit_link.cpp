@@ -46,9 +46,10 @@ void UnitLink::log_no_devices() {
 
 void UnitLink::open() {
     midi_.set_diagnostics([](const std::string& message) { system_log(message); });
-    // A back end that says when a send has completed wakes the main thread for it; the
-    // 1 ms look stays for the others (and bounds the wait).
-    midi_.set_send_completed_notice([this] {
+    // A back end that says when a send has completed wakes the main thread for it, which
+    // then looks only once more, when the wait ends; the others are looked at every
+    // millisecond.
+    completions_told_ = midi_.set_send_completed_notice([this] {
         if (completion_posted_.exchange(true)) return;
         post_([this] {
             completion_posted_ = false;
@@ -255,12 +256,25 @@ void UnitLink::start_next() {
         }
         // In flight until the back end's wait for a message of this length has passed on
         // the monotonic clock (100 ms, or longer where the bytes leave at the MIDI wire's
-        // rate); the main thread looks at the flag every millisecond meanwhile.
+        // rate).
         in_flight_ = true;
         in_flight_done_ = std::move(next.done);
         in_flight_deadline_us_ = monotonic_us_() + midi_.send_deadline_us(n);
-        completion_timer_ = timers_.schedule(kCompletionLookS, true, [this] { look_at_completion(); });
+        watch_in_flight();
     }
+}
+
+void UnitLink::watch_in_flight() {
+    if (!completions_told_) {
+        // The flag every millisecond.
+        completion_timer_ = timers_.schedule(kCompletionLookS, true, [this] { look_at_completion(); });
+        return;
+    }
+    // The back end's notice brings the completion; a look when the wait ends finds a send
+    // that did not complete.
+    // Timers count whole milliseconds: rounded up, so that it does not come before.
+    const int64_t left_ms = (std::max<int64_t>(in_flight_deadline_us_ - monotonic_us_(), 0) + 999) / 1000;
+    completion_timer_ = timers_.schedule(double(left_ms) / 1e3, false, [this] { look_at_completion(); });
 }
 
 void UnitLink::look_at_completion() {
@@ -273,6 +287,9 @@ void UnitLink::look_at_completion() {
         emit log_line(QStringLiteral("error - my_send_sysex not completed after 100ms"));
         end_in_flight(false);
     } else {
+        // A wait's one look that came before its end (a timer rounds to the millisecond)
+        // looks again then.
+        if (completions_told_ && !(completion_timer_ && completion_timer_->is_valid())) watch_in_flight();
         return;
     }
     start_next();

@@ -109,7 +109,7 @@ public:
     // Main thread: a message is in flight or queued.
     bool sending() const { return in_flight_ || !outgoing_.empty(); }
     // Main thread, not from inside a completion: looks at the completion of the message in
-    // flight now, as the 1 ms look does, and tells the completions that wait, in order,
+    // flight now, as the link's own look does, and tells the completions that wait, in order,
     // before it returns. For a feature whose next step waits for a completion (the
     // firmware update's write tick).
     void look_now();
@@ -178,9 +178,10 @@ private:
     void take_queued_messages();
     void report_lost_messages();
     // Send path, main thread: hands queued messages to the back end until one does not
-    // complete at once; looks at the one in flight (a 1 ms timer); ends it; tells a
+    // complete at once; looks at the one in flight (a timer); ends it; tells a
     // completion; drops what is queued (the connection ended).
     void start_next();
+    void watch_in_flight();
     void look_at_completion();
     void end_in_flight(bool went);
     void tell(SendDone done, bool went);
@@ -210,7 +211,7 @@ private:
     mutable std::mutex send_mutex_;
     // Send path, main thread only: the messages waiting their turn, the one in flight
     // (its bytes, its deadline on the monotonic clock, whom to tell) and the timer that
-    // looks at its completion.
+    // looks at its completion (every millisecond, or at its deadline alone).
     struct Outgoing {
         std::vector<uint8_t> bytes;
         EndpointRef destination = 0;
@@ -222,6 +223,9 @@ private:
     int64_t in_flight_deadline_us_ = 0;
     SendDone in_flight_done_;
     TimerRef completion_timer_;
+    // The back end tells of every completion (set_send_completed_notice), so the timer
+    // looks only when the wait ends; else it looks every millisecond.
+    bool completions_told_ = false;
     // A wake-up for a completion the back end told is on its way to the main thread.
     std::atomic<bool> completion_posted_{false};
     // Completions to tell, in the order of their sends.

@@ -261,9 +261,14 @@ public:
     std::string connect_refusal() const override { return connect_result != 0 ? refusal : std::string(); }
     uint64_t input_events_dropped() const override { return dropped_by_backend.load(); }
     // The sender's wake-up for a completed send, for the test to call as a back end's
-    // thread does.
+    // thread does. With tells_completions the fake says it calls it after every send it
+    // completes (a test that sets it calls it so), as a real back end does.
     std::function<void()> send_completed_notice;
-    void set_send_completed_notice(std::function<void()> notice) override { send_completed_notice = std::move(notice); }
+    bool tells_completions = false;
+    bool set_send_completed_notice(std::function<void()> notice) override {
+        send_completed_notice = std::move(notice);
+        return tells_completions;
+    }
     // Events that made delivery uncertain (xruns, overruns), as the back end counts them.
     std::atomic<uint64_t> delivery_fault_count{0};
     uint64_t delivery_faults() const override { return delivery_fault_count.load(); }

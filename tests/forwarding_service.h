@@ -35,7 +35,9 @@ public:
     int64_t schedule_lead_us() const override { return inner_->schedule_lead_us(); }
     midi::ScheduledOutcomes scheduled_outcomes() const override { return inner_->scheduled_outcomes(); }
     void set_diagnostics(midi::DiagnosticProc p) override { inner_->set_diagnostics(std::move(p)); }
-    void set_send_completed_notice(std::function<void()> n) override { inner_->set_send_completed_notice(std::move(n)); }
+    bool set_send_completed_notice(std::function<void()> n) override {
+        return inner_->set_send_completed_notice(std::move(n));
+    }
     uint64_t input_events_dropped() const override { return inner_->input_events_dropped(); }
     uint64_t delivery_faults() const override { return inner_->delivery_faults(); }
     bool may_lose_messages_under_load() const override { return inner_->may_lose_messages_under_load(); }

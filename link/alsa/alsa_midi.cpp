@@ -122,6 +122,11 @@ public:
     std::string status_text() const override { return sequencer_text_; }
     std::string connect_refusal() const override { return refusal_; }
     void set_diagnostics(midi::DiagnosticProc diagnostics) override;
+    bool set_send_completed_notice(std::function<void()> notice) override {
+        std::lock_guard<std::mutex> lock(notice_mutex_);
+        send_completed_notice_ = std::move(notice);
+        return true;
+    }
     std::string last_error() const override {
         std::lock_guard<std::mutex> lock(mutex_);
         return last_error_;
@@ -170,6 +175,11 @@ private:
 
     // libasound's own messages go to the diagnostics while this token holds them.
     uint64_t messages_token_ = 0;
+
+    // Called on the sender's thread after each message of send_sysex has gone; guarded
+    // by its own mutex, held while it runs.
+    std::mutex notice_mutex_;
+    std::function<void()> send_completed_notice_;
 
     std::atomic<uint64_t> input_dropped_{0};    // overruns of the sequencer's input
     std::atomic<uint64_t> delivery_faults_{0};  // counted by the sender
@@ -320,8 +330,12 @@ midi::Status AlsaService::input_port_create(const std::string& name, midi::ReadP
     out_port_ = out;
     read_ = std::move(read);
     try {
-        sender_ = std::make_unique<alsa_raw::Sender>(*lib_, *seq_, out_port_, delivery_faults_,
-                                                     [this](const std::string& why) { fail(-EIO, why); });
+        sender_ = std::make_unique<alsa_raw::Sender>(
+            *lib_, *seq_, out_port_, delivery_faults_, [this](const std::string& why) { fail(-EIO, why); },
+            [this] {
+                std::lock_guard<std::mutex> lock(notice_mutex_);
+                if (send_completed_notice_) send_completed_notice_();
+            });
         input_thread_ = std::thread([this] { input_loop(); });
     } catch (const std::system_error& e) {
         sender_.reset();

@@ -32,7 +32,8 @@
 // send_sysex() hands a copy of the message to the sender's thread and returns; the
 // request's ticket completes once the message has gone (alsa_raw_midi.h: to a program's
 // port through the sequencer, to a card's port through its raw MIDI device, or through
-// the sequencer when that device is busy). send_deadline_us() bounds the wait by the
+// the sequencer when that device is busy), and the sender's thread then calls the
+// send-completed notice, which wakes the sender. send_deadline_us() bounds the wait by the
 // message's wire time. delivery_faults() counts refused and failed sequencer sends and
 // failed or short raw MIDI writes.
 #pragma once

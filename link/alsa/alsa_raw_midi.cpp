@@ -34,9 +34,9 @@ bool is_port_of(const PortFacts& port, const RawAddress& raw, const alsa_lib::Ra
 }
 
 Sender::Sender(alsa_lib::Lib& lib, alsa_lib::Seq& seq, int out_port, std::atomic<uint64_t>& faults,
-               std::function<void(const std::string&)> failed)
+               std::function<void(const std::string&)> failed, std::function<void()> completed)
     : lib_(lib), seq_(seq), out_port_(out_port), faults_(faults), failed_(std::move(failed)),
-      thread_([this] { run(); }) {}
+      completed_(std::move(completed)), thread_([this] { run(); }) {}
 
 Sender::~Sender() {
     {
@@ -157,6 +157,8 @@ void Sender::run() {
             close_route(key);
             failed_(why);
         }
+        // Whoever waits for the completion hears of it now, instead of at its next look.
+        if (sent && job.request && completed_) completed_();
     }
     while (!routes_.empty()) close_route(routes_.begin()->first);
 }

@@ -105,9 +105,10 @@ class Sender {
 public:
     // `out_port` is this client's port that sequencer events leave from. `faults` counts
     // what makes delivery uncertain; `failed` hears, on the sender's thread, why a message
-    // did not go.
+    // did not go; `completed`, there too, that a request's ticket has just been completed
+    // (the message has gone), holding none of the sender's locks.
     Sender(alsa_lib::Lib& lib, alsa_lib::Seq& seq, int out_port, std::atomic<uint64_t>& faults,
-           std::function<void(const std::string&)> failed);
+           std::function<void(const std::string&)> failed, std::function<void()> completed);
     ~Sender();
     Sender(const Sender&) = delete;
     Sender& operator=(const Sender&) = delete;
@@ -173,6 +174,7 @@ private:
     const int out_port_;
     std::atomic<uint64_t>& faults_;
     const std::function<void(const std::string&)> failed_;
+    const std::function<void()> completed_;
 
     std::map<int, Route> routes_;  // by client << 8 | port; the sender's thread only
     int queue_ = -1;                 // the sender's thread only, as the next one

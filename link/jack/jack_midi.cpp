@@ -194,10 +194,11 @@ public:
     }
 
     // Called on the MIDI input thread after the process callback has marked sends
-    // complete.
-    void set_send_completed_notice(std::function<void()> notice) {
+    // complete: after every one.
+    bool set_send_completed_notice(std::function<void()> notice) {
         std::lock_guard<std::mutex> lock(notice_mutex_);
         send_completed_notice_ = std::move(notice);
+        return true;
     }
 
     // Sets where the back end says what it did on its own (connections it undid).
@@ -1255,7 +1256,9 @@ public:
     uint64_t delivery_faults() const override { return core_->delivery_faults(); }
     bool may_lose_messages_under_load() const override { return core_->may_lose_messages_under_load(); }
     void set_diagnostics(DiagnosticProc d) override { core_->set_diagnostics(std::move(d)); }
-    void set_send_completed_notice(std::function<void()> n) override { core_->set_send_completed_notice(std::move(n)); }
+    bool set_send_completed_notice(std::function<void()> n) override {
+        return core_->set_send_completed_notice(std::move(n));
+    }
 
 private:
     std::shared_ptr<JackCore> core_;

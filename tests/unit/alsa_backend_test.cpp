@@ -432,10 +432,26 @@ TEST(AlsaBackend, LibasoundsOwnMessagesGoToTheDiagnosticsOnTheMainThread) {
     EXPECT_NE(printed.find("midiC2D0"), std::string::npos);  // libasound's own printing again
 }
 
+// The sender is told of a completion on the sender's thread, once the flag is set: of each
+// message that went, never of one that did not.
+struct CompletionNotices {
+    explicit CompletionNotices(World& w) : world(w) {
+        EXPECT_TRUE(world.service->set_send_completed_notice([this] {
+            if (!world.request.complete()) ++told_before_complete;
+            ++told;
+        }));
+    }
+    ~CompletionNotices() { world.service->set_send_completed_notice({}); }
+    World& world;
+    std::atomic<int> told{0};
+    std::atomic<int> told_before_complete{0};
+};
+
 TEST(AlsaBackend, AMessageToTheRawDeviceCompletesOnlyOnceDrained) {
     World w;
     card_unit(w);
     w.start();
+    CompletionNotices notices(w);
     w.connect();
     w.alsa->hold_drains(true);
     Bytes message = frame(1004, 7);
@@ -446,8 +462,11 @@ TEST(AlsaBackend, AMessageToTheRawDeviceCompletesOnlyOnceDrained) {
     message.assign(message.size(), 0);  // the back end took a copy
     ASSERT_TRUE(eventually([&] { return w.alsa->drains_waiting() == 1; }));
     EXPECT_FALSE(w.request.complete());  // written, still in the driver
+    EXPECT_EQ(notices.told, 0);
     w.alsa->hold_drains(false);
     EXPECT_TRUE(eventually([&] { return w.request.complete(); }));
+    EXPECT_TRUE(eventually([&] { return notices.told == 1; }));
+    EXPECT_EQ(notices.told_before_complete, 0);
     EXPECT_EQ(w.alsa->raw_messages(1), std::vector<Bytes>{frame(1004, 7)});
 }
 
@@ -455,6 +474,7 @@ TEST(AlsaBackend, AMessageWhoseWaitRanOutBehindAStalledOneIsNeverSentLate) {
     World w;
     card_unit(w);
     w.start();
+    CompletionNotices notices(w);
     w.connect();
     w.alsa->hold_drains(true);  // the device stalls in the middle of the first message
     const Bytes first = frame(1004, 1), second = frame(1004, 2);
@@ -476,6 +496,7 @@ TEST(AlsaBackend, AMessageWhoseWaitRanOutBehindAStalledOneIsNeverSentLate) {
     EXPECT_TRUE(eventually([&] { return w.service->last_error().find("was not sent") != std::string::npos; }));
     EXPECT_FALSE(next.complete());
     EXPECT_EQ(w.alsa->raw_messages(1), std::vector<Bytes>{first});
+    EXPECT_EQ(notices.told, 1);  // the first's completion alone
 }
 
 // A scheduled message goes on the queue for its instant while that is still ahead; one

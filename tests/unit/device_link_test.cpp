@@ -303,6 +303,46 @@ TEST_F(SendPath, ABackEndThatSaysASendCompletedWakesTheMainThreadWithoutWaitingF
     EXPECT_FALSE(z->unit().link().sending());
 }
 
+// A back end that tells of every completion (ALSA's, JACK's): the link does not look at
+// the flag meanwhile, only once the wait ends.
+class SendPathToldCompletions : public PanelTest {
+protected:
+    void SetUp() override {
+        fake_tells_completions = true;
+        PanelTest::SetUp();
+    }
+};
+
+TEST_F(SendPathToldCompletions, TheNoticeEndsTheWaitAndWithoutOneItEndsAtItsDeadline) {
+    connect_unit();
+    std::vector<bool> told;
+    auto tell = [&](bool went) { told.push_back(went); };
+    fake->completion = FakeMidi::Completion::AfterPauses;
+    fake->pauses_before_completion = 0;
+    z->unit().link().send(kStatusRequest, tell);
+    fake->on_pause();  // complete, and not yet said
+    let_time_pass_ms(5);
+    EXPECT_TRUE(told.empty());
+    std::thread back_end([this] { fake->send_completed_notice(); });
+    back_end.join();
+    run_completions();
+    EXPECT_EQ(told, std::vector<bool>{true});
+    // Never completed, of either length: not sent when the wait ends, not a millisecond before.
+    fake->completion = FakeMidi::Completion::Never;
+    fake->wait_us_per_byte = 320;
+    for (const Bytes& message : {kStatusRequest, Bytes(1004, 0x11)}) {
+        told.clear();
+        z->unit().link().send(message, tell);
+        const int wait_ms = int((fake->send_deadline_us(uint32_t(message.size())) + 999) / 1000);
+        let_time_pass_ms(wait_ms - 1);
+        EXPECT_TRUE(told.empty()) << message.size();
+        let_time_pass_ms(1);
+        EXPECT_EQ(told, std::vector<bool>{false}) << message.size();
+    }
+    EXPECT_EQ(log_count("error - my_send_sysex not completed after 100ms"), 2);
+    EXPECT_EQ(pauses, 0);
+}
+
 TEST(SendRequest, ALateCompletionOfATimedOutSendDoesNotCompleteTheNext) {
     midi::SysexSendRequest r;
     r.set_complete(true);

@@ -35,6 +35,7 @@ protected:
     void SetUp() override {
         zelv::Platform platform = platform_.make();
         fake = platform_.fake;
+        fake->tells_completions = fake_tells_completions;
         timers = platform_.timers;
         platform.sleep_us = [this](unsigned us) {
             ++pauses;
@@ -144,6 +145,8 @@ protected:
     std::string update_image_path;
     // The --firmware-image the window starts with (empty: the installed image).
     QString firmware_image;
+    // Whether the fake says it tells of every completion (set before SetUp).
+    bool fake_tells_completions = false;
     FakeMidi* fake = nullptr;
     ManualTimers* timers = nullptr;
     zelvar_test::FakePlatform platform_;
