@@ -59,32 +59,32 @@ TEST_F(Accessibility, EachControlTellsItsRoleAndItsNameInContext) {
         Role role;
         const char* name;
     } rows[] = {
-        {z->ui.device_select, Role::ComboBox, "MIDI device"},
-        {z->ui.user_profile_1, Role::RadioButton, "User profiles, 1"},
-        {z->ui.edit_profile_name, Role::EditableText, "User profiles, Name"},
-        {z->ui.save_profile_button, Role::Button, "User profiles, Save profile"},
-        {z->ui.video_ext_tri, Role::RadioButton, "Video reference, External tri-level"},
-        {z->ui.hd_1080i_50, Role::RadioButton, "HD standard, 1080i 50"},
-        {z->ui.sd_std_bw_30, Role::RadioButton, "SD standard, B&W 30"},
-        {z->ui.vo_13_sd, Role::RadioButton, "Video outputs, Outputs 1–3, SD"},
-        {z->ui.vo_4_hd, Role::RadioButton, "Video outputs, Output 4, HD"},
-        {z->ui.ar_ext_word_48_pd, Role::RadioButton, "Audio reference, Word clock 48 kHz pull-down"},
-        {z->ui.wc_78_pilot, Role::RadioButton, "Word clock outputs 7–8, Pilot"},
-        {z->ui.spdif_x2, Role::RadioButton, "S/PDIF output, x2"},
-        {z->ui.varispeed_help_button, Role::Button, "Word clock varispeed, help"},
-        {z->ui.system_time_auto_jam, Role::CheckBox, "System time, Jam automatically"},
-        {z->ui.stepper_minutes, Role::SpinBox, "Generator, Minutes"},
-        {z->ui.mmc_jam_ltc_button, Role::Button, "Generator, Jam to LTC reader"},
-        {z->ui.mmc_fo_DF, Role::RadioButton, "Generator frame format, 29.97 DF"},
-        {z->ui.firmware_help_button, Role::Button, "Firmware, help"},
-        {z->ui.update_button, Role::Button, "Firmware, Update firmware"},
-        {z->ui.update_bar, Role::ProgressBar, "Firmware, progress"},
-        {z->ui.stepper_hphase, Role::SpinBox, "Phase offsets, H-phase offset"},
-        {z->ui.config_protect_cb, Role::CheckBox, "Configuration protection, Protect the unit's configuration"},
-        {z->ui.status_text_1, Role::StatusBar, "zelvar HD not connected"},
-        {z->ui.myTextView, Role::EditableText, "Event log"},
-        {z->ui.clear_log_button, Role::Button, "Event log, Clear log"},
-        {z->ui.my_tab_view->tabBar(), Role::PageTabList, "Tabs"},
+        {zelvar_test::main_of(*z).device_select(), Role::ComboBox, "MIDI device"},
+        {zelvar_test::video_of(*z).radio("user_profile_1"), Role::RadioButton, "User profiles, 1"},
+        {zelvar_test::video_of(*z).field("edit_profile_name"), Role::EditableText, "User profiles, Name"},
+        {zelvar_test::video_of(*z).button("save_profile_button"), Role::Button, "User profiles, Save profile"},
+        {zelvar_test::video_of(*z).radio("video_ext_tri"), Role::RadioButton, "Video reference, External tri-level"},
+        {zelvar_test::video_of(*z).radio("hd_1080i_50"), Role::RadioButton, "HD standard, 1080i 50"},
+        {zelvar_test::video_of(*z).radio("sd_std_bw_30"), Role::RadioButton, "SD standard, B&W 30"},
+        {zelvar_test::video_of(*z).radio("vo_13_sd"), Role::RadioButton, "Video outputs, Outputs 1–3, SD"},
+        {zelvar_test::video_of(*z).radio("vo_4_hd"), Role::RadioButton, "Video outputs, Output 4, HD"},
+        {zelvar_test::audio_of(*z).radio("ar_ext_word_48_pd"), Role::RadioButton, "Audio reference, Word clock 48 kHz pull-down"},
+        {zelvar_test::audio_of(*z).radio("wc_78_pilot"), Role::RadioButton, "Word clock outputs 7–8, Pilot"},
+        {zelvar_test::audio_of(*z).radio("spdif_x2"), Role::RadioButton, "S/PDIF output, x2"},
+        {zelvar_test::audio_of(*z).button("varispeed_help_button"), Role::Button, "Word clock varispeed, help"},
+        {zelvar_test::timecode_of(*z).check_box("system_time_auto_jam"), Role::CheckBox, "System time, Jam automatically"},
+        {zelvar_test::timecode_of(*z).stepper("stepper_minutes"), Role::SpinBox, "Generator, Minutes"},
+        {zelvar_test::timecode_of(*z).button("mmc_jam_ltc_button"), Role::Button, "Generator, Jam to LTC reader"},
+        {zelvar_test::timecode_of(*z).radio("mmc_fo_DF"), Role::RadioButton, "Generator frame format, 29.97 DF"},
+        {zelvar_test::firmware_of(*z).button("firmware_help_button"), Role::Button, "Firmware, help"},
+        {zelvar_test::firmware_of(*z).button("update_button"), Role::Button, "Firmware, Update firmware"},
+        {zelvar_test::firmware_of(*z).bar("update_bar"), Role::ProgressBar, "Firmware, progress"},
+        {zelvar_test::calibration_of(*z).stepper("stepper_hphase"), Role::SpinBox, "Phase offsets, H-phase offset"},
+        {zelvar_test::calibration_of(*z).check_box("config_protect_cb"), Role::CheckBox, "Configuration protection, Protect the unit's configuration"},
+        {zelvar_test::main_of(*z).label("status_text_1"), Role::StatusBar, "zelvar HD not connected"},
+        {zelvar_test::log_of(*z).text_view(), Role::EditableText, "Event log"},
+        {zelvar_test::log_of(*z).button("clear_log_button"), Role::Button, "Event log, Clear log"},
+        {zelvar_test::main_of(*z).tab_view()->tabBar(), Role::PageTabList, "Tabs"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.control->objectName().toStdString());
@@ -105,14 +105,14 @@ TEST_F(Accessibility, EveryControlHasANameOfItsOwnAndEveryRadioButtonIsOne) {
                                           << "' is another control's name too";
         seen.insert(name);
     }
-    z->ui.hd_1080p_25->setChecked(true);
+    zelvar_test::video_of(*z).radio("hd_1080p_25")->setChecked(true);
     for (QRadioButton* b : z->findChildren<QRadioButton*>()) {
         SCOPED_TRACE(b->objectName().toStdString());
         EXPECT_EQ(ax(b)->role(), Role::RadioButton);
         EXPECT_TRUE(ax(b)->state().checkable);
         EXPECT_EQ(ax(b)->state().checked, b->isChecked());
     }
-    EXPECT_TRUE(ax(z->ui.hd_1080p_25)->state().checked);
+    EXPECT_TRUE(ax(zelvar_test::video_of(*z).radio("hd_1080p_25"))->state().checked);
 }
 
 TEST_F(Accessibility, ButtonNamesFollowTheTitlesTheProgramGivesThem) {
@@ -120,11 +120,11 @@ TEST_F(Accessibility, ButtonNamesFollowTheTitlesTheProgramGivesThem) {
     connect_unit();
     receive(name_block(30, "Foley & ADR"));
     receive(status_report({{5, 1}, {8, 1}, {9, 3}}));  // profile 2, 1080i 50
-    EXPECT_EQ(name_of(z->ui.vo_4_hd), "Video outputs, Output 4, 1080i 50");
-    EXPECT_EQ(name_of(z->ui.user_profile_2), "User profiles, 2: Foley & ADR");
-    z->reset_all_views();
-    EXPECT_EQ(name_of(z->ui.vo_4_hd), "Video outputs, Output 4, HD");
-    EXPECT_EQ(name_of(z->ui.user_profile_2), "User profiles, 2");
+    EXPECT_EQ(name_of(zelvar_test::video_of(*z).radio("vo_4_hd")), "Video outputs, Output 4, 1080i 50");
+    EXPECT_EQ(name_of(zelvar_test::video_of(*z).radio("user_profile_2")), "User profiles, 2: Foley & ADR");
+    zelvar_test::reset_all_views(*z);
+    EXPECT_EQ(name_of(zelvar_test::video_of(*z).radio("vo_4_hd")), "Video outputs, Output 4, HD");
+    EXPECT_EQ(name_of(zelvar_test::video_of(*z).radio("user_profile_2")), "User profiles, 2");
 }
 
 // Pressing a radio button from a screen reader is a click: the group's behaviour holds.
@@ -133,27 +133,27 @@ TEST_F(Accessibility, PressingARadioButtonIsAClick) {
     identify();
     timers->advance(1.0);
     auto sent_by = [&](const std::function<void()>& act) {
-        z->ui.hd_1080i_48->setChecked(true);
+        zelvar_test::video_of(*z).radio("hd_1080i_48")->setChecked(true);
         fake->sent.clear();
         act();
-        return std::pair(fake->sent, on(z->groups[Group::hd_standard]));
+        return std::pair(fake->sent, on(zelvar_test::group_of(*z, Group::hd_standard)));
     };
-    QAccessibleActionInterface* action = ax(z->ui.hd_720p_60)->actionInterface();
+    QAccessibleActionInterface* action = ax(zelvar_test::video_of(*z).radio("hd_720p_60"))->actionInterface();
     ASSERT_NE(action, nullptr);
     ASSERT_TRUE(action->actionNames().contains(QAccessibleActionInterface::pressAction()));
     const auto pressed = sent_by([&] { action->doAction(QAccessibleActionInterface::pressAction()); });
-    const auto clicked = sent_by([&] { z->ui.hd_720p_60->click(); });
+    const auto clicked = sent_by([&] { zelvar_test::video_of(*z).radio("hd_720p_60")->click(); });
     EXPECT_FALSE(clicked.first.empty());
     EXPECT_EQ(pressed, clicked);
     // A control that is switched off takes no press.
-    z->ui.hd_720p_60->setEnabled(false);
+    zelvar_test::video_of(*z).radio("hd_720p_60")->setEnabled(false);
     EXPECT_TRUE(sent_by([&] { action->doAction(QAccessibleActionInterface::pressAction()); }).first.empty());
     EXPECT_FALSE(action->actionNames().contains(QAccessibleActionInterface::pressAction()));
 }
 
 TEST_F(Accessibility, ATabTheGateClosesIsUnavailable) {
-    QAccessibleInterface* bar = ax(z->ui.my_tab_view->tabBar());
-    ASSERT_EQ(bar->childCount(), z->ui.my_tab_view->count());
+    QAccessibleInterface* bar = ax(zelvar_test::main_of(*z).tab_view()->tabBar());
+    ASSERT_EQ(bar->childCount(), zelvar_test::main_of(*z).tab_view()->count());
     auto tab = [&](int i) { return bar->child(i); };
     auto unavailable = [&] {
         QList<int> out;
@@ -162,16 +162,16 @@ TEST_F(Accessibility, ATabTheGateClosesIsUnavailable) {
         return out;
     };
     EXPECT_EQ(tab(3)->role(), Role::PageTab);
-    EXPECT_EQ(tab(3)->text(QAccessible::Name), z->ui.my_tab_view->tabText(3));
+    EXPECT_EQ(tab(3)->text(QAccessible::Name), zelvar_test::main_of(*z).tab_view()->tabText(3));
     EXPECT_EQ(bar->indexOfChild(tab(3)), 3);
     EXPECT_EQ(unavailable(), QList<int>{3});  // current firmware: all but the firmware tab
     EXPECT_TRUE(tab(0)->state().selected);
     // A closed tab cannot be chosen through it either.
     EXPECT_TRUE(tab(3)->actionInterface()->actionNames().isEmpty());
     tab(3)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_EQ(z->ui.my_tab_view->currentIndex(), 0);
+    EXPECT_EQ(zelvar_test::main_of(*z).tab_view()->currentIndex(), 0);
     tab(1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_EQ(z->ui.my_tab_view->currentIndex(), 1);
+    EXPECT_EQ(zelvar_test::main_of(*z).tab_view()->currentIndex(), 1);
     EXPECT_TRUE(tab(1)->state().selected);
 
     // A unit that answers from its boot loader: the firmware tab alone.
@@ -187,19 +187,19 @@ TEST_F(Accessibility, ATabTheGateClosesIsUnavailable) {
 // The connection line is the window's one status bar, the other report lines are
 // labels; each says its text.
 TEST_F(Accessibility, TheConnectionLineIsTheStatusBarAndTheOtherLinesAreLabels) {
-    EXPECT_EQ(ax(z->ui.status_text_1)->text(QAccessible::Description), "Connection");
+    EXPECT_EQ(ax(zelvar_test::main_of(*z).label("status_text_1"))->text(QAccessible::Description), "Connection");
     pick();
-    EXPECT_EQ(name_of(z->ui.status_text_1), z->ui.status_text_1->text());
-    EXPECT_EQ(name_of(z->ui.status_text_1), "zelvar HD not found 03");
+    EXPECT_EQ(name_of(zelvar_test::main_of(*z).label("status_text_1")), zelvar_test::main_of(*z).label("status_text_1")->text());
+    EXPECT_EQ(name_of(zelvar_test::main_of(*z).label("status_text_1")), "zelvar HD not found 03");
     identify(712);
-    EXPECT_EQ(name_of(z->ui.status_text_1), "zelvar HD connected");
-    EXPECT_EQ(name_of(z->ui.status_text_2).trimmed(), "Serial: 0712 Firmware: 0301");
+    EXPECT_EQ(name_of(zelvar_test::main_of(*z).label("status_text_1")), "zelvar HD connected");
+    EXPECT_EQ(name_of(zelvar_test::main_of(*z).label("status_text_2")).trimmed(), "Serial: 0712 Firmware: 0301");
     QStringList status_bars;
     for (QWidget* w : z->findChildren<QWidget*>())
         if (QAccessibleInterface* i = ax(w); i && i->role() == Role::StatusBar) status_bars << w->objectName();
     EXPECT_EQ(status_bars, QStringList{"status_text_1"});
-    for (QLabel* line : {z->ui.status_text_2, z->ui.mtc_status_text_1, z->ui.update_text_01, z->ui.label_vari_1,
-                         z->ui.label_vari_2})
+    for (QLabel* line : {zelvar_test::main_of(*z).label("status_text_2"), zelvar_test::timecode_of(*z).label("mtc_status_text_1"), zelvar_test::firmware_of(*z).label("update_text_01"), zelvar_test::audio_of(*z).label("label_vari_1"),
+                         zelvar_test::audio_of(*z).label("label_vari_2")})
         EXPECT_EQ(ax(line)->role(), Role::StaticText) << line->objectName().toStdString();
 }
 
@@ -207,7 +207,7 @@ TEST_F(Accessibility, TheConnectionLineIsTheStatusBarAndTheOtherLinesAreLabels) 
 // (or its hint) as its text, each page named as its tab and unavailable while the tab is
 // closed, a group box with no name, as its caption is in each of its controls' names.
 TEST_F(Accessibility, TheDeviceListSaysItsChoiceAndEachPageItsTab) {
-    QAccessibleInterface* list = ax(z->ui.device_select);
+    QAccessibleInterface* list = ax(zelvar_test::main_of(*z).device_select());
     auto list_text = [list] {
         QAccessibleTextInterface* text = list->textInterface();
         return text ? text->text(0, text->characterCount()) : QString("no text");
@@ -217,11 +217,11 @@ TEST_F(Accessibility, TheDeviceListSaysItsChoiceAndEachPageItsTab) {
     identify();
     EXPECT_EQ(list_text(), "0:  zelvar HD");
     EXPECT_EQ(list->text(QAccessible::Value), "0:  zelvar HD");
-    EXPECT_EQ(name_of(z->ui.device_select), "MIDI device");
+    EXPECT_EQ(name_of(zelvar_test::main_of(*z).device_select()), "MIDI device");
     ASSERT_EQ(list->childCount(), 1);
-    EXPECT_EQ(list->child(0)->object(), z->ui.device_select->view());
+    EXPECT_EQ(list->child(0)->object(), zelvar_test::main_of(*z).device_select()->view());
 
-    QTabWidget* tabs = z->ui.my_tab_view;
+    QTabWidget* tabs = zelvar_test::main_of(*z).tab_view();
     for (int i = 0; i < tabs->count(); ++i) {
         QAccessibleInterface* page = ax(tabs->widget(i));
         EXPECT_EQ(page->role(), Role::Pane) << i;
@@ -229,8 +229,8 @@ TEST_F(Accessibility, TheDeviceListSaysItsChoiceAndEachPageItsTab) {
         EXPECT_EQ(page->state().disabled, !tabs->isTabEnabled(i)) << i;
     }
     EXPECT_FALSE(tabs->isTabEnabled(unit::kFirmwareTab));
-    EXPECT_EQ(name_of(z->ui.group_user_profiles), "");
-    EXPECT_EQ(name_of(z->ui.user_profile_1).section(',', 0, 0), "User profiles");
+    EXPECT_EQ(name_of(zelvar_test::video_of(*z).box("group_user_profiles")), "");
+    EXPECT_EQ(name_of(zelvar_test::video_of(*z).radio("user_profile_1")).section(',', 0, 0), "User profiles");
 }
 
 // What is said without a key press: for each change, the text of the notification
@@ -298,14 +298,14 @@ TEST_F(Accessibility, TabWalksTheWindowInTheOrderOfTheLayoutOneStopAGroup) {
     z->show();
     z->activateWindow();
     QApplication::setActiveWindow(z.get());
-    z->ui.device_select->setFocus();
-    ASSERT_EQ(QApplication::focusWidget(), z->ui.device_select) << "no keyboard focus on the offscreen platform";
+    zelvar_test::main_of(*z).device_select()->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), zelvar_test::main_of(*z).device_select()) << "no keyboard focus on the offscreen platform";
     QStringList walked;
     for (int i = 0; i < 200; ++i) {
         press(QApplication::focusWidget(), Qt::Key_Tab);
         QWidget* f = QApplication::focusWidget();
         ASSERT_NE(f, nullptr);
-        if (f == z->ui.device_select) break;
+        if (f == zelvar_test::main_of(*z).device_select()) break;
         walked << f->objectName();
     }
     ASSERT_EQ(walked.last(), "clear_log_button") << walked.join(' ').toStdString();
@@ -320,10 +320,10 @@ TEST_F(Accessibility, TabWalksTheWindowInTheOrderOfTheLayoutOneStopAGroup) {
     EXPECT_TRUE(follows("myTextView", "clear_log_button"));  // Tab leaves the log
     // One stop for each radio group of the Video tab.
     for (const ButtonGroup* g :
-         {&z->groups[Group::video_reference], &z->groups.user_profiles, &z->groups[Group::sd_standard],
-          &z->groups[Group::hd_standard], &z->groups[Group::lock_mode], &z->groups[Group::black_burst],
-          &z->groups[Group::outputs_1_3], &z->groups[Group::output_4], &z->groups[Group::output_5],
-          &z->groups[Group::output_6]}) {
+         {&zelvar_test::group_of(*z, Group::video_reference), &zelvar_test::video_of(*z).user_profiles(), &zelvar_test::group_of(*z, Group::sd_standard),
+          &zelvar_test::group_of(*z, Group::hd_standard), &zelvar_test::group_of(*z, Group::lock_mode), &zelvar_test::group_of(*z, Group::black_burst),
+          &zelvar_test::group_of(*z, Group::outputs_1_3), &zelvar_test::group_of(*z, Group::output_4), &zelvar_test::group_of(*z, Group::output_5),
+          &zelvar_test::group_of(*z, Group::output_6)}) {
         int stops = 0;
         for (QAbstractButton* b : *g) stops += int(walked.count(b->objectName()));
         EXPECT_EQ(stops, 1) << (*g)[0]->objectName().toStdString();
@@ -333,19 +333,19 @@ TEST_F(Accessibility, TabWalksTheWindowInTheOrderOfTheLayoutOneStopAGroup) {
     // The arrows move the focus within the group, past a button that cannot be used, and
     // choose nothing: nothing goes to the unit. Space chooses.
     fake->sent.clear();
-    z->ui.hd_1080i_50->setFocus();
-    press(z->ui.hd_1080i_50, Qt::Key_Right);
-    EXPECT_EQ(QApplication::focusWidget(), z->ui.hd_1080i_59);
-    press(z->ui.hd_1080i_59, Qt::Key_Left);
-    press(z->ui.hd_1080i_50, Qt::Key_Up);
-    EXPECT_EQ(QApplication::focusWidget(), z->ui.hd_1080i_48);
-    EXPECT_EQ(on(z->groups[Group::hd_standard]), QStringList{"hd_1080i_50"});
+    zelvar_test::video_of(*z).radio("hd_1080i_50")->setFocus();
+    press(zelvar_test::video_of(*z).radio("hd_1080i_50"), Qt::Key_Right);
+    EXPECT_EQ(QApplication::focusWidget(), zelvar_test::video_of(*z).radio("hd_1080i_59"));
+    press(zelvar_test::video_of(*z).radio("hd_1080i_59"), Qt::Key_Left);
+    press(zelvar_test::video_of(*z).radio("hd_1080i_50"), Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), zelvar_test::video_of(*z).radio("hd_1080i_48"));
+    EXPECT_EQ(on(zelvar_test::group_of(*z, Group::hd_standard)), QStringList{"hd_1080i_50"});
     EXPECT_TRUE(fake->sent.empty());
-    z->ui.video_ext_pal->setEnabled(false);
-    z->ui.video_internal->setFocus();
-    press(z->ui.video_internal, Qt::Key_Down);
-    EXPECT_EQ(QApplication::focusWidget(), z->ui.video_ext_ntsc);
-    press(z->ui.hd_1080i_48, Qt::Key_Space);
+    zelvar_test::video_of(*z).radio("video_ext_pal")->setEnabled(false);
+    zelvar_test::video_of(*z).radio("video_internal")->setFocus();
+    press(zelvar_test::video_of(*z).radio("video_internal"), Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), zelvar_test::video_of(*z).radio("video_ext_ntsc"));
+    press(zelvar_test::video_of(*z).radio("hd_1080i_48"), Qt::Key_Space);
     EXPECT_FALSE(fake->sent.empty());
 }
 
@@ -357,31 +357,31 @@ TEST_F(Accessibility, KeysChangeTabsAndStepValues) {
     timers->advance(1.0);
     z->show();
     QApplication::setActiveWindow(z.get());
-    press(z->ui.my_tab_view->tabBar(), Qt::Key_Tab, Qt::ControlModifier);
-    EXPECT_EQ(z->ui.my_tab_view->currentIndex(), 1);
-    z->ui.my_tab_view->setCurrentIndex(2);
-    press(z->ui.my_tab_view->tabBar(), Qt::Key_Tab, Qt::ControlModifier);
-    EXPECT_EQ(z->ui.my_tab_view->currentIndex(), 4);  // past the closed firmware tab
+    press(zelvar_test::main_of(*z).tab_view()->tabBar(), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(zelvar_test::main_of(*z).tab_view()->currentIndex(), 1);
+    zelvar_test::main_of(*z).tab_view()->setCurrentIndex(2);
+    press(zelvar_test::main_of(*z).tab_view()->tabBar(), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(zelvar_test::main_of(*z).tab_view()->currentIndex(), 4);  // past the closed firmware tab
     // From anywhere in the window: the device list, where the focus lands after a pick, and
     // the log; back with Ctrl+Shift+Tab.
-    z->ui.device_select->setFocus();
-    press(z->ui.device_select, Qt::Key_Tab, Qt::ControlModifier);
-    EXPECT_EQ(z->ui.my_tab_view->currentIndex(), 0);
-    press(z->ui.device_select, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(z->ui.my_tab_view->currentIndex(), 4);
-    press(z->ui.device_select, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(z->ui.my_tab_view->currentIndex(), 2);  // past the closed firmware tab
-    z->ui.myTextView->setFocus();
-    press(z->ui.myTextView, Qt::Key_Tab, Qt::ControlModifier);
-    EXPECT_EQ(z->ui.my_tab_view->currentIndex(), 4);
+    zelvar_test::main_of(*z).device_select()->setFocus();
+    press(zelvar_test::main_of(*z).device_select(), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(zelvar_test::main_of(*z).tab_view()->currentIndex(), 0);
+    press(zelvar_test::main_of(*z).device_select(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(zelvar_test::main_of(*z).tab_view()->currentIndex(), 4);
+    press(zelvar_test::main_of(*z).device_select(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(zelvar_test::main_of(*z).tab_view()->currentIndex(), 2);  // past the closed firmware tab
+    zelvar_test::log_of(*z).text_view()->setFocus();
+    press(zelvar_test::log_of(*z).text_view(), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(zelvar_test::main_of(*z).tab_view()->currentIndex(), 4);
 
     receive(hex("F0 2C 5A 56 57 79 00 00 F7"));  // the unit's H-phase value makes the trim usable
-    z->ui.stepper_hphase->setFocus();
+    zelvar_test::calibration_of(*z).stepper("stepper_hphase")->setFocus();
     fake->sent.clear();
-    press(z->ui.stepper_hphase, Qt::Key_Up);
-    EXPECT_EQ(z->ui.stepper_hphase->value(), 1);
-    press(z->ui.stepper_hphase, Qt::Key_PageDown);
-    EXPECT_LT(z->ui.stepper_hphase->value(), 0);
+    press(zelvar_test::calibration_of(*z).stepper("stepper_hphase"), Qt::Key_Up);
+    EXPECT_EQ(zelvar_test::calibration_of(*z).stepper("stepper_hphase")->value(), 1);
+    press(zelvar_test::calibration_of(*z).stepper("stepper_hphase"), Qt::Key_PageDown);
+    EXPECT_LT(zelvar_test::calibration_of(*z).stepper("stepper_hphase")->value(), 0);
     EXPECT_EQ(fake->sent.size(), 2u);  // each step goes out as a live value
 }
 
@@ -389,19 +389,19 @@ TEST_F(Accessibility, KeysChangeTabsAndStepValues) {
 TEST_F(Accessibility, TheUnitIsPickedWithTheKeyboardAlone) {
     z->show();
     QApplication::setActiveWindow(z.get());
-    z->ui.device_select->setFocus();
-    press(z->ui.device_select, Qt::Key_Down);
-    QAbstractItemView* list = z->ui.device_select->view();
+    zelvar_test::main_of(*z).device_select()->setFocus();
+    press(zelvar_test::main_of(*z).device_select(), Qt::Key_Down);
+    QAbstractItemView* list = zelvar_test::main_of(*z).device_select()->view();
     ASSERT_TRUE(list->isVisible()) << "Down does not open the device list";
-    ASSERT_EQ(z->ui.device_select->count(), 1);
+    ASSERT_EQ(zelvar_test::main_of(*z).device_select()->count(), 1);
     list->setCurrentIndex(list->model()->index(0, 0));
     fake->sent.clear();
     press(list, Qt::Key_Return);
     EXPECT_FALSE(list->isVisible());
-    EXPECT_EQ(z->ui.status_text_1->text(), "zelvar HD not found 03");
+    EXPECT_EQ(zelvar_test::main_of(*z).label("status_text_1")->text(), "zelvar HD not found 03");
     // The choice reported a second time (by the list and by the key that closed it):
     // one identity request, and one "connected" once the unit answers it.
-    emit z->ui.device_select->activated(0);
+    emit zelvar_test::main_of(*z).device_select()->activated(0);
     EXPECT_EQ(std::count(fake->sent.begin(), fake->sent.end(), hex("F0 2C 5A 56 01 F7")), 1);
     identify();
     EXPECT_EQ(log_count("zelvar HD #0712 connected"), 1) << log_messages().join('|').toStdString();

@@ -37,17 +37,17 @@ protected:
 };
 
 TEST_F(PanelTest, TheTrimsWaitForTheUnitsValues) {
-    const std::vector<QWidget*> trims = {z->ui.stepper_subcarrier, z->ui.save_subcarrier_button, z->ui.stepper_hphase,
-                                         z->ui.save_hphase_button,  z->ui.stepper_user_cal,   z->ui.save_user_cal_button};
+    const std::vector<QWidget*> trims = {zelvar_test::calibration_of(*z).stepper("stepper_subcarrier"), zelvar_test::calibration_of(*z).button("save_subcarrier_button"), zelvar_test::calibration_of(*z).stepper("stepper_hphase"),
+                                         zelvar_test::calibration_of(*z).button("save_hphase_button"),  zelvar_test::calibration_of(*z).stepper("stepper_user_cal"),   zelvar_test::calibration_of(*z).button("save_user_cal_button")};
     for (QWidget* w : trims) EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
     connect_unit();
     receive(byte_reply(121, 5));
-    EXPECT_TRUE(z->ui.stepper_hphase->isEnabled());
-    EXPECT_TRUE(z->ui.save_hphase_button->isEnabled());
-    EXPECT_FALSE(z->ui.stepper_user_cal->isEnabled());
+    EXPECT_TRUE(zelvar_test::calibration_of(*z).stepper("stepper_hphase")->isEnabled());
+    EXPECT_TRUE(zelvar_test::calibration_of(*z).button("save_hphase_button")->isEnabled());
+    EXPECT_FALSE(zelvar_test::calibration_of(*z).stepper("stepper_user_cal")->isEnabled());
     open_list();  // released: the next unit's values are awaited again
     for (QWidget* w : trims) EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
-    EXPECT_EQ(z->ui.stepper_hphase->value(), 5);  // the last values stay in view
+    EXPECT_EQ(zelvar_test::calibration_of(*z).stepper("stepper_hphase")->value(), 5);  // the last values stay in view
 }
 
 TEST_F(Calibration, ATypedTrimGoesLiveAtOnce) {
@@ -68,46 +68,46 @@ TEST_F(Calibration, ATypedTrimGoesLiveAtOnce) {
         SCOPED_TRACE(c.stepper + std::string(" ") + std::to_string(c.value));
         identify(c.serial);
         fake->sent.clear();
-        z->ui.label_user_cal_3->clear();
+        zelvar_test::calibration_of(*z).label("label_user_cal_3")->clear();
         auto* s = z->findChild<Stepper*>(c.stepper);
         s->setValue(0);  // the program's own value sends nothing
         type(s, c.value);
         EXPECT_EQ(fake->sent, std::vector<Bytes>{c.live});  // the live value alone, once
         EXPECT_EQ(s->field()->text(), QString::number(c.value));
-        EXPECT_EQ(z->ui.label_user_cal_3->text(), c.offset);
+        EXPECT_EQ(zelvar_test::calibration_of(*z).label("label_user_cal_3")->text(), c.offset);
     }
     EXPECT_EQ(setup().trim(unit::Trim::user_calibration), -3);
     EXPECT_EQ(setup().trim(unit::Trim::hphase), 5);
     EXPECT_EQ(setup().trim(unit::Trim::subcarrier), 127);
     // The field carries the outlet's name.
-    EXPECT_EQ(z->findChild<QLineEdit*>("text_hphase"), z->ui.stepper_hphase->field());
+    EXPECT_EQ(z->findChild<QLineEdit*>("text_hphase"), zelvar_test::calibration_of(*z).stepper("stepper_hphase")->field());
 }
 
 TEST_F(Calibration, ArrowKeysAndTheWheelStepLive) {
-    z->ui.stepper_hphase->setFocus();
-    press(z->ui.stepper_hphase, Qt::Key_Up);
-    press(z->ui.stepper_hphase, Qt::Key_Up);
-    press(z->ui.stepper_hphase, Qt::Key_Down);
+    zelvar_test::calibration_of(*z).stepper("stepper_hphase")->setFocus();
+    press(zelvar_test::calibration_of(*z).stepper("stepper_hphase"), Qt::Key_Up);
+    press(zelvar_test::calibration_of(*z).stepper("stepper_hphase"), Qt::Key_Up);
+    press(zelvar_test::calibration_of(*z).stepper("stepper_hphase"), Qt::Key_Down);
     const QPointF at(5, 5);
-    QWheelEvent wheel(at, z->ui.stepper_hphase->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+    QWheelEvent wheel(at, zelvar_test::calibration_of(*z).stepper("stepper_hphase")->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(z->ui.stepper_hphase, &wheel);
+    QApplication::sendEvent(zelvar_test::calibration_of(*z).stepper("stepper_hphase"), &wheel);
     EXPECT_EQ(fake->sent, (std::vector<Bytes>{hex("F0 2C 5A 56 58 79 00 01 F7"), hex("F0 2C 5A 56 58 79 00 02 F7"),
                                               hex("F0 2C 5A 56 58 79 00 01 F7"), hex("F0 2C 5A 56 58 79 00 02 F7")}));
     EXPECT_EQ(setup().trim(unit::Trim::hphase), 2);
 }
 
 TEST_F(Calibration, SaveStoresTheShownValueAndLogs) {
-    type(z->ui.stepper_hphase, 5);
-    z->ui.save_hphase_button->click();
+    type(zelvar_test::calibration_of(*z).stepper("stepper_hphase"), 5);
+    zelvar_test::calibration_of(*z).button("save_hphase_button")->click();
     run_completions();
     EXPECT_EQ(fake->sent, (std::vector<Bytes>{hex("F0 2C 5A 56 58 79 00 05 F7"), hex("F0 2C 5A 56 5A 79 00 05 F7")}));
     EXPECT_EQ(log_count("Saved H-Phase Offset"), 1);
 
     fake->sent.clear();
-    z->ui.save_user_cal_button->click();
+    zelvar_test::calibration_of(*z).button("save_user_cal_button")->click();
     run_completions();
-    z->ui.save_subcarrier_button->click();
+    zelvar_test::calibration_of(*z).button("save_subcarrier_button")->click();
     run_completions();
     EXPECT_EQ(fake->sent, (std::vector<Bytes>{hex("F0 2C 5A 56 5A 51 00 00 F7"), hex("F0 2C 5A 56 5A 48 00 00 F7")}));
     EXPECT_EQ(log_count("Saved User Calibration"), 1);
@@ -118,10 +118,10 @@ TEST_F(Calibration, AReportedTrimIsShownNotSentAndSaveStoresItBack) {
     receive(byte_reply(72, 12));
     receive(byte_reply(81, -3));
     EXPECT_TRUE(fake->sent.empty());
-    EXPECT_EQ(z->ui.stepper_subcarrier->field()->text(), "12");
-    z->ui.save_subcarrier_button->click();
+    EXPECT_EQ(zelvar_test::calibration_of(*z).stepper("stepper_subcarrier")->field()->text(), "12");
+    zelvar_test::calibration_of(*z).button("save_subcarrier_button")->click();
     run_completions();
-    z->ui.save_user_cal_button->click();
+    zelvar_test::calibration_of(*z).button("save_user_cal_button")->click();
     run_completions();
     EXPECT_EQ(fake->sent, (std::vector<Bytes>{hex("F0 2C 5A 56 5A 48 00 0C F7"), hex("F0 2C 5A 56 5A 51 0F 0D F7")}));
 }
@@ -131,29 +131,29 @@ TEST_F(Calibration, WithoutAUnitNothingMovesAndNothingIsLogged) {
     fake->sent.clear();
     const int lines = int(log_messages().size());
     // The actions themselves, as if the controls could still be used.
-    z->ui.stepper_user_cal->setValue(7);
-    emit z->ui.stepper_user_cal->edited(7);
-    z->ui.stepper_hphase->setValue(1);
-    emit z->ui.stepper_hphase->edited(1);
+    zelvar_test::calibration_of(*z).stepper("stepper_user_cal")->setValue(7);
+    emit zelvar_test::calibration_of(*z).stepper("stepper_user_cal")->edited(7);
+    zelvar_test::calibration_of(*z).stepper("stepper_hphase")->setValue(1);
+    emit zelvar_test::calibration_of(*z).stepper("stepper_hphase")->edited(1);
     z->unit().calibration().save_trim(unit::Trim::user_calibration);
     run_completions();
     EXPECT_TRUE(fake->sent.empty());
-    EXPECT_EQ(z->ui.stepper_user_cal->value(), 0);
-    EXPECT_EQ(z->ui.stepper_hphase->value(), 0);
+    EXPECT_EQ(zelvar_test::calibration_of(*z).stepper("stepper_user_cal")->value(), 0);
+    EXPECT_EQ(zelvar_test::calibration_of(*z).stepper("stepper_hphase")->value(), 0);
     EXPECT_EQ(setup().trim(unit::Trim::user_calibration), std::nullopt);
     EXPECT_EQ(int(log_messages().size()), lines);
 }
 
 TEST_F(Calibration, ProtectionSendsLiveThenStoredThenAsksForTheStatus) {
-    z->ui.config_protect_cb->setEnabled(true);
-    z->ui.config_protect_cb->click();
-    z->ui.config_protect_cb->click();
+    zelvar_test::calibration_of(*z).check_box("config_protect_cb")->setEnabled(true);
+    zelvar_test::calibration_of(*z).check_box("config_protect_cb")->click();
+    zelvar_test::calibration_of(*z).check_box("config_protect_cb")->click();
     EXPECT_EQ(fake->sent, (std::vector<Bytes>{hex("F0 2C 5A 56 58 50 00 01 F7"), hex("F0 2C 5A 56 5A 50 00 01 F7"),
                                               hex("F0 2C 5A 56 40 F7"), hex("F0 2C 5A 56 58 50 00 00 F7"),
                                               hex("F0 2C 5A 56 5A 50 00 00 F7"), hex("F0 2C 5A 56 40 F7")}));
     // A report that switches the box sends nothing back.
     fake->sent.clear();
     receive(status_report({{5, 0x20}}));
-    EXPECT_TRUE(z->ui.config_protect_cb->isChecked());
+    EXPECT_TRUE(zelvar_test::calibration_of(*z).check_box("config_protect_cb")->isChecked());
     EXPECT_TRUE(fake->sent.empty());
 }

@@ -102,11 +102,11 @@ QList<QPair<QString, QRect>> text_places(zelv& z) {
         add(group, group->title(),
             group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group));
     }
-    QTabBar* tabs = z.ui.my_tab_view->tabBar();
+    QTabBar* tabs = zelvar_test::main_of(z).tab_view()->tabBar();
     for (int i = 0; i < tabs->count(); ++i)
         if (tabs->isTabEnabled(i)) add(tabs, tabs->tabText(i), tabs->tabRect(i));
     for (QAction* menu : z.menuBar()->actions()) add(z.menuBar(), menu->text(), z.menuBar()->actionGeometry(menu));
-    DriftPlot* plot = z.ui.drift_plot;
+    DriftPlot* plot = zelvar_test::timecode_of(z).plot("drift_plot");
     if (shown(plot))
         for (QGraphicsItem* item : plot->scene()->items())
             if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible())
@@ -130,12 +130,12 @@ TEST_F(Contrast, EveryTextReadsInTheLightPaletteAndADarkOne) {
         timecode::DriftEntry e;
         e.time_ms = now - (120 - s) * 1000;
         e.error_ms = s == 60 ? 900 : 1.5;
-        z->ui.drift_plot->add(e);
+        zelvar_test::timecode_of(*z).plot("drift_plot")->add(e);
     }
     timecode::DriftEntry jam;
     jam.kind = timecode::DriftEntry::kJam;
     jam.time_ms = now - 30000;
-    z->ui.drift_plot->add(jam);
+    zelvar_test::timecode_of(*z).plot("drift_plot")->add(jam);
     z->resize(1150, 740);
     z->show();
 
@@ -147,11 +147,11 @@ TEST_F(Contrast, EveryTextReadsInTheLightPaletteAndADarkOne) {
         SCOPED_TRACE(p.name);
         QApplication::setPalette(p.palette);
         QApplication::processEvents();
-        ASSERT_EQ(z->ui.video_lock_text->text(), "Video: lost lock to External PAL");
-        ASSERT_EQ(z->ui.audio_lock_text->text(), "Audio: locked to word clock");
+        ASSERT_EQ(zelvar_test::main_of(*z).label("video_lock_text")->text(), "Video: lost lock to External PAL");
+        ASSERT_EQ(zelvar_test::main_of(*z).label("audio_lock_text")->text(), "Audio: locked to word clock");
         int measured = 0;
-        for (int tab = 0; tab < z->ui.my_tab_view->count(); ++tab) {
-            if (!z->ui.my_tab_view->isTabEnabled(tab)) continue;
+        for (int tab = 0; tab < zelvar_test::main_of(*z).tab_view()->count(); ++tab) {
+            if (!zelvar_test::main_of(*z).tab_view()->isTabEnabled(tab)) continue;
             z->select_tab(tab);
             QApplication::processEvents();
             // Drawn as on the screen: on the window's background, which the window system

@@ -24,11 +24,11 @@ TEST_F(DeviceLink, OpeningTheListWhileNotConnectedRebuildsItAndSendsNothing) {
     open_list();
     EXPECT_TRUE(fake->sent.empty());
     EXPECT_EQ(log_messages(), QStringList{"Application started"});
-    ASSERT_EQ(z->ui.device_select->count(), 2);
-    EXPECT_EQ(z->ui.device_select->itemText(0), "0:  A");
-    EXPECT_EQ(z->ui.device_select->itemText(1), "1:  B");
-    EXPECT_EQ(z->ui.device_select->currentIndex(), -1);
-    EXPECT_EQ(z->ui.status_text_1->text(), "zelvar HD not connected");
+    ASSERT_EQ(zelvar_test::main_of(*z).device_select()->count(), 2);
+    EXPECT_EQ(zelvar_test::main_of(*z).device_select()->itemText(0), "0:  A");
+    EXPECT_EQ(zelvar_test::main_of(*z).device_select()->itemText(1), "1:  B");
+    EXPECT_EQ(zelvar_test::main_of(*z).device_select()->currentIndex(), -1);
+    EXPECT_EQ(zelvar_test::main_of(*z).label("status_text_1")->text(), "zelvar HD not connected");
 }
 
 TEST_F(DeviceLink, PickingAnEntryConnectsItsSourceAimsAtItsDestinationAndAsksForTheSerialNumber) {
@@ -40,19 +40,19 @@ TEST_F(DeviceLink, PickingAnEntryConnectsItsSourceAimsAtItsDestinationAndAsksFor
     EXPECT_EQ(fake->sent_to[0], fake->devices[1].destination);
     EXPECT_TRUE(z->unit().link().connected());
     EXPECT_EQ(z->unit().link().selected_device_index(), 1);
-    EXPECT_EQ(z->ui.status_text_1->text(), "zelvar HD not found 03");
-    EXPECT_EQ(z->ui.status_text_2->text(), "");
+    EXPECT_EQ(zelvar_test::main_of(*z).label("status_text_1")->text(), "zelvar HD not found 03");
+    EXPECT_EQ(zelvar_test::main_of(*z).label("status_text_2")->text(), "");
 }
 
 TEST_F(DeviceLink, OpeningTheListWhileConnectedReleasesTheUnitOnce) {
     connect_unit();
-    z->ui.user_profile_2->setChecked(true);
+    zelvar_test::video_of(*z).radio("user_profile_2")->setChecked(true);
     open_list();
     EXPECT_EQ(fake->sent, (std::vector<Bytes>{kVariRelease, kSyncStop}));
     EXPECT_EQ(fake->disconnected.back(), fake->devices[0].source);
     EXPECT_FALSE(z->unit().link().connected());
     EXPECT_EQ(z->unit().setup().profile, std::nullopt);
-    EXPECT_FALSE(z->ui.user_profile_2->isChecked());
+    EXPECT_FALSE(zelvar_test::video_of(*z).radio("user_profile_2")->isChecked());
     EXPECT_EQ(log_count("zelvar HD connection released"), 1);
     // Opening it again releases nothing more.
     open_list();
@@ -65,7 +65,7 @@ TEST_F(DeviceLink, AFailedConnectionLeavesTheFlagDownAndSendsNothing) {
     pick(0);
     EXPECT_FALSE(z->unit().link().connected());
     EXPECT_TRUE(fake->sent.empty());
-    EXPECT_EQ(z->ui.status_text_1->text(), "zelvar HD not connected");
+    EXPECT_EQ(zelvar_test::main_of(*z).label("status_text_1")->text(), "zelvar HD not connected");
 }
 
 // The device's input is held by another program (amidi -d, jackd's raw MIDI): the user
@@ -80,27 +80,27 @@ TEST_F(DeviceLink, AUnitAnotherProgramHoldsIsSaidAndPickedByItselfOnceFree) {
     pick(1);
     EXPECT_FALSE(z->unit().link().connected());
     EXPECT_TRUE(fake->sent.empty());
-    EXPECT_EQ(z->ui.status_text_1->text(), "zelvar HD not connected");
-    EXPECT_EQ(z->ui.status_text_2->text().toStdString(), held);
+    EXPECT_EQ(zelvar_test::main_of(*z).label("status_text_1")->text(), "zelvar HD not connected");
+    EXPECT_EQ(zelvar_test::main_of(*z).label("status_text_2")->text().toStdString(), held);
     EXPECT_EQ(log_count(QString::fromStdString(held)), 1);
     // Still held: refused again, and said again.
     open_list();
     EXPECT_FALSE(z->unit().link().connected());
-    EXPECT_EQ(z->ui.status_text_2->text().toStdString(), held);
-    EXPECT_EQ(z->ui.device_select->currentIndex(), -1);
+    EXPECT_EQ(zelvar_test::main_of(*z).label("status_text_2")->text().toStdString(), held);
+    EXPECT_EQ(zelvar_test::main_of(*z).device_select()->currentIndex(), -1);
     // Free, and listed elsewhere now: found by its port, picked and asked who it is.
     fake->connect_result = 0;
     fake->devices.insert(fake->devices.begin(), {"Synth", 1500, 2500, "Synth:midi"});
     open_list();
     EXPECT_TRUE(z->unit().link().connected());
     EXPECT_EQ(fake->connected, std::vector<midi::EndpointRef>{fake->devices[2].source});
-    EXPECT_EQ(z->ui.device_select->currentIndex(), 2);
+    EXPECT_EQ(zelvar_test::main_of(*z).device_select()->currentIndex(), 2);
     EXPECT_EQ(fake->sent, std::vector<Bytes>{kSnSense});
-    EXPECT_EQ(z->ui.status_text_2->text(), "");
+    EXPECT_EQ(zelvar_test::main_of(*z).label("status_text_2")->text(), "");
     // Picked once: the next opening of the list leaves the choice to the user.
     open_list();
     EXPECT_FALSE(z->unit().link().connected());
-    EXPECT_EQ(z->ui.device_select->currentIndex(), -1);
+    EXPECT_EQ(zelvar_test::main_of(*z).device_select()->currentIndex(), -1);
 }
 
 // A failure the MIDI system gives no reason for is not a refusal: nothing is picked by itself.
@@ -110,13 +110,13 @@ TEST_F(DeviceLink, AConnectionThatFailsForNoGivenReasonIsNotTakenUpAgain) {
     fake->connect_result = 0;
     open_list();
     EXPECT_FALSE(z->unit().link().connected());
-    EXPECT_EQ(z->ui.status_text_2->text(), "");
+    EXPECT_EQ(zelvar_test::main_of(*z).label("status_text_2")->text(), "");
 }
 
 TEST_F(DeviceLink, NothingSelectedChangesNothing) {
     open_list();
-    z->ui.device_select->setCurrentIndex(-1);
-    emit z->ui.device_select->activated(-1);
+    zelvar_test::main_of(*z).device_select()->setCurrentIndex(-1);
+    emit zelvar_test::main_of(*z).device_select()->activated(-1);
     EXPECT_EQ(z->unit().link().selected_device_index(), 255);
     EXPECT_FALSE(z->unit().link().connected());
     EXPECT_TRUE(fake->connected.empty());
@@ -127,21 +127,21 @@ TEST_F(DeviceLink, TheListOffersNoMoreEntriesThanAnEightBitPositionAddresses) {
     fake->devices.clear();
     for (int i = 0; i < 300; ++i) fake->add_devices({"d" + std::to_string(i)});
     open_list();
-    EXPECT_EQ(z->ui.device_select->count(), 255);
-    EXPECT_EQ(z->ui.device_select->itemText(254), "254:  d254");
+    EXPECT_EQ(zelvar_test::main_of(*z).device_select()->count(), 255);
+    EXPECT_EQ(zelvar_test::main_of(*z).device_select()->itemText(254), "254:  d254");
 }
 
 TEST_F(DeviceLink, LosingTheConnectedSourceIsLoggedOnce) {
     connect_unit();
-    z->ui.hd_720p_50->setChecked(true);
+    zelvar_test::video_of(*z).radio("hd_720p_50")->setChecked(true);
     fake->remove(fake->devices[0].destination);  // another object: nothing
     EXPECT_TRUE(z->unit().link().connected());
     fake->remove(fake->devices[0].source);
     EXPECT_FALSE(z->unit().link().connected());
     EXPECT_EQ(log_count("zelvar HD connection lost"), 1);
-    EXPECT_EQ(z->ui.status_text_1->text(), "zelvar HD not connected");
-    EXPECT_EQ(z->ui.device_select->count(), 0);
-    EXPECT_FALSE(z->ui.hd_720p_50->isChecked());
+    EXPECT_EQ(zelvar_test::main_of(*z).label("status_text_1")->text(), "zelvar HD not connected");
+    EXPECT_EQ(zelvar_test::main_of(*z).device_select()->count(), 0);
+    EXPECT_FALSE(zelvar_test::video_of(*z).radio("hd_720p_50")->isChecked());
     fake->remove(fake->devices[0].source);
     EXPECT_EQ(log_count("zelvar HD connection lost"), 1);
 }
@@ -166,7 +166,7 @@ TEST_F(DeviceLink, ReconnectionFindsTheUnitByItsPortWhereverItIsListed) {
     EXPECT_EQ(fake->connected.back(), fake->devices[1].source);
     EXPECT_EQ(fake->sent, std::vector<Bytes>{kSnSense});
     EXPECT_EQ(fake->sent_to, std::vector<midi::EndpointRef>{fake->devices[1].destination});
-    EXPECT_EQ(z->ui.status_text_1->text(), "zelvar HD not found 03");
+    EXPECT_EQ(zelvar_test::main_of(*z).label("status_text_1")->text(), "zelvar HD not found 03");
     // Not listed: not back yet, nothing is connected or sent.
     z->unit().link().end_connection();
     fake->sent.clear();
@@ -397,18 +397,18 @@ TEST_F(DeviceLink, KeysOpenTheListInsteadOfPickingAnotherDevice) {
     fake->add_devices({"other"});
     connect_unit();
     QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
-    QApplication::sendEvent(z->ui.device_select, &down);
-    z->ui.device_select->hidePopup();
+    QApplication::sendEvent(zelvar_test::main_of(*z).device_select(), &down);
+    zelvar_test::main_of(*z).device_select()->hidePopup();
     // The list opened: the unit was released and nobody was picked.
     EXPECT_FALSE(z->unit().link().connected());
     EXPECT_EQ(log_count("zelvar HD connection released"), 1);
-    EXPECT_EQ(z->ui.device_select->currentIndex(), -1);
+    EXPECT_EQ(zelvar_test::main_of(*z).device_select()->currentIndex(), -1);
     EXPECT_EQ(fake->connected.size(), 1u);
 }
 
 TEST_F(DeviceLink, OtherKeysOnTheListArePassedOnAndReleaseNothing) {
     connect_unit();
-    z->ui.device_select->setFocus();
+    zelvar_test::main_of(*z).device_select()->setFocus();
     const struct {
         int key;
         Qt::KeyboardModifiers modifiers;
@@ -421,7 +421,7 @@ TEST_F(DeviceLink, OtherKeysOnTheListArePassedOnAndReleaseNothing) {
     };
     for (const auto& k : keys) {
         QKeyEvent press(QEvent::KeyPress, k.key, k.modifiers, QString::fromLatin1(k.text));
-        QApplication::sendEvent(z->ui.device_select, &press);
+        QApplication::sendEvent(zelvar_test::main_of(*z).device_select(), &press);
         EXPECT_FALSE(press.isAccepted()) << k.key;
     }
     EXPECT_TRUE(z->unit().link().connected());
@@ -429,7 +429,7 @@ TEST_F(DeviceLink, OtherKeysOnTheListArePassedOnAndReleaseNothing) {
     EXPECT_TRUE(fake->sent.empty());
     // A letter would pick an entry by its name: it opens the list.
     QKeyEvent letter(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, "z");
-    QApplication::sendEvent(z->ui.device_select, &letter);
-    z->ui.device_select->hidePopup();
+    QApplication::sendEvent(zelvar_test::main_of(*z).device_select(), &letter);
+    zelvar_test::main_of(*z).device_select()->hidePopup();
     EXPECT_FALSE(z->unit().link().connected());
 }

@@ -62,8 +62,8 @@ public:
     using PanelTest::let_time_pass_ms;
 
     void start_varispeed(const char* milli_hz) {
-        z->ui.edit_vari_text->setText(milli_hz);
-        z->ui.set_vari_button->click();
+        zelvar_test::audio_of(*z).field("edit_vari_text")->setText(milli_hz);
+        zelvar_test::audio_of(*z).button("set_vari_button")->click();
     }
 };
 
@@ -73,13 +73,13 @@ const FailedAndStaleRow kRows[] = {
     {"TrimAndProfileWritesThatDidNotComplete",
      [](FailedAndStale& t) {
          t.receive(byte_reply(121, 5));
-         t.z->ui.edit_profile_name->setText("Studio B");
-         t.z->ui.edit_profile_name->setModified(true);
-         emit t.z->ui.edit_profile_name->editingFinished();
+         zelvar_test::video_of(*t.z).field("edit_profile_name")->setText("Studio B");
+         zelvar_test::video_of(*t.z).field("edit_profile_name")->setModified(true);
+         emit zelvar_test::video_of(*t.z).field("edit_profile_name")->editingFinished();
          t.fake->completion = FakeMidi::Completion::Never;
          t.fake->sent.clear();
-         t.z->ui.save_hphase_button->click();
-         t.z->ui.save_profile_button->click();
+         zelvar_test::calibration_of(*t.z).button("save_hphase_button")->click();
+         zelvar_test::video_of(*t.z).button("save_profile_button")->click();
          t.let_time_pass_ms(200);  // both deadlines
      },
      {"error - my_send_sysex not completed after 100ms", "H-Phase Offset not saved: the write of 5 did not reach the unit",
@@ -122,7 +122,7 @@ const FailedAndStaleRow kRows[] = {
     {"VarispeedReleasedThenStartedOnTheUnit",
      [](FailedAndStale& t) {
          t.start_varispeed("48000533");
-         t.z->ui.release_vari_button->click();
+         zelvar_test::audio_of(*t.z).button("release_vari_button")->click();
          t.receive(report(kVarispeedRunning));
      },
      {},
@@ -151,7 +151,7 @@ const FailedAndStaleRow kRows[] = {
          t.identify();
          t.timers->advance(0.2);  // the read-out asks; no report has come yet
          t.fake->sent.clear();
-         t.z->ui.jam_systime_button->click();
+         zelvar_test::timecode_of(*t.z).button("jam_systime_button")->click();
          t.timers->advance(3.0);
          t.receive(report(0x01, 2, 2));  // 1080p 24
          t.next_firing_at(10, 0, 0, 980);
@@ -170,7 +170,7 @@ const FailedAndStaleRow kRows[] = {
 QString text_of(QWidget* w) {
     if (auto* label = qobject_cast<QLabel*>(w)) return label->text();
     if (auto* field = qobject_cast<QLineEdit*>(w)) return field->text();
-    if (auto* button = qobject_cast<QAbstractButton*>(w)) return zelv::title_of(button);
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) return title_of(button);
     return QStringLiteral("(no text)");
 }
 

@@ -86,8 +86,8 @@ protected:
         fake->sent.clear();
     }
     QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
-    QString tab() const { return z->ui.update_image_text->text(); }
-    QString status() const { return z->ui.update_text_01->text(); }
+    QString tab() const { return zelvar_test::firmware_of(*z).label("update_image_text")->text(); }
+    QString status() const { return zelvar_test::firmware_of(*z).label("update_text_01")->text(); }
 
     QTemporaryDir dir;
     QStringList locked;  // made unreadable by the test, opened again at the end
@@ -125,12 +125,12 @@ TEST_F(FirmwareImageFile, TheTabShowsTheImagesSizeAndSha256AndAnUnverifiedImageI
     const QString question = "This image is not verified: nothing vouches for it (no digest to compare its SHA-256 "
                              "with). SHA-256 " + digest + ". Write it to zelvar HD #0712?";
     answer("Cancel");
-    z->ui.update_button->click();
+    zelvar_test::firmware_of(*z).button("update_button")->click();
     EXPECT_EQ(asked, question);
     EXPECT_TRUE(fake->sent.empty());
     EXPECT_EQ(status(), "Not written: the image is not verified and writing it was not confirmed. Nothing was sent.");
     answer("Write");
-    z->ui.update_button->click();
+    zelvar_test::firmware_of(*z).button("update_button")->click();
     EXPECT_EQ(log_count("Firmware image " + path("image.dat") + ": 1,086 bytes, SHA-256 " + digest), 1);
     EXPECT_EQ(fake->sent.size(), 1u);  // the update request: the image was taken
 
@@ -140,7 +140,7 @@ TEST_F(FirmwareImageFile, TheTabShowsTheImagesSizeAndSha256AndAnUnverifiedImageI
     z->unit().firmware_update().set_image_source(path("image.dat"));
     EXPECT_EQ(tab(), described + "Verified: SHA-256 matches the digest of --firmware-sha256");
     connect_old_unit();
-    z->ui.update_button->click();
+    zelvar_test::firmware_of(*z).button("update_button")->click();
     EXPECT_EQ(fake->sent.size(), 1u);
 }
 
@@ -186,12 +186,12 @@ TEST_F(FirmwareImageFile, WhatIsNoImageFileIsRefusedWithOneReasonEverywhere) {
         if (c.reason == "does not exist") {
             // No image found: the button cannot be used, and says why; the update itself
             // refuses with the same reason.
-            EXPECT_FALSE(z->ui.update_button->isEnabled());
-            EXPECT_TRUE(z->ui.update_button->toolTip().contains(c.path)) << z->ui.update_button->toolTip().toStdString();
+            EXPECT_FALSE(zelvar_test::firmware_of(*z).button("update_button")->isEnabled());
+            EXPECT_TRUE(zelvar_test::firmware_of(*z).button("update_button")->toolTip().contains(c.path)) << zelvar_test::firmware_of(*z).button("update_button")->toolTip().toStdString();
             z->unit().start_update();
         } else {
-            EXPECT_TRUE(z->ui.update_button->isEnabled()) << what;
-            z->ui.update_button->click();
+            EXPECT_TRUE(zelvar_test::firmware_of(*z).button("update_button")->isEnabled()) << what;
+            zelvar_test::firmware_of(*z).button("update_button")->click();
         }
         EXPECT_TRUE(status().startsWith("Firmware image refused, nothing was sent: " + c.path + " " + c.reason + "."))
             << status().toStdString();

@@ -159,7 +159,7 @@ protected:
         identify(712, 0x02, kNoFirmware);
         fake->sent.clear();
     }
-    void click_update() { z->ui.update_button->click(); }
+    void click_update() { zelvar_test::firmware_of(*z).button("update_button")->click(); }
     // A boot loader: from the click to the end of the final pause, where the panel asks
     // the unit for its firmware.
     void write_image_into_loader() {
@@ -194,14 +194,14 @@ protected:
         fake->remove(fake->devices[0].source);
         fake->connect_result = -1;
     }
-    QString status() const { return z->ui.update_text_01->text(); }
+    QString status() const { return zelvar_test::firmware_of(*z).label("update_text_01")->text(); }
     // The update's step, by its number.
     int update_step() const { return int(z->unit().firmware_update().step()); }
     // Timers running besides the system clock's.
     int update_timers() const { return timers->running() - int(z->unit().time_code().system_time_timer() && z->unit().time_code().system_time_timer()->is_valid()); }
     // Enabled by the sequence (the firmware tab itself may be gated off).
     bool controls_enabled() const {
-        return !z->ui.update_button->testAttribute(Qt::WA_ForceDisabled) && z->ui.device_select->isEnabled();
+        return !zelvar_test::firmware_of(*z).button("update_button")->testAttribute(Qt::WA_ForceDisabled) && zelvar_test::main_of(*z).device_select()->isEnabled();
     }
 
     std::string image_path;
@@ -213,8 +213,8 @@ TEST_F(FirmwareUpdate, AnAcknowledgedUpdateRunsThroughEveryStep) {
     connect_old_unit();
     click_update();
     EXPECT_EQ(fake->sent, std::vector<Bytes>{kUpdateRequest});
-    EXPECT_FALSE(z->ui.update_button->isEnabled());
-    EXPECT_FALSE(z->ui.device_select->isEnabled());
+    EXPECT_FALSE(zelvar_test::firmware_of(*z).button("update_button")->isEnabled());
+    EXPECT_FALSE(zelvar_test::main_of(*z).device_select()->isEnabled());
     receive(kAcknowledgement);
     EXPECT_EQ(update_step(), 2);
 
@@ -223,13 +223,13 @@ TEST_F(FirmwareUpdate, AnAcknowledgedUpdateRunsThroughEveryStep) {
     EXPECT_EQ(status(), "Erasing firmware ID");
     EXPECT_EQ(update_step(), 21);
     timers->advance(0.1);
-    EXPECT_EQ(z->ui.update_bar->value(), 2);
+    EXPECT_EQ(zelvar_test::firmware_of(*z).bar("update_bar")->value(), 2);
     fake->remove(fake->devices[0].source);  // the unit restarts
     timers->advance(5.4);                   // tick 55: the firmware-ID erase's share is full
-    EXPECT_EQ(z->ui.update_bar->value(), 30);
-    EXPECT_EQ(z->ui.update_bar->text(), "Erasing firmware ID: 30%");
+    EXPECT_EQ(zelvar_test::firmware_of(*z).bar("update_bar")->value(), 30);
+    EXPECT_EQ(zelvar_test::firmware_of(*z).bar("update_bar")->text(), "Erasing firmware ID: 30%");
     // What a screen reader reads as the bar's value.
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(z->ui.update_bar)->text(QAccessible::Value),
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(zelvar_test::firmware_of(*z).bar("update_bar"))->text(QAccessible::Value),
               "Erasing firmware ID: 30%");
     EXPECT_EQ(update_step(), 21);
     timers->advance(0.1);  // tick 56
@@ -237,14 +237,14 @@ TEST_F(FirmwareUpdate, AnAcknowledgedUpdateRunsThroughEveryStep) {
     fake->sent.clear();
     timers->advance(0.1);  // tick 57: the link is taken up again
     EXPECT_EQ(fake->sent, std::vector<Bytes>{kIdentityRequest});
-    EXPECT_EQ(z->ui.status_text_1->text(), "zelvar HD not found 03");
+    EXPECT_EQ(zelvar_test::main_of(*z).label("status_text_1")->text(), "zelvar HD not found 03");
     EXPECT_EQ(fake->connected.back(), fake->devices[0].source);
 
     // The unit answers without firmware: the header frame 0.1 s later.
     identify(712, 0x02, kNoFirmware);
     EXPECT_EQ(update_step(), 5);
-    EXPECT_EQ(z->ui.status_text_2->text(), "Serial: 0712 Firmware: deleted\n");
-    EXPECT_EQ(z->ui.my_tab_view->currentIndex(), 3);
+    EXPECT_EQ(zelvar_test::main_of(*z).label("status_text_2")->text(), "Serial: 0712 Firmware: deleted\n");
+    EXPECT_EQ(zelvar_test::main_of(*z).tab_view()->currentIndex(), 3);
     fake->sent.clear();
     timers->advance(0.1);
     EXPECT_EQ(status(), "Erasing code flash");
@@ -286,18 +286,18 @@ TEST_F(FirmwareUpdate, AnAcknowledgedUpdateRunsThroughEveryStep) {
     fake->sent.clear();
     identify(712, 0x0A, "0301");
     EXPECT_EQ(status(), "Firmware update done");
-    EXPECT_EQ(z->ui.update_bar->value(), 100);
+    EXPECT_EQ(zelvar_test::firmware_of(*z).bar("update_bar")->value(), 100);
     EXPECT_EQ(log_count("zelvar HD #0712 updated to firmware 3.01"), 1);
     EXPECT_EQ(update_step(), 0);
-    EXPECT_EQ(z->ui.my_tab_view->currentIndex(), 0);
+    EXPECT_EQ(zelvar_test::main_of(*z).tab_view()->currentIndex(), 0);
     EXPECT_TRUE(controls_enabled());
     EXPECT_EQ(fake->sent, std::vector<Bytes>({hex("F0 2C 5A 56 5E F7"), hex("F0 2C 5A 56 60 00 F7"), kIdentityRequest}));
     EXPECT_TRUE(z->unit().link().connected());
-    EXPECT_EQ(z->ui.device_select->currentIndex(), 0);
+    EXPECT_EQ(zelvar_test::main_of(*z).device_select()->currentIndex(), 0);
     EXPECT_EQ(log_count("zelvar HD connection lost"), 1);  // the unit's own restart only
     identify(712, 0x0A, "0301");
     EXPECT_EQ(z->unit().read_out(), unit::Unit::ReadOut::running);
-    EXPECT_EQ(z->ui.status_text_1->text(), "zelvar HD connected");
+    EXPECT_EQ(zelvar_test::main_of(*z).label("status_text_1")->text(), "zelvar HD connected");
     EXPECT_EQ(update_timers(), 2);  // full operation: the read-out and the time code time-out
 }
 
@@ -332,7 +332,7 @@ TEST_F(FirmwareUpdate, ProgressOfTwoHundredOneLines) {
     std::vector<int> bar;
     while (update_step() == 6) {
         timers->advance(0.001);
-        bar.push_back(z->ui.update_bar->value());
+        bar.push_back(zelvar_test::firmware_of(*z).bar("update_bar")->value());
     }
     ASSERT_EQ(bar.size(), 200u);
     // The writing's share of the bar, by lines handled, the header included: it never
@@ -341,7 +341,7 @@ TEST_F(FirmwareUpdate, ProgressOfTwoHundredOneLines) {
     EXPECT_EQ(bar[0], 56);
     EXPECT_EQ(bar[99], 56 + 40 * 101 / 201);
     EXPECT_EQ(bar.back(), 96);
-    EXPECT_EQ(z->ui.update_bar->text(), "Image written: waiting for zelvar HD to take it: 96%");
+    EXPECT_EQ(zelvar_test::firmware_of(*z).bar("update_bar")->text(), "Image written: waiting for zelvar HD to take it: 96%");
 }
 
 TEST_F(FirmwareUpdate, ALateAcknowledgementRestartsNothing) {
@@ -394,14 +394,14 @@ TEST_F(FirmwareUpdate, BadImagesAndNoUnitSendNothing) {
         EXPECT_TRUE(fake->sent.empty()) << c.name;
         EXPECT_EQ(update_step(), 0) << c.name;
         // The controls come back; the button waits for an image where none is found.
-        EXPECT_TRUE(z->ui.device_select->isEnabled()) << c.name;
-        EXPECT_EQ(!z->ui.update_button->testAttribute(Qt::WA_ForceDisabled), !c.image.empty()) << c.name;
-        EXPECT_EQ(z->ui.update_button->toolTip().isEmpty(), !c.image.empty()) << c.name;
+        EXPECT_TRUE(zelvar_test::main_of(*z).device_select()->isEnabled()) << c.name;
+        EXPECT_EQ(!zelvar_test::firmware_of(*z).button("update_button")->testAttribute(Qt::WA_ForceDisabled), !c.image.empty()) << c.name;
+        EXPECT_EQ(zelvar_test::firmware_of(*z).button("update_button")->toolTip().isEmpty(), !c.image.empty()) << c.name;
     }
     // A good image, but no unit connected.
     use_image(make_test_image(2, 2));
-    z->ui.device_select->showPopup();  // releases the unit
-    z->ui.device_select->hidePopup();
+    zelvar_test::main_of(*z).device_select()->showPopup();  // releases the unit
+    zelvar_test::main_of(*z).device_select()->hidePopup();
     fake->sent.clear();
     click_update();
     EXPECT_TRUE(status().startsWith("No unit connected, nothing was sent.")) << status().toStdString();
@@ -614,7 +614,7 @@ TEST_F(FirmwareUpdate, AUnitBackWithTheNewFirmwareEndsTheWaitAtOnce) {
     EXPECT_EQ(update_step(), 0);
     EXPECT_FALSE(z->unit().firmware_update().timer_running());  // full operation runs, no update
     EXPECT_TRUE(controls_enabled());
-    EXPECT_EQ(z->ui.my_tab_view->currentIndex(), 0);
+    EXPECT_EQ(zelvar_test::main_of(*z).tab_view()->currentIndex(), 0);
     EXPECT_EQ(log_count("zelvar HD #0712 came back with firmware 3.01: the update ends, none is needed"), 1);
 }
 
@@ -631,10 +631,10 @@ TEST_F(FirmwareUpdate, TheRestartedUnitIsFoundByItsPortAndSerialNumber) {
     EXPECT_EQ(fake->connected.back(), fake->devices[1].source);
     EXPECT_EQ(fake->sent_to.back(), fake->devices[1].destination);
     // An identity from another serial number changes nothing.
-    const QString status_line = z->ui.status_text_1->text();
+    const QString status_line = zelvar_test::main_of(*z).label("status_text_1")->text();
     identify(9999, 0x02, kNoFirmware);
     EXPECT_EQ(update_step(), 3);
-    EXPECT_EQ(z->ui.status_text_1->text(), status_line);
+    EXPECT_EQ(zelvar_test::main_of(*z).label("status_text_1")->text(), status_line);
     EXPECT_EQ(log_count("identity of #9999 ignored: the firmware update waits for zelvar HD #0712"), 1);
     // The unit's own answer goes on, and every frame goes to the unit.
     identify(712, 0x02, kNoFirmware);

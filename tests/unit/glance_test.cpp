@@ -69,16 +69,16 @@ TEST_F(Glance, LockEventsShowAsAWordAndAColourUntilLockReturns) {
         identify();
         receive(status_report(r.report));
         for (uint8_t code : r.events) receive(sync_state(code));
-        EXPECT_EQ(z->ui.video_lock_text->text(), r.video);
-        EXPECT_EQ(tone_of(z->ui.video_lock_text), r.video_tone);
-        EXPECT_EQ(z->ui.audio_lock_text->text(), r.audio);
-        EXPECT_EQ(tone_of(z->ui.audio_lock_text), r.audio_tone);
+        EXPECT_EQ(zelvar_test::main_of(*z).label("video_lock_text")->text(), r.video);
+        EXPECT_EQ(tone_of(zelvar_test::main_of(*z).label("video_lock_text")), r.video_tone);
+        EXPECT_EQ(zelvar_test::main_of(*z).label("audio_lock_text")->text(), r.audio);
+        EXPECT_EQ(tone_of(zelvar_test::main_of(*z).label("audio_lock_text")), r.audio_tone);
     }
     // The unit released: nothing is known of a lock.
     open_list();
-    EXPECT_EQ(z->ui.video_lock_text->text(), "Video: no unit");
-    EXPECT_EQ(tone_of(z->ui.video_lock_text), Tone::neutral);
-    EXPECT_EQ(z->ui.audio_lock_text->text(), "Audio: no unit");
+    EXPECT_EQ(zelvar_test::main_of(*z).label("video_lock_text")->text(), "Video: no unit");
+    EXPECT_EQ(tone_of(zelvar_test::main_of(*z).label("video_lock_text")), Tone::neutral);
+    EXPECT_EQ(zelvar_test::main_of(*z).label("audio_lock_text")->text(), "Audio: no unit");
 }
 
 TEST_F(Glance, TheModifiedFlagMarksTheCurrentProfile) {
@@ -97,13 +97,13 @@ TEST_F(Glance, TheModifiedFlagMarksTheCurrentProfile) {
     for (const auto& r : rows) {
         SCOPED_TRACE(r.mark);
         receive(status_report({{5, r.profile_bits}, {25, r.modified_bit}}));
-        EXPECT_EQ(z->ui.profile_modified_text->text(), r.mark);
+        EXPECT_EQ(zelvar_test::video_of(*z).label("profile_modified_text")->text(), r.mark);
         for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(z->groups.user_profiles[size_t(i)]->accessibleDescription().isEmpty(), i != r.marked_button) << i;
+            EXPECT_EQ(zelvar_test::video_of(*z).user_profiles()[size_t(i)]->accessibleDescription().isEmpty(), i != r.marked_button) << i;
     }
     receive(status_report({{5, 0x02}, {25, 0x01}}));
     open_list();
-    EXPECT_EQ(z->ui.profile_modified_text->text(), "");
+    EXPECT_EQ(zelvar_test::video_of(*z).label("profile_modified_text")->text(), "");
 }
 
 // The mark's coming and going moves none of the Video tab's groups under the user's hand.
@@ -114,11 +114,11 @@ TEST_F(Glance, TheModifiedMarkMovesNoGroup) {
     identify();
     receive(status_report({{5, 0x03}, {25, 0x00}}));
     QApplication::processEvents();
-    const QRect unmarked = z->ui.group_video_reference->geometry();
+    const QRect unmarked = zelvar_test::video_of(*z).box("group_video_reference")->geometry();
     receive(status_report({{5, 0x03}, {25, 0x01}}));
     QApplication::processEvents();
-    ASSERT_EQ(z->ui.profile_modified_text->text(), "Profile 4 modified: not saved");
-    EXPECT_EQ(z->ui.group_video_reference->geometry(), unmarked);
+    ASSERT_EQ(zelvar_test::video_of(*z).label("profile_modified_text")->text(), "Profile 4 modified: not saved");
+    EXPECT_EQ(zelvar_test::video_of(*z).box("group_video_reference")->geometry(), unmarked);
 }
 
 TEST_F(Glance, TheTitleCarriesTheProgramAndTheConnection) {
@@ -160,11 +160,11 @@ TEST(EmptyDeviceList, TheWindowSaysWhyWhereTheListIs) {
     for (const auto& r : rows) {
         SCOPED_TRACE(r.what);
         zelv z(r.platform());
-        EXPECT_EQ(z.ui.status_text_2->text(), r.shown);
-        z.ui.device_select->showPopup();  // opening the list asks again
-        z.ui.device_select->hidePopup();
-        EXPECT_EQ(z.ui.device_select->count(), 0);
-        EXPECT_EQ(z.ui.status_text_2->text(), r.shown);
+        EXPECT_EQ(zelvar_test::main_of(z).label("status_text_2")->text(), r.shown);
+        zelvar_test::main_of(z).device_select()->showPopup();  // opening the list asks again
+        zelvar_test::main_of(z).device_select()->hidePopup();
+        EXPECT_EQ(zelvar_test::main_of(z).device_select()->count(), 0);
+        EXPECT_EQ(zelvar_test::main_of(z).label("status_text_2")->text(), r.shown);
     }
 }
 
@@ -172,16 +172,16 @@ TEST_F(Glance, TheLogFollowsItsNewestLineUnlessScrolledUp) {
     z->resize(1150, 740);
     z->show();
     QApplication::processEvents();
-    for (int i = 0; i < 300; ++i) z->log_line(QString::number(i));
-    QScrollBar* bar = z->ui.myTextView->verticalScrollBar();
+    for (int i = 0; i < 300; ++i) zelvar_test::log_of(*z).pane().add_line(QString::number(i));
+    QScrollBar* bar = zelvar_test::log_of(*z).text_view()->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 0);
     EXPECT_EQ(bar->value(), bar->maximum());
     bar->setValue(bar->maximum() / 2);  // the user reads further up
     const int reading = bar->value();
-    z->log_line("while reading");
+    zelvar_test::log_of(*z).pane().add_line("while reading");
     EXPECT_EQ(bar->value(), reading);
     bar->setValue(bar->maximum());  // back at the end: it follows again
-    z->log_line("at the end");
+    zelvar_test::log_of(*z).pane().add_line("at the end");
     EXPECT_EQ(bar->value(), bar->maximum());
 }
 
@@ -193,20 +193,20 @@ TEST_F(Glance, ALossEndsWhenItsReferenceIsNoLongerChosen) {
     receive(status_report({{6, 2}, {14, 2}}));  // PAL; audio on word clock, which video follows
     receive(sync_state(6));
     receive(status_report({{6, 2}, {14, 2}}));
-    EXPECT_EQ(z->ui.audio_lock_text->text(), "Audio: lost lock to word clock");
+    EXPECT_EQ(zelvar_test::main_of(*z).label("audio_lock_text")->text(), "Audio: lost lock to word clock");
     receive(status_report({{6, 2}, {14, 1}}));
-    EXPECT_EQ(z->ui.audio_lock_text->text(), "Audio: follows the video reference");
-    EXPECT_EQ(tone_of(z->ui.audio_lock_text), Tone::neutral);
+    EXPECT_EQ(zelvar_test::main_of(*z).label("audio_lock_text")->text(), "Audio: follows the video reference");
+    EXPECT_EQ(tone_of(zelvar_test::main_of(*z).label("audio_lock_text")), Tone::neutral);
 
     receive(sync_state(4));
     receive(status_report({{6, 2}}));
-    EXPECT_EQ(z->ui.video_lock_text->text(), "Video: lost lock to External PAL");
-    EXPECT_EQ(tone_of(z->ui.video_lock_text), Tone::lost);
+    EXPECT_EQ(zelvar_test::main_of(*z).label("video_lock_text")->text(), "Video: lost lock to External PAL");
+    EXPECT_EQ(tone_of(zelvar_test::main_of(*z).label("video_lock_text")), Tone::lost);
     receive(status_report({{6, 4}}));
-    EXPECT_EQ(z->ui.video_lock_text->text(), "Video: External tri-level, lock not reported yet");
-    EXPECT_EQ(tone_of(z->ui.video_lock_text), Tone::neutral);
+    EXPECT_EQ(zelvar_test::main_of(*z).label("video_lock_text")->text(), "Video: External tri-level, lock not reported yet");
+    EXPECT_EQ(tone_of(zelvar_test::main_of(*z).label("video_lock_text")), Tone::neutral);
     // Video following the audio's word clock is another reference too.
     receive(sync_state(4));
     receive(status_report({{6, 4}, {14, 2}}));
-    EXPECT_EQ(z->ui.video_lock_text->text(), "Video: the audio reference, lock not reported yet");
+    EXPECT_EQ(zelvar_test::main_of(*z).label("video_lock_text")->text(), "Video: the audio reference, lock not reported yet");
 }

@@ -20,7 +20,7 @@ protected:
         PanelTest::SetUp();
         connect_unit();
     }
-    QTabWidget* tabs() { return z->ui.my_tab_view; }
+    QTabWidget* tabs() { return zelvar_test::main_of(*z).tab_view(); }
     bool only_firmware_tab() {
         for (int i = 0; i < tabs()->count(); ++i)
             if (tabs()->isTabEnabled(i) != (i == 3)) return false;
@@ -33,8 +33,8 @@ TEST_F(Handshake, CurrentFirmwareOpensThePanelAndReadsTheSetUpTenMillisecondsApa
     ASSERT_TRUE(z->unit().identity());
     EXPECT_EQ(z->unit().identity()->serial, 712);
     EXPECT_EQ(z->unit().identity()->firmware, 301);
-    EXPECT_EQ(z->ui.status_text_1->text(), "zelvar HD connected");
-    EXPECT_EQ(z->ui.status_text_2->text(), "Serial: 0712 Firmware: 0301\n");
+    EXPECT_EQ(zelvar_test::main_of(*z).label("status_text_1")->text(), "zelvar HD connected");
+    EXPECT_EQ(zelvar_test::main_of(*z).label("status_text_2")->text(), "Serial: 0712 Firmware: 0301\n");
     EXPECT_EQ(log_count("zelvar HD #0712 connected"), 1);
     EXPECT_EQ(tabs()->currentIndex(), 0);
     EXPECT_FALSE(tabs()->isTabEnabled(3));
@@ -67,7 +67,7 @@ TEST_P(OtherUnits, AreConfinedToTheFirmwareTab) {
     const OtherUnit& c = GetParam();
     identify(712, c.opcode, c.firmware);
     EXPECT_TRUE(only_firmware_tab());
-    EXPECT_EQ(z->ui.status_text_2->text(), c.status);
+    EXPECT_EQ(zelvar_test::main_of(*z).label("status_text_2")->text(), c.status);
     EXPECT_TRUE(fake->sent.empty());  // no time-code query, no read-out
     timers->advance(0.2);
     EXPECT_TRUE(fake->sent.empty());
@@ -92,7 +92,7 @@ TEST_F(Handshake, AUnitWithoutFirmwareWhileTheUpdateWaitsHandsOnToTheUpdate) {
     EXPECT_TRUE(z->unit().firmware_update().timer_running());  // the pause before the header frame
     EXPECT_EQ(tabs()->currentIndex(), 0);  // tabs unchanged
     EXPECT_TRUE(tabs()->isTabEnabled(0));
-    EXPECT_EQ(z->ui.status_text_2->text(), "Serial: 0712 Firmware: deleted\n");
+    EXPECT_EQ(zelvar_test::main_of(*z).label("status_text_2")->text(), "Serial: 0712 Firmware: deleted\n");
     EXPECT_EQ(log_count("zelvar HD #0712 connected"), 1);
 }
 
@@ -130,13 +130,13 @@ TEST_F(Handshake, ShowingTabZeroRefreshesTheStatusOnlyWhileAProfileIsKnown) {
 
 TEST_F(Handshake, UnknownOpcodesAndOtherFamiliesChangeNothing) {
     identify();
-    const QString status = z->ui.status_text_2->text();
+    const QString status = zelvar_test::main_of(*z).label("status_text_2")->text();
     const QStringList log = log_messages();
     fake->sent.clear();
     receive(hex("F0 2C 5A 56 33 30 30 30 30 F7"));
     receive(hex("F0 2C 5A 57 0A 30 30 30 30 30 30 30 30 F7"));
     receive(hex("F0 7E 7F 06 02 F7"));
-    EXPECT_EQ(z->ui.status_text_2->text(), status);
+    EXPECT_EQ(zelvar_test::main_of(*z).label("status_text_2")->text(), status);
     EXPECT_EQ(log_messages(), log);
     EXPECT_TRUE(fake->sent.empty());
 }

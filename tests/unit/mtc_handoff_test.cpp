@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "panel/zelv.h"
+#include "tests/window_probes.h"
 #include "tests/fake_midi.h"
 #include "tests/pump_until.h"
 
@@ -43,10 +43,10 @@ TEST(MtcHandOff, ThirtyFramesASecondReachTheWindowWholeWhileTheMainThreadWorks) 
     zelv z(std::move(platform));
 
     // Connected, with the current firmware (the identity taken on the main thread).
-    z.ui.device_select->showPopup();
-    z.ui.device_select->hidePopup();
-    z.ui.device_select->setCurrentIndex(0);
-    emit z.ui.device_select->activated(0);
+    zelvar_test::main_of(z).device_select()->showPopup();
+    zelvar_test::main_of(z).device_select()->hidePopup();
+    zelvar_test::main_of(z).device_select()->setCurrentIndex(0);
+    emit zelvar_test::main_of(z).device_select()->activated(0);
     const Bytes identity = hex("F0 2C 5A 56 0A 30 37 31 32 30 33 30 31 F7");
     fake->deliver(identity);
     // 1080p 60 (group 4, position 0): a jam locates at 30 fps.
@@ -59,17 +59,17 @@ TEST(MtcHandOff, ThirtyFramesASecondReachTheWindowWholeWhileTheMainThreadWorks) 
         for (int n = 0; n < sequences; ++n) {
             const int frame = first_frame + 2 * n;
             fake->deliver(sequence(frame / 30 % 60, frame % 30));
-            if (n == sequences / 2) z.ui.jam_systime_button->click();
+            if (n == sequences / 2) zelvar_test::timecode_of(z).button("jam_systime_button")->click();
         }
     };
     run(0, 30);
-    EXPECT_EQ(z.ui.mtc_reader_label->text(), "10:00:01:28   30 fps");
+    EXPECT_EQ(zelvar_test::timecode_of(z).label("mtc_reader_label")->text(), "10:00:01:28   30 fps");
     // A pause: MTC absent, then back, and the input thread asks for the source.
     pump_for(400);
-    EXPECT_EQ(z.ui.system_time_status->text(), "MTC not present");
+    EXPECT_EQ(zelvar_test::timecode_of(z).label("system_time_status")->text(), "MTC not present");
     run(120, 30);
     pump_for(50);
-    EXPECT_EQ(z.ui.mtc_reader_label->text(), "10:00:05:28   30 fps");
+    EXPECT_EQ(zelvar_test::timecode_of(z).label("mtc_reader_label")->text(), "10:00:05:28   30 fps");
 
     std::lock_guard<std::mutex> lock(fake->sent_mutex_);
     const Bytes source_request = hex("F0 7F 7F 06 42 02 46 01 F7");
@@ -88,8 +88,8 @@ TEST(SendRequestAim, APickWhileTheInputThreadSendsAimsTheRequestWhole) {
     zelv::Platform platform;
     platform.midi = std::move(owned);
     zelv z(std::move(platform));
-    z.ui.device_select->showPopup();
-    z.ui.device_select->hidePopup();
+    zelvar_test::main_of(z).device_select()->showPopup();
+    zelvar_test::main_of(z).device_select()->hidePopup();
 
     std::atomic<bool> stop{false};
     const Bytes source_request = hex("F0 7F 7F 06 42 02 46 01 F7");

@@ -18,7 +18,6 @@
 #include <string>
 #include <vector>
 
-#include "panel/zelv.h"
 #include "tests/firmware_test_image.h"
 #include "tests/fake_midi.h"
 #include "tests/fake_platform.h"
@@ -54,14 +53,14 @@ protected:
 
     // Opens the device list, as the user does: the unit is released.
     void open_list() {
-        z->ui.device_select->showPopup();
-        z->ui.device_select->hidePopup();
+        zelvar_test::main_of(*z).device_select()->showPopup();
+        zelvar_test::main_of(*z).device_select()->hidePopup();
     }
     // Opens the device list and picks entry index, as the user does.
     void pick(int index = 0) {
         open_list();
-        z->ui.device_select->setCurrentIndex(index);
-        emit z->ui.device_select->activated(index);
+        zelvar_test::main_of(*z).device_select()->setCurrentIndex(index);
+        emit zelvar_test::main_of(*z).device_select()->activated(index);
     }
     // Picks the unit and forgets what that sent.
     void connect_unit() {

@@ -50,38 +50,38 @@ protected:
         receive(report(1));  // profile 2 is current
         fake->sent.clear();
     }
-    QLineEdit* field() { return z->ui.edit_profile_name; }
+    QLineEdit* field() { return zelvar_test::video_of(*z).field("edit_profile_name"); }
 };
 
 TEST_F(Profiles, ARenamedProfileIsStoredWithItsNameAndLogged) {
     type_name(field(), "Studio");  // the stored name again: nothing happens
-    EXPECT_FALSE(z->ui.save_profile_button->isEnabled());
+    EXPECT_FALSE(zelvar_test::video_of(*z).button("save_profile_button")->isEnabled());
     EXPECT_FALSE(z->unit().settings().name_waiting());
 
     type_name(field(), "Studio B");
-    EXPECT_EQ(zelv::title_of(z->ui.user_profile_2), "2: Studio B");
-    EXPECT_TRUE(z->ui.save_profile_button->isEnabled());
+    EXPECT_EQ(title_of(zelvar_test::video_of(*z).radio("user_profile_2")), "2: Studio B");
+    EXPECT_TRUE(zelvar_test::video_of(*z).button("save_profile_button")->isEnabled());
     EXPECT_EQ(setup().name(1), "Studio");  // the unit learns the name at Save
     EXPECT_TRUE(fake->sent.empty());
 
-    z->ui.save_profile_button->click();
+    zelvar_test::video_of(*z).button("save_profile_button")->click();
     run_completions();
     EXPECT_EQ(fake->sent, (std::vector<Bytes>{name_command("Studio B"), kSaveSetup, kStatusRequest}));
     EXPECT_EQ(log_count("Saved Profile 2: Studio B"), 1);
     EXPECT_EQ(setup().name(1), "Studio B");
     EXPECT_EQ(setup().profile, std::nullopt);
     EXPECT_FALSE(z->unit().settings().name_waiting());
-    EXPECT_FALSE(z->ui.save_profile_button->isEnabled());
+    EXPECT_FALSE(zelvar_test::video_of(*z).button("save_profile_button")->isEnabled());
     EXPECT_NE(z->focusWidget(), field());
 }
 
 TEST_F(Profiles, NamesAreCutToTwelveCharactersAndTravelInLatin1) {
     type_name(field(), "Control Room 7");
     EXPECT_EQ(field()->text(), "Control Room");
-    EXPECT_EQ(zelv::title_of(z->ui.user_profile_2), "2: Control Room");
+    EXPECT_EQ(title_of(zelvar_test::video_of(*z).radio("user_profile_2")), "2: Control Room");
 
     type_name(field(), QString::fromUtf8("Régie"));
-    z->ui.save_profile_button->click();
+    zelvar_test::video_of(*z).button("save_profile_button")->click();
     run_completions();
     EXPECT_EQ(fake->sent.front(), name_command("R\xE9gie"));
     EXPECT_EQ(log_count(QString::fromUtf8("Saved Profile 2: Régie")), 1);
@@ -90,8 +90,8 @@ TEST_F(Profiles, NamesAreCutToTwelveCharactersAndTravelInLatin1) {
 TEST_F(Profiles, ANameLatin1CannotHoldIsRefusedAndTheStoredNameRestored) {
     type_name(field(), QString::fromUtf8("Studio €"));
     EXPECT_EQ(field()->text(), "Studio");
-    EXPECT_EQ(zelv::title_of(z->ui.user_profile_2), "2: Studio");
-    EXPECT_FALSE(z->ui.save_profile_button->isEnabled());
+    EXPECT_EQ(title_of(zelvar_test::video_of(*z).radio("user_profile_2")), "2: Studio");
+    EXPECT_FALSE(zelvar_test::video_of(*z).button("save_profile_button")->isEnabled());
     EXPECT_FALSE(z->unit().settings().name_waiting());
     EXPECT_EQ(log_count(QString::fromUtf8(
                   "Profile 2 name not changed: \"Studio €\" has a character the unit cannot store")),
@@ -100,9 +100,9 @@ TEST_F(Profiles, ANameLatin1CannotHoldIsRefusedAndTheStoredNameRestored) {
 
 TEST_F(Profiles, SaveWithoutAWaitingNameSendsTheSaveAlone) {
     receive(report(1, true));  // the unit's settings are modified
-    ASSERT_TRUE(z->ui.save_profile_button->isEnabled());
+    ASSERT_TRUE(zelvar_test::video_of(*z).button("save_profile_button")->isEnabled());
     fake->sent.clear();
-    z->ui.save_profile_button->click();
+    zelvar_test::video_of(*z).button("save_profile_button")->click();
     run_completions();
     EXPECT_EQ(fake->sent, (std::vector<Bytes>{kSaveSetup, kStatusRequest}));
     EXPECT_EQ(log_count("Saved Profile 2: Studio"), 1);
@@ -111,32 +111,32 @@ TEST_F(Profiles, SaveWithoutAWaitingNameSendsTheSaveAlone) {
 TEST_F(Profiles, RecallSendsTheProfileAndLeavesAllFourOff) {
     type_name(field(), "Waiting");
     fake->sent.clear();
-    z->ui.user_profile_3->click();
+    zelvar_test::video_of(*z).radio("user_profile_3")->click();
     EXPECT_EQ(fake->sent, (std::vector<Bytes>{hex("F0 2C 5A 56 46 03 F7"), kStatusRequest}));
-    EXPECT_TRUE(on(z->groups.user_profiles).isEmpty());
+    EXPECT_TRUE(on(zelvar_test::video_of(*z).user_profiles()).isEmpty());
     EXPECT_EQ(setup().profile, std::nullopt);
     EXPECT_FALSE(z->unit().settings().name_waiting());  // the waiting name is dropped
-    EXPECT_FALSE(z->ui.save_profile_button->isEnabled());
+    EXPECT_FALSE(zelvar_test::video_of(*z).button("save_profile_button")->isEnabled());
 
     // The report that answers shows the recalled profile.
     receive(report(2));
-    EXPECT_EQ(on(z->groups.user_profiles), QStringList{"user_profile_3"});
+    EXPECT_EQ(on(zelvar_test::video_of(*z).user_profiles()), QStringList{"user_profile_3"});
     EXPECT_EQ(field()->text(), "Dub Stage");
 }
 
 TEST_F(Profiles, WhileNoProfileIsKnownNothingLandsAnywhere) {
     const auto names = setup().names;
-    z->ui.user_profile_1->click();  // no current profile until the next report
+    zelvar_test::video_of(*z).radio("user_profile_1")->click();  // no current profile until the next report
     fake->sent.clear();
 
     type_name(field(), "Nowhere");
     EXPECT_FALSE(z->unit().settings().name_waiting());
-    EXPECT_FALSE(z->ui.save_profile_button->isEnabled());
+    EXPECT_FALSE(zelvar_test::video_of(*z).button("save_profile_button")->isEnabled());
 
     // Genlock mode enables Save before the report has named the profile.
-    z->ui.lock_subcarrier->click();
+    zelvar_test::video_of(*z).radio("lock_subcarrier")->click();
     fake->sent.clear();
-    z->ui.save_profile_button->click();
+    zelvar_test::video_of(*z).button("save_profile_button")->click();
     run_completions();
     EXPECT_EQ(fake->sent, std::vector<Bytes>{kStatusRequest});  // no name, no save
     EXPECT_EQ(log_count("Profile not saved: the unit's current profile is not known yet"), 1);
@@ -147,8 +147,8 @@ TEST_F(Profiles, WithoutAUnitSaveSavesNothingAndSaysSo) {
     type_name(field(), "Later");
     z->unit().end_connection();  // the unit is lost, and with it the waiting name
     fake->sent.clear();
-    z->ui.lock_subcarrier->click();
-    z->ui.save_profile_button->click();
+    zelvar_test::video_of(*z).radio("lock_subcarrier")->click();
+    zelvar_test::video_of(*z).button("save_profile_button")->click();
     run_completions();
     EXPECT_TRUE(fake->sent.empty());
     EXPECT_EQ(log_count("Profile not saved: no unit connected"), 1);
@@ -228,11 +228,11 @@ TEST_P(ProfileNameSteps, SaveFilesOnlyTheShownNameUnderTheShownProfile) {
     for (const QString& line : row.logged) EXPECT_EQ(log_count(line), 1) << line.toStdString();
     // What the window shows when the user clicks Save.
     const QString shown_name = field()->text();
-    const QStringList shown_profile = on(z->groups.user_profiles);
+    const QStringList shown_profile = on(zelvar_test::video_of(*z).user_profiles());
     ASSERT_EQ(shown_profile.size(), 1);
-    EXPECT_EQ(z->ui.save_profile_button->isEnabled(), !row.save_sends.empty());
+    EXPECT_EQ(zelvar_test::video_of(*z).button("save_profile_button")->isEnabled(), !row.save_sends.empty());
     fake->sent.clear();
-    z->ui.save_profile_button->click();
+    zelvar_test::video_of(*z).button("save_profile_button")->click();
     run_completions();
     std::vector<Bytes> expected = row.save_sends;
     if (!expected.empty()) expected.push_back(kStatusRequest);

@@ -54,7 +54,7 @@ protected:
         std::string out;
         for (const QWidget* w : z->findChildren<QWidget*>()) {
             // The clock display runs on its own, message or not.
-            if (w->objectName().isEmpty() || w == z->ui.system_time_label) continue;
+            if (w->objectName().isEmpty() || w == zelvar_test::timecode_of(*z).label("system_time_label")) continue;
             QString line = w->objectName() + (w->isEnabled() ? " on" : " off");
             if (auto* b = qobject_cast<const QAbstractButton*>(w)) line += QStringLiteral(" %1 %2").arg(b->isChecked()).arg(b->text());
             if (auto* l = qobject_cast<const QLabel*>(w)) line += " " + l->text();
@@ -62,7 +62,7 @@ protected:
             if (auto* s = qobject_cast<const QSpinBox*>(w)) line += " " + QString::number(s->value());
             out += line.toStdString() + "\n";
         }
-        out += "tab " + std::to_string(z->ui.my_tab_view->currentIndex()) + "\n";
+        out += "tab " + std::to_string(zelvar_test::main_of(*z).tab_view()->currentIndex()) + "\n";
         out += "log " + log_messages().join(" | ").toStdString() + "\n";
         out += "sent " + std::to_string(fake->sent.size()) + "\n";
         const unit::Unit& u = z->unit();
@@ -183,7 +183,7 @@ TEST_F(ReceiveRobustness, MessagesOnTheirWayWhenTheUnitIsReleasedAreNotShown) {
     ASSERT_TRUE(fake->deliver_while_main_thread_busy({{full_status_report()}, {hex("F0 2C 5A 56 61 02 F7")}}));
     open_list();
     receive(Bytes{});
-    EXPECT_EQ(on(z->groups.user_profiles), QStringList{});
-    EXPECT_EQ(on(z->groups[unit::Group::sd_standard]), QStringList{});
+    EXPECT_EQ(on(zelvar_test::video_of(*z).user_profiles()), QStringList{});
+    EXPECT_EQ(on(zelvar_test::group_of(*z, unit::Group::sd_standard)), QStringList{});
     EXPECT_EQ(log_count("locked to internal reference"), 0);
 }

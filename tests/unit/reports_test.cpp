@@ -50,12 +50,12 @@ TEST_F(Reports, TuningBlockShowsTheOscillatorsBySerialNumber) {
     receive(block(64, tuning));
     EXPECT_EQ(setup().tuning->vcxo, 0x8123);
     EXPECT_EQ(setup().tuning->tcxo, 0x0001E240u);
-    EXPECT_EQ(z->ui.label_user_cal_1->text(), "VCXO calibration: 0x8123");
-    EXPECT_EQ(z->ui.label_user_cal_2->text(), "");
+    EXPECT_EQ(zelvar_test::calibration_of(*z).label("label_user_cal_1")->text(), "VCXO calibration: 0x8123");
+    EXPECT_EQ(zelvar_test::calibration_of(*z).label("label_user_cal_2")->text(), "");
     identify(1541);
     receive(block(64, {0x00, 0x0A, 0, 0, 0xDE, 0xAD, 0xBE, 0xEF}));
-    EXPECT_EQ(z->ui.label_user_cal_1->text(), "TCXO calibration: 0xDEADBEEF");
-    EXPECT_EQ(z->ui.label_user_cal_2->text(), "VCXO calibration: 0x000A");
+    EXPECT_EQ(zelvar_test::calibration_of(*z).label("label_user_cal_1")->text(), "TCXO calibration: 0xDEADBEEF");
+    EXPECT_EQ(zelvar_test::calibration_of(*z).label("label_user_cal_2")->text(), "VCXO calibration: 0x000A");
 }
 
 TEST_F(Reports, ByteRepliesSetTheTrimItsStepperAndField) {
@@ -73,25 +73,25 @@ TEST_F(Reports, ByteRepliesSetTheTrimItsStepperAndField) {
         identify(c.serial);
         receive({0xF0, 0x2C, 0x5A, 0x56, 0x57, 81, c.hi, c.lo, 0xF7});
         EXPECT_EQ(setup().trim(unit::Trim::user_calibration), c.value);
-        EXPECT_EQ(z->ui.stepper_user_cal->value(), c.value);
-        EXPECT_EQ(z->ui.stepper_user_cal->text(), QString::number(c.value));
-        EXPECT_EQ(z->ui.label_user_cal_3->text(), c.ppm);
+        EXPECT_EQ(zelvar_test::calibration_of(*z).stepper("stepper_user_cal")->value(), c.value);
+        EXPECT_EQ(zelvar_test::calibration_of(*z).stepper("stepper_user_cal")->text(), QString::number(c.value));
+        EXPECT_EQ(zelvar_test::calibration_of(*z).label("label_user_cal_3")->text(), c.ppm);
     }
     receive(hex("F0 2C 5A 56 57 79 00 05 F7"));
     EXPECT_EQ(setup().trim(unit::Trim::hphase), 5);
-    EXPECT_EQ(z->ui.stepper_hphase->value(), 5);
-    EXPECT_EQ(z->ui.stepper_hphase->text(), "5");
+    EXPECT_EQ(zelvar_test::calibration_of(*z).stepper("stepper_hphase")->value(), 5);
+    EXPECT_EQ(zelvar_test::calibration_of(*z).stepper("stepper_hphase")->text(), "5");
     receive(hex("F0 2C 5A 56 57 48 00 0C F7"));
     EXPECT_EQ(setup().trim(unit::Trim::subcarrier), 12);
-    EXPECT_EQ(z->ui.stepper_subcarrier->value(), 12);
-    EXPECT_EQ(z->ui.stepper_subcarrier->text(), "12");
+    EXPECT_EQ(zelvar_test::calibration_of(*z).stepper("stepper_subcarrier")->value(), 12);
+    EXPECT_EQ(zelvar_test::calibration_of(*z).stepper("stepper_subcarrier")->text(), "12");
 }
 
 TEST_F(Reports, ByteRepliesForOtherAddressesChangeNothing) {
     for (uint8_t address : {uint8_t(80), uint8_t(0), uint8_t(73), uint8_t(127)})
         receive({0xF0, 0x2C, 0x5A, 0x56, 0x57, address, 0x0F, 0x0D, 0xF7});
     for (const auto& trim : setup().trims) EXPECT_EQ(trim, std::nullopt);
-    EXPECT_EQ(z->ui.label_user_cal_3->text(), "");
+    EXPECT_EQ(zelvar_test::calibration_of(*z).label("label_user_cal_3")->text(), "");
 }
 
 TEST_F(Reports, SyncStateCodesAreLoggedAndPanelChangesAskForTheStatus) {

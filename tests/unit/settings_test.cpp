@@ -45,7 +45,7 @@ protected:
     // Every settings group with a click action, and its buttons.
     std::vector<const ButtonGroup*> setting_groups() {
         std::vector<const ButtonGroup*> groups;
-        for (const ButtonGroup& g : z->groups.settings) groups.push_back(&g);
+        for (const protocol::GroupRow& row : protocol::kGroups) groups.push_back(&zelvar_test::group_of(*z, row.group));
         return groups;
     }
     const ButtonGroup& group_of(QAbstractButton* b) {
@@ -102,7 +102,7 @@ TEST_F(Settings, AClickSendsItsCommandsInOrderThenOneStatusRequest) {
         auto* b = z->findChild<QAbstractButton*>(c.button);
         ASSERT_TRUE(b);
         receive(status_report());
-        z->ui.save_profile_button->setEnabled(false);
+        zelvar_test::video_of(*z).button("save_profile_button")->setEnabled(false);
         fake->sent.clear();
         b->click();
         std::vector<Bytes> expected;
@@ -111,14 +111,14 @@ TEST_F(Settings, AClickSendsItsCommandsInOrderThenOneStatusRequest) {
         EXPECT_EQ(fake->sent, expected);
         const ButtonGroup& g = group_of(b);
         EXPECT_EQ(on(g), c.keeps_click ? QStringList{c.button} : QStringList{});
-        EXPECT_EQ(z->ui.save_profile_button->isEnabled(), c.keeps_click);
+        EXPECT_EQ(zelvar_test::video_of(*z).button("save_profile_button")->isEnabled(), c.keeps_click);
     }
 }
 
 TEST_F(Settings, TheReportAfterAClickShowsTheClickedButtonInEveryGroup) {
     for (const ButtonGroup* g : setting_groups()) {
         for (QAbstractButton* b : *g) {
-            if (b == z->ui.video_follow_audio) continue;  // chosen by the unit, not by a click
+            if (b == zelvar_test::video_of(*z).radio("video_follow_audio")) continue;  // chosen by the unit, not by a click
             SCOPED_TRACE(b->objectName().toStdString());
             receive(status_report());
             fake->sent.clear();
@@ -140,7 +140,7 @@ TEST_F(Settings, TheChosenButtonGoesAndTheDefaultStandsInForNone) {
                                               hex("F0 2C 5A 56 42 04 02 F7"), hex("F0 2C 5A 56 44 03 01 F7"),
                                               kStatusRequest, hex("F0 2C 5A 56 42 0F 01 F7"),
                                               hex("F0 2C 5A 56 44 0E 01 F7"), kStatusRequest}));
-    EXPECT_TRUE(on(z->groups[Group::sd_standard]).isEmpty());
+    EXPECT_TRUE(on(zelvar_test::group_of(*z, Group::sd_standard)).isEmpty());
 }
 
 TEST_F(Settings, AnAudioReferenceWithNoButtonOnSendsNothing) {
@@ -150,24 +150,24 @@ TEST_F(Settings, AnAudioReferenceWithNoButtonOnSendsNothing) {
 
 TEST_F(Settings, WhileTheVideoReferenceFollowsAudioItsButtonsSendNothing) {
     receive(status_report({{14, 2}}));
-    ASSERT_TRUE(z->ui.video_follow_audio->isEnabled());
+    ASSERT_TRUE(zelvar_test::video_of(*z).radio("video_follow_audio")->isEnabled());
     fake->sent.clear();
-    z->ui.video_follow_audio->click();
+    zelvar_test::video_of(*z).radio("video_follow_audio")->click();
     EXPECT_TRUE(fake->sent.empty());
-    EXPECT_EQ(on(z->groups[Group::video_reference]), QStringList{"video_follow_audio"});
+    EXPECT_EQ(on(zelvar_test::group_of(*z, Group::video_reference)), QStringList{"video_follow_audio"});
 }
 
 TEST_F(Settings, WithoutAUnitAClickSendsNothingAndOnlyLockAndBlackKeepIt) {
     open_list();
     fake->sent.clear();
-    z->ui.hd_720p_50->click();
-    z->ui.ar_ltc_25_fps->click();
-    EXPECT_TRUE(on(z->groups[Group::hd_standard]).isEmpty());
-    EXPECT_TRUE(on(z->groups[Group::audio_reference]).isEmpty());
-    EXPECT_FALSE(z->ui.save_profile_button->isEnabled());
-    z->ui.black_japan->click();
-    EXPECT_EQ(on(z->groups[Group::black_burst]), QStringList{"black_japan"});
-    EXPECT_TRUE(z->ui.save_profile_button->isEnabled());
+    zelvar_test::video_of(*z).radio("hd_720p_50")->click();
+    zelvar_test::audio_of(*z).radio("ar_ltc_25_fps")->click();
+    EXPECT_TRUE(on(zelvar_test::group_of(*z, Group::hd_standard)).isEmpty());
+    EXPECT_TRUE(on(zelvar_test::group_of(*z, Group::audio_reference)).isEmpty());
+    EXPECT_FALSE(zelvar_test::video_of(*z).button("save_profile_button")->isEnabled());
+    zelvar_test::video_of(*z).radio("black_japan")->click();
+    EXPECT_EQ(on(zelvar_test::group_of(*z, Group::black_burst)), QStringList{"black_japan"});
+    EXPECT_TRUE(zelvar_test::video_of(*z).button("save_profile_button")->isEnabled());
     EXPECT_TRUE(fake->sent.empty());
 }
 
@@ -189,12 +189,12 @@ TEST_F(Varispeed, AcceptedFrequenciesGoAsTheirPeriodWord) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         fake->sent.clear();
-        z->ui.edit_vari_text->setText(c.text);
-        z->ui.set_vari_button->click();
+        zelvar_test::audio_of(*z).field("edit_vari_text")->setText(c.text);
+        zelvar_test::audio_of(*z).button("set_vari_button")->click();
         EXPECT_EQ(fake->sent,
                   (std::vector<Bytes>{hex(std::string("F0 2C 5A 56 5C ") + c.nibbles + " F7"), kStatusRequest}));
-        EXPECT_EQ(z->ui.label_vari_1->text(), "word clock is running");
-        EXPECT_EQ(z->ui.label_vari_2->text(), c.shown);
+        EXPECT_EQ(zelvar_test::audio_of(*z).label("label_vari_1")->text(), "word clock is running");
+        EXPECT_EQ(zelvar_test::audio_of(*z).label("label_vari_2")->text(), c.shown);
     }
 }
 
@@ -218,43 +218,43 @@ TEST_F(Varispeed, RefusedRequestsSayWhyAndSendNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         receive(status_report({{14, uint8_t(c.follow_video ? 1 : 3)}}));  // follow video, or word clock 1:1
-        z->ui.edit_vari_text->setText(c.text);
-        z->ui.set_vari_button->click();
+        zelvar_test::audio_of(*z).field("edit_vari_text")->setText(c.text);
+        zelvar_test::audio_of(*z).button("set_vari_button")->click();
         EXPECT_TRUE(fake->sent.empty());
-        EXPECT_EQ(z->ui.label_vari_1->text(), c.line1);
-        EXPECT_EQ(z->ui.label_vari_2->text(), c.line2);
+        EXPECT_EQ(zelvar_test::audio_of(*z).label("label_vari_1")->text(), c.line1);
+        EXPECT_EQ(zelvar_test::audio_of(*z).label("label_vari_2")->text(), c.line2);
     }
 }
 
 TEST_F(Varispeed, AReportThatAnsweredAnEarlierRequestDoesNoLastingHarm) {
-    z->ui.edit_vari_text->setText("48000533");
-    z->ui.set_vari_button->click();
+    zelvar_test::audio_of(*z).field("edit_vari_text")->setText("48000533");
+    zelvar_test::audio_of(*z).button("set_vari_button")->click();
     receive(status_report());  // sent before the varispeed started
-    EXPECT_EQ(z->ui.label_vari_1->text(), "Enter word clock frequency");
+    EXPECT_EQ(zelvar_test::audio_of(*z).label("label_vari_1")->text(), "Enter word clock frequency");
     receive(status_report({{5, 0x40}}));  // the answer to the request after the start
-    EXPECT_EQ(z->ui.label_vari_1->text(), "word clock is running");
-    EXPECT_EQ(z->ui.label_vari_2->text(), "at 48000533 mHz");
+    EXPECT_EQ(zelvar_test::audio_of(*z).label("label_vari_1")->text(), "word clock is running");
+    EXPECT_EQ(zelvar_test::audio_of(*z).label("label_vari_2")->text(), "at 48000533 mHz");
 }
 
 TEST_F(Varispeed, ReleaseRestoresThePromptAndKeepsTheField) {
-    z->ui.edit_vari_text->setText("48000533");
-    z->ui.label_vari_1->setText("word clock is running");
-    z->ui.release_vari_button->click();
+    zelvar_test::audio_of(*z).field("edit_vari_text")->setText("48000533");
+    zelvar_test::audio_of(*z).label("label_vari_1")->setText("word clock is running");
+    zelvar_test::audio_of(*z).button("release_vari_button")->click();
     EXPECT_EQ(fake->sent, (std::vector<Bytes>{hex("F0 2C 5A 56 5E F7"), kStatusRequest}));
-    EXPECT_EQ(z->ui.label_vari_1->text(), "Enter word clock frequency");
-    EXPECT_EQ(z->ui.label_vari_2->text(), "in milli Hertz i.e. 48000533");
-    EXPECT_EQ(z->ui.edit_vari_text->text(), "48000533");
+    EXPECT_EQ(zelvar_test::audio_of(*z).label("label_vari_1")->text(), "Enter word clock frequency");
+    EXPECT_EQ(zelvar_test::audio_of(*z).label("label_vari_2")->text(), "in milli Hertz i.e. 48000533");
+    EXPECT_EQ(zelvar_test::audio_of(*z).field("edit_vari_text")->text(), "48000533");
 }
 
 TEST_F(Varispeed, WithoutAUnitNothingChanges) {
     open_list();
     fake->sent.clear();
-    z->ui.label_vari_1->setText("unchanged");
-    z->ui.edit_vari_text->setText("48000533");
-    z->ui.set_vari_button->click();
-    z->ui.release_vari_button->click();
+    zelvar_test::audio_of(*z).label("label_vari_1")->setText("unchanged");
+    zelvar_test::audio_of(*z).field("edit_vari_text")->setText("48000533");
+    zelvar_test::audio_of(*z).button("set_vari_button")->click();
+    zelvar_test::audio_of(*z).button("release_vari_button")->click();
     EXPECT_TRUE(fake->sent.empty());
-    EXPECT_EQ(z->ui.label_vari_1->text(), "unchanged");
+    EXPECT_EQ(zelvar_test::audio_of(*z).label("label_vari_1")->text(), "unchanged");
 }
 
 TEST_F(Settings, TheSampleRateGroupSaysWhyItCannotBeChosen) {
@@ -268,6 +268,6 @@ TEST_F(Settings, TheSampleRateGroupSaysWhyItCannotBeChosen) {
     };
     for (const auto& c : cases) {
         receive(status_report({{5, c.flags}, {14, c.audio_reference}}));
-        EXPECT_EQ(z->ui.group_sample_rate->title(), c.title);
+        EXPECT_EQ(zelvar_test::audio_of(*z).box("group_sample_rate")->title(), c.title);
     }
 }

@@ -1,5 +1,6 @@
 // The set-up files beside the profiles: Back up, Restore with its question, and the
 // set-ups saved in the user's data folder (here a folder of the test's own).
+#include <QApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QMenu>
@@ -81,8 +82,8 @@ protected:
 };
 
 TEST_F(SetupFiles, BackUpWritesTheUnitsSetUpWhereTheUserChose) {
-    ASSERT_TRUE(z->ui.backup_setup_button->isEnabled());
-    z->ui.backup_setup_button->click();
+    ASSERT_TRUE(zelvar_test::video_of(*z).button("backup_setup_button")->isEnabled());
+    zelvar_test::video_of(*z).button("backup_setup_button")->click();
     auto* dialog = z->findChild<QFileDialog*>("backup_setup_dialog");
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->directory().absolutePath(), setups());  // made for it
@@ -105,7 +106,7 @@ TEST_F(SetupFiles, RestoreWritesWhatDiffersOnceTheUserAgrees) {
         f.choices[size_t(unit::Group::aes)] = 1;
     });
     // Declined: nothing goes to the unit.
-    z->ui.restore_setup_button->click();
+    zelvar_test::video_of(*z).tool_button("restore_setup_button")->click();
     choose_file("restore_setup_file_dialog", path);
     ASSERT_TRUE(box("restore_setup_question"));
     EXPECT_TRUE(box("restore_setup_question")->informativeText().contains("sd-standard: "));
@@ -114,7 +115,7 @@ TEST_F(SetupFiles, RestoreWritesWhatDiffersOnceTheUserAgrees) {
     EXPECT_TRUE(fake->sent.empty());
 
     // Picked from the saved set-ups and agreed: each setting, then its report.
-    QMenu* saved = z->ui.restore_setup_button->menu();
+    QMenu* saved = zelvar_test::video_of(*z).tool_button("restore_setup_button")->menu();
     emit saved->aboutToShow();
     QAction* two = nullptr;
     for (QAction* a : saved->actions())
@@ -122,7 +123,7 @@ TEST_F(SetupFiles, RestoreWritesWhatDiffersOnceTheUserAgrees) {
     ASSERT_TRUE(two);
     two->trigger();
     answer(true);
-    EXPECT_FALSE(z->ui.restore_setup_button->isEnabled());  // while it runs
+    EXPECT_FALSE(zelvar_test::video_of(*z).tool_button("restore_setup_button")->isEnabled());  // while it runs
     EXPECT_EQ(fake->sent, (std::vector<Bytes>{hex("F0 2C 5A 56 44 02 03 F7"), kStatusRequest}));
     // Each next write goes once the report's other listeners have had it (a queued call).
     receive(status_report());
@@ -139,7 +140,7 @@ TEST_F(SetupFiles, RestoreWritesWhatDiffersOnceTheUserAgrees) {
     const QStringList log = log_messages();
     EXPECT_EQ(log.filter("Set-up restore: ").size(), 2) << log.join('\n').toStdString();
     EXPECT_EQ(log.filter("Set-up restore: sd-standard: the file has ").size(), 1);
-    EXPECT_TRUE(z->ui.restore_setup_button->isEnabled());
+    EXPECT_TRUE(zelvar_test::video_of(*z).tool_button("restore_setup_button")->isEnabled());
 }
 
 // Each bad file is refused whole with its fault, nothing sent; one that is no regular
@@ -166,7 +167,7 @@ TEST_F(SetupFiles, ABadFileIsRefusedWithItsFaultAndNothingSent) {
     };
     for (const auto& f : files) {
         SCOPED_TRACE(f.path.toStdString());
-        z->ui.restore_setup_button->click();
+        zelvar_test::video_of(*z).tool_button("restore_setup_button")->click();
         choose_file("restore_setup_file_dialog", f.path);
         QMessageBox* fault = box("restore_setup_fault");
         ASSERT_TRUE(fault);
@@ -182,15 +183,15 @@ TEST_F(SetupFiles, ABadFileIsRefusedWithItsFaultAndNothingSent) {
 // come back, rather than waiting for good.
 TEST_F(SetupFiles, ARestoreThatHearsNoReportStopsAndSaysSo) {
     const QString path = write_setup("one.json", [](unit::SetupFile& f) { f.choices[size_t(unit::Group::aes)] = 1; });
-    z->ui.restore_setup_button->click();
+    zelvar_test::video_of(*z).tool_button("restore_setup_button")->click();
     choose_file("restore_setup_file_dialog", path);
     answer(true);
     EXPECT_EQ(fake->sent, (std::vector<Bytes>{hex("F0 2C 5A 56 44 12 02 F7"), kStatusRequest}));
-    EXPECT_FALSE(z->ui.restore_setup_button->isEnabled());
+    EXPECT_FALSE(zelvar_test::video_of(*z).tool_button("restore_setup_button")->isEnabled());
     const QString stopped = QStringLiteral(
         "Set-up restore stopped: zelvar HD did not report its status within 3 s of a change; what was written "
         "before stays");
     EXPECT_TRUE(zelvar_test::pump_until([&] { return log_count(stopped) == 1; }));
-    EXPECT_TRUE(z->ui.restore_setup_button->isEnabled());
+    EXPECT_TRUE(zelvar_test::video_of(*z).tool_button("restore_setup_button")->isEnabled());
     EXPECT_EQ(fake->sent.size(), 2u);  // nothing after it
 }

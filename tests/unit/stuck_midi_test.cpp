@@ -58,8 +58,8 @@ protected:
     }
     // As the user opens the device list.
     void open_list() {
-        z->ui.device_select->showPopup();
-        z->ui.device_select->hidePopup();
+        zelvar_test::main_of(*z).device_select()->showPopup();
+        zelvar_test::main_of(*z).device_select()->hidePopup();
     }
     // The system log's copy on standard error, from here on until system_log().
     void capture_system_log() {
@@ -90,15 +90,15 @@ TEST_F(StuckMidi, AnOpenThatDoesNotReturnLeavesTheWindowUpSayingWhyAndItsLateCli
     open_call->hold();
     make_window();
     EXPECT_TRUE(z->isVisible());
-    EXPECT_EQ(z->ui.status_text_1->text(), "zelvar HD not connected");
-    EXPECT_EQ(z->ui.status_text_2->text().toStdString(), fake->no_answer_text);
+    EXPECT_EQ(zelvar_test::main_of(*z).label("status_text_1")->text(), "zelvar HD not connected");
+    EXPECT_EQ(zelvar_test::main_of(*z).label("status_text_2")->text().toStdString(), fake->no_answer_text);
 
     // The list stays empty and says so each time it opens; no second open queues up
     // behind the first.
     for (int i = 0; i < 2; ++i) {
         open_list();
-        EXPECT_EQ(z->ui.device_select->count(), 0);
-        EXPECT_EQ(z->ui.status_text_2->text().toStdString(), fake->no_answer_text);
+        EXPECT_EQ(zelvar_test::main_of(*z).device_select()->count(), 0);
+        EXPECT_EQ(zelvar_test::main_of(*z).label("status_text_2")->text().toStdString(), fake->no_answer_text);
     }
     EXPECT_EQ(open_call->entered(), 1);
 
@@ -106,12 +106,12 @@ TEST_F(StuckMidi, AnOpenThatDoesNotReturnLeavesTheWindowUpSayingWhyAndItsLateCli
     open_call->release();
     ASSERT_TRUE(fake->wait_for_late_call());
     open_list();
-    ASSERT_EQ(z->ui.device_select->count(), 1);
-    EXPECT_EQ(z->ui.device_select->itemText(0), "0:  zelvar HD");
-    EXPECT_EQ(z->ui.status_text_2->text(), "");
+    ASSERT_EQ(zelvar_test::main_of(*z).device_select()->count(), 1);
+    EXPECT_EQ(zelvar_test::main_of(*z).device_select()->itemText(0), "0:  zelvar HD");
+    EXPECT_EQ(zelvar_test::main_of(*z).label("status_text_2")->text(), "");
     EXPECT_EQ(open_call->entered(), 1);
-    z->ui.device_select->setCurrentIndex(0);
-    emit z->ui.device_select->activated(0);
+    zelvar_test::main_of(*z).device_select()->setCurrentIndex(0);
+    emit zelvar_test::main_of(*z).device_select()->activated(0);
     EXPECT_EQ(fake->sent, std::vector<Bytes>{kSnSense});
 
     // Said once in the system log, with the call that keeps the list empty.
@@ -127,8 +127,8 @@ TEST_F(StuckMidi, AnOpenThatFailsLateIsTriedAgainWhenTheListOpens) {
     ASSERT_TRUE(fake->wait_for_late_call());
     open_list();
     EXPECT_EQ(open_call->entered(), 2);
-    ASSERT_EQ(z->ui.device_select->count(), 1);
-    EXPECT_EQ(z->ui.status_text_2->text(), "");
+    ASSERT_EQ(zelvar_test::main_of(*z).device_select()->count(), 1);
+    EXPECT_EQ(zelvar_test::main_of(*z).label("status_text_2")->text(), "");
 }
 
 // Closing the window does not wait for an open or a close that does not return: the call

@@ -154,7 +154,7 @@ protected:
         timers->advance(0.12);
         fake->sent.clear();
     }
-    QString reader() const { return z->ui.mtc_reader_label->text(); }
+    QString reader() const { return zelvar_test::timecode_of(*z).label("mtc_reader_label")->text(); }
     timecode::Timecode& tc() const { return z->unit().time_code(); }
     // The unit reports its time code source: the generator (with or without pull-down)
     // or the LTC reader.
@@ -164,7 +164,7 @@ protected:
     }
     // Five time-out ticks with no sequence: MTC is absent.
     void let_mtc_stop() { timers->advance(0.05 * 5); }
-    QString status() const { return z->ui.system_time_status->text(); }
+    QString status() const { return zelvar_test::timecode_of(*z).label("system_time_status")->text(); }
     // The log's lines that came after the start and the connection.
     int jam_logs() const { return log_count("Jam Sync to Systemtime"); }
 };
@@ -202,7 +202,7 @@ TEST_F(Timecode, QuarterFramesShowTheTimeWithItsRateOncePerSequence) {
 // window settles on the time of Qt's own deferred work, which the test does not set.
 TEST_F(Timecode, RunningTimeCodeLaysNothingOutAgainAndTheReadOutFitsItsTexts) {
     z->show();
-    z->ui.my_tab_view->setCurrentWidget(z->ui.tab_timecode);
+    zelvar_test::main_of(*z).tab_view()->setCurrentWidget(zelvar_test::timecode_of(*z).widget("tab_timecode"));
     connect_unit();
 
     // Layout requests anywhere in the application, and those that reach the window. A
@@ -221,7 +221,7 @@ TEST_F(Timecode, RunningTimeCodeLaysNothingOutAgainAndTheReadOutFitsItsTexts) {
     } requests;
     requests.window = z.get();
     qApp->installEventFilter(&requests);
-    const QLabel* label = z->ui.mtc_reader_label;
+    const QLabel* label = zelvar_test::timecode_of(*z).label("mtc_reader_label");
     // Shows the next sequence of rate r.
     int sequence = 0;
     const auto show_sequence = [&](int r) {
@@ -234,7 +234,7 @@ TEST_F(Timecode, RunningTimeCodeLaysNothingOutAgainAndTheReadOutFitsItsTexts) {
         if (point_size) {
             QFont larger = label->font();
             larger.setPointSize(point_size);
-            z->ui.mtc_reader_label->setFont(larger);
+            zelvar_test::timecode_of(*z).label("mtc_reader_label")->setFont(larger);
         }
         for (const auto& [from_reader, pull_down] : {std::pair{false, false}, {false, true}, {true, false}})
             for (int r = 0; r < 4; ++r) {
@@ -271,20 +271,20 @@ TEST_F(Timecode, WhileNotConnectedSequencesAreAssembledButNotShown) {
 TEST_F(Timecode, MtcAbsentOnTheFifthTickAndTheSourceAskedForWhenItReturns) {
     connect_current_unit();
     receive(hex("F0 7F 00 07 46 01 1A F7"));
-    ASSERT_EQ(z->ui.mtc_status_text_1->text(), "MMC controlled");
+    ASSERT_EQ(zelvar_test::timecode_of(*z).label("mtc_status_text_1")->text(), "MMC controlled");
     mtc(quarter_frames(1, 2, 3, 4, 1));
     timers->advance(0.05 * 4);
-    EXPECT_EQ(z->ui.mtc_status_text_1->text(), "MMC controlled");
+    EXPECT_EQ(zelvar_test::timecode_of(*z).label("mtc_status_text_1")->text(), "MMC controlled");
     EXPECT_TRUE(tc().generator_pull_down());
     timers->advance(0.05);
-    EXPECT_EQ(z->ui.mtc_status_text_1->text(), "");
-    EXPECT_EQ(z->ui.mtc_status_text_2->text(), "");
+    EXPECT_EQ(zelvar_test::timecode_of(*z).label("mtc_status_text_1")->text(), "");
+    EXPECT_EQ(zelvar_test::timecode_of(*z).label("mtc_status_text_2")->text(), "");
     EXPECT_EQ(status(), "MTC not present");
-    EXPECT_FALSE(z->ui.mtc_reader_label->isEnabled());  // the last time, greyed
+    EXPECT_FALSE(zelvar_test::timecode_of(*z).label("mtc_reader_label")->isEnabled());  // the last time, greyed
     EXPECT_FALSE(tc().generator_pull_down());
     EXPECT_TRUE(tc().mtc_absent());
     // Further ticks change nothing; the last time stays.
-    z->ui.system_time_status->setText("x");
+    zelvar_test::timecode_of(*z).label("system_time_status")->setText("x");
     timers->advance(0.5);
     EXPECT_EQ(status(), "x");
     EXPECT_EQ(reader(), "01:02:03:04   25 fps");
@@ -293,7 +293,7 @@ TEST_F(Timecode, MtcAbsentOnTheFifthTickAndTheSourceAskedForWhenItReturns) {
     mtc(quarter_frames(1, 2, 3, 6, 1));
     mtc(quarter_frames(1, 2, 3, 8, 1));
     EXPECT_EQ(fake->sent, std::vector<Bytes>{hex("F0 7F 7F 06 42 02 46 01 F7")});
-    EXPECT_TRUE(z->ui.mtc_reader_label->isEnabled());
+    EXPECT_TRUE(zelvar_test::timecode_of(*z).label("mtc_reader_label")->isEnabled());
     EXPECT_EQ(tc().mtc_time_out_ticks(), 0);
     timers->advance(0.05);
     EXPECT_EQ(tc().mtc_time_out_ticks(), 1);
@@ -301,35 +301,35 @@ TEST_F(Timecode, MtcAbsentOnTheFifthTickAndTheSourceAskedForWhenItReturns) {
 
 TEST_F(Timecode, TransportCommands) {
     connect_unit();
-    type(z->ui.stepper_hours, 10);
-    type(z->ui.stepper_minutes, 20);
-    z->ui.stepper_seconds->stepBy(30);
+    type(zelvar_test::timecode_of(*z).stepper("stepper_hours"), 10);
+    type(zelvar_test::timecode_of(*z).stepper("stepper_minutes"), 20);
+    zelvar_test::timecode_of(*z).stepper("stepper_seconds")->stepBy(30);
     const struct {
         QAbstractButton* format;
         const char* locate;
         uint8_t pd_after;
         const char* pull_flags;
     } rows[] = {
-        {z->ui.mmc_fo_23, "F0 7F 7F 06 44 06 01 0A 14 1E 00 00 F7", 1, "F0 2C 5A 56 3E 03 F7"},
-        {z->ui.mmc_fo_29, "F0 7F 7F 06 44 06 01 6A 14 1E 00 00 F7", 1, "F0 2C 5A 56 3E 03 F7"},
-        {z->ui.mmc_fo_DF, "F0 7F 7F 06 44 06 01 4A 14 1E 00 00 F7", 0, "F0 2C 5A 56 3E 02 F7"},
-        {z->ui.mmc_fo_24, "F0 7F 7F 06 44 06 01 0A 14 1E 00 00 F7", 0, "F0 2C 5A 56 3E 02 F7"},
-        {z->ui.mmc_fo_30, "F0 7F 7F 06 44 06 01 6A 14 1E 00 00 F7", 0, "F0 2C 5A 56 3E 02 F7"},
+        {zelvar_test::timecode_of(*z).radio("mmc_fo_23"), "F0 7F 7F 06 44 06 01 0A 14 1E 00 00 F7", 1, "F0 2C 5A 56 3E 03 F7"},
+        {zelvar_test::timecode_of(*z).radio("mmc_fo_29"), "F0 7F 7F 06 44 06 01 6A 14 1E 00 00 F7", 1, "F0 2C 5A 56 3E 03 F7"},
+        {zelvar_test::timecode_of(*z).radio("mmc_fo_DF"), "F0 7F 7F 06 44 06 01 4A 14 1E 00 00 F7", 0, "F0 2C 5A 56 3E 02 F7"},
+        {zelvar_test::timecode_of(*z).radio("mmc_fo_24"), "F0 7F 7F 06 44 06 01 0A 14 1E 00 00 F7", 0, "F0 2C 5A 56 3E 02 F7"},
+        {zelvar_test::timecode_of(*z).radio("mmc_fo_30"), "F0 7F 7F 06 44 06 01 6A 14 1E 00 00 F7", 0, "F0 2C 5A 56 3E 02 F7"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.locate);
         row.format->click();
         source(false, false);
-        z->ui.mmc_locate_button->click();
-        z->ui.mmc_play_button->click();
+        zelvar_test::timecode_of(*z).button("mmc_locate_button")->click();
+        zelvar_test::timecode_of(*z).button("mmc_play_button")->click();
         EXPECT_EQ(fake->sent, (std::vector<Bytes>{hex(row.locate), hex(row.pull_flags), hex("F0 7F 7F 06 02 F7")}));
         EXPECT_EQ(tc().generator_pull_down(), row.pd_after == 1);
         EXPECT_TRUE(tc().full_frame_from_generator());
         fake->sent.clear();
     }
     // Stop, and jam to the LTC reader.
-    z->ui.mmc_stop_button->click();
-    z->ui.mmc_jam_ltc_button->click();
+    zelvar_test::timecode_of(*z).button("mmc_stop_button")->click();
+    zelvar_test::timecode_of(*z).button("mmc_jam_ltc_button")->click();
     EXPECT_EQ(fake->sent, (std::vector<Bytes>{hex("F0 7F 7F 06 01 F7"), hex("F0 7F 7F 06 4A 01 02 F7")}));
     EXPECT_TRUE(tc().ltc_jam_pending());
 }
@@ -339,26 +339,26 @@ TEST_F(Timecode, FullFramesAreLabelledByWhoSentThem) {
     receive(hex("F0 7F 7F 01 01 21 02 03 04 F7"));
     EXPECT_EQ(reader(), "01:02:03:04   fo 25");
     // After a locate in 23.98 the generator answers.
-    z->ui.mmc_fo_23->click();
-    z->ui.mmc_locate_button->click();
+    zelvar_test::timecode_of(*z).radio("mmc_fo_23")->click();
+    zelvar_test::timecode_of(*z).button("mmc_locate_button")->click();
     receive(hex("F0 7F 7F 01 01 0A 14 1E 00 F7"));
     EXPECT_EQ(reader(), "10:20:30:00   23.98 fps");
     EXPECT_FALSE(tc().generator_pull_down());
     EXPECT_FALSE(tc().full_frame_from_generator());
     // Stop while MTC is present labels the next full frame with the generator's rate;
     // while it is absent it does not.
-    z->ui.mmc_stop_button->click();
+    zelvar_test::timecode_of(*z).button("mmc_stop_button")->click();
     receive(hex("F0 7F 7F 01 01 6A 14 1E 00 F7"));
     EXPECT_EQ(reader(), "10:20:30:00   30 fps");
     let_mtc_stop();
     source(false, false);
-    z->ui.mmc_stop_button->click();
+    zelvar_test::timecode_of(*z).button("mmc_stop_button")->click();
     EXPECT_FALSE(tc().full_frame_from_generator());
     receive(hex("F0 7F 7F 01 01 6A 14 1E 00 F7"));
     EXPECT_EQ(reader(), "10:20:30:00   fo 30");
     // A locate while the reader is the source is not the generator's.
     source(true);
-    z->ui.mmc_locate_button->click();
+    zelvar_test::timecode_of(*z).button("mmc_locate_button")->click();
     EXPECT_FALSE(tc().full_frame_from_generator());
 }
 
@@ -378,41 +378,41 @@ TEST_F(Timecode, SourceResponses) {
     };
     for (const auto& row : rows) {
         receive(hex(row.message));
-        EXPECT_EQ(z->ui.mtc_status_text_1->text(), row.text_1) << row.message;
-        EXPECT_EQ(z->ui.mtc_status_text_2->text(), row.text_2) << row.message;
+        EXPECT_EQ(zelvar_test::timecode_of(*z).label("mtc_status_text_1")->text(), row.text_1) << row.message;
+        EXPECT_EQ(zelvar_test::timecode_of(*z).label("mtc_status_text_2")->text(), row.text_2) << row.message;
         EXPECT_EQ(tc().from_reader(), row.from_reader == 1) << row.message;
         EXPECT_EQ(tc().generator_pull_down(), row.pd == 1) << row.message;
     }
     // A jam to the LTC reader is confirmed once by the generator's response; one
     // naming the reader clears it silently.
-    z->ui.mmc_jam_ltc_button->click();
+    zelvar_test::timecode_of(*z).button("mmc_jam_ltc_button")->click();
     receive(hex("F0 7F 00 07 46 01 0A F7"));
     receive(hex("F0 7F 00 07 46 01 0A F7"));
     EXPECT_EQ(log_count("Jam Sync to LTC Reader"), 1);
-    z->ui.mmc_jam_ltc_button->click();
+    zelvar_test::timecode_of(*z).button("mmc_jam_ltc_button")->click();
     receive(hex("F0 7F 00 07 46 01 00 F7"));
     receive(hex("F0 7F 00 07 46 01 0A F7"));
     EXPECT_EQ(log_count("Jam Sync to LTC Reader"), 1);
 }
 
 TEST_F(Timecode, LocateStepperAndFieldAlwaysAgreeAndTheFormatStartsAt25) {
-    EXPECT_EQ(on(z->groups.mmc_format), QStringList{"mmc_fo_25"});
+    EXPECT_EQ(on(zelvar_test::timecode_of(*z).mmc_format()), QStringList{"mmc_fo_25"});
     EXPECT_EQ(tc().format(), timecode::kFo25);
-    z->ui.mmc_fo_DF->click();
-    EXPECT_EQ(on(z->groups.mmc_format), QStringList{"mmc_fo_DF"});
+    zelvar_test::timecode_of(*z).radio("mmc_fo_DF")->click();
+    EXPECT_EQ(on(zelvar_test::timecode_of(*z).mmc_format()), QStringList{"mmc_fo_DF"});
     EXPECT_EQ(tc().format(), timecode::kFoDF);
 
     // The field is the stepper's own; the arrows and typing both give the locate time.
-    EXPECT_EQ(z->findChild<QLineEdit*>("text_minutes"), z->ui.stepper_minutes->field());
-    z->ui.stepper_minutes->stepBy(42);
-    EXPECT_EQ(z->ui.stepper_minutes->field()->text(), "42");
+    EXPECT_EQ(z->findChild<QLineEdit*>("text_minutes"), zelvar_test::timecode_of(*z).stepper("stepper_minutes")->field());
+    zelvar_test::timecode_of(*z).stepper("stepper_minutes")->stepBy(42);
+    EXPECT_EQ(zelvar_test::timecode_of(*z).stepper("stepper_minutes")->field()->text(), "42");
     EXPECT_EQ(tc().locate_time()[1], 42);
-    type(z->ui.stepper_minutes, 7);
+    type(zelvar_test::timecode_of(*z).stepper("stepper_minutes"), 7);
     EXPECT_EQ(tc().locate_time()[1], 7);
     // An hour out of range is not taken: field and value stay as they were.
-    type(z->ui.stepper_hours, 5);
-    type(z->ui.stepper_hours, 30);
-    EXPECT_EQ(z->ui.stepper_hours->field()->text(), "5");
+    type(zelvar_test::timecode_of(*z).stepper("stepper_hours"), 5);
+    type(zelvar_test::timecode_of(*z).stepper("stepper_hours"), 30);
+    EXPECT_EQ(zelvar_test::timecode_of(*z).stepper("stepper_hours")->field()->text(), "5");
     EXPECT_EQ(tc().locate_time()[0], 5);
 }
 
@@ -426,7 +426,7 @@ protected:
         receive(status_report({{8, uint8_t((code + 6) / 5)}, {9, uint8_t((code + 6) % 5)}}));
         fake->sent.clear();
     }
-    std::string hms() const { return z->ui.system_time_label->text().toStdString(); }
+    std::string hms() const { return zelvar_test::timecode_of(*z).label("system_time_label")->text().toStdString(); }
 };
 
 TEST_F(SystemTime, JamLocatesToTheNextSecondAndPlaysTwentyMillisecondsBeforeIt) {
@@ -434,7 +434,7 @@ TEST_F(SystemTime, JamLocatesToTheNextSecondAndPlaysTwentyMillisecondsBeforeIt) 
     report_hd_code(2);  // 1080i 50
     next_firing_at(10, 0, 0, 500);
     EXPECT_EQ(hms(), "10:00:00");
-    z->ui.jam_systime_button->click();
+    zelvar_test::timecode_of(*z).button("jam_systime_button")->click();
     // The locate for 10:00:01.080 is handed over 7 ms ahead (the fake's lead of 2 ms and
     // the timer's slack), to go at that instant.
     timers->advance(0.572);
@@ -469,7 +469,7 @@ TEST_F(SystemTime, AJamThatCannotMakeItsInstantMovesOn) {
     connect_unit();
     report_hd_code(2);  // 1080i 50
     next_firing_at(10, 0, 0, 500);
-    z->ui.jam_systime_button->click();
+    zelvar_test::timecode_of(*z).button("jam_systime_button")->click();
     // The locate firing held up by the main thread until 1 ms before its instant.
     platform_.clock_base_ms += 6;
     timers->advance(0.573);
@@ -503,7 +503,7 @@ TEST_F(SystemTime, AMissedPlayLocatesAndPlaysForTheNextSecond) {
     connect_unit();
     report_hd_code(2);  // 1080i 50
     next_firing_at(10, 0, 0, 500);
-    z->ui.jam_systime_button->click();
+    zelvar_test::timecode_of(*z).button("jam_systime_button")->click();
     timers->advance(0.573);  // the locate for 10:00:02, at 10:00:01.080
     fake->scheduled_misses_to_come = 2;
     timers->advance(0.900);  // the pull flags and play, both missed
@@ -532,7 +532,7 @@ TEST_F(SystemTime, AMissedLocateIsLocatedAgainAtThePlayFiring) {
     connect_unit();
     report_hd_code(2);  // 1080i 50
     next_firing_at(10, 0, 0, 500);
-    z->ui.jam_systime_button->click();
+    zelvar_test::timecode_of(*z).button("jam_systime_button")->click();
     fake->scheduled_misses_to_come = 1;
     timers->advance(0.573);
     EXPECT_EQ(fake->missed, std::vector<Bytes>{hex("F0 7F 7F 06 44 06 01 2A 00 02 00 00 F7")});
@@ -549,7 +549,7 @@ TEST_F(SystemTime, TheLocateTargetCrossesMidnight) {
     connect_unit();
     report_hd_code(14);  // 1080p 60: 30 fps
     next_firing_at(23, 59, 58, 80);
-    z->ui.jam_systime_button->click();
+    zelvar_test::timecode_of(*z).button("jam_systime_button")->click();
     timers->advance(1.0);
     EXPECT_EQ(hms(), "23:59:59");
     EXPECT_EQ(fake->sent, std::vector<Bytes>{hex("F0 7F 7F 06 44 06 01 60 00 00 00 00 F7")});
@@ -561,7 +561,7 @@ TEST_F(SystemTime, AJamIsAbandonedWithoutTimeCodeOrWithTheReader) {
     // 1080p 23.98 and 1080i 47.95 (codes 5 and 0) have no time code to jam to.
     for (uint8_t hd : {uint8_t(5), uint8_t(0)}) {
         report_hd_code(hd);
-        z->ui.jam_systime_button->click();
+        zelvar_test::timecode_of(*z).button("jam_systime_button")->click();
         EXPECT_EQ(tc().jam_state(), JamState::kRequested);
         timers->advance(1.0);
         EXPECT_EQ(tc().jam_state(), JamState::kIdle);
@@ -569,10 +569,10 @@ TEST_F(SystemTime, AJamIsAbandonedWithoutTimeCodeOrWithTheReader) {
     // The reader as source: the button does nothing, and a pending request is dropped.
     report_hd_code(2);
     source(true);
-    z->ui.jam_systime_button->click();
+    zelvar_test::timecode_of(*z).button("jam_systime_button")->click();
     EXPECT_EQ(tc().jam_state(), JamState::kIdle);
     source(false);
-    z->ui.jam_systime_button->click();
+    zelvar_test::timecode_of(*z).button("jam_systime_button")->click();
     source(true);
     timers->advance(1.0);
     EXPECT_EQ(tc().jam_state(), JamState::kIdle);
@@ -582,7 +582,7 @@ TEST_F(SystemTime, AJamIsAbandonedWithoutTimeCodeOrWithTheReader) {
 TEST_F(SystemTime, NotConnectedTheClockRunsAndNoJamStepIsTaken) {
     next_firing_at(7, 59, 59, 900);
     EXPECT_EQ(hms(), "08:00:00");
-    z->ui.jam_systime_button->click();
+    zelvar_test::timecode_of(*z).button("jam_systime_button")->click();
     timers->advance(3.0);
     EXPECT_EQ(hms(), "08:00:02");
     EXPECT_EQ(tc().jam_state(), JamState::kRequested);
@@ -596,7 +596,7 @@ TEST_F(SystemTime, AutomaticJamWhenMtcIsAbsent) {
     let_mtc_stop();
     timers->advance(1.0);
     EXPECT_EQ(tc().jam_state(), JamState::kIdle);  // automatic jam off
-    z->ui.system_time_auto_jam->click();
+    zelvar_test::timecode_of(*z).check_box("system_time_auto_jam")->click();
     EXPECT_TRUE(tc().auto_jam());
     timers->advance(1.0);
     EXPECT_EQ(tc().jam_state(), JamState::kRequested);
@@ -614,7 +614,7 @@ TEST_F(SystemTime, AutomaticJamWhenMtcIsAbsent) {
 TEST_F(SystemTime, DailyJamAtThreeInTheMorning) {
     connect_current_unit();
     report_hd_code(2);
-    z->ui.system_time_daily_jam->setChecked(true);
+    zelvar_test::timecode_of(*z).check_box("system_time_daily_jam")->setChecked(true);
     const struct {
         uint8_t from_reader;
         bool updating;
@@ -633,7 +633,7 @@ TEST_F(SystemTime, DailyJamAtThreeInTheMorning) {
         EXPECT_EQ(jam_logs() - before, row.jams);
     }
     // Off, nothing.
-    z->ui.system_time_daily_jam->setChecked(false);
+    zelvar_test::timecode_of(*z).check_box("system_time_daily_jam")->setChecked(false);
     next_firing_at(2, 59, 59, 80);
     timers->advance(3.0);
     EXPECT_NE(tc().jam_state(), JamState::kRequested);
@@ -668,7 +668,7 @@ TEST_F(Measuring, ResultsAtFrameZeroAreShownAndCountTowardsTheAutomaticJam) {
     EXPECT_EQ(tc().jam_error_count(), 4);
     EXPECT_EQ(tc().jam_state(), JamState::kIdle);
     // Switched on, the next "> 1 second" requests the jam.
-    z->ui.system_time_auto_jam->click();
+    zelvar_test::timecode_of(*z).check_box("system_time_auto_jam")->click();
     sequence_at({12, 0, 14}, 0, {12, 0, 30, 0});
     EXPECT_EQ(tc().jam_state(), JamState::kRequested);
     EXPECT_EQ(tc().jam_error_count(), 0);
@@ -708,7 +708,7 @@ TEST_F(Measuring, AtTwentyFiveFramesOnlyFrameZeroResultsShowARunOfFrameOneFromIt
 // stop of MTC and a jam to the system time are marked.
 TEST_F(Measuring, ResultsShownStopsAndJamsGoIntoTheDriftHistory) {
     using timecode::DriftEntry;
-    const timecode::DriftHistory& history = z->ui.drift_plot->history();
+    const timecode::DriftHistory& history = zelvar_test::timecode_of(*z).plot("drift_plot")->history();
     const auto time_of = [](const DriftEntry& e) { return QDateTime::fromMSecsSinceEpoch(e.time_ms).time(); };
     connect_current_unit();
     report_hd_code(2);  // 1080i 50
@@ -729,7 +729,7 @@ TEST_F(Measuring, ResultsShownStopsAndJamsGoIntoTheDriftHistory) {
     EXPECT_EQ(history[2].kind, DriftEntry::kMtcStopped);
 
     next_firing_at(12, 1, 0, 500);
-    z->ui.jam_systime_button->click();
+    zelvar_test::timecode_of(*z).button("jam_systime_button")->click();
     timers->advance(0.58 + 0.9);
     ASSERT_EQ(jam_logs(), 1);
     ASSERT_EQ(history.size(), 4u);

@@ -65,7 +65,7 @@ TEST_F(UnitFinderTest, AtStartAndOnPlugInTheUnitLastConnectedToIsConnectedAsAUse
     EXPECT_EQ(next_fake().sent, users_pick);
     EXPECT_EQ(next_fake().connected, std::vector<midi::EndpointRef>{2001});
     EXPECT_EQ(window.unit().connection(), Connection::identifying);
-    EXPECT_EQ(window.ui.device_select->currentText(), "1:  zelvar HD");
+    EXPECT_EQ(zelvar_test::main_of(window).device_select()->currentText(), "1:  zelvar HD");
     next_fake().deliver(zelvar_test::identity_reply(712, 0x0A, "0301"));
     EXPECT_EQ(window.unit().connection(), Connection::identified);
 
@@ -129,7 +129,7 @@ TEST_F(UnitFinderTest, TheDeviceNamedOnTheCommandLineIsConnectedAtStart) {
     // Another unit: let go at once; the third is the one.
     next_fake().deliver(zelvar_test::identity_reply(712, 0x0A, "0301"));
     EXPECT_EQ(window.unit().connection(), Connection::none);
-    EXPECT_EQ(window.ui.device_select->currentIndex(), -1);
+    EXPECT_EQ(zelvar_test::main_of(window).device_select()->currentIndex(), -1);
     next_fakes.timers->advance(UnitFinder::kLookEverySeconds);
     EXPECT_EQ(next_fake().connected, (std::vector<midi::EndpointRef>{2000, 2001, 2002}));
     next_fake().deliver(zelvar_test::identity_reply(713, 0x0A, "0301"));

@@ -1,4 +1,5 @@
 // The window at start-up (its size among it), its reset, the event log and the help alerts.
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -36,9 +37,9 @@ QStringList reset_state(zelv& z) {
     for (QRadioButton* b : z.findChildren<QRadioButton*>())
         if (b->objectName().left(7) != "mmc_fo_") s << b->objectName() + (b->isChecked() ? " on" : " off") + " " + b->text();
     s << QString("save %1 protect %2 name '%3'")
-             .arg(z.ui.save_profile_button->isEnabled())
-             .arg(z.ui.config_protect_cb->isEnabled())
-             .arg(z.ui.edit_profile_name->text());
+             .arg(zelvar_test::video_of(z).button("save_profile_button")->isEnabled())
+             .arg(zelvar_test::calibration_of(z).check_box("config_protect_cb")->isEnabled())
+             .arg(zelvar_test::video_of(z).field("edit_profile_name")->text());
     return s;
 }
 
@@ -47,21 +48,21 @@ QStringList reset_state(zelv& z) {
 TEST_F(Window, StartsNeutral) {
     for (QRadioButton* b : z->findChildren<QRadioButton*>())
         EXPECT_EQ(b->isChecked(), b->objectName() == "mmc_fo_25") << b->objectName().toStdString();
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(z->groups.user_profiles[size_t(i)]->text(), QString("%1:").arg(i + 1));
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(zelvar_test::video_of(*z).user_profiles()[size_t(i)]->text(), QString("%1:").arg(i + 1));
     for (Group vo : {Group::outputs_1_3, Group::output_4, Group::output_5, Group::output_6}) {
-        const ButtonGroup* g = &z->groups[vo];
+        const ButtonGroup* g = &zelvar_test::group_of(*z, vo);
         EXPECT_EQ((*g)[0]->text(), "SD");
         EXPECT_EQ((*g)[1]->text(), "HD");
     }
-    EXPECT_FALSE(z->ui.save_profile_button->isEnabled());
-    EXPECT_FALSE(z->ui.config_protect_cb->isEnabled());
+    EXPECT_FALSE(zelvar_test::video_of(*z).button("save_profile_button")->isEnabled());
+    EXPECT_FALSE(zelvar_test::calibration_of(*z).check_box("config_protect_cb")->isEnabled());
     EXPECT_EQ(log_messages(), QStringList{"Application started"});
-    EXPECT_EQ(z->ui.status_text_1->text(), "zelvar HD not connected");
+    EXPECT_EQ(zelvar_test::main_of(*z).label("status_text_1")->text(), "zelvar HD not connected");
     EXPECT_FALSE(z->unit().link().connected());
     // Settings tabs open, the firmware tab shut.
-    EXPECT_EQ(z->ui.my_tab_view->currentIndex(), 0);
-    EXPECT_FALSE(z->ui.my_tab_view->isTabEnabled(3));
-    EXPECT_TRUE(z->ui.my_tab_view->isTabEnabled(1));
+    EXPECT_EQ(zelvar_test::main_of(*z).tab_view()->currentIndex(), 0);
+    EXPECT_FALSE(zelvar_test::main_of(*z).tab_view()->isTabEnabled(3));
+    EXPECT_TRUE(zelvar_test::main_of(*z).tab_view()->isTabEnabled(1));
 }
 
 TEST_F(Window, EachSettingsGroupIsTheButtonsOfItsPrefixOneAChoiceInTheirOrder) {
@@ -71,17 +72,17 @@ TEST_F(Window, EachSettingsGroupIsTheButtonsOfItsPrefixOneAChoiceInTheirOrder) {
     QSet<const QAbstractButton*> seen;
     for (const protocol::GroupRow& row : protocol::kGroups) {
         SCOPED_TRACE(row.key);
-        const ButtonGroup& buttons = z->groups[row.group];
+        const ButtonGroup& buttons = zelvar_test::group_of(*z, row.group);
         ASSERT_EQ(buttons.size(), row.values.size() + (row.group == Group::video_reference ? 1 : 0));
         for (size_t i = 0; i < buttons.size(); ++i) {
             EXPECT_FALSE(seen.contains(buttons[i])) << buttons[i]->objectName().toStdString();
             seen << buttons[i];
             if (i < row.values.size()) {
-                EXPECT_EQ(zelv::title_of(buttons[i]), QString::fromUtf8(row.values[i].title));
+                EXPECT_EQ(title_of(buttons[i]), QString::fromUtf8(row.values[i].title));
             }
         }
     }
-    EXPECT_EQ(z->groups[Group::video_reference].back(), z->ui.video_follow_audio);
+    EXPECT_EQ(zelvar_test::group_of(*z, Group::video_reference).back(), zelvar_test::video_of(*z).radio("video_follow_audio"));
 }
 
 TEST_F(Window, OpensAtTheSizeItIsDesignedForWhateverTabIsShown) {
@@ -90,10 +91,10 @@ TEST_F(Window, OpensAtTheSizeItIsDesignedForWhateverTabIsShown) {
     // for a small screen.
     const QSize designed = z->size();
     z->show();
-    for (int i = 0; i < z->ui.my_tab_view->count(); ++i) {
-        z->ui.my_tab_view->setCurrentIndex(i);
+    for (int i = 0; i < zelvar_test::main_of(*z).tab_view()->count(); ++i) {
+        zelvar_test::main_of(*z).tab_view()->setCurrentIndex(i);
         QApplication::processEvents();
-        SCOPED_TRACE(z->ui.my_tab_view->tabText(i).toStdString());
+        SCOPED_TRACE(zelvar_test::main_of(*z).tab_view()->tabText(i).toStdString());
         EXPECT_EQ(z->width(), designed.width());
         EXPECT_EQ(z->height(), designed.height());
         EXPECT_LE(z->minimumSize().height(), designed.height());
@@ -102,31 +103,31 @@ TEST_F(Window, OpensAtTheSizeItIsDesignedForWhateverTabIsShown) {
 
 TEST_F(Window, ResetTwiceIsResetOnce) {
     for (QRadioButton* b : z->findChildren<QRadioButton*>()) b->setChecked(true);
-    z->ui.vo_4_hd->setText("1080i 50");
-    z->ui.save_profile_button->setEnabled(true);
-    z->ui.config_protect_cb->setEnabled(true);
-    z->reset_all_views();
+    zelvar_test::video_of(*z).radio("vo_4_hd")->setText("1080i 50");
+    zelvar_test::video_of(*z).button("save_profile_button")->setEnabled(true);
+    zelvar_test::calibration_of(*z).check_box("config_protect_cb")->setEnabled(true);
+    zelvar_test::reset_all_views(*z);
     const QStringList once = reset_state(*z);
-    z->reset_all_views();
+    zelvar_test::reset_all_views(*z);
     EXPECT_EQ(reset_state(*z), once);
-    EXPECT_FALSE(z->ui.vo_4_hd->isChecked());
-    EXPECT_EQ(z->ui.vo_4_hd->text(), "HD");
-    EXPECT_FALSE(z->ui.config_protect_cb->isEnabled());
+    EXPECT_FALSE(zelvar_test::video_of(*z).radio("vo_4_hd")->isChecked());
+    EXPECT_EQ(zelvar_test::video_of(*z).radio("vo_4_hd")->text(), "HD");
+    EXPECT_FALSE(zelvar_test::calibration_of(*z).check_box("config_protect_cb")->isEnabled());
 }
 
 TEST_F(Window, ClickingARadioButtonLeavesItAloneOnInItsGroup) {
     // Genlock mode keeps the click (the other setting groups clear theirs).
-    z->ui.lock_syncs_only->setChecked(true);
-    z->ui.lock_subcarrier->click();
-    EXPECT_EQ(on(z->groups[Group::lock_mode]), QStringList{"lock_subcarrier"});
-    z->ui.lock_subcarrier->click();  // a second click keeps it on
-    EXPECT_EQ(on(z->groups[Group::lock_mode]), QStringList{"lock_subcarrier"});
+    zelvar_test::video_of(*z).radio("lock_syncs_only")->setChecked(true);
+    zelvar_test::video_of(*z).radio("lock_subcarrier")->click();
+    EXPECT_EQ(on(zelvar_test::group_of(*z, Group::lock_mode)), QStringList{"lock_subcarrier"});
+    zelvar_test::video_of(*z).radio("lock_subcarrier")->click();  // a second click keeps it on
+    EXPECT_EQ(on(zelvar_test::group_of(*z, Group::lock_mode)), QStringList{"lock_subcarrier"});
 }
 
 TEST_F(Window, LogLinesAreTimeStampedAppendedAndEndInOneLineFeed) {
-    z->log_line("first");
-    z->log_line("second");
-    const QString text = z->ui.myTextView->toPlainText();
+    zelvar_test::log_of(*z).pane().add_line("first");
+    zelvar_test::log_of(*z).pane().add_line("second");
+    const QString text = zelvar_test::log_of(*z).text_view()->toPlainText();
     const QRegularExpression line(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d   (Application started|first|second)$)");
     const QStringList lines = text.split('\n');
     ASSERT_EQ(lines.size(), 4);  // three lines and the empty rest after the last line feed
@@ -136,14 +137,14 @@ TEST_F(Window, LogLinesAreTimeStampedAppendedAndEndInOneLineFeed) {
 }
 
 TEST_F(Window, ClearingTheLogLeavesExactlyLogsDeleted) {
-    z->log_line("something");
-    z->ui.clear_log_button->click();
+    zelvar_test::log_of(*z).pane().add_line("something");
+    zelvar_test::log_of(*z).button("clear_log_button")->click();
     EXPECT_EQ(log_messages(), QStringList{"logs deleted"});
-    EXPECT_TRUE(z->ui.myTextView->toPlainText().endsWith("   logs deleted\n"));
+    EXPECT_TRUE(zelvar_test::log_of(*z).text_view()->toPlainText().endsWith("   logs deleted\n"));
 }
 
 TEST_F(Window, TheLogKeepsTheNewestLines) {
-    for (int i = 0; i < 10005; ++i) z->log_line(QString::number(i));
+    for (int i = 0; i < 10005; ++i) zelvar_test::log_of(*z).pane().add_line(QString::number(i));
     const QStringList m = log_messages();
     EXPECT_EQ(m.size(), 10000);
     EXPECT_EQ(m.first(), "5");
@@ -187,7 +188,7 @@ TEST_F(Window, TheMenusQuitHelpAndTellAboutTheProgram) {
         action->trigger();
         return seen_title;
     };
-    z->ui.my_tab_view->setCurrentWidget(z->ui.tab_audio);
+    zelvar_test::main_of(*z).tab_view()->setCurrentWidget(zelvar_test::audio_of(*z).widget("tab_audio"));
     EXPECT_EQ(shown_by(actions["Help for this tab"]), "Help: Word Clock Varispeed");
     EXPECT_EQ(shown_by(actions["Firmware update"]), "Help: Firmware 3.0");
     const QString address = seen_text.section('\n', -1).remove("-- ").remove(" --");
@@ -200,8 +201,8 @@ TEST_F(Window, TheMenusQuitHelpAndTellAboutTheProgram) {
     actions["Quit"]->trigger();
     EXPECT_FALSE(z->isVisible());
 
-    for (QPushButton* b : {z->ui.save_profile_button, z->ui.update_button, z->ui.clear_log_button,
-                           z->ui.mmc_play_button, z->ui.set_vari_button})
+    for (QPushButton* b : {zelvar_test::video_of(*z).button("save_profile_button"), zelvar_test::firmware_of(*z).button("update_button"), zelvar_test::log_of(*z).button("clear_log_button"),
+                           zelvar_test::timecode_of(*z).button("mmc_play_button"), zelvar_test::audio_of(*z).button("set_vari_button")})
         EXPECT_FALSE(QKeySequence::mnemonic(b->text()).isEmpty()) << b->objectName().toStdString();
 }
 
@@ -215,8 +216,16 @@ TEST_F(Window, HelpAlertsShowTheirTitleAndText) {
             z->findChild<QMessageBox*>()->done(0);
         });
     };
+    // The Help menu's entries, which are there on every tab (the firmware tab's own button
+    // is shut with its tab).
+    auto help_entry = [&](const QString& text) {
+        for (QAction* a : z->menuBar()->findChildren<QAction*>())
+            if (a->text() == text) return a;
+        ADD_FAILURE() << "no Help entry " << text.toStdString();
+        return static_cast<QAction*>(nullptr);
+    };
     read_and_close();
-    z->show_varispeed_help();
+    help_entry("Word clock &varispeed")->trigger();
     EXPECT_EQ(seen.title, "Help: Word Clock Varispeed");
     const QStringList vari = seen.text.split('\n');
     ASSERT_EQ(vari.size(), 7);
@@ -224,7 +233,7 @@ TEST_F(Window, HelpAlertsShowTheirTitleAndText) {
     EXPECT_FALSE(seen.text.endsWith('\n'));
 
     read_and_close();
-    z->show_firmware_help();
+    help_entry("&Firmware update")->trigger();
     EXPECT_EQ(seen.title, "Help: Firmware 3.0");
     const QStringList fw = seen.text.split('\n');
     ASSERT_EQ(fw.size(), 10);
@@ -256,9 +265,9 @@ TEST_F(Window, AfterAReleaseTheNextUnitStartsFromTheNeutralWindow) {
     // An external word clock (video reference follows it, sample rates disabled), then
     // a running varispeed (output titles), with every other item at 1.
     receive(status_report({{5, 0x40}, {14, 2}}));
-    ASSERT_FALSE(z->ui.video_internal->isEnabled());
-    ASSERT_FALSE(z->ui.sr_48->isEnabled());
-    ASSERT_EQ(zelv::title_of(z->ui.wc_16_x1), "x1: varispeed");
+    ASSERT_FALSE(zelvar_test::video_of(*z).radio("video_internal")->isEnabled());
+    ASSERT_FALSE(zelvar_test::audio_of(*z).radio("sr_48")->isEnabled());
+    ASSERT_EQ(title_of(zelvar_test::audio_of(*z).radio("wc_16_x1")), "x1: varispeed");
     open_list();
     EXPECT_EQ(controls(), neutral);
 }
@@ -271,11 +280,11 @@ TEST_F(Window, KeepsItsSizePlaceAndLogPaneHeightForTheNextStart) {
     z->show();
     z->setGeometry(placed);
     QApplication::processEvents();
-    const QList<int> sizes = z->ui.log_splitter->sizes();
+    const QList<int> sizes = zelvar_test::main_of(*z).log_splitter()->sizes();
     ASSERT_EQ(sizes.size(), 2);
-    z->ui.log_splitter->setSizes({sizes[0] - 150, sizes[1] + 150});
+    zelvar_test::main_of(*z).log_splitter()->setSizes({sizes[0] - 150, sizes[1] + 150});
     QApplication::processEvents();
-    const int log_height = z->ui.group_event_log->height();
+    const int log_height = zelvar_test::log_of(*z).box("group_event_log")->height();
     ASSERT_NE(log_height, sizes[1]);
     ASSERT_TRUE(z->close());
 
@@ -290,7 +299,7 @@ TEST_F(Window, KeepsItsSizePlaceAndLogPaneHeightForTheNextStart) {
     next->show();
     QApplication::processEvents();
     EXPECT_EQ(next->geometry(), placed);
-    EXPECT_EQ(next->ui.group_event_log->height(), log_height);
+    EXPECT_EQ(zelvar_test::log_of(*next).box("group_event_log")->height(), log_height);
 
     zelvar_test::FakePlatform small_fakes;
     const std::unique_ptr<zelv> on_a_small_screen = next_window(small_fakes);
