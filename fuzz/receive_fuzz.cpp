@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "tests/fake_midi.h"
-#include "tests/unit/panel_fixture.h"
+#include "tests/window/panel_fixture.h"
 
 namespace {
 

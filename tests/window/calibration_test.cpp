@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QWheelEvent>
 
-#include "tests/unit/panel_fixture.h"
+#include "tests/window/panel_fixture.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <utility>
 
-#include "tests/unit/panel_fixture.h"
+#include "tests/window/panel_fixture.h"
 
 namespace {
 

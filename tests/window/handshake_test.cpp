@@ -1,18 +1,9 @@
-// The identity handshake, the tab gate and the timed read-out.
+// The identity handshake in the window: the status lines, the log and the tab gate (what
+// the core sends and opens: tests/core/handshake_test.cpp).
 #include <QLabel>
 #include <QTabWidget>
 
-#include "tests/unit/panel_fixture.h"
-
-namespace {
-const Bytes kTcSourceSense = hex("F0 7F 7F 06 42 02 46 01 F7");
-const std::vector<Bytes> kReadOut = {
-    hex("F0 2C 5A 56 50 0A F7"), hex("F0 2C 5A 56 50 1E F7"), hex("F0 2C 5A 56 50 32 F7"),
-    hex("F0 2C 5A 56 50 68 F7"), hex("F0 2C 5A 56 5E F7"),    hex("F0 2C 5A 56 40 F7"),
-    hex("F0 2C 5A 56 56 48 F7"), hex("F0 2C 5A 56 56 79 F7"), hex("F0 2C 5A 56 56 51 F7"),
-    hex("F0 2C 5A 56 50 40 F7"), hex("F0 2C 5A 56 60 01 F7"),
-};
-}  // namespace
+#include "tests/window/panel_fixture.h"
 
 class Handshake : public PanelTest {
 protected:
@@ -28,30 +19,13 @@ protected:
     }
 };
 
-TEST_F(Handshake, CurrentFirmwareOpensThePanelAndReadsTheSetUpTenMillisecondsApart) {
+TEST_F(Handshake, CurrentFirmwareOpensThePanel) {
     identify(712);
-    ASSERT_TRUE(z->unit().identity());
-    EXPECT_EQ(z->unit().identity()->serial, 712);
-    EXPECT_EQ(z->unit().identity()->firmware, 301);
     EXPECT_EQ(zelvar_test::main_of(*z).label("status_text_1")->text(), "zelvar HD connected");
     EXPECT_EQ(zelvar_test::main_of(*z).label("status_text_2")->text(), "Serial: 0712 Firmware: 0301\n");
     EXPECT_EQ(log_count("zelvar HD #0712 connected"), 1);
     EXPECT_EQ(tabs()->currentIndex(), 0);
     EXPECT_FALSE(tabs()->isTabEnabled(3));
-    ASSERT_EQ(fake->sent, std::vector<Bytes>{kTcSourceSense});
-    // One message per 10 ms tick, in order; the twelfth tick stops the timer.
-    for (size_t step = 0; step < kReadOut.size(); ++step) {
-        timers->advance(0.0099);
-        EXPECT_EQ(fake->sent.size(), step + 1) << step;
-        timers->advance(0.0001);
-        ASSERT_EQ(fake->sent.size(), step + 2) << step;
-        EXPECT_EQ(fake->sent.back(), kReadOut[step]) << step;
-    }
-    timers->advance(0.010);
-    EXPECT_EQ(z->unit().read_out_step(), 11);
-    EXPECT_EQ(z->unit().read_out(), unit::Unit::ReadOut::idle);
-    timers->advance(1.0);
-    EXPECT_EQ(fake->sent.size(), 12u);
 }
 
 struct OtherUnit {
@@ -68,9 +42,6 @@ TEST_P(OtherUnits, AreConfinedToTheFirmwareTab) {
     identify(712, c.opcode, c.firmware);
     EXPECT_TRUE(only_firmware_tab());
     EXPECT_EQ(zelvar_test::main_of(*z).label("status_text_2")->text(), c.status);
-    EXPECT_TRUE(fake->sent.empty());  // no time-code query, no read-out
-    timers->advance(0.2);
-    EXPECT_TRUE(fake->sent.empty());
     // The gate holds for the program's own selections too.
     z->select_tab(0);
     EXPECT_EQ(tabs()->currentIndex(), 3);
@@ -94,17 +65,6 @@ TEST_F(Handshake, AUnitWithoutFirmwareWhileTheUpdateWaitsHandsOnToTheUpdate) {
     EXPECT_TRUE(tabs()->isTabEnabled(0));
     EXPECT_EQ(zelvar_test::main_of(*z).label("status_text_2")->text(), "Serial: 0712 Firmware: deleted\n");
     EXPECT_EQ(log_count("zelvar HD #0712 connected"), 1);
-}
-
-TEST_F(Handshake, ASecondIdentityReplyRestartsTheReadOutWithOneTimerOfEachKind) {
-    identify();
-    timers->advance(0.035);  // three read-out steps
-    identify();
-    EXPECT_EQ(z->unit().read_out_step(), 0);
-    EXPECT_EQ(timers->running(), 3);  // system time, time-code time-out, read-out
-    fake->sent.clear();
-    timers->advance(0.010);
-    EXPECT_EQ(fake->sent, std::vector<Bytes>{kReadOut[0]});
 }
 
 TEST_F(Handshake, CurrentFirmwareAfterAnOldUnitBringsBackTabZero) {
@@ -132,11 +92,9 @@ TEST_F(Handshake, UnknownOpcodesAndOtherFamiliesChangeNothing) {
     identify();
     const QString status = zelvar_test::main_of(*z).label("status_text_2")->text();
     const QStringList log = log_messages();
-    fake->sent.clear();
     receive(hex("F0 2C 5A 56 33 30 30 30 30 F7"));
     receive(hex("F0 2C 5A 57 0A 30 30 30 30 30 30 30 30 F7"));
     receive(hex("F0 7E 7F 06 02 F7"));
     EXPECT_EQ(zelvar_test::main_of(*z).label("status_text_2")->text(), status);
     EXPECT_EQ(log_messages(), log);
-    EXPECT_TRUE(fake->sent.empty());
 }

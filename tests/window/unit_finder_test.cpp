@@ -5,7 +5,7 @@
 #include <QSettings>
 
 #include "panel/unit_finder.h"
-#include "tests/unit/panel_fixture.h"
+#include "tests/window/panel_fixture.h"
 
 namespace {
 

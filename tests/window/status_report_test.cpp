@@ -7,7 +7,7 @@
 #include <map>
 
 #include "protocol/tables.h"
-#include "tests/unit/panel_fixture.h"
+#include "tests/window/panel_fixture.h"
 
 using unit::Group;
 

@@ -14,7 +14,7 @@
 #include "panel/drift_plot.h"
 #include "panel/stepper.h"
 
-#include "tests/unit/panel_fixture.h"
+#include "tests/window/panel_fixture.h"
 #include "timecode/timecode_math.h"
 
 using timecode::Hms;

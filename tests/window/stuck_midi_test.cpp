@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "link/midi_bounded_calls.h"
-#include "tests/unit/panel_fixture.h"
+#include "tests/window/panel_fixture.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 
 #include "panel/contrast.h"
 #include "panel/drift_plot.h"
-#include "tests/unit/panel_fixture.h"
+#include "tests/window/panel_fixture.h"
 
 using Contrast = PanelTest;
 

@@ -11,8 +11,8 @@
 
 #include "link/alsa/alsa_midi.h"
 #include "link/jack/jack_midi.h"
-#include "tests/unit/fake_alsa.h"
-#include "tests/unit/panel_fixture.h"
+#include "tests/fake_alsa.h"
+#include "tests/window/panel_fixture.h"
 
 using Glance = PanelTest;
 

@@ -22,7 +22,7 @@
 #include "tests/fake_midi.h"
 #include "tests/fake_platform.h"
 #include "tests/replies.h"
-#include "tests/unit/manual_timers.h"
+#include "tests/manual_timers.h"
 #include "tests/window_probes.h"
 
 using zelvar_test::byte_reply;

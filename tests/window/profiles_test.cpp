@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "tests/unit/panel_fixture.h"
+#include "tests/window/panel_fixture.h"
 
 namespace {
 

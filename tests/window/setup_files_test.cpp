@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 
 #include "tests/pump_until.h"
-#include "tests/unit/panel_fixture.h"
+#include "tests/window/panel_fixture.h"
 #include "unit/setup_file.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "protocol/commands.h"
 #include "tests/bytes.h"
 #include "tests/firmware_test_image.h"
-#include "tests/unit/manual_timers.h"
+#include "tests/manual_timers.h"
 
 using firmware::StartCheck;
 using firmware::UpdateStep;

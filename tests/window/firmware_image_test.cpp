@@ -17,7 +17,7 @@
 
 #include "firmware/image.h"
 #include "tests/firmware_test_image.h"
-#include "tests/unit/panel_fixture.h"
+#include "tests/window/panel_fixture.h"
 
 using firmware::ImageCheck;
 using zelvar_test::make_test_image;

@@ -14,7 +14,7 @@
 #include "link/midi_bounded_calls.h"
 #include "link/alsa/alsa_raw_midi.h"
 #include "tests/bytes.h"
-#include "tests/unit/fake_alsa.h"
+#include "tests/fake_alsa.h"
 
 namespace {
 

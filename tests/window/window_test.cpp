@@ -13,7 +13,7 @@
 #include <QTabWidget>
 #include <QTimer>
 
-#include "tests/unit/panel_fixture.h"
+#include "tests/window/panel_fixture.h"
 #include "tests/pump_until.h"
 
 #include <QFile>

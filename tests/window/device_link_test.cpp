@@ -6,7 +6,7 @@
 
 #include <thread>
 
-#include "tests/unit/panel_fixture.h"
+#include "tests/window/panel_fixture.h"
 
 namespace {
 const Bytes kSnSense = hex("F0 2C 5A 56 01 F7");

@@ -17,7 +17,7 @@
 
 #include "panel/accessibility.h"
 #include "panel/stepper.h"
-#include "tests/unit/panel_fixture.h"
+#include "tests/window/panel_fixture.h"
 
 using Accessibility = PanelTest;
 using Role = QAccessible::Role;

@@ -11,7 +11,7 @@
 #include "link/unit_link.h"
 #include "link/main_thread_queue.h"
 #include "tests/fake_midi.h"
-#include "tests/unit/manual_timers.h"
+#include "tests/manual_timers.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "link/main_thread_queue.h"
 #include "tests/bytes.h"
-#include "tests/unit/manual_timers.h"
+#include "tests/manual_timers.h"
 #include "timecode/timecode_feature.h"
 
 namespace {

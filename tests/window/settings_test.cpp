@@ -8,7 +8,7 @@
 
 #include <map>
 
-#include "tests/unit/panel_fixture.h"
+#include "tests/window/panel_fixture.h"
 
 using unit::Group;
 

@@ -16,7 +16,7 @@
 #include "protocol/commands.h"
 #include "tests/bytes.h"
 #include "tests/firmware_test_image.h"
-#include "tests/unit/manual_timers.h"
+#include "tests/manual_timers.h"
 
 using firmware::UpdateStep;
 
