@@ -38,7 +38,7 @@ public:
         report_wait_.setInterval(kReportWaitMs);
         connect(&report_wait_, &QTimer::timeout, this, [this] {
             if (!awaiting_report_) return;  // the report came; the next wait starts it again
-            emit tab_->log_line(QStringLiteral("Set-up restore stopped: zelvar HD did not report its status within "
+            emit tab_->event_logged(QStringLiteral("Set-up restore stopped: zelvar HD did not report its status within "
                                              "%1 s of a change; what was written before stays")
                                   .arg(kReportWaitMs / 1000));
             end();
@@ -51,12 +51,12 @@ public:
         });
         connect(&unit_, &unit::Unit::connection_changed, this, [this](unit::Unit::Connection c) {
             if (c == unit::Unit::Connection::identified) return;
-            emit tab_->log_line(QStringLiteral("Set-up restore stopped: the unit went away"));
+            emit tab_->event_logged(QStringLiteral("Set-up restore stopped: the unit went away"));
             end();
         });
     }
-    void start() {
-        emit tab_->log_line(QStringLiteral("Restoring set-up from %1").arg(path_));
+    void begin() {
+        emit tab_->event_logged(QStringLiteral("Restoring set-up from %1").arg(path_));
         advance();
     }
 
@@ -79,7 +79,7 @@ private:
                     return;
                 case unit::Sent::done: break;
                 case unit::Sent::not_sent:
-                    emit tab_->log_line(QStringLiteral("Set-up restore: %1 not written").arg(item.key));
+                    emit tab_->event_logged(QStringLiteral("Set-up restore: %1 not written").arg(item.key));
                     break;
             }
         }
@@ -94,8 +94,8 @@ private:
             return;
         }
         const QStringList differ = unit::setup_mismatches(unit_.setup(), file_, names_);
-        for (const QString& line : differ) emit tab_->log_line(QStringLiteral("Set-up restore: %1").arg(line));
-        if (differ.isEmpty()) emit tab_->log_line(QStringLiteral("Set-up restored from %1").arg(path_));
+        for (const QString& line : differ) emit tab_->event_logged(QStringLiteral("Set-up restore: %1").arg(line));
+        if (differ.isEmpty()) emit tab_->event_logged(QStringLiteral("Set-up restored from %1").arg(path_));
         end();
     }
     void end() {
@@ -187,9 +187,9 @@ void VideoTab::back_up_setup() {
     connect(dialog, &QFileDialog::fileSelected, this, [this, file](const QString& path) {
         QSaveFile out(path);
         if (out.open(QIODevice::WriteOnly) && out.write(unit::setup_file_text(file)) >= 0 && out.commit())
-            emit log_line(QStringLiteral("Set-up backed up to %1").arg(path));
+            emit event_logged(QStringLiteral("Set-up backed up to %1").arg(path));
         else
-            emit log_line(QStringLiteral("Set-up not backed up: %1: %2").arg(path, out.errorString()));
+            emit event_logged(QStringLiteral("Set-up not backed up: %1: %2").arg(path, out.errorString()));
     });
     dialog->open();
 }
@@ -226,7 +226,7 @@ void VideoTab::restore_setup_from(const QString& path) {
     const std::vector<unit::SetupItem> differ = unit::setup_differences(unit_->setup(), file);
     const QString name = QFileInfo(path).fileName();
     if (differ.empty()) {
-        emit log_line(QStringLiteral("Set-up %1: nothing differs from the unit").arg(path));
+        emit event_logged(QStringLiteral("Set-up %1: nothing differs from the unit").arg(path));
         message_box(window(), QMessageBox::Information, QStringLiteral("restore_setup_same"),
                     tr("The unit already holds the set-up of %1.").arg(name), QString())
             ->open();
@@ -255,7 +255,7 @@ void VideoTab::restore_setup_from(const QString& path) {
         if (b != restore || !ui_->restore_setup_button->isEnabled()) return;
         restore_running_ = true;
         show_setup_actions();
-        (new SetupRestoreRun(this, *unit_, path, file, names && names->isChecked()))->start();
+        (new SetupRestoreRun(this, *unit_, path, file, names && names->isChecked()))->begin();
     });
     ask->open();
 }

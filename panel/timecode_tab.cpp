@@ -142,6 +142,6 @@ void TimecodeTab::save_measurements() {
     QSaveFile file(path);
     const bool saved = file.open(QIODevice::WriteOnly) && file.write(csv.data(), qint64(csv.size())) == qint64(csv.size()) &&
                        file.commit();
-    emit log_line(saved ? QStringLiteral("Measurements saved to %1").arg(QDir::toNativeSeparators(path))
+    emit event_logged(saved ? QStringLiteral("Measurements saved to %1").arg(QDir::toNativeSeparators(path))
                         : QStringLiteral("Measurements not saved: %1").arg(file.errorString()));
 }

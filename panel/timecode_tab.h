@@ -35,7 +35,7 @@ public:
 
 signals:
     // A line for the event log.
-    void log_line(const QString& text);
+    void event_logged(const QString& text);
 
 private:
     // The drift plot: each measurement shown and each jam to the system time go into the

@@ -47,7 +47,7 @@ public:
 
 signals:
     // A line for the event log.
-    void log_line(const QString& text);
+    void event_logged(const QString& text);
 
 private:
     void bind_settings();

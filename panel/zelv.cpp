@@ -78,8 +78,8 @@ void zelv::bind_tabs() {
     // The help buttons, and the lines the tabs write into the event log.
     connect(ui_->tab_audio, &AudioTab::varispeed_help_requested, help_, &HelpAlerts::show_varispeed_help);
     connect(ui_->tab_firmware, &FirmwareTab::help_requested, help_, &HelpAlerts::show_firmware_help);
-    connect(ui_->tab_video, &VideoTab::log_line, this, &zelv::log_line);
-    connect(ui_->tab_timecode, &TimecodeTab::log_line, this, &zelv::log_line);
+    connect(ui_->tab_video, &VideoTab::event_logged, this, &zelv::add_to_log);
+    connect(ui_->tab_timecode, &TimecodeTab::event_logged, this, &zelv::add_to_log);
 }
 
 zelv::~zelv() {
@@ -255,7 +255,7 @@ void zelv::closeEvent(QCloseEvent* event) {
 void zelv::start_up() {
     // The MIDI client and input port.
     unit_->start();
-    log_line(QStringLiteral("Application started"));
+    add_to_log(QStringLiteral("Application started"));
     // The status lines: no unit connected yet.
     show_connection(unit::Unit::Connection::none);
     // A MIDI system that did not answer the client's opening says so here.
@@ -284,7 +284,7 @@ void zelv::reset_all_views() {
     ui_->tab_calibration->reset();
 }
 
-void zelv::log_line(const QString& message) { ui_->group_event_log->add_line(message); }
+void zelv::add_to_log(const QString& message) { ui_->group_event_log->add_line(message); }
 
 // --- the device list, the connection and the tabs
 
@@ -332,7 +332,7 @@ void zelv::bind_unit() {
         }
     });
     // Every line comes on the main thread (the core hands over those of other threads).
-    connect(u, &unit::Unit::log_line, this, &zelv::log_line);
+    connect(u, &unit::Unit::log_line, this, &zelv::add_to_log);
 }
 
 void zelv::device_list_opening() {

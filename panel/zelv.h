@@ -94,7 +94,7 @@ private:
     // F1: the help of the tab shown; on a tab with no help of its own, the Help menu.
     void show_help_for_tab();
     // A time-stamped line at the end of the event log. Main thread only.
-    void log_line(const QString& message);
+    void add_to_log(const QString& message);
 
     // --- at a glance (indicators.cpp): the lock and the title
     void show_lock();
