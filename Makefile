@@ -61,16 +61,18 @@ endif
 
 # The hand-off onto the main thread (its queue, and MIDI time code between the MIDI input
 # thread and the main thread), and the send path they share (with the ALSA sender's thread
-# and its completion notice), under ThreadSanitizer: the unit tests of the SANITIZE=thread
-# build, these alone.
+# and its completion notice), under ThreadSanitizer: the core's and the window's tests of
+# the SANITIZE=thread build, these alone.
 TSAN_BUILD ?= build-sanitize-thread
 tsan: deps
 	@[ -f $(TSAN_BUILD)/CMakeCache.txt ] || cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DZELVAR_SANITIZE=thread
-	cmake --build $(TSAN_BUILD) -j$(JOBS) --target zelvar-unit-tests
-	cd $(TSAN_BUILD) && QT_QPA_PLATFORM=offscreen \
-	  TSAN_OPTIONS="suppressions=$(CURDIR)/tests/sanitizers/tsan.supp halt_on_error=1" \
-	  ./zelvar-unit-tests --gtest_filter='MtcHandOff.*:LatestSequence.*:MainThreadQueue.*:SendPath.*:SendPathToldCompletions.*:SendRequestAim.*:AlsaBackend.*'
+	cmake --build $(TSAN_BUILD) -j$(JOBS) --target zelvar-core-tests zelvar-window-tests
+	for tests in zelvar-core-tests zelvar-window-tests; do \
+	  (cd $(TSAN_BUILD) && QT_QPA_PLATFORM=offscreen \
+	    TSAN_OPTIONS="suppressions=$(CURDIR)/tests/sanitizers/tsan.supp halt_on_error=1" \
+	    ./$$tests --gtest_filter='MtcHandOff.*:LatestSequence.*:MainThreadQueue.*:SendPath.*:SendPathToldCompletions.*:SendRequestAim.*:AlsaBackend.*') || exit 1; \
+	done
 
 demo: build
 	scripts/demo.sh $(BUILD)

@@ -64,7 +64,6 @@
 #include "bench/stats.h"
 #include "firmware/sha256.h"
 #include "link/alsa/alsa_midi.h"
-#include "panel/zelv.h"
 #include "tests/e2e/alsa_cards.h"
 #include "tests/e2e/panel_rig.h"
 #include "tests/firmware_test_image.h"
@@ -405,7 +404,7 @@ void BM_AlsaJamPlayAgainstItsInstant(benchmark::State& state) {
     for (auto _ : state) {
         const size_t before = plays().size();
         const auto start = Clock::now();
-        panel.ui.jam_systime_button->click();
+        zelvar_test::timecode_of(panel).button("jam_systime_button")->click();
         zelvar_test::pump_until([&] { return plays().size() > before; }, 5000, std::chrono::microseconds(500));
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
         const std::vector<double> p = plays();
@@ -596,19 +595,19 @@ void BM_AlsaFirmwareWritingOverTheCable(benchmark::State& state) {
     rig.open_list();
     int entry = -1;
     const QString card = QString::fromStdString(cable_name());
-    for (int i = 0; i < panel.ui.device_select->count() && entry < 0; ++i)
-        if (panel.ui.device_select->itemText(i) == QStringLiteral("%1:  %2").arg(i).arg(card)) entry = i;
+    for (int i = 0; i < zelvar_test::main_of(panel).device_select()->count() && entry < 0; ++i)
+        if (zelvar_test::main_of(panel).device_select()->itemText(i) == QStringLiteral("%1:  %2").arg(i).arg(card)) entry = i;
     if (entry < 0) return state.SkipWithError("the card is not listed");
 
     for (auto _ : state) {
         rig.pick(entry);
-        if (!zelvar_test::pump_until([&] { return panel.ui.my_tab_view->currentIndex() == 3; }))
+        if (!zelvar_test::pump_until([&] { return zelvar_test::main_of(panel).tab_view()->currentIndex() == 3; }))
             return state.SkipWithError("the unit did not answer over the card");
         const size_t first_send = counted->sends().size();
         // The click, then the window's own event loop until the log line (or the update's
         // end without it), with a 5 ms timer of the main thread's watching it turn.
         const auto updated = [&] {
-            return panel.ui.myTextView->toPlainText().contains(QStringLiteral("updated to firmware 3.01"));
+            return zelvar_test::log_of(panel).text_view()->toPlainText().contains(QStringLiteral("updated to firmware 3.01"));
         };
         const int64_t clicked = realtime_ns();
         QEventLoop loop;
@@ -624,7 +623,7 @@ void BM_AlsaFirmwareWritingOverTheCable(benchmark::State& state) {
                     longest_at_s = double(realtime_ns() - clicked) / 1e9;
                 }
                 if (updated() || (!panel.unit().firmware_update().running() &&
-                                  !panel.ui.update_text_01->text().startsWith(QStringLiteral("Firmware update done")) &&
+                                  !zelvar_test::firmware_of(panel).label("update_text_01")->text().startsWith(QStringLiteral("Firmware update done")) &&
                                   realtime_ns() - clicked > 2000000000LL))
                     loop.quit();
             });
@@ -632,13 +631,13 @@ void BM_AlsaFirmwareWritingOverTheCable(benchmark::State& state) {
         {
             UnitFollower follower(bay);
             watch.start();
-            panel.ui.update_button->click();
+            zelvar_test::firmware_of(panel).button("update_button")->click();
             loop.exec();
             watch.stop();
         }
         const double whole_s = double(realtime_ns() - clicked) / 1e9;
         if (!updated()) {
-            const std::string why = "the update did not finish: " + panel.ui.update_text_01->text().toStdString();
+            const std::string why = "the update did not finish: " + zelvar_test::firmware_of(panel).label("update_text_01")->text().toStdString();
             state.SkipWithError(why.c_str());
             break;
         }
@@ -647,7 +646,7 @@ void BM_AlsaFirmwareWritingOverTheCable(benchmark::State& state) {
             state.SkipWithError("no line frames seen");
             break;
         }
-        const int attempts = 1 + int(panel.ui.myTextView->toPlainText().count(
+        const int attempts = 1 + int(zelvar_test::log_of(panel).text_view()->toPlainText().count(
                                      QStringLiteral("Writing interrupted by the MIDI system")));
         const Stats gaps = watch.all(), writing = watch.phase();
         state.SetIterationTime(whole_s);

@@ -44,7 +44,6 @@
 #include <thread>
 #include <vector>
 
-#include "panel/zelv.h"
 #include "tests/e2e/panel_rig.h"
 
 namespace {
@@ -107,11 +106,11 @@ struct Rig {
 
     explicit Rig(bool synchronous) : rig(zelvar_test::JackServerOptions{.synchronous = synchronous}) {
         rig.start_panel();
-        QObject::connect(panel->ui.myTextView->document(), &QTextDocument::contentsChange,
+        QObject::connect(zelvar_test::log_of(*panel).text_view()->document(), &QTextDocument::contentsChange,
                          [this](int, int, int added) {
                              if (added <= 0) return;
                              // The line just written: time stamp, three blanks, message.
-                             const QTextBlock last = panel->ui.myTextView->document()->lastBlock().previous();
+                             const QTextBlock last = zelvar_test::log_of(*panel).text_view()->document()->lastBlock().previous();
                              const QString line = last.text().mid(22);
                              if (line == QLatin1String("locked to external audio reference"))
                                  ++shown;
@@ -129,7 +128,7 @@ struct Rig {
     }
     int profile_shown() const {
         for (int i = 0; i < 4; ++i)
-            if (panel->groups.user_profiles[size_t(i)]->isChecked()) return i;
+            if (zelvar_test::video_of(*panel).user_profiles()[size_t(i)]->isChecked()) return i;
         return -1;
     }
 };

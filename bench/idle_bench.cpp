@@ -64,7 +64,7 @@ void BM_IdleCpu(benchmark::State& state) {
     zelvar_test::pump_for(1000);  // the start-up's work done
     if (running) {
         rig.panel->show();
-        rig.panel->ui.my_tab_view->setCurrentWidget(rig.panel->ui.tab_timecode);
+        zelvar_test::main_of(*rig.panel).tab_view()->setCurrentWidget(zelvar_test::timecode_of(*rig.panel).widget("tab_timecode"));
         zelvar_test::pump_for(1000);
     }
     double percent = 0;

@@ -18,7 +18,6 @@
 #include <memory>
 #include <vector>
 
-#include "panel/zelv.h"
 #include "tests/e2e/panel_rig.h"
 
 namespace {
@@ -38,13 +37,13 @@ void BM_PickToLastReadOutAnswer(benchmark::State& state) {
     std::vector<double> ms;
     for (auto _ : state) {
         rig.open_list();  // releases the unit and rebuilds the list
-        panel.ui.label_user_cal_1->clear();
+        zelvar_test::calibration_of(panel).label("label_user_cal_1")->clear();
         QApplication::processEvents();
         const auto start = Clock::now();
         rig.pick(0);
         QElapsedTimer guard;
         guard.start();
-        while (panel.ui.label_user_cal_1->text().isEmpty() && guard.elapsed() < 3000)
+        while (zelvar_test::calibration_of(panel).label("label_user_cal_1")->text().isEmpty() && guard.elapsed() < 3000)
             QApplication::processEvents(QEventLoop::AllEvents, 1);
         const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
         state.SetIterationTime(elapsed);

@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "panel/zelv.h"
+#include "tests/window_probes.h"
 #include "tests/fake_midi.h"
 
 namespace {
@@ -26,10 +26,10 @@ void BM_SendWaitWithoutCompletion(benchmark::State& state) {
     fake->completion = FakeMidi::Completion::Never;
     p.midi = std::move(fake);
     zelv panel(std::move(p));
-    panel.ui.device_select->showPopup();
-    panel.ui.device_select->hidePopup();
-    panel.ui.device_select->setCurrentIndex(0);
-    emit panel.ui.device_select->activated(0);  // one wait already
+    zelvar_test::main_of(panel).device_select()->showPopup();
+    zelvar_test::main_of(panel).device_select()->hidePopup();
+    zelvar_test::main_of(panel).device_select()->setCurrentIndex(0);
+    emit zelvar_test::main_of(panel).device_select()->activated(0);  // one wait already
     // The pick's own sends end first.
     while (panel.unit().link().sending()) QApplication::processEvents(QEventLoop::AllEvents, 1);
     std::vector<double> held_ms, ended_ms;

@@ -19,7 +19,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "panel/zelv.h"
 #include "tests/e2e/panel_rig.h"
 
 using unit::Group;
@@ -55,7 +54,7 @@ void BM_ClickToChoiceShown(benchmark::State& state) {
     rig.start_panel();
     zelv& panel = *rig.panel;
     rig.pick_from_list(0);
-    if (!pump_until([&] { return !panel.ui.label_user_cal_1->text().isEmpty(); })) {
+    if (!pump_until([&] { return !zelvar_test::calibration_of(panel).label("label_user_cal_1")->text().isEmpty(); })) {
         state.SkipWithError("no read-out");
         return;
     }
@@ -65,10 +64,10 @@ void BM_ClickToChoiceShown(benchmark::State& state) {
         const ButtonGroup& group;
         std::vector<QAbstractButton*> buttons;
     } groups[] = {
-        {panel.groups[Group::sd_standard], {panel.ui.sd_std_ntsc, panel.ui.sd_std_pal_25}},
-        {panel.groups[Group::hd_standard], {panel.ui.hd_720p_50, panel.ui.hd_1080i_59}},
-        {panel.groups[Group::audio_reference], {panel.ui.ar_ext_word_96_pd, panel.ui.ar_follow_video}},
-        {panel.groups[Group::sample_rate], {panel.ui.sr_44_pu_01, panel.ui.sr_48}},
+        {zelvar_test::group_of(panel, Group::sd_standard), {zelvar_test::video_of(panel).radio("sd_std_ntsc"), zelvar_test::video_of(panel).radio("sd_std_pal_25")}},
+        {zelvar_test::group_of(panel, Group::hd_standard), {zelvar_test::video_of(panel).radio("hd_720p_50"), zelvar_test::video_of(panel).radio("hd_1080i_59")}},
+        {zelvar_test::group_of(panel, Group::audio_reference), {zelvar_test::audio_of(panel).radio("ar_ext_word_96_pd"), zelvar_test::audio_of(panel).radio("ar_follow_video")}},
+        {zelvar_test::group_of(panel, Group::sample_rate), {zelvar_test::audio_of(panel).radio("sr_44_pu_01"), zelvar_test::audio_of(panel).radio("sr_48")}},
     };
 
     std::vector<double> click_ms, round_trip_ms;
@@ -77,11 +76,11 @@ void BM_ClickToChoiceShown(benchmark::State& state) {
     for (auto _ : state) {
         // One status request and its report: the SD group is cleared, the report shows
         // its choice again.
-        zelv::switch_group_off(panel.groups[Group::sd_standard]);
+        switch_group_off(zelvar_test::group_of(panel, Group::sd_standard));
         auto start = Clock::now();
         panel.unit().ask_for_status();
         if (!pump_until([&] {
-                for (QAbstractButton* b : panel.groups[Group::sd_standard])
+                for (QAbstractButton* b : zelvar_test::group_of(panel, Group::sd_standard))
                     if (b->isChecked()) return true;
                 return false;
             })) {

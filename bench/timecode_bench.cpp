@@ -35,7 +35,6 @@
 #include <vector>
 
 #include "bench/stats.h"
-#include "panel/zelv.h"
 #include "tests/e2e/panel_rig.h"
 
 namespace {
@@ -94,7 +93,7 @@ void BM_JamPlayAgainstItsTarget(benchmark::State& state) {
     for (auto _ : state) {
         const size_t before = realtime_stamps(trace, "F0 7F 7F 06 02 F7").size();
         const auto start = Clock::now();
-        panel->ui.jam_systime_button->click();
+        zelvar_test::timecode_of(*panel).button("jam_systime_button")->click();
         pump_until([&] { return realtime_stamps(trace, "F0 7F 7F 06 02 F7").size() > before; }, 5000);
         const std::vector<double> plays = realtime_stamps(trace, "F0 7F 7F 06 02 F7");
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
@@ -185,7 +184,7 @@ void BM_LastQuarterFrameToLabel(benchmark::State& state) {
     zelvar_test::PanelRig rig(zelvar_test::JackServerOptions{});
     zelvar_test::JackMidiPeer unit(rig.server->name());
     zelv* panel = &connected_panel(rig);
-    QLabel* label = panel->ui.mtc_reader_label;
+    QLabel* label = zelvar_test::timecode_of(*panel).label("mtc_reader_label");
 
     // The moment the peer's process cycle writes each event, stamped on a thread of its own.
     std::atomic<bool> stop{false};

@@ -44,7 +44,6 @@
 
 #include "bench/main_thread_watch.h"
 #include "firmware/sha256.h"
-#include "panel/zelv.h"
 #include "tests/e2e/panel_rig.h"
 #include "tests/firmware_test_image.h"
 #include "tests/forwarding_service.h"
@@ -160,9 +159,9 @@ void BM_FirmwareUpdate256KiB(benchmark::State& state) {
         rig.pick_from_list(0);
         QElapsedTimer guard;
         guard.start();
-        while (panel.ui.my_tab_view->currentIndex() != 3 && guard.elapsed() < 3000)
+        while (zelvar_test::main_of(panel).tab_view()->currentIndex() != 3 && guard.elapsed() < 3000)
             QApplication::processEvents(QEventLoop::AllEvents, 5);
-        if (panel.ui.my_tab_view->currentIndex() != 3) {
+        if (zelvar_test::main_of(panel).tab_view()->currentIndex() != 3) {
             state.SkipWithError("the unit did not answer");
             return;
         }
@@ -178,11 +177,11 @@ void BM_FirmwareUpdate256KiB(benchmark::State& state) {
             const UpdateStep s = panel.unit().firmware_update().step();
             if (s == UpdateStep::kWriting && !writing_start) writing_start = now_ns();
             if (s == UpdateStep::kFinalPause && !writing_end) writing_end = now_ns();
-            if (panel.ui.myTextView->toPlainText().contains(QStringLiteral("updated to firmware 3.01"))) {
+            if (zelvar_test::log_of(panel).text_view()->toPlainText().contains(QStringLiteral("updated to firmware 3.01"))) {
                 done_at = now_ns();
                 loop.quit();
             }
-            if (s == UpdateStep::kIdle && !panel.ui.update_text_01->text().startsWith(QStringLiteral("Firmware update done")) &&
+            if (s == UpdateStep::kIdle && !zelvar_test::firmware_of(panel).label("update_text_01")->text().startsWith(QStringLiteral("Firmware update done")) &&
                 guard.elapsed() > 1000)
                 loop.quit();  // stopped
         });
@@ -191,11 +190,11 @@ void BM_FirmwareUpdate256KiB(benchmark::State& state) {
         const size_t first_send = service->count();
         const int64_t clicked = now_ns();
         guard.restart();
-        panel.ui.update_button->click();
+        zelvar_test::firmware_of(panel).button("update_button")->click();
         loop.exec();
         watch.stop();
         if (!done_at) {
-            state.SkipWithError(("the update did not finish: " + panel.ui.update_text_01->text().toStdString()).c_str());
+            state.SkipWithError(("the update did not finish: " + zelvar_test::firmware_of(panel).label("update_text_01")->text().toStdString()).c_str());
             return;
         }
 
@@ -208,7 +207,7 @@ void BM_FirmwareUpdate256KiB(benchmark::State& state) {
         size_t header = last;
         while (header > first_send && sends[header - 1].bytes != 35) --header;
         header = header > first_send ? header - 1 : first_send;
-        const int attempts = 1 + int(panel.ui.myTextView->toPlainText().count(
+        const int attempts = 1 + int(zelvar_test::log_of(panel).text_view()->toPlainText().count(
                                      QStringLiteral("Writing interrupted by the MIDI system")));
         const size_t first = header + 1;  // line frames [first, last)
         const size_t frames = last - first;
@@ -335,15 +334,15 @@ void BM_FirmwareUpdateUnderLoad(benchmark::State& state) {
             rig.pick_from_list(0);
             QElapsedTimer guard;
             guard.start();
-            while (panel.ui.my_tab_view->currentIndex() != 3 && guard.elapsed() < 5000)
+            while (zelvar_test::main_of(panel).tab_view()->currentIndex() != 3 && guard.elapsed() < 5000)
                 QApplication::processEvents(QEventLoop::AllEvents, 5);
-            panel.ui.update_button->click();
+            zelvar_test::firmware_of(panel).button("update_button")->click();
             guard.restart();
             while (panel.unit().firmware_update().running() && guard.elapsed() < 120000)
                 QApplication::processEvents(QEventLoop::AllEvents, 5);
             rig.sim->terminate();
 
-            const QString log = panel.ui.myTextView->toPlainText();
+            const QString log = zelvar_test::log_of(panel).text_view()->toPlainText();
             const bool said_updated = log.contains(QStringLiteral("updated to firmware 3.01"));
             attempts += 1 + int(log.count(QStringLiteral(": starting again, attempt ")));
             std::string last_image;
@@ -359,7 +358,7 @@ void BM_FirmwareUpdateUnderLoad(benchmark::State& state) {
             else ++stopped;
             if (said_updated && !whole) ++done_but_damaged;
             std::printf("update %d: %s; %s\n", run + 1,
-                        said_updated ? "updated" : panel.ui.update_text_01->text().toStdString().c_str(),
+                        said_updated ? "updated" : zelvar_test::firmware_of(panel).label("update_text_01")->text().toStdString().c_str(),
                         whole ? "the unit rebuilt the image whole" : "the unit's last image is NOT the image");
             rig.panel.reset();
             rig.sim.reset();

@@ -18,9 +18,8 @@
 #include <memory>
 #include <vector>
 
-#include "panel/zelv.h"
 #include "tests/fake_midi.h"
-#include "tests/unit/panel_fixture.h"
+#include "tests/window/panel_fixture.h"
 
 namespace {
 
@@ -77,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A known start: released, the receive loop between messages, an empty log.
     z.unit().open_device_list();
     z.unit().link().reset_assembly();
-    z.ui.myTextView->clear();
+    zelvar_test::log_of(z).text_view()->clear();
     r.settle(0);
 
     const uint8_t flags = data[0];

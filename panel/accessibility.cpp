@@ -2,6 +2,7 @@
 #include "panel/accessibility.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -38,15 +39,15 @@ namespace {
 // reports. (The running time code, the system time and the measured time code error
 // change every second or faster and are not status lines: a screen reader would read
 // nothing else.)
-const std::map<QString, QString>& status_lines() {
-    static const std::map<QString, QString> lines = {
-        {QStringLiteral("status_text_1"), QStringLiteral("Connection")},
-        {QStringLiteral("status_text_2"), QStringLiteral("Unit")},
-        {QStringLiteral("mtc_status_text_1"), QStringLiteral("Time code source")},
-        {QStringLiteral("mtc_status_text_2"), QStringLiteral("Time code source")},
-        {QStringLiteral("label_vari_1"), QStringLiteral("Varispeed")},
-        {QStringLiteral("label_vari_2"), QStringLiteral("Varispeed")},
-        {QStringLiteral("update_text_01"), QStringLiteral("Firmware update")},
+const std::map<QString, const char*>& status_lines() {
+    static const std::map<QString, const char*> lines = {
+        {QStringLiteral("status_text_1"), QT_TRANSLATE_NOOP("Accessibility", "Connection")},
+        {QStringLiteral("status_text_2"), QT_TRANSLATE_NOOP("Accessibility", "Unit")},
+        {QStringLiteral("mtc_status_text_1"), QT_TRANSLATE_NOOP("Accessibility", "Time code source")},
+        {QStringLiteral("mtc_status_text_2"), QT_TRANSLATE_NOOP("Accessibility", "Time code source")},
+        {QStringLiteral("label_vari_1"), QT_TRANSLATE_NOOP("Accessibility", "Varispeed")},
+        {QStringLiteral("label_vari_2"), QT_TRANSLATE_NOOP("Accessibility", "Varispeed")},
+        {QStringLiteral("update_text_01"), QT_TRANSLATE_NOOP("Accessibility", "Firmware update")},
     };
     return lines;
 }
@@ -125,9 +126,9 @@ QString row_caption_of(const QWidget* w) {
 QString title_of(const QWidget* w) {
     if (auto* b = qobject_cast<const QAbstractButton*>(w)) {
         const QString text = spoken(b->text());
-        return text == QLatin1String("?") ? QStringLiteral("help") : text;
+        return text == QLatin1String("?") ? QCoreApplication::translate("Accessibility", "help") : text;
     }
-    if (qobject_cast<const QProgressBar*>(w)) return QStringLiteral("progress");
+    if (qobject_cast<const QProgressBar*>(w)) return QCoreApplication::translate("Accessibility", "progress");
     return {};
 }
 
@@ -252,7 +253,7 @@ public:
     QTabBar* bar() const { return static_cast<QTabBar*>(widget()); }
 
     QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Name && bar()->accessibleName().isEmpty()) return QStringLiteral("Tabs");
+        if (t == QAccessible::Name && bar()->accessibleName().isEmpty()) return QCoreApplication::translate("Accessibility", "Tabs");
         return QAccessibleWidget::text(t);
     }
     int childCount() const override { return bar()->count(); }
@@ -290,7 +291,8 @@ public:
     QString text(QAccessible::Text t) const override {
         auto* label = static_cast<QLabel*>(widget());
         if (t == QAccessible::Name) return label->accessibleName().isEmpty() ? label->text() : label->accessibleName();
-        if (t == QAccessible::Description) return status_lines().at(label->objectName());
+        if (t == QAccessible::Description)
+            return QCoreApplication::translate("Accessibility", status_lines().at(label->objectName()));
         return QAccessibleWidget::text(t);
     }
 };

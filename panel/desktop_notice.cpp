@@ -1,5 +1,6 @@
 #include "panel/desktop_notice.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QStringList>
@@ -90,7 +91,7 @@ private:
                                            QStringLiteral("/org/freedesktop/Notifications"),
                                            QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
         // Notify(app_name, replaces_id, app_icon, summary, body, actions, hints, expire_timeout)
-        call << QStringLiteral("zelvar HD Panel") << 0u << QStringLiteral(ZELVAR_APP_ID) << notice.text << QString()
+        call << QCoreApplication::translate("DesktopNotice", "zelvar HD Panel") << 0u << QStringLiteral(ZELVAR_APP_ID) << notice.text << QString()
              << QStringList()
              << QVariantMap{{QStringLiteral("desktop-entry"), QStringLiteral(ZELVAR_APP_ID)}} << -1;
         const auto still_left =

@@ -57,7 +57,7 @@ const QColor kJamColour(0x2e, 0x8b, 0x57);
 // view's first chart to nobody.
 DriftPlot::DriftPlot(QWidget* parent) : QChartView(new QChart, parent) {
     setObjectName(QStringLiteral("drift_plot"));
-    setAccessibleName(QStringLiteral("MTC error over time"));
+    setAccessibleName(tr("MTC error over time"));
     setAccessibleDescription(QStringLiteral(
         "The measured error of the unit's MIDI time code against the system time, in milliseconds, one point "
         "per measurement over the span chosen beside it. Points beyond the error axis are marked at its edge; each "
@@ -86,7 +86,7 @@ DriftPlot::DriftPlot(QWidget* parent) : QChartView(new QChart, parent) {
     time_axis_ = new QCategoryAxis;
     time_axis_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     error_axis_ = new QValueAxis;
-    error_axis_->setTitleText(QStringLiteral("error (ms)"));
+    error_axis_->setTitleText(tr("error (ms)"));
     error_axis_->setTickCount(5);
     error_axis_->setLabelFormat(QStringLiteral("%g"));  // 2.5 between -5 and 5
     c->addAxis(time_axis_, Qt::AlignBottom);
@@ -112,8 +112,8 @@ DriftPlot::DriftPlot(QWidget* parent) : QChartView(new QChart, parent) {
         QLegend* legend = c->legend();
         const QFontMetricsF metrics(legend->font());
         qreal widest = 0;
-        for (const QString& text : {QStringLiteral("MTC error"), QStringLiteral("jam to system time"),
-                                    QStringLiteral("beyond ±1000 ms"), QStringLiteral("beyond ±0.05 ms")})
+        for (const QString& text : {tr("MTC error"), tr("jam to system time"),
+                                    tr("beyond ±1000 ms"), tr("beyond ±0.05 ms")})
             widest = std::max(widest, metrics.horizontalAdvance(text));
         const qreal entry_height = std::max(metrics.height(), qreal(12)) + 8;
         const QSizeF size(std::ceil(widest + metrics.height() + 28), std::ceil(3 * entry_height + 8));
@@ -284,12 +284,12 @@ void DriftPlot::redraw() {
             (*pool)[k]->setVisible(false);
         }
         for (size_t k = 0; k < used; ++k) {
-            (*pool)[k]->setName(pool == &runs_ ? QStringLiteral("MTC error") : QStringLiteral("jam to system time"));
+            (*pool)[k]->setName(pool == &runs_ ? tr("MTC error") : tr("jam to system time"));
             chart()->legend()->markers((*pool)[k]).first()->setVisible(k == 0);
         }
     }
     clipped_->replace(clipped);
-    clipped_->setName(QStringLiteral("beyond ±%1 ms").arg(limit));
+    clipped_->setName(tr("beyond ±%1 ms").arg(limit));
     chart()->legend()->markers(clipped_).first()->setVisible(!clipped.isEmpty());
     zero_->replace({{qreal(start_ms), 0}, {qreal(end_ms), 0}});
 

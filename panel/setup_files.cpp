@@ -18,7 +18,9 @@
 
 #include <deque>
 
-#include "panel/zelv.h"
+#include "panel/video_tab.h"
+#include "ui_video_tab.h"
+#include "unit/unit.h"
 #include "unit/setup_file.h"
 #include "unit/setup_restore.h"
 
@@ -28,15 +30,15 @@ namespace {
 // it begins, and the status report each write waits for.
 class SetupRestoreRun : public QObject {
 public:
-    SetupRestoreRun(zelv* window, const QString& path, const unit::SetupFile& file, bool names)
-        : QObject(window), window_(window), unit_(window->unit()), path_(path), file_(file), names_(names),
+    SetupRestoreRun(VideoTab* tab, unit::Unit& unit, const QString& path, const unit::SetupFile& file, bool names)
+        : QObject(tab), tab_(tab), unit_(unit), path_(path), file_(file), names_(names),
           first_profile_(*unit_.setup().profile) {
         // A unit that stops reporting does not leave the restore waiting for good.
         report_wait_.setSingleShot(true);
         report_wait_.setInterval(kReportWaitMs);
         connect(&report_wait_, &QTimer::timeout, this, [this] {
             if (!awaiting_report_) return;  // the report came; the next wait starts it again
-            window_->log_line(QStringLiteral("Set-up restore stopped: zelvar HD did not report its status within "
+            emit tab_->event_logged(QStringLiteral("Set-up restore stopped: zelvar HD did not report its status within "
                                              "%1 s of a change; what was written before stays")
                                   .arg(kReportWaitMs / 1000));
             end();
@@ -49,12 +51,12 @@ public:
         });
         connect(&unit_, &unit::Unit::connection_changed, this, [this](unit::Unit::Connection c) {
             if (c == unit::Unit::Connection::identified) return;
-            window_->log_line(QStringLiteral("Set-up restore stopped: the unit went away"));
+            emit tab_->event_logged(QStringLiteral("Set-up restore stopped: the unit went away"));
             end();
         });
     }
-    void start() {
-        window_->log_line(QStringLiteral("Restoring set-up from %1").arg(path_));
+    void begin() {
+        emit tab_->event_logged(QStringLiteral("Restoring set-up from %1").arg(path_));
         advance();
     }
 
@@ -77,7 +79,7 @@ private:
                     return;
                 case unit::Sent::done: break;
                 case unit::Sent::not_sent:
-                    window_->log_line(QStringLiteral("Set-up restore: %1 not written").arg(item.key));
+                    emit tab_->event_logged(QStringLiteral("Set-up restore: %1 not written").arg(item.key));
                     break;
             }
         }
@@ -92,18 +94,18 @@ private:
             return;
         }
         const QStringList differ = unit::setup_mismatches(unit_.setup(), file_, names_);
-        for (const QString& line : differ) window_->log_line(QStringLiteral("Set-up restore: %1").arg(line));
-        if (differ.isEmpty()) window_->log_line(QStringLiteral("Set-up restored from %1").arg(path_));
+        for (const QString& line : differ) emit tab_->event_logged(QStringLiteral("Set-up restore: %1").arg(line));
+        if (differ.isEmpty()) emit tab_->event_logged(QStringLiteral("Set-up restored from %1").arg(path_));
         end();
     }
     void end() {
         report_wait_.stop();
         disconnect(&unit_, nullptr, this, nullptr);
-        window_->restore_run_ended();
+        tab_->restore_run_ended();
         deleteLater();
     }
 
-    zelv* window_;
+    VideoTab* tab_;
     unit::Unit& unit_;
     QString path_;
     unit::SetupFile file_;
@@ -120,7 +122,7 @@ private:
 // A message box of the window that goes when closed; open() leaves the event loop running.
 QMessageBox* message_box(QWidget* parent, QMessageBox::Icon icon, const QString& name, const QString& text,
                          const QString& detail) {
-    auto* box = new QMessageBox(icon, QStringLiteral("zelvar-panel"), text, QMessageBox::NoButton, parent);
+    auto* box = new QMessageBox(icon, VideoTab::tr("zelvar-panel"), text, QMessageBox::NoButton, parent);
     box->setObjectName(name);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setTextFormat(Qt::PlainText);
@@ -130,11 +132,11 @@ QMessageBox* message_box(QWidget* parent, QMessageBox::Icon icon, const QString&
 
 }  // namespace
 
-void zelv::bind_setup_files() {
-    connect(ui.backup_setup_button, &QAbstractButton::clicked, this, [this] { back_up_setup(); });
-    connect(ui.restore_setup_button, &QAbstractButton::clicked, this, [this] { restore_setup(); });
+void VideoTab::bind_setup_files() {
+    connect(ui_->backup_setup_button, &QAbstractButton::clicked, this, [this] { back_up_setup(); });
+    connect(ui_->restore_setup_button, &QAbstractButton::clicked, this, [this] { restore_setup(); });
     // The set-ups saved in the user's data folder, by name, as the menu opens.
-    auto* presets = new QMenu(ui.restore_setup_button);
+    auto* presets = new QMenu(ui_->restore_setup_button);
     presets->setObjectName(QStringLiteral("saved_setups_menu"));
     connect(presets, &QMenu::aboutToShow, this, [this, presets] {
         presets->clear();
@@ -144,36 +146,38 @@ void zelv::bind_setup_files() {
                 if (const std::optional<QString> path = unit::saved_setup(name)) restore_setup_from(*path);
             });
         if (names.isEmpty())
-            presets->addAction(QStringLiteral("No set-ups saved in %1").arg(unit::setups_folder()))->setEnabled(false);
+            presets->addAction(tr("No set-ups saved in %1").arg(unit::setups_folder()))->setEnabled(false);
     });
-    ui.restore_setup_button->setMenu(presets);
-    connect(unit_.get(), &unit::Unit::setup_changed, this, [this] { show_setup_actions(); });
-    connect(unit_.get(), &unit::Unit::connection_changed, this, [this] { show_setup_actions(); });
+    ui_->restore_setup_button->setMenu(presets);
+    connect(unit_, &unit::Unit::setup_changed, this, [this] { show_setup_actions(); });
+    connect(unit_, &unit::Unit::connection_changed, this, [this] { show_setup_actions(); });
 }
 
-void zelv::show_setup_actions() {
+bool VideoTab::setup_files_offered() const { return ui_->backup_setup_button->isEnabled(); }
+
+void VideoTab::show_setup_actions() {
     // The whole set-up is known once the read-out has brought the current profile and the
     // trims; nothing is offered while a restore runs.
     const unit::Setup& s = unit_->setup();
     bool known = unit_->connection() == unit::Unit::Connection::identified &&
                  unit_->tabs() == unit::Unit::Tabs::settings && s.profile.has_value() && !restore_running_;
     for (const auto& trim : s.trims) known = known && trim.has_value();
-    ui.backup_setup_button->setEnabled(known);
-    ui.restore_setup_button->setEnabled(known);
+    ui_->backup_setup_button->setEnabled(known);
+    ui_->restore_setup_button->setEnabled(known);
 }
 
-void zelv::restore_run_ended() {
+void VideoTab::restore_run_ended() {
     restore_running_ = false;
     show_setup_actions();
 }
 
-void zelv::back_up_setup() {
+void VideoTab::back_up_setup() {
     const QString folder = unit::setups_folder();
     QDir().mkpath(folder);
     const protocol::Identity identity = *unit_->identity();
     const unit::SetupFile file = unit::setup_file_of(unit_->setup(), identity, QDateTime::currentDateTimeUtc());
-    auto* dialog = new QFileDialog(this, QStringLiteral("Back up set-up"), folder,
-                                   QStringLiteral("Set-up files (*.json)"));
+    auto* dialog = new QFileDialog(window(), tr("Back up set-up"), folder,
+                                   tr("Set-up files (*.json)"));
     dialog->setObjectName(QStringLiteral("backup_setup_dialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
@@ -183,18 +187,18 @@ void zelv::back_up_setup() {
     connect(dialog, &QFileDialog::fileSelected, this, [this, file](const QString& path) {
         QSaveFile out(path);
         if (out.open(QIODevice::WriteOnly) && out.write(unit::setup_file_text(file)) >= 0 && out.commit())
-            log_line(QStringLiteral("Set-up backed up to %1").arg(path));
+            emit event_logged(QStringLiteral("Set-up backed up to %1").arg(path));
         else
-            log_line(QStringLiteral("Set-up not backed up: %1: %2").arg(path, out.errorString()));
+            emit event_logged(QStringLiteral("Set-up not backed up: %1: %2").arg(path, out.errorString()));
     });
     dialog->open();
 }
 
-void zelv::restore_setup() {
+void VideoTab::restore_setup() {
     const QString folder = unit::setups_folder();
     QDir().mkpath(folder);
-    auto* dialog = new QFileDialog(this, QStringLiteral("Restore set-up"), folder,
-                                   QStringLiteral("Set-up files (*.json);;All files (*)"));
+    auto* dialog = new QFileDialog(window(), tr("Restore set-up"), folder,
+                                   tr("Set-up files (*.json);;All files (*)"));
     dialog->setObjectName(QStringLiteral("restore_setup_file_dialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
@@ -203,12 +207,12 @@ void zelv::restore_setup() {
     dialog->open();
 }
 
-void zelv::restore_setup_from(const QString& path) {
-    if (!ui.restore_setup_button->isEnabled()) return;
+void VideoTab::restore_setup_from(const QString& path) {
+    if (!ui_->restore_setup_button->isEnabled()) return;
     // The whole file first: nothing goes to the unit from a file with a fault.
     auto refuse = [this, &path](const QString& why) {
-        message_box(this, QMessageBox::Warning, QStringLiteral("restore_setup_fault"),
-                    QStringLiteral("The set-up file cannot be restored."), QStringLiteral("%1: %2").arg(path, why))
+        message_box(window(), QMessageBox::Warning, QStringLiteral("restore_setup_fault"),
+                    tr("The set-up file cannot be restored."), QStringLiteral("%1: %2").arg(path, why))
             ->open();
     };
     // Only a regular file of at most 1 MiB is read, never one that would block the window.
@@ -222,9 +226,9 @@ void zelv::restore_setup_from(const QString& path) {
     const std::vector<unit::SetupItem> differ = unit::setup_differences(unit_->setup(), file);
     const QString name = QFileInfo(path).fileName();
     if (differ.empty()) {
-        log_line(QStringLiteral("Set-up %1: nothing differs from the unit").arg(path));
-        message_box(this, QMessageBox::Information, QStringLiteral("restore_setup_same"),
-                    QStringLiteral("The unit already holds the set-up of %1.").arg(name), QString())
+        emit event_logged(QStringLiteral("Set-up %1: nothing differs from the unit").arg(path));
+        message_box(window(), QMessageBox::Information, QStringLiteral("restore_setup_same"),
+                    tr("The unit already holds the set-up of %1.").arg(name), QString())
             ->open();
         return;
     }
@@ -234,24 +238,24 @@ void zelv::restore_setup_from(const QString& path) {
         lines << QStringLiteral("%1: %2 → %3").arg(i.key, i.from, i.to);
         names_differ = names_differ || i.kind == unit::SetupItem::Kind::name;
     }
-    QMessageBox* ask = message_box(this, QMessageBox::Question, QStringLiteral("restore_setup_question"),
-                                   QStringLiteral("Restore the set-up of %1? These items differ (unit → file):").arg(name),
+    QMessageBox* ask = message_box(window(), QMessageBox::Question, QStringLiteral("restore_setup_question"),
+                                   tr("Restore the set-up of %1? These items differ (unit → file):").arg(name),
                                    lines.join(QLatin1Char('\n')));
     QCheckBox* names = nullptr;
     if (names_differ) {
-        names = new QCheckBox(QStringLiteral("Also store the profile names: each one recalls its profile and "
-                                             "saves it, as zelvar-ctl restore --names does"));
+        names = new QCheckBox(tr("Also store the profile names: each one recalls its profile and "
+                                  "saves it, as zelvar-ctl restore --names does"));
         names->setObjectName(QStringLiteral("restore_setup_names"));
         ask->setCheckBox(names);
     }
-    QPushButton* restore = ask->addButton(QStringLiteral("Restore"), QMessageBox::AcceptRole);
+    QPushButton* restore = ask->addButton(tr("Restore"), QMessageBox::AcceptRole);
     ask->addButton(QMessageBox::Cancel);
     ask->setDefaultButton(QMessageBox::Cancel);
     connect(ask, &QMessageBox::buttonClicked, this, [this, restore, names, path, file](QAbstractButton* b) {
-        if (b != restore || !ui.restore_setup_button->isEnabled()) return;
+        if (b != restore || !ui_->restore_setup_button->isEnabled()) return;
         restore_running_ = true;
         show_setup_actions();
-        (new SetupRestoreRun(this, path, file, names && names->isChecked()))->start();
+        (new SetupRestoreRun(this, *unit_, path, file, names && names->isChecked()))->begin();
     });
     ask->open();
 }

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "tests/fake_midi.h"
-#include "tests/unit/manual_timers.h"
+#include "tests/manual_timers.h"
 #include "timecode/timecode_feature.h"
 #include "unit/unit.h"
 

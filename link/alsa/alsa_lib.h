@@ -1,5 +1,5 @@
 // The libasound calls the ALSA back end makes, as one small table, so that the back end's
-// logic can run against a model of the kernel in the unit tests (tests/unit/fake_alsa.h).
+// logic can run against a model of the kernel in the unit tests (tests/fake_alsa.h).
 //
 // Each call keeps libasound's name, meaning and results (0 or a count, else a negative
 // errno code); only the handles are objects here. The real table passes every call

@@ -49,7 +49,7 @@
 #include "link/jack/jack_midi.h"
 #include "link/main_thread_queue.h"
 #include "panel/drift_plot.h"
-#include "panel/zelv.h"
+#include "tests/window_probes.h"
 #include "tests/private_session.h"
 #include "tests/pump_until.h"
 
@@ -96,17 +96,17 @@ void fill_with_an_hour(DriftPlot& plot, int64_t end_ms) {
 // Picks the unit in the device list as the user does, and waits until the window shows it
 // connected and has read out its set-up.
 bool pick_the_unit(zelv& window) {
-    window.ui.device_select->showPopup();
-    window.ui.device_select->hidePopup();
-    const int entry = window.ui.device_select->findText(QStringLiteral("zelvar HD"), Qt::MatchEndsWith);
+    zelvar_test::main_of(window).device_select()->showPopup();
+    zelvar_test::main_of(window).device_select()->hidePopup();
+    const int entry = zelvar_test::main_of(window).device_select()->findText(QStringLiteral("zelvar HD"), Qt::MatchEndsWith);
     if (entry < 0) {
         std::fprintf(stderr, "zelvar-screenshot: the simulated unit is not in the device list\n");
         return false;
     }
-    window.ui.device_select->setCurrentIndex(entry);
-    emit window.ui.device_select->activated(entry);
+    zelvar_test::main_of(window).device_select()->setCurrentIndex(entry);
+    emit zelvar_test::main_of(window).device_select()->activated(entry);
     if (!pump_until([&] {
-            return window.ui.status_text_1->text() == "zelvar HD connected" &&
+            return zelvar_test::main_of(window).label("status_text_1")->text() == "zelvar HD connected" &&
                    window.unit().read_out() == unit::Unit::ReadOut::idle;
         })) {
         std::fprintf(stderr, "zelvar-screenshot: the simulated unit did not answer\n");
@@ -184,7 +184,7 @@ void take_orders(zelv& window, const QString& out) {
         const QStringList words = line.split(' ', Qt::SkipEmptyParts);
         if (words.size() == 2 && words[0] == "tab") {
             QWidget* page = window.findChild<QWidget*>(words[1]);
-            const int index = page ? window.ui.my_tab_view->indexOf(page) : -1;
+            const int index = page ? zelvar_test::main_of(window).tab_view()->indexOf(page) : -1;
             if (index >= 0) window.select_tab(index);
             answer(index >= 0 ? "shown" : "error: no such tab");
             continue;
@@ -252,15 +252,15 @@ int main(int argc, char** argv) {
 
     if (args.contains(QStringLiteral("--states"))) {
         // The list opened once, as the user does first.
-        window.ui.device_select->showPopup();
-        window.ui.device_select->hidePopup();
+        zelvar_test::main_of(window).device_select()->showPopup();
+        zelvar_test::main_of(window).device_select()->hidePopup();
         take_orders(window, out);
         return 0;
     }
     if (!pick_the_unit(window)) return 1;
     pump_until([] { return false; }, 1500);
 
-    QTabWidget* tabs = window.ui.my_tab_view;
+    QTabWidget* tabs = zelvar_test::main_of(window).tab_view();
     for (int i = 0; i < tabs->count(); ++i) {
         if (!tabs->isTabEnabled(i)) continue;
         window.select_tab(i);
@@ -270,10 +270,10 @@ int main(int argc, char** argv) {
         std::printf("%s\n", qPrintable(file));
     }
     if (args.contains(QStringLiteral("--drift-hour"))) {
-        const int tab = tabs->indexOf(window.ui.tab_timecode);
+        const int tab = tabs->indexOf(zelvar_test::timecode_of(window).widget("tab_timecode"));
         window.select_tab(tab);
-        window.ui.drift_span->setCurrentIndex(1);
-        fill_with_an_hour(*window.ui.drift_plot, QDateTime::currentMSecsSinceEpoch());
+        zelvar_test::timecode_of(window).combo("drift_span")->setCurrentIndex(1);
+        fill_with_an_hour(*zelvar_test::timecode_of(window).plot("drift_plot"), QDateTime::currentMSecsSinceEpoch());
         pump_until([] { return false; }, 300);
         const QString file = out + "/timecode-drift.png";
         if (!save(window.grab(), file)) return 1;

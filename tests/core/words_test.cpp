@@ -2,6 +2,7 @@
 // captions and titles are taken, and a wrong word is refused with the valid ones listed.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
@@ -60,14 +61,20 @@ TEST(Words, AWrongKeyOrValueIsRefusedWithTheValidOnesListed) {
 
 // Each title and caption of the table is one the window's layout shows.
 TEST(Words, TheTitlesAndCaptionsAreTheWindowsOwn) {
-    QFile file(QStringLiteral(ZELVAR_SOURCE_DIR "/resources/zelv.ui"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    // The window's layouts: the main window's and each tab's.
+    const QDir resources(QStringLiteral(ZELVAR_SOURCE_DIR "/resources"));
+    const QStringList layouts = resources.entryList({QStringLiteral("*.ui")}, QDir::Files);
+    ASSERT_GT(layouts.size(), 1);
     QSet<QString> texts;
-    QXmlStreamReader xml(&file);
-    while (!xml.atEnd())
-        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("string"))
-            texts << xml.readElementText().replace(QStringLiteral("&&"), QStringLiteral("&"));
-    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    for (const QString& layout : layouts) {
+        QFile file(resources.filePath(layout));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << layout.toStdString();
+        QXmlStreamReader xml(&file);
+        while (!xml.atEnd())
+            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("string"))
+                texts << xml.readElementText().replace(QStringLiteral("&&"), QStringLiteral("&"));
+        ASSERT_FALSE(xml.hasError()) << layout.toStdString() << ": " << xml.errorString().toStdString();
+    }
     for (const unit::KeyWords& k : unit::setting_keys()) {
         EXPECT_TRUE(texts.contains(QString::fromUtf8(k.caption))) << k.caption;
         for (const unit::ValueWord& v : k.values) EXPECT_TRUE(texts.contains(QString::fromUtf8(v.title))) << v.title;

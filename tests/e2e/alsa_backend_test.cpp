@@ -586,7 +586,7 @@ TEST_F(AlsaHardware, AnOutputAnotherProgramHoldsSaysWhatHoldsIt) {
 
 // The kernel's software ports, Midi Through and a virmidi card's, take a SysEx addressed
 // to them with no subscription; a card's own MIDI port takes none without one (-ENODEV).
-// The model of the kernel (tests/unit/fake_alsa.h) keeps these rules.
+// The model of the kernel (tests/fake_alsa.h) keeps these rules.
 TEST_F(AlsaBackend, SoftwarePortsOfTheKernelTakeADirectSysExACardsPortOnlyWithASubscription) {
     int through = -1, through_port = -1, virmidi = -1, virmidi_port = -1;
     if (!find_port(peer_->handle(), "Midi Through", "Midi Through Port-0", &through, &through_port))

@@ -74,8 +74,8 @@ protected:
     }
     // The list position of the near card (the first of the two of that name).
     int near_entry() const {
-        for (int i = 0; i < panel->ui.device_select->count(); ++i)
-            if (panel->ui.device_select->itemText(i) == QStringLiteral("%1:  %2").arg(i).arg(QString::fromStdString(card_name_)))
+        for (int i = 0; i < zelvar_test::main_of(*panel).device_select()->count(); ++i)
+            if (zelvar_test::main_of(*panel).device_select()->itemText(i) == QStringLiteral("%1:  %2").arg(i).arg(QString::fromStdString(card_name_)))
                 return i;
         return -1;
     }
@@ -86,7 +86,7 @@ protected:
         pick(entry);
     }
     bool connected() {
-        return pump_until([&] { return panel->ui.status_text_1->text() == "zelvar HD connected"; });
+        return pump_until([&] { return zelvar_test::main_of(*panel).label("status_text_1")->text() == "zelvar HD connected"; });
     }
 
     std::string card_name_;
@@ -98,9 +98,9 @@ protected:
 // Picked over the card: identified, read out, and a setting reaches the unit.
 TEST_F(PanelOverACard, PickReadOutAndASettingOverTheCardsRawDevice) {
     ASSERT_NO_FATAL_FAILURE(pick_near_card());
-    ASSERT_TRUE(connected()) << panel->ui.status_text_1->text().toStdString();
+    ASSERT_TRUE(connected()) << zelvar_test::main_of(*panel).label("status_text_1")->text().toStdString();
     EXPECT_TRUE(read_out_done());
-    panel->ui.hd_720p_59->click();
+    zelvar_test::video_of(*panel).radio("hd_720p_59")->click();
     EXPECT_TRUE(pump_until([&] { return unit("3") == "5"; })) << "item 3 is " << unit("3");
     EXPECT_EQ(panel->unit().link().delivery_faults(), 0u);
 }
@@ -113,15 +113,15 @@ TEST_F(PanelOverACard, AnInputAnotherProgramHoldsIsSaidAndTheUnitPickedOnceItIsF
     ASSERT_NO_FATAL_FAILURE(pick_near_card());
     const QString held = QString::fromStdString("the MIDI input of " + near_port_name_ +
                                                 " is in use by another program: close it, or route through it");
-    EXPECT_EQ(panel->ui.status_text_2->text(), held);
+    EXPECT_EQ(zelvar_test::main_of(*panel).label("status_text_2")->text(), held);
     EXPECT_EQ(log_count(held), 1);
-    EXPECT_EQ(panel->ui.status_text_1->text(), "zelvar HD not connected");
+    EXPECT_EQ(zelvar_test::main_of(*panel).label("status_text_1")->text(), "zelvar HD not connected");
     EXPECT_TRUE(trace().empty());  // the unit was never asked
 
     snd_rawmidi_close(in);
     open_list();
-    EXPECT_EQ(panel->ui.device_select->currentIndex(), near_entry());
-    EXPECT_TRUE(connected()) << panel->ui.status_text_1->text().toStdString();
+    EXPECT_EQ(zelvar_test::main_of(*panel).device_select()->currentIndex(), near_entry());
+    EXPECT_TRUE(connected()) << zelvar_test::main_of(*panel).label("status_text_1")->text().toStdString();
 }
 
 // The near card unplugged while the panel holds its raw device (its device unbound from
@@ -134,13 +134,13 @@ TEST_F(PanelOverACard, TheCardUnpluggedAndPluggedInAgain) {
     ASSERT_TRUE(connected());
     ASSERT_TRUE(driver_file(unplug, "unbind"));
     EXPECT_TRUE(pump_until([&] { return log_count("zelvar HD connection lost") == 1; }));
-    EXPECT_EQ(panel->ui.status_text_1->text(), "zelvar HD not connected");
+    EXPECT_EQ(zelvar_test::main_of(*panel).label("status_text_1")->text(), "zelvar HD not connected");
 
     ASSERT_TRUE(driver_file(unplug, "bind"));
     ASSERT_TRUE(pump_until([&] { return card_ports(seq_, card_name_).size() >= 2; }));
     ASSERT_NO_FATAL_FAILURE(find_cards());
     ASSERT_NO_FATAL_FAILURE(pick_near_card());
-    EXPECT_TRUE(connected()) << panel->ui.status_text_1->text().toStdString();
+    EXPECT_TRUE(connected()) << zelvar_test::main_of(*panel).label("status_text_1")->text().toStdString();
     EXPECT_EQ(log_count("zelvar HD #0712 connected"), 2);
 }
 

@@ -14,11 +14,11 @@ namespace {
 void connect_to_unit(PanelOverMidi& t) {
     t.open_list();
     const int entry = t.unit_entry();
-    ASSERT_GE(entry, 0) << "the simulated unit is not listed; the list holds " << t.panel->ui.device_select->count()
+    ASSERT_GE(entry, 0) << "the simulated unit is not listed; the list holds " << zelvar_test::main_of(*t.panel).device_select()->count()
                         << " entries";
     t.pick(entry);
-    ASSERT_TRUE(pump_until([&] { return t.panel->ui.status_text_1->text() == "zelvar HD connected"; }))
-        << t.panel->ui.status_text_1->text().toStdString();
+    ASSERT_TRUE(pump_until([&] { return zelvar_test::main_of(*t.panel).label("status_text_1")->text() == "zelvar HD connected"; }))
+        << zelvar_test::main_of(*t.panel).label("status_text_1")->text().toStdString();
 }
 
 // The unit goes away and comes back under the same name (a USB re-plug; over JACK, a
@@ -77,10 +77,10 @@ TEST_F(PanelOverJack, AServerKilledWhileConnectedAndStartedAgainCostsOnePickInTh
 
     server->kill();  // as in a crash: no clean-up
     ASSERT_TRUE(pump_until([&] { return log_count("zelvar HD connection lost") == 1; }));
-    EXPECT_EQ(panel->ui.status_text_1->text(), "zelvar HD not connected");
+    EXPECT_EQ(zelvar_test::main_of(*panel).label("status_text_1")->text(), "zelvar HD not connected");
     EXPECT_NE(sim->wait_exit(5000), -1);  // the simulated unit went with its server
     open_list();
-    EXPECT_EQ(panel->ui.device_select->count(), 0);
+    EXPECT_EQ(zelvar_test::main_of(*panel).device_select()->count(), 0);
 
     server->start();
     start_sim();
@@ -92,7 +92,7 @@ TEST_F(PanelOverJack, APanelStartedBeforeTheServerFindsTheUnitOnceTheServerRuns)
     server->stop();
     start_panel();
     open_list();
-    EXPECT_EQ(panel->ui.device_select->count(), 0);
+    EXPECT_EQ(zelvar_test::main_of(*panel).device_select()->count(), 0);
 
     server->start();
     start_sim();
@@ -107,7 +107,7 @@ TEST_F(PanelOverJack, OnlyThePickedUnitTalksToThePanel) {
     ASSERT_TRUE(read_out_done());
     const QStringList profiles_before = [&] {
         QStringList on;
-        for (QAbstractButton* b : panel->groups.user_profiles)
+        for (QAbstractButton* b : zelvar_test::video_of(*panel).user_profiles())
             if (b->isChecked()) on << b->objectName();
         return on;
     }();
@@ -131,8 +131,8 @@ TEST_F(PanelOverJack, OnlyThePickedUnitTalksToThePanel) {
     ASSERT_TRUE(rogue.send(hex("F0 2C 5A 56 41 23 02 01 02 01 01 01 01 01 02 01 01 01 01 02 01 01 01 01 01 00 F7")));
     ASSERT_TRUE(rogue.wait_sent(1, 1000));
     pump_for(200);
-    EXPECT_TRUE(panel->ui.user_profile_1->isChecked());
-    EXPECT_FALSE(panel->ui.user_profile_4->isChecked());
+    EXPECT_TRUE(zelvar_test::video_of(*panel).radio("user_profile_1")->isChecked());
+    EXPECT_FALSE(zelvar_test::video_of(*panel).radio("user_profile_4")->isChecked());
 }
 
 // A device that floods the panel with well-formed reports: what fits the hand-off is all

@@ -95,7 +95,7 @@ public:
     // with the unit's standards among them).
     bool read_out_done() {
         return pump_until([&] {
-            return panel->unit().read_out_step() >= 11 && !panel->ui.label_user_cal_1->text().isEmpty() &&
+            return panel->unit().read_out_step() >= 11 && !zelvar_test::calibration_of(*panel).label("label_user_cal_1")->text().isEmpty() &&
                    trace().size() >= 13;
         });
     }

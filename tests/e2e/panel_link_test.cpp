@@ -16,7 +16,7 @@ void pick_release_and_lose(PanelOverMidi& t) {
     t.pick(entry);
     ASSERT_TRUE(t.trace_has(1));
     EXPECT_EQ(t.trace(), std::vector<Bytes>{hex("F0 2C 5A 56 01 F7")});
-    EXPECT_EQ(t.panel->ui.status_text_1->text(), "zelvar HD not found 03");
+    EXPECT_EQ(zelvar_test::main_of(*t.panel).label("status_text_1")->text(), "zelvar HD not found 03");
 
     // Opening the list again releases the unit: varispeed release, then sync-report stop.
     t.open_list();
@@ -33,8 +33,8 @@ void pick_release_and_lose(PanelOverMidi& t) {
     ASSERT_TRUE(pump_until([&] { return t.log_count("zelvar HD connection lost") == 1; }));
     pump_for(300);
     EXPECT_EQ(t.log_count("zelvar HD connection lost"), 1);
-    EXPECT_EQ(t.panel->ui.status_text_1->text(), "zelvar HD not connected");
-    EXPECT_EQ(t.panel->ui.device_select->count(), 0);
+    EXPECT_EQ(zelvar_test::main_of(*t.panel).label("status_text_1")->text(), "zelvar HD not connected");
+    EXPECT_EQ(zelvar_test::main_of(*t.panel).device_select()->count(), 0);
     EXPECT_EQ(t.log_count("zelvar HD connection released"), 1);
 }
 
@@ -49,8 +49,8 @@ TEST_F(PanelOverJack, TheUnitAnswersAndIsConnected) {
     start_panel();
     open_list();
     pick(0);
-    ASSERT_TRUE(pump_until([&] { return panel->ui.status_text_1->text() == "zelvar HD connected"; }));
-    EXPECT_EQ(panel->ui.status_text_2->text(), "Serial: 0712 Firmware: 0301\n");
+    ASSERT_TRUE(pump_until([&] { return zelvar_test::main_of(*panel).label("status_text_1")->text() == "zelvar HD connected"; }));
+    EXPECT_EQ(zelvar_test::main_of(*panel).label("status_text_2")->text(), "Serial: 0712 Firmware: 0301\n");
     EXPECT_EQ(log_count("zelvar HD #0712 connected"), 1);
     EXPECT_EQ(log_messages().first(), "Application started");
 }

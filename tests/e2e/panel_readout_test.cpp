@@ -59,8 +59,8 @@ TEST_F(PanelOverJack, ReadsTheWholeSetUpAndFollowsTheFrontPanel) {
     open_list();
     pick(0);
     // The last read-out answer is the tuning block.
-    ASSERT_TRUE(pump_until([&] { return !panel->ui.label_user_cal_2->text().isEmpty(); }))
-        << panel->ui.myTextView->toPlainText().toStdString() << " trace " << trace().size() << " " << sim->lines().size() << (sim->lines().empty() ? "" : sim->lines().back());
+    ASSERT_TRUE(pump_until([&] { return !zelvar_test::calibration_of(*panel).label("label_user_cal_2")->text().isEmpty(); }))
+        << zelvar_test::log_of(*panel).text_view()->toPlainText().toStdString() << " trace " << trace().size() << " " << sim->lines().size() << (sim->lines().empty() ? "" : sim->lines().back());
     pump_for(100);
 
     const std::vector<Bytes> expected_trace = {
@@ -76,48 +76,48 @@ TEST_F(PanelOverJack, ReadsTheWholeSetUpAndFollowsTheFrontPanel) {
     EXPECT_EQ(trace(), expected_trace);
 
     zelv& z = *panel;
-    EXPECT_EQ(z.ui.status_text_1->text(), "zelvar HD connected");
-    EXPECT_EQ(z.ui.status_text_2->text(), "Serial: 1600 Firmware: 0301\n");
+    EXPECT_EQ(zelvar_test::main_of(z).label("status_text_1")->text(), "zelvar HD connected");
+    EXPECT_EQ(zelvar_test::main_of(z).label("status_text_2")->text(), "Serial: 1600 Firmware: 0301\n");
     // Profiles.
     QStringList titles;
-    for (QAbstractButton* b : z.groups.user_profiles) titles << zelv::title_of(b);
+    for (QAbstractButton* b : zelvar_test::video_of(z).user_profiles()) titles << title_of(b);
     EXPECT_EQ(titles, (QStringList{"1: Live Room", "2: Edit Suite", "3: Dub Stage 7", "4: Truck & Van"}));
-    EXPECT_EQ(z.ui.edit_profile_name->text(), "Dub Stage 7");
-    EXPECT_TRUE(z.ui.save_profile_button->isEnabled());
+    EXPECT_EQ(zelvar_test::video_of(z).field("edit_profile_name")->text(), "Dub Stage 7");
+    EXPECT_TRUE(zelvar_test::video_of(z).button("save_profile_button")->isEnabled());
     // The one button on in each group.
     const struct {
         const ButtonGroup& group;
         const char* button;
     } chosen[] = {
-        {z.groups.user_profiles, "user_profile_3"}, {z.groups[Group::video_reference], "video_ext_ntsc"},
-        {z.groups[Group::lock_mode], "lock_subcarrier"},    {z.groups[Group::black_burst], "black_japan"},
-        {z.groups[Group::sd_standard], "sd_std_pal_23"},         {z.groups[Group::hd_standard], "hd_720p_59"},
-        {z.groups[Group::outputs_1_3], "vo_13_sd"},               {z.groups[Group::output_4], "vo_4_sd"},
-        {z.groups[Group::output_5], "vo_5_hd"},                 {z.groups[Group::output_6], "vo_6_black"},
-        {z.groups[Group::audio_reference], "ar_ltc_29_fps"}, {z.groups[Group::sample_rate], "sr_44_pu_01"},
-        {z.groups[Group::word_clock_1_6], "wc_16_x4"},               {z.groups[Group::word_clock_7_8], "wc_78_aes_x2"},
-        {z.groups[Group::aes], "aes_x2"},                   {z.groups[Group::spdif], "spdif_x2"},
+        {zelvar_test::video_of(z).user_profiles(), "user_profile_3"}, {zelvar_test::group_of(z, Group::video_reference), "video_ext_ntsc"},
+        {zelvar_test::group_of(z, Group::lock_mode), "lock_subcarrier"},    {zelvar_test::group_of(z, Group::black_burst), "black_japan"},
+        {zelvar_test::group_of(z, Group::sd_standard), "sd_std_pal_23"},         {zelvar_test::group_of(z, Group::hd_standard), "hd_720p_59"},
+        {zelvar_test::group_of(z, Group::outputs_1_3), "vo_13_sd"},               {zelvar_test::group_of(z, Group::output_4), "vo_4_sd"},
+        {zelvar_test::group_of(z, Group::output_5), "vo_5_hd"},                 {zelvar_test::group_of(z, Group::output_6), "vo_6_black"},
+        {zelvar_test::group_of(z, Group::audio_reference), "ar_ltc_29_fps"}, {zelvar_test::group_of(z, Group::sample_rate), "sr_44_pu_01"},
+        {zelvar_test::group_of(z, Group::word_clock_1_6), "wc_16_x4"},               {zelvar_test::group_of(z, Group::word_clock_7_8), "wc_78_aes_x2"},
+        {zelvar_test::group_of(z, Group::aes), "aes_x2"},                   {zelvar_test::group_of(z, Group::spdif), "spdif_x2"},
     };
     for (const auto& c : chosen) EXPECT_EQ(on(c.group), QStringList{c.button}) << c.button;
     // Titles that name the standards and rates.
-    EXPECT_EQ(zelv::title_of(z.ui.vo_4_sd), "PAL 23.98");
-    EXPECT_EQ(zelv::title_of(z.ui.vo_6_hd), "720p 59.94");
-    EXPECT_EQ(zelv::title_of(z.ui.wc_16_x4), "x4: 176.4 kHz + 0.1%");
-    EXPECT_EQ(zelv::title_of(z.ui.spdif_x2), "x2: 88.2 kHz + 0.1%");
+    EXPECT_EQ(title_of(zelvar_test::video_of(z).radio("vo_4_sd")), "PAL 23.98");
+    EXPECT_EQ(title_of(zelvar_test::video_of(z).radio("vo_6_hd")), "720p 59.94");
+    EXPECT_EQ(title_of(zelvar_test::audio_of(z).radio("wc_16_x4")), "x4: 176.4 kHz + 0.1%");
+    EXPECT_EQ(title_of(zelvar_test::audio_of(z).radio("spdif_x2")), "x2: 88.2 kHz + 0.1%");
     // Protection, trims, tuning.
-    EXPECT_TRUE(z.ui.config_protect_cb->isChecked());
-    EXPECT_TRUE(z.ui.config_protect_cb->isEnabled());
-    EXPECT_EQ(z.ui.stepper_subcarrier->text(), "-12");
-    EXPECT_EQ(z.ui.stepper_hphase->text(), "40");
-    EXPECT_EQ(z.ui.stepper_user_cal->text(), "-3");
-    EXPECT_EQ(z.ui.label_user_cal_3->text(), "user offset:  -0.087 ppm");
-    EXPECT_EQ(z.ui.label_user_cal_1->text(), "TCXO calibration: 0x00ABCDEF");
-    EXPECT_EQ(z.ui.label_user_cal_2->text(), "VCXO calibration: 0x8123");
+    EXPECT_TRUE(zelvar_test::calibration_of(z).check_box("config_protect_cb")->isChecked());
+    EXPECT_TRUE(zelvar_test::calibration_of(z).check_box("config_protect_cb")->isEnabled());
+    EXPECT_EQ(zelvar_test::calibration_of(z).stepper("stepper_subcarrier")->text(), "-12");
+    EXPECT_EQ(zelvar_test::calibration_of(z).stepper("stepper_hphase")->text(), "40");
+    EXPECT_EQ(zelvar_test::calibration_of(z).stepper("stepper_user_cal")->text(), "-3");
+    EXPECT_EQ(zelvar_test::calibration_of(z).label("label_user_cal_3")->text(), "user offset:  -0.087 ppm");
+    EXPECT_EQ(zelvar_test::calibration_of(z).label("label_user_cal_1")->text(), "TCXO calibration: 0x00ABCDEF");
+    EXPECT_EQ(zelvar_test::calibration_of(z).label("label_user_cal_2")->text(), "VCXO calibration: 0x8123");
 
     // A change on the unit's own front panel shows at once, and the log says so.
     front_panel("set 2 1");
-    ASSERT_TRUE(pump_until([&] { return on(z.groups[Group::sd_standard]) == QStringList{"sd_std_ntsc"}; }));
-    EXPECT_EQ(zelv::title_of(z.ui.vo_13_sd), "NTSC");
+    ASSERT_TRUE(pump_until([&] { return on(zelvar_test::group_of(z, Group::sd_standard)) == QStringList{"sd_std_ntsc"}; }));
+    EXPECT_EQ(title_of(zelvar_test::video_of(z).radio("vo_13_sd")), "NTSC");
     EXPECT_EQ(log_count("settings changed with hardware interface"), 1);
     front_panel("lock 3");
     EXPECT_TRUE(pump_until([&] { return log_count("locked to external video reference") == 1; }));
@@ -128,10 +128,10 @@ TEST_F(PanelOverJack, OtherFirmwareIsConfinedToTheFirmwareTab) {
     start_panel();
     open_list();
     pick(0);
-    ASSERT_TRUE(pump_until([&] { return panel->ui.status_text_1->text() == "zelvar HD connected"; }));
-    EXPECT_EQ(panel->ui.status_text_2->text(), "Serial: 0712 Firmware: 0300\n");
-    EXPECT_EQ(panel->ui.my_tab_view->currentIndex(), 3);
-    for (int i = 0; i < panel->ui.my_tab_view->count(); ++i) EXPECT_EQ(panel->ui.my_tab_view->isTabEnabled(i), i == 3);
+    ASSERT_TRUE(pump_until([&] { return zelvar_test::main_of(*panel).label("status_text_1")->text() == "zelvar HD connected"; }));
+    EXPECT_EQ(zelvar_test::main_of(*panel).label("status_text_2")->text(), "Serial: 0712 Firmware: 0300\n");
+    EXPECT_EQ(zelvar_test::main_of(*panel).tab_view()->currentIndex(), 3);
+    for (int i = 0; i < zelvar_test::main_of(*panel).tab_view()->count(); ++i) EXPECT_EQ(zelvar_test::main_of(*panel).tab_view()->isTabEnabled(i), i == 3);
     pump_for(200);
     EXPECT_EQ(trace(), std::vector<Bytes>{hex("F0 2C 5A 56 01 F7")});
 }

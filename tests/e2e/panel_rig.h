@@ -17,7 +17,6 @@
 #include "link/alsa/alsa_midi.h"
 #include "link/jack/jack_midi.h"
 #include "link/main_thread_queue.h"
-#include "panel/zelv.h"
 #include "tests/bytes.h"
 #include "tests/e2e/test_processes.h"
 #include "tests/pump_until.h"
@@ -80,12 +79,12 @@ public:
 
     // Opens the device list, as the user does.
     void open_list() {
-        panel->ui.device_select->showPopup();
-        panel->ui.device_select->hidePopup();
+        zelvar_test::main_of(*panel).device_select()->showPopup();
+        zelvar_test::main_of(*panel).device_select()->hidePopup();
     }
     void pick(int index) {
-        panel->ui.device_select->setCurrentIndex(index);
-        emit panel->ui.device_select->activated(index);
+        zelvar_test::main_of(*panel).device_select()->setCurrentIndex(index);
+        emit zelvar_test::main_of(*panel).device_select()->activated(index);
     }
     // Opens the list and picks entry index.
     void pick_from_list(int index = 0) {
@@ -94,8 +93,8 @@ public:
     }
     // The list position of the simulated unit (the sequencer may list other devices too).
     int unit_entry() const {
-        for (int i = 0; i < panel->ui.device_select->count(); ++i)
-            if (panel->ui.device_select->itemText(i) == QStringLiteral("%1:  zelvar HD").arg(i)) return i;
+        for (int i = 0; i < zelvar_test::main_of(*panel).device_select()->count(); ++i)
+            if (zelvar_test::main_of(*panel).device_select()->itemText(i) == QStringLiteral("%1:  zelvar HD").arg(i)) return i;
         return -1;
     }
 

@@ -27,11 +27,11 @@ public:
         this->start_panel();
         this->open_list();
         this->pick(this->unit_entry());
-        ASSERT_TRUE(pump_until([&] { return this->panel->ui.status_text_1->text() == "zelvar HD connected"; }));
+        ASSERT_TRUE(pump_until([&] { return zelvar_test::main_of(*this->panel).label("status_text_1")->text() == "zelvar HD connected"; }));
         // Until the status report is in, the panel knows no standard to jam at.
         ASSERT_TRUE(this->read_out_done());
     }
-    QString reader() const { return this->panel->ui.mtc_reader_label->text(); }
+    QString reader() const { return zelvar_test::timecode_of(*this->panel).label("mtc_reader_label")->text(); }
     // The trace lines (with their stamps) of the messages that begin with these bytes.
     std::vector<std::string> trace_lines(const std::string& start) const {
         std::vector<std::string> out;
@@ -51,8 +51,8 @@ template <class Fixture>
 void jam_to_the_system_time(Fixture& t) {
     t.start_sim();  // 1080i 50: the jam runs at 25 fps
     ASSERT_NO_FATAL_FAILURE(t.connect_panel());
-    ASSERT_TRUE(pump_until([&] { return t.panel->ui.mtc_status_text_1->text() == "MMC controlled"; }));
-    t.panel->ui.jam_systime_button->click();
+    ASSERT_TRUE(pump_until([&] { return zelvar_test::timecode_of(*t.panel).label("mtc_status_text_1")->text() == "MMC controlled"; }));
+    zelvar_test::timecode_of(*t.panel).button("jam_systime_button")->click();
     ASSERT_TRUE(pump_until([&] { return t.log_count("Jam Sync to Systemtime") == 1; }));
     ASSERT_TRUE(pump_until([&] { return !t.trace_lines("F0 7F 7F 06 02 F7").empty(); }));
 
@@ -83,7 +83,7 @@ void jam_to_the_system_time(Fixture& t) {
     EXPECT_LT(since_located, 60) << time << " against " << locate;
     // And the panel measures it so.
     ASSERT_TRUE(
-        pump_until([&] { return t.panel->ui.system_time_status->text().startsWith("MTC frame 00 error"); }));
+        pump_until([&] { return zelvar_test::timecode_of(*t.panel).label("system_time_status")->text().startsWith("MTC frame 00 error"); }));
 }
 
 }  // namespace
@@ -93,17 +93,17 @@ TEST_F(TimecodeOverJack, TheGeneratorsTimeShowsAndItsStopShowsMtcNotPresent) {
     connect_panel();
     // The time code runs in the window, with the source the unit reports.
     ASSERT_TRUE(pump_until([&] { return kRunning25.match(reader()).hasMatch(); })) << reader().toStdString();
-    ASSERT_TRUE(pump_until([&] { return panel->ui.mtc_status_text_1->text() == "MMC controlled"; }));
-    EXPECT_EQ(panel->ui.mtc_status_text_2->text(), "MTC and LTC Generator");
+    ASSERT_TRUE(pump_until([&] { return zelvar_test::timecode_of(*panel).label("mtc_status_text_1")->text() == "MMC controlled"; }));
+    EXPECT_EQ(zelvar_test::timecode_of(*panel).label("mtc_status_text_2")->text(), "MTC and LTC Generator");
     const QString first = reader();
     ASSERT_TRUE(pump_until([&] { return reader() != first; }));
     // The measurement against the system clock shows up too.
-    ASSERT_TRUE(pump_until([&] { return panel->ui.system_time_status->text().startsWith("MTC frame 00 error"); }))
-        << panel->ui.system_time_status->text().toStdString();
+    ASSERT_TRUE(pump_until([&] { return zelvar_test::timecode_of(*panel).label("system_time_status")->text().startsWith("MTC frame 00 error"); }))
+        << zelvar_test::timecode_of(*panel).label("system_time_status")->text().toStdString();
 
     front_panel("tc stop");
-    ASSERT_TRUE(pump_until([&] { return panel->ui.system_time_status->text() == "MTC not present"; }));
-    EXPECT_EQ(panel->ui.mtc_status_text_1->text(), "");
+    ASSERT_TRUE(pump_until([&] { return zelvar_test::timecode_of(*panel).label("system_time_status")->text() == "MTC not present"; }));
+    EXPECT_EQ(zelvar_test::timecode_of(*panel).label("mtc_status_text_1")->text(), "");
     const QString last = reader();
     pump_for(200);
     EXPECT_EQ(reader(), last);  // the last time stays
@@ -111,7 +111,7 @@ TEST_F(TimecodeOverJack, TheGeneratorsTimeShowsAndItsStopShowsMtcNotPresent) {
     // Back again: the panel asks for the source once more.
     const size_t asked = trace_lines("F0 7F 7F 06 42 02 46 01 F7").size();
     front_panel("tc start");
-    ASSERT_TRUE(pump_until([&] { return panel->ui.mtc_status_text_1->text() == "MMC controlled"; }));
+    ASSERT_TRUE(pump_until([&] { return zelvar_test::timecode_of(*panel).label("mtc_status_text_1")->text() == "MMC controlled"; }));
     EXPECT_EQ(trace_lines("F0 7F 7F 06 42 02 46 01 F7").size(), asked + 1);
 }
 
@@ -120,18 +120,18 @@ TEST_F(TimecodeOverJack, LocatePlayAndStopReachTheUnitAsExactBytes) {
     connect_panel();
     // The generator stands still: the panel has noticed MTC's absence, so the play brings
     // it back.
-    ASSERT_TRUE(pump_until([&] { return panel->ui.system_time_status->text() == "MTC not present"; }));
+    ASSERT_TRUE(pump_until([&] { return zelvar_test::timecode_of(*panel).label("system_time_status")->text() == "MTC not present"; }));
     const size_t before = trace().size();
     zelv& z = *panel;
     z.unit().time_code().set_locate(0, 10);
     z.unit().time_code().set_locate(1, 20);
     z.unit().time_code().set_locate(2, 30);
-    z.ui.mmc_locate_button->click();
+    zelvar_test::timecode_of(z).button("mmc_locate_button")->click();
     // The unit answers the locate with a full frame, labelled with the generator's rate.
     ASSERT_TRUE(pump_until([&] { return reader() == "10:20:30:00   25 fps"; })) << reader().toStdString();
-    z.ui.mmc_play_button->click();
+    zelvar_test::timecode_of(z).button("mmc_play_button")->click();
     ASSERT_TRUE(pump_until([&] { return kRunning25.match(reader()).hasMatch() && reader() != "10:20:30:00   25 fps"; }));
-    z.ui.mmc_stop_button->click();
+    zelvar_test::timecode_of(z).button("mmc_stop_button")->click();
     // MTC came back with the play, so the panel asked for the source before the stop.
     ASSERT_TRUE(trace_has(before + 5));
     const std::vector<Bytes> all = trace();
@@ -150,20 +150,20 @@ TEST_F(TimecodeOverJack, TheLtcReadersTimeCodeAndAJamToIt) {
     start_sim({"--tc-source", "reader", "--tc-run", "--tc-offset", "-250"});
     connect_panel();
     const QRegularExpression reader_25(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d:\\d\\d   fo 25$"));
-    ASSERT_TRUE(pump_until([&] { return panel->ui.mtc_status_text_1->text() == "LTC Reader to"; }));
-    EXPECT_EQ(panel->ui.mtc_status_text_2->text(), "MTC conversion");
+    ASSERT_TRUE(pump_until([&] { return zelvar_test::timecode_of(*panel).label("mtc_status_text_1")->text() == "LTC Reader to"; }));
+    EXPECT_EQ(zelvar_test::timecode_of(*panel).label("mtc_status_text_2")->text(), "MTC conversion");
     ASSERT_TRUE(pump_until([&] { return reader_25.match(reader()).hasMatch(); })) << reader().toStdString();
     // The reader runs a quarter of a second behind the system clock, and the panel says so.
-    ASSERT_TRUE(pump_until([&] { return panel->ui.system_time_status->text().startsWith("MTC frame 00 error - 2"); }))
-        << panel->ui.system_time_status->text().toStdString();
+    ASSERT_TRUE(pump_until([&] { return zelvar_test::timecode_of(*panel).label("system_time_status")->text().startsWith("MTC frame 00 error - 2"); }))
+        << zelvar_test::timecode_of(*panel).label("system_time_status")->text().toStdString();
     // A jam to the system time is not offered while the reader is the source.
-    panel->ui.jam_systime_button->click();
+    zelvar_test::timecode_of(*panel).button("jam_systime_button")->click();
     EXPECT_EQ(panel->unit().time_code().jam_state(), timecode::JamState::kIdle);
 
     // Jam the generator to the reader: the unit reports the generator, the log confirms.
-    panel->ui.mmc_jam_ltc_button->click();
+    zelvar_test::timecode_of(*panel).button("mmc_jam_ltc_button")->click();
     ASSERT_TRUE(pump_until([&] { return log_count("Jam Sync to LTC Reader") == 1; }));
-    EXPECT_EQ(panel->ui.mtc_status_text_1->text(), "MMC controlled");
+    EXPECT_EQ(zelvar_test::timecode_of(*panel).label("mtc_status_text_1")->text(), "MMC controlled");
     std::istringstream state(sim_timecode());
     std::string source, running, rate;
     state >> source >> running >> rate;

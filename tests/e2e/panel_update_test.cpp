@@ -70,16 +70,16 @@ protected:
         pick(unit_entry());
         return pump_until(
             [&] {
-                return panel->ui.status_text_1->text() == "zelvar HD connected" &&
-                       panel->ui.my_tab_view->currentIndex() == 3;
+                return zelvar_test::main_of(*panel).label("status_text_1")->text() == "zelvar HD connected" &&
+                       zelvar_test::main_of(*panel).tab_view()->currentIndex() == 3;
             });
     }
     // Clicks the update button; true once the sequence has ended, however it ended.
     bool run_update() {
-        panel->ui.update_button->click();
+        zelvar_test::firmware_of(*panel).button("update_button")->click();
         return pump_until([&] { return !panel->unit().firmware_update().running(); }, 30000);
     }
-    QString status() const { return panel->ui.update_text_01->text(); }
+    QString status() const { return zelvar_test::firmware_of(*panel).label("update_text_01")->text(); }
     // The digest of the last image the unit accepted, from its trace.
     std::string accepted_digest() const {
         std::string digest;
@@ -92,8 +92,8 @@ protected:
     void expect_updated(int times = 1) {
         EXPECT_EQ(status(), "Firmware update done");
         EXPECT_EQ(log_count(kUpdated), times);
-        EXPECT_EQ(panel->ui.my_tab_view->currentIndex(), 0);
-        EXPECT_TRUE(panel->ui.update_button->testAttribute(Qt::WA_ForceDisabled) == false);
+        EXPECT_EQ(zelvar_test::main_of(*panel).tab_view()->currentIndex(), 0);
+        EXPECT_TRUE(zelvar_test::firmware_of(*panel).button("update_button")->testAttribute(Qt::WA_ForceDisabled) == false);
         // The unit takes the image as whole once the frames have stopped for a moment.
         EXPECT_TRUE(pump_until([&] { return accepted_digest() == firmware::sha256_hex(image); }))
             << "accepted: " << accepted_digest();
@@ -107,9 +107,9 @@ protected:
         expect_updated();
         // Picked again by the panel itself, the unit answers with the new firmware and
         // opens the whole panel; no loss is logged for the release at the end.
-        EXPECT_TRUE(pump_until([&] { return panel->ui.status_text_2->text() == "Serial: 0712 Firmware: 0301\n"; }));
-        EXPECT_EQ(panel->ui.my_tab_view->currentIndex(), 0);
-        EXPECT_EQ(panel->ui.device_select->currentIndex(), unit_entry());
+        EXPECT_TRUE(pump_until([&] { return zelvar_test::main_of(*panel).label("status_text_2")->text() == "Serial: 0712 Firmware: 0301\n"; }));
+        EXPECT_EQ(zelvar_test::main_of(*panel).tab_view()->currentIndex(), 0);
+        EXPECT_EQ(zelvar_test::main_of(*panel).device_select()->currentIndex(), unit_entry());
         EXPECT_TRUE(pump_until([&] { return panel->unit().read_out() == unit::Unit::ReadOut::idle; }));
         const QStringList lines = log_messages();
         const auto updated = std::find(lines.begin(), lines.end(), kUpdated);
@@ -155,7 +155,7 @@ TEST_P(PanelUpdateFault, EndsWhereAFreshUpdateOfTheSameUnitGoesThrough) {
     bool as_expected = false;
     for (const QString& start : QString::fromUtf8(f.first_status).split('|')) as_expected |= status().startsWith(start);
     EXPECT_TRUE(as_expected) << status().toStdString();
-    EXPECT_TRUE(panel->ui.device_select->isEnabled());
+    EXPECT_TRUE(zelvar_test::main_of(*panel).device_select()->isEnabled());
     if (std::string(f.name) == "never-back") {
         front_panel("plug");
         ASSERT_TRUE(sim->wait_for_line("back", kGiveUpMs));  // its ports are up and running
@@ -167,7 +167,7 @@ TEST_P(PanelUpdateFault, EndsWhereAFreshUpdateOfTheSameUnitGoesThrough) {
     }
 
     // The same unit, picked again, takes a fresh update.
-    ASSERT_TRUE(pick_unit()) << panel->ui.status_text_2->text().toStdString();
+    ASSERT_TRUE(pick_unit()) << zelvar_test::main_of(*panel).label("status_text_2")->text().toStdString();
     ASSERT_TRUE(run_update()) << status().toStdString();
     expect_updated();
 }
@@ -251,7 +251,7 @@ TEST_F(PanelUpdateOverJack, ALateCycleInEveryAttemptStopsAfterThree) {
 TEST_F(PanelUpdateOverJack, AnOlderUnitThatIgnoresTheRequestIsWrittenAndConfirmed) {
     start({"--fault", "old-firmware", "--expect-image", image_path});
     ASSERT_TRUE(pick_unit());
-    EXPECT_EQ(panel->ui.status_text_2->text(), "Serial: 0712 Firmware: 0210\n");
+    EXPECT_EQ(zelvar_test::main_of(*panel).label("status_text_2")->text(), "Serial: 0712 Firmware: 0210\n");
     ASSERT_TRUE(run_update()) << status().toStdString();
     expect_updated();
     bool ignored = false;
@@ -266,9 +266,9 @@ TEST_F(PanelUpdateOverJack, AUnitBackUnderAnotherNameIsFollowedAndPickedAgain) {
     ASSERT_TRUE(pick_unit());
     ASSERT_TRUE(run_update()) << status().toStdString();
     expect_updated();
-    EXPECT_TRUE(pump_until([&] { return panel->ui.status_text_2->text() == "Serial: 0712 Firmware: 0301\n"; }));
-    EXPECT_TRUE(panel->ui.device_select->currentText().contains("zelvar HD 2"))
-        << panel->ui.device_select->currentText().toStdString();
+    EXPECT_TRUE(pump_until([&] { return zelvar_test::main_of(*panel).label("status_text_2")->text() == "Serial: 0712 Firmware: 0301\n"; }));
+    EXPECT_TRUE(zelvar_test::main_of(*panel).device_select()->currentText().contains("zelvar HD 2"))
+        << zelvar_test::main_of(*panel).device_select()->currentText().toStdString();
     EXPECT_EQ(log_count("the update did not take"), 0);
 }
 
@@ -288,7 +288,7 @@ TEST_F(PanelUpdateOverJack, AStrictLoaderThatLosesAFrameEachTimeIsNeverCalledDon
 TEST_F(PanelUpdateOverJack, AnotherDeviceAtTheUnitsPlaceGetsNothing) {
     start({"--restart-seconds", "1.0", "--expect-image", image_path});
     ASSERT_TRUE(pick_unit());
-    panel->ui.update_button->click();
+    zelvar_test::firmware_of(*panel).button("update_button")->click();
     ASSERT_TRUE(sim->wait_for_line("left", kGiveUpMs));
     const std::string other_trace = trace_path + ".synth";
     std::remove(other_trace.c_str());

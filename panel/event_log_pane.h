@@ -1,0 +1,27 @@
+// The event log pane: one time-stamped line per event, newest at the end, and the button
+// that clears it. Its lines are the program's own log lines, word for word as written.
+#pragma once
+
+#include <QGroupBox>
+#include <QString>
+
+#include <memory>
+
+namespace Ui {
+class EventLogPane;
+}
+
+class EventLogPane : public QGroupBox {
+    Q_OBJECT
+public:
+    explicit EventLogPane(QWidget* parent = nullptr);
+    ~EventLogPane() override;
+
+    // A time-stamped line at the end of the log. Main thread only.
+    void add_line(const QString& message);
+
+private:
+    void clear();
+
+    std::unique_ptr<Ui::EventLogPane> ui_;
+};

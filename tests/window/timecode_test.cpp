@@ -1,0 +1,738 @@
+// The time code tab: the arithmetic as tables, then quarter frames, the time-out, MMC
+// transport and reports, and the system-time timer with its jam, all on a set clock.
+#include <QApplication>
+#include <QCheckBox>
+#include <QEvent>
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include <utility>
+
+#include "panel/drift_plot.h"
+#include "panel/stepper.h"
+
+#include "tests/window/panel_fixture.h"
+#include "timecode/timecode_math.h"
+
+using timecode::Hms;
+using timecode::Measurement;
+using timecode::TimeOfDay;
+using timecode::JamState;
+
+// --- the arithmetic
+
+TEST(TimecodeMath, RateLabels) {
+    const struct {
+        int r;
+        const char *reader, *generator, *pull_down;
+    } rows[] = {
+        {0, "fo 24", "24 fps", "23.98 fps"},
+        {1, "fo 25", "25 fps", "25 fps"},
+        {2, "fo DF", "29.97 DF", "29.97 DF"},
+        {3, "fo 30", "30 fps", "29.97 fps"},
+    };
+    for (const auto& row : rows) {
+        EXPECT_STREQ(timecode::rate_label(row.r, true, false), row.reader);
+        EXPECT_STREQ(timecode::rate_label(row.r, true, true), row.reader);
+        EXPECT_STREQ(timecode::rate_label(row.r, false, false), row.generator);
+        EXPECT_STREQ(timecode::rate_label(row.r, false, true), row.pull_down);
+    }
+}
+
+TEST(TimecodeMath, SystemTimeRoundingAndInterval) {
+    const struct {
+        TimeOfDay now;
+        bool jam_requested;
+        Hms shown;
+        int interval_ms;
+    } rows[] = {
+        {{10, 0, 1, 80}, false, {10, 0, 1}, 1000},
+        {{10, 0, 1, 80}, true, {10, 0, 1}, 900},
+        {{10, 0, 1, 980}, false, {10, 0, 2}, 1100},  // the play firing of a jam (state 2)
+        {{12, 34, 56, 500}, false, {12, 34, 56}, 580},
+        {{12, 34, 56, 501}, false, {12, 34, 57}, 1579},
+        {{23, 59, 59, 600}, false, {0, 0, 0}, 1480},
+        {{8, 59, 59, 999}, true, {9, 0, 0}, 981},
+        {{8, 0, 0, 0}, false, {8, 0, 0}, 1080},
+    };
+    for (const auto& row : rows) {
+        const auto f = timecode::systime_firing(row.now, row.jam_requested);
+        EXPECT_EQ(f.shown, row.shown) << row.now.milli;
+        EXPECT_EQ(f.interval_ms, row.interval_ms) << row.now.milli;
+    }
+    // The timer is aimed to the microsecond: 80.750 ms into the second, 999.250 ms.
+    EXPECT_EQ(timecode::systime_firing({10, 0, 1, 80, 750}, false).interval_us, 999250);
+}
+
+TEST(TimecodeMath, NextSecondCarriesAcrossMidnight) {
+    EXPECT_EQ(timecode::next_second({23, 59, 59}), (Hms{0, 0, 0}));
+    EXPECT_EQ(timecode::next_second({9, 59, 59}), (Hms{10, 0, 0}));
+    EXPECT_EQ(timecode::next_second({9, 5, 59}), (Hms{9, 6, 0}));
+    EXPECT_EQ(timecode::next_second({9, 5, 8}), (Hms{9, 5, 9}));
+}
+
+TEST(TimecodeMath, JamRateByHdFamilyAndLocateHourByteByFormat) {
+    // HD codes: 0 1080i 47.95, 2 1080i 50, 8 1080p 29.97, 14 1080p 60, 22 720p 50, 5 1080p 23.98.
+    const struct {
+        uint8_t hd;
+        std::optional<uint8_t> bits;
+    } jam[] = {{0, std::nullopt}, {5, std::nullopt}, {1, 0x00}, {2, 0x20}, {22, 0x20}, {8, 0x40}, {14, 0x60}};
+    for (const auto& row : jam) EXPECT_EQ(timecode::jam_rate_bits(row.hd), row.bits) << int(row.hd);
+
+    const uint8_t hour_byte[6] = {0x0A, 0x2A, 0x4A, 0x6A, 0x0A, 0x6A};
+    for (int format = 0; format < 6; ++format) {
+        EXPECT_EQ(timecode::locate_hour_byte(10, format), hour_byte[format]) << format;
+        EXPECT_EQ(timecode::pull_flags_value(format), format > 3 ? 3 : 2) << format;
+    }
+    EXPECT_EQ(timecode::locate_hour_byte(0x2A, timecode::kFo25), 0x2A);  // hours masked to 5 bits
+}
+
+TEST(TimecodeMath, MeasurementOfTheMtcSecondAgainstTheSystemSecond) {
+    const struct {
+        Hms previous;
+        TimeOfDay sample;
+        int f;
+        const char* text;
+    } rows[] = {
+        {{12, 0, 10}, {12, 0, 11, 250}, 0, "MTC frame 00 error - 250 ms"},
+        {{12, 0, 10}, {12, 0, 10, 900}, 0, "MTC frame 00 error + 100 ms"},
+        {{12, 0, 10}, {12, 0, 12, 100}, 0, "MTC frame 00 error > 1 second"},
+        {{12, 0, 10}, {12, 0, 10, 0}, 1, "MTC frame 01 error + 1000 ms"},
+        // The second carries into the minute, the hour and the next day.
+        {{12, 0, 59}, {12, 1, 0, 40}, 0, "MTC frame 00 error - 040 ms"},
+        {{12, 59, 59}, {13, 0, 0, 40}, 1, "MTC frame 01 error - 040 ms"},
+        {{23, 59, 59}, {0, 0, 0, 5}, 0, "MTC frame 00 error - 005 ms"},
+        {{23, 59, 59}, {23, 59, 59, 990}, 0, "MTC frame 00 error + 010 ms"},
+        // A whole minute or hour off is off, also where the minute turns over.
+        {{12, 5, 20}, {12, 4, 21, 100}, 0, "MTC frame 00 error > 1 second"},
+        {{12, 5, 20}, {11, 5, 20, 100}, 0, "MTC frame 00 error > 1 second"},
+        {{12, 5, 0}, {12, 6, 1, 7}, 1, "MTC frame 01 error > 1 second"},
+        {{12, 0, 59}, {12, 2, 0, 130}, 0, "MTC frame 00 error > 1 second"},
+        {{12, 0, 59}, {13, 0, 59, 900}, 0, "MTC frame 00 error > 1 second"},
+        {{24, 0, 0}, {0, 0, 1, 5}, 0, "MTC frame 00 error > 1 second"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(timecode::measurement_text(timecode::measure(row.f, row.previous, row.sample)), row.text);
+}
+
+// --- the panel
+
+namespace {
+
+// Types a value into a stepper's field and takes it with Enter, as the user does.
+void type(Stepper* s, int value) {
+    s->setFocus();
+    s->field()->setText(QString::number(value));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(s, &enter);
+}
+
+// The eight quarter frames of h:m:s:f at rate code r, each with its F1.
+Bytes quarter_frames(int h, int m, int s, int f, int r) {
+    const int nibbles[8] = {f & 0x0F, f >> 4, s & 0x0F, s >> 4, m & 0x0F, m >> 4, h & 0x0F, (h >> 4) | (r << 1)};
+    Bytes out;
+    for (int piece = 0; piece < 8; ++piece) out.insert(out.end(), {0xF1, uint8_t(piece << 4 | nibbles[piece])});
+    return out;
+}
+
+}  // namespace
+
+class Timecode : public PanelTest {
+protected:
+    // Bytes from the unit, then the main thread's queued work.
+    void mtc(const Bytes& bytes) {
+        receive(bytes);
+        QApplication::processEvents();
+    }
+    // A unit with the current firmware, its read-out done, its messages forgotten.
+    void connect_current_unit() {
+        connect_unit();
+        identify();
+        timers->advance(0.12);
+        fake->sent.clear();
+    }
+    QString reader() const { return zelvar_test::timecode_of(*z).label("mtc_reader_label")->text(); }
+    timecode::Timecode& tc() const { return z->unit().time_code(); }
+    // The unit reports its time code source: the generator (with or without pull-down)
+    // or the LTC reader.
+    void source(bool from_reader, bool pull_down = false) {
+        using Origin = protocol::TimecodeSource::Origin;
+        tc().source_reported({from_reader ? Origin::ltc_reader : Origin::generator, pull_down});
+    }
+    // Five time-out ticks with no sequence: MTC is absent.
+    void let_mtc_stop() { timers->advance(0.05 * 5); }
+    QString status() const { return zelvar_test::timecode_of(*z).label("system_time_status")->text(); }
+    // The log's lines that came after the start and the connection.
+    int jam_logs() const { return log_count("Jam Sync to Systemtime"); }
+};
+
+TEST_F(Timecode, QuarterFramesShowTheTimeWithItsRateOncePerSequence) {
+    connect_unit();
+    mtc(hex("F1 04 F1 10 F1 23 F1 30 F1 42 F1 50 F1 61 F1 72"));
+    EXPECT_EQ(reader(), "01:02:03:04   25 fps");
+
+    const struct {
+        uint8_t from_reader, pd;
+        Bytes bytes;
+        const char* shown;
+    } rows[] = {
+        {0, 0, hex("F1 00 F1 10 F1 2B F1 33 F1 4B F1 53 F1 67 F1 77"), "23:59:59:00   30 fps"},
+        {0, 1, hex("F1 00 F1 10 F1 2B F1 33 F1 4B F1 53 F1 67 F1 77"), "23:59:59:00   29.97 fps"},
+        {1, 0, hex("F1 00 F1 10 F1 2B F1 33 F1 4B F1 53 F1 67 F1 77"), "23:59:59:00   fo 30"},
+        {0, 1, quarter_frames(10, 20, 30, 28, 2), "10:20:30:28   29.97 DF"},
+        {0, 0, quarter_frames(10, 20, 30, 28, 2), "10:20:30:28   29.97 DF"},
+        {0, 1, quarter_frames(1, 2, 3, 4, 0), "01:02:03:04   23.98 fps"},
+        // A piece 1 without its piece 0 adds its bits to the frames held: 4 + 16.
+        {0, 0, hex("F1 11 F1 23 F1 30 F1 42 F1 50 F1 61 F1 72"), "01:02:03:20   25 fps"},
+    };
+    for (const auto& row : rows) {
+        mtc(quarter_frames(1, 2, 3, 4, 1));
+        source(row.from_reader, row.pd);
+        mtc(row.bytes);
+        EXPECT_EQ(reader(), row.shown);
+    }
+}
+
+// The read-out changes at every sequence: it must fit every text it shows, also in a
+// larger font, without asking the window to be laid out again (which paints the whole
+// window). The layouts are counted in the window's own font: after a change of font, the
+// window settles on the time of Qt's own deferred work, which the test does not set.
+TEST_F(Timecode, RunningTimeCodeLaysNothingOutAgainAndTheReadOutFitsItsTexts) {
+    z->show();
+    zelvar_test::main_of(*z).tab_view()->setCurrentWidget(zelvar_test::timecode_of(*z).widget("tab_timecode"));
+    connect_unit();
+
+    // Layout requests anywhere in the application, and those that reach the window. A
+    // change of size climbs to the window one parent a pass of the event loop, so a pass
+    // with none anywhere is the end of it.
+    struct LayoutRequests : QObject {
+        const QObject* window = nullptr;
+        int anywhere = 0, of_window = 0;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::LayoutRequest) {
+                ++anywhere;
+                of_window += o == window;
+            }
+            return false;
+        }
+    } requests;
+    requests.window = z.get();
+    qApp->installEventFilter(&requests);
+    const QLabel* label = zelvar_test::timecode_of(*z).label("mtc_reader_label");
+    // Shows the next sequence of rate r.
+    int sequence = 0;
+    const auto show_sequence = [&](int r) {
+        requests.anywhere = requests.of_window = 0;
+        mtc(quarter_frames(23, 59, 58, sequence++ % 12 * 2, r));
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(reader()), label->contentsRect().width())
+            << reader().toStdString();
+    };
+    for (const int point_size : {0, 48}) {
+        if (point_size) {
+            QFont larger = label->font();
+            larger.setPointSize(point_size);
+            zelvar_test::timecode_of(*z).label("mtc_reader_label")->setFont(larger);
+        }
+        for (const auto& [from_reader, pull_down] : {std::pair{false, false}, {false, true}, {true, false}})
+            for (int r = 0; r < 4; ++r) {
+                // A new source, rate or font may lay the tab out for a few sequences (the
+                // lines under the read-out, the plot's axes at the first measurement);
+                // then the time code runs.
+                source(from_reader, pull_down);
+                for (int settling = 0; settling < 24; ++settling) {
+                    show_sequence(r);
+                    if (requests.anywhere == 0) break;
+                }
+                int layouts = 0;
+                for (int i = 0; i < 12; ++i) {
+                    show_sequence(r);
+                    layouts += requests.of_window;
+                }
+                if (point_size == 0) {
+                    EXPECT_EQ(layouts, 0) << reader().toStdString();
+                }
+            }
+    }
+    qApp->removeEventFilter(&requests);
+}
+
+TEST_F(Timecode, WhileNotConnectedSequencesAreAssembledButNotShown) {
+    const QString before = reader();
+    mtc(quarter_frames(1, 2, 3, 4, 3));
+    EXPECT_EQ(reader(), before);
+    EXPECT_STREQ(tc().rate_label(), "30 fps");
+    EXPECT_EQ(tc().mtc_time_out_ticks(), 0);
+    EXPECT_TRUE(fake->sent.empty());
+}
+
+TEST_F(Timecode, MtcAbsentOnTheFifthTickAndTheSourceAskedForWhenItReturns) {
+    connect_current_unit();
+    receive(hex("F0 7F 00 07 46 01 1A F7"));
+    ASSERT_EQ(zelvar_test::timecode_of(*z).label("mtc_status_text_1")->text(), "MMC controlled");
+    mtc(quarter_frames(1, 2, 3, 4, 1));
+    timers->advance(0.05 * 4);
+    EXPECT_EQ(zelvar_test::timecode_of(*z).label("mtc_status_text_1")->text(), "MMC controlled");
+    EXPECT_TRUE(tc().generator_pull_down());
+    timers->advance(0.05);
+    EXPECT_EQ(zelvar_test::timecode_of(*z).label("mtc_status_text_1")->text(), "");
+    EXPECT_EQ(zelvar_test::timecode_of(*z).label("mtc_status_text_2")->text(), "");
+    EXPECT_EQ(status(), "MTC not present");
+    EXPECT_FALSE(zelvar_test::timecode_of(*z).label("mtc_reader_label")->isEnabled());  // the last time, greyed
+    EXPECT_FALSE(tc().generator_pull_down());
+    EXPECT_TRUE(tc().mtc_absent());
+    // Further ticks change nothing; the last time stays.
+    zelvar_test::timecode_of(*z).label("system_time_status")->setText("x");
+    timers->advance(0.5);
+    EXPECT_EQ(status(), "x");
+    EXPECT_EQ(reader(), "01:02:03:04   25 fps");
+    EXPECT_TRUE(fake->sent.empty());
+    // The next sequence asks for the source once and starts the count again.
+    mtc(quarter_frames(1, 2, 3, 6, 1));
+    mtc(quarter_frames(1, 2, 3, 8, 1));
+    EXPECT_EQ(fake->sent, std::vector<Bytes>{hex("F0 7F 7F 06 42 02 46 01 F7")});
+    EXPECT_TRUE(zelvar_test::timecode_of(*z).label("mtc_reader_label")->isEnabled());
+    EXPECT_EQ(tc().mtc_time_out_ticks(), 0);
+    timers->advance(0.05);
+    EXPECT_EQ(tc().mtc_time_out_ticks(), 1);
+}
+
+TEST_F(Timecode, TransportCommands) {
+    connect_unit();
+    type(zelvar_test::timecode_of(*z).stepper("stepper_hours"), 10);
+    type(zelvar_test::timecode_of(*z).stepper("stepper_minutes"), 20);
+    zelvar_test::timecode_of(*z).stepper("stepper_seconds")->stepBy(30);
+    const struct {
+        QAbstractButton* format;
+        const char* locate;
+        uint8_t pd_after;
+        const char* pull_flags;
+    } rows[] = {
+        {zelvar_test::timecode_of(*z).radio("mmc_fo_23"), "F0 7F 7F 06 44 06 01 0A 14 1E 00 00 F7", 1, "F0 2C 5A 56 3E 03 F7"},
+        {zelvar_test::timecode_of(*z).radio("mmc_fo_29"), "F0 7F 7F 06 44 06 01 6A 14 1E 00 00 F7", 1, "F0 2C 5A 56 3E 03 F7"},
+        {zelvar_test::timecode_of(*z).radio("mmc_fo_DF"), "F0 7F 7F 06 44 06 01 4A 14 1E 00 00 F7", 0, "F0 2C 5A 56 3E 02 F7"},
+        {zelvar_test::timecode_of(*z).radio("mmc_fo_24"), "F0 7F 7F 06 44 06 01 0A 14 1E 00 00 F7", 0, "F0 2C 5A 56 3E 02 F7"},
+        {zelvar_test::timecode_of(*z).radio("mmc_fo_30"), "F0 7F 7F 06 44 06 01 6A 14 1E 00 00 F7", 0, "F0 2C 5A 56 3E 02 F7"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.locate);
+        row.format->click();
+        source(false, false);
+        zelvar_test::timecode_of(*z).button("mmc_locate_button")->click();
+        zelvar_test::timecode_of(*z).button("mmc_play_button")->click();
+        EXPECT_EQ(fake->sent, (std::vector<Bytes>{hex(row.locate), hex(row.pull_flags), hex("F0 7F 7F 06 02 F7")}));
+        EXPECT_EQ(tc().generator_pull_down(), row.pd_after == 1);
+        EXPECT_TRUE(tc().full_frame_from_generator());
+        fake->sent.clear();
+    }
+    // Stop, and jam to the LTC reader.
+    zelvar_test::timecode_of(*z).button("mmc_stop_button")->click();
+    zelvar_test::timecode_of(*z).button("mmc_jam_ltc_button")->click();
+    EXPECT_EQ(fake->sent, (std::vector<Bytes>{hex("F0 7F 7F 06 01 F7"), hex("F0 7F 7F 06 4A 01 02 F7")}));
+    EXPECT_TRUE(tc().ltc_jam_pending());
+}
+
+TEST_F(Timecode, FullFramesAreLabelledByWhoSentThem) {
+    connect_current_unit();
+    receive(hex("F0 7F 7F 01 01 21 02 03 04 F7"));
+    EXPECT_EQ(reader(), "01:02:03:04   fo 25");
+    // After a locate in 23.98 the generator answers.
+    zelvar_test::timecode_of(*z).radio("mmc_fo_23")->click();
+    zelvar_test::timecode_of(*z).button("mmc_locate_button")->click();
+    receive(hex("F0 7F 7F 01 01 0A 14 1E 00 F7"));
+    EXPECT_EQ(reader(), "10:20:30:00   23.98 fps");
+    EXPECT_FALSE(tc().generator_pull_down());
+    EXPECT_FALSE(tc().full_frame_from_generator());
+    // Stop while MTC is present labels the next full frame with the generator's rate;
+    // while it is absent it does not.
+    zelvar_test::timecode_of(*z).button("mmc_stop_button")->click();
+    receive(hex("F0 7F 7F 01 01 6A 14 1E 00 F7"));
+    EXPECT_EQ(reader(), "10:20:30:00   30 fps");
+    let_mtc_stop();
+    source(false, false);
+    zelvar_test::timecode_of(*z).button("mmc_stop_button")->click();
+    EXPECT_FALSE(tc().full_frame_from_generator());
+    receive(hex("F0 7F 7F 01 01 6A 14 1E 00 F7"));
+    EXPECT_EQ(reader(), "10:20:30:00   fo 30");
+    // A locate while the reader is the source is not the generator's.
+    source(true);
+    zelvar_test::timecode_of(*z).button("mmc_locate_button")->click();
+    EXPECT_FALSE(tc().full_frame_from_generator());
+}
+
+TEST_F(Timecode, SourceResponses) {
+    connect_unit();
+    const struct {
+        const char* message;
+        const char *text_1, *text_2;
+        uint8_t from_reader, pd;
+    } rows[] = {
+        {"F0 7F 00 07 46 01 1A F7", "MMC controlled", "MTC and LTC Generator", 0, 1},
+        {"F0 7F 00 07 46 01 00 F7", "LTC Reader to", "MTC conversion", 1, 0},
+        {"F0 7F 00 07 46 01 15 F7", "LTC Reader to", "MTC conversion", 1, 1},  // only the pull-down
+        {"F0 7F 00 07 46 01 05 F7", "LTC Reader to", "MTC conversion", 1, 0},
+        {"F0 7F 01 07 46 01 0A F7", "LTC Reader to", "MTC conversion", 1, 0},  // another device
+        {"F0 7F 00 07 46 02 0A F7", "LTC Reader to", "MTC conversion", 1, 0},  // not one data byte
+    };
+    for (const auto& row : rows) {
+        receive(hex(row.message));
+        EXPECT_EQ(zelvar_test::timecode_of(*z).label("mtc_status_text_1")->text(), row.text_1) << row.message;
+        EXPECT_EQ(zelvar_test::timecode_of(*z).label("mtc_status_text_2")->text(), row.text_2) << row.message;
+        EXPECT_EQ(tc().from_reader(), row.from_reader == 1) << row.message;
+        EXPECT_EQ(tc().generator_pull_down(), row.pd == 1) << row.message;
+    }
+    // A jam to the LTC reader is confirmed once by the generator's response; one
+    // naming the reader clears it silently.
+    zelvar_test::timecode_of(*z).button("mmc_jam_ltc_button")->click();
+    receive(hex("F0 7F 00 07 46 01 0A F7"));
+    receive(hex("F0 7F 00 07 46 01 0A F7"));
+    EXPECT_EQ(log_count("Jam Sync to LTC Reader"), 1);
+    zelvar_test::timecode_of(*z).button("mmc_jam_ltc_button")->click();
+    receive(hex("F0 7F 00 07 46 01 00 F7"));
+    receive(hex("F0 7F 00 07 46 01 0A F7"));
+    EXPECT_EQ(log_count("Jam Sync to LTC Reader"), 1);
+}
+
+TEST_F(Timecode, LocateStepperAndFieldAlwaysAgreeAndTheFormatStartsAt25) {
+    EXPECT_EQ(on(zelvar_test::timecode_of(*z).mmc_format()), QStringList{"mmc_fo_25"});
+    EXPECT_EQ(tc().format(), timecode::kFo25);
+    zelvar_test::timecode_of(*z).radio("mmc_fo_DF")->click();
+    EXPECT_EQ(on(zelvar_test::timecode_of(*z).mmc_format()), QStringList{"mmc_fo_DF"});
+    EXPECT_EQ(tc().format(), timecode::kFoDF);
+
+    // The field is the stepper's own; the arrows and typing both give the locate time.
+    EXPECT_EQ(z->findChild<QLineEdit*>("text_minutes"), zelvar_test::timecode_of(*z).stepper("stepper_minutes")->field());
+    zelvar_test::timecode_of(*z).stepper("stepper_minutes")->stepBy(42);
+    EXPECT_EQ(zelvar_test::timecode_of(*z).stepper("stepper_minutes")->field()->text(), "42");
+    EXPECT_EQ(tc().locate_time()[1], 42);
+    type(zelvar_test::timecode_of(*z).stepper("stepper_minutes"), 7);
+    EXPECT_EQ(tc().locate_time()[1], 7);
+    // An hour out of range is not taken: field and value stay as they were.
+    type(zelvar_test::timecode_of(*z).stepper("stepper_hours"), 5);
+    type(zelvar_test::timecode_of(*z).stepper("stepper_hours"), 30);
+    EXPECT_EQ(zelvar_test::timecode_of(*z).stepper("stepper_hours")->field()->text(), "5");
+    EXPECT_EQ(tc().locate_time()[0], 5);
+}
+
+// --- the system-time timer and the jam
+
+class SystemTime : public Timecode {
+protected:
+    // The unit's status report gives the HD standard code a jam goes by (5 * group +
+    // position - 6), and nothing else of note.
+    void report_hd_code(int code) {
+        receive(status_report({{8, uint8_t((code + 6) / 5)}, {9, uint8_t((code + 6) % 5)}}));
+        fake->sent.clear();
+    }
+    std::string hms() const { return zelvar_test::timecode_of(*z).label("system_time_label")->text().toStdString(); }
+};
+
+TEST_F(SystemTime, JamLocatesToTheNextSecondAndPlaysTwentyMillisecondsBeforeIt) {
+    connect_unit();
+    report_hd_code(2);  // 1080i 50
+    next_firing_at(10, 0, 0, 500);
+    EXPECT_EQ(hms(), "10:00:00");
+    zelvar_test::timecode_of(*z).button("jam_systime_button")->click();
+    // The locate for 10:00:01.080 is handed over 7 ms ahead (the fake's lead of 2 ms and
+    // the timer's slack), to go at that instant.
+    timers->advance(0.572);
+    EXPECT_TRUE(fake->sent.empty());
+    timers->advance(0.001);
+    EXPECT_EQ(clock().milli, 73);
+    EXPECT_EQ(fake->sent, std::vector<Bytes>{hex("F0 7F 7F 06 44 06 01 2A 00 02 00 00 F7")});
+    EXPECT_EQ(scheduled_times(), std::vector<std::string>{"10:00:01.080"});
+    EXPECT_TRUE(tc().full_frame_from_generator());
+    // The pull flags and play for 10:00:01.980, 20 ms before the located second.
+    timers->advance(0.899);
+    EXPECT_EQ(fake->sent.size(), 1u);
+    timers->advance(0.001);
+    EXPECT_EQ(fake->sent, (std::vector<Bytes>{hex("F0 7F 7F 06 44 06 01 2A 00 02 00 00 F7"),
+                                              hex("F0 2C 5A 56 3E 02 F7"), hex("F0 7F 7F 06 02 F7")}));
+    EXPECT_EQ(scheduled_times(), (std::vector<std::string>{"10:00:01.080", "10:00:01.980", "10:00:01.980"}));
+    EXPECT_EQ(jam_logs(), 1);
+    EXPECT_EQ(hms(), "10:00:02");
+    EXPECT_EQ(tc().jam_state(), JamState::kDone);
+    // Back to 80 ms after the second (early by as much); nothing more is sent.
+    timers->advance(1.1);
+    EXPECT_EQ(clock().milli, 73);
+    EXPECT_EQ(hms(), "10:00:03");
+    timers->advance(5);
+    EXPECT_EQ(fake->sent.size(), 3u);
+}
+
+// A firing that comes too late to hand its message over ahead of the instant: the locate
+// waits for the next firing, and a play that cannot make its instant starts the jam again
+// from the locate, for a later second; nothing is sent late.
+TEST_F(SystemTime, AJamThatCannotMakeItsInstantMovesOn) {
+    connect_unit();
+    report_hd_code(2);  // 1080i 50
+    next_firing_at(10, 0, 0, 500);
+    zelvar_test::timecode_of(*z).button("jam_systime_button")->click();
+    // The locate firing held up by the main thread until 1 ms before its instant.
+    platform_.clock_base_ms += 6;
+    timers->advance(0.573);
+    EXPECT_TRUE(fake->sent.empty());
+    EXPECT_EQ(tc().jam_state(), JamState::kRequested);
+    // The next firing, aimed at 10:00:01.980, locates for 10:00:03.
+    timers->advance(0.900);
+    ASSERT_EQ(fake->sent, std::vector<Bytes>{hex("F0 7F 7F 06 44 06 01 2A 00 03 00 00 F7")});
+    EXPECT_EQ(scheduled_times(), std::vector<std::string>{"10:00:01.980"});
+    // Its play firing comes too late: no play; the jam locates again at the next firing.
+    platform_.clock_base_ms += 6;
+    timers->advance(1.0);
+    EXPECT_EQ(fake->sent.size(), 1u);
+    EXPECT_EQ(tc().jam_state(), JamState::kRequested);
+    EXPECT_EQ(jam_logs(), 0);
+    // The next firing, aimed at 10:00:04.080, locates for 10:00:05 and plays 20 ms before it.
+    timers->advance(1.1);
+    ASSERT_EQ(fake->sent.size(), 2u);
+    EXPECT_EQ(fake->sent[1], hex("F0 7F 7F 06 44 06 01 2A 00 05 00 00 F7"));
+    timers->advance(0.9);
+    EXPECT_EQ(fake->sent.back(), hex("F0 7F 7F 06 02 F7"));
+    EXPECT_EQ(scheduled_times(), (std::vector<std::string>{"10:00:01.980", "10:00:04.080", "10:00:04.980",
+                                                            "10:00:04.980"}));
+    EXPECT_EQ(jam_logs(), 1);
+}
+
+// The back end's word that a scheduled message missed its instant (its turn came too
+// late: not sent): at the next firing the jam starts again from its locate, for the next
+// second, and nothing new is logged.
+TEST_F(SystemTime, AMissedPlayLocatesAndPlaysForTheNextSecond) {
+    connect_unit();
+    report_hd_code(2);  // 1080i 50
+    next_firing_at(10, 0, 0, 500);
+    zelvar_test::timecode_of(*z).button("jam_systime_button")->click();
+    timers->advance(0.573);  // the locate for 10:00:02, at 10:00:01.080
+    fake->scheduled_misses_to_come = 2;
+    timers->advance(0.900);  // the pull flags and play, both missed
+    EXPECT_EQ(fake->missed, (std::vector<Bytes>{hex("F0 2C 5A 56 3E 02 F7"), hex("F0 7F 7F 06 02 F7")}));
+    EXPECT_EQ(tc().jam_state(), JamState::kDone);
+    const QStringList log_before = log_messages();
+    // The next firing, aimed at 10:00:03.080, locates for 10:00:04; play 20 ms before it.
+    timers->advance(1.1);
+    EXPECT_EQ(tc().jam_state(), JamState::kLocated);
+    timers->advance(0.9);
+    EXPECT_EQ(fake->sent, (std::vector<Bytes>{hex("F0 7F 7F 06 44 06 01 2A 00 02 00 00 F7"),
+                                              hex("F0 7F 7F 06 44 06 01 2A 00 04 00 00 F7"),
+                                              hex("F0 2C 5A 56 3E 02 F7"), hex("F0 7F 7F 06 02 F7")}));
+    EXPECT_EQ(scheduled_times(), (std::vector<std::string>{"10:00:01.080", "10:00:03.080", "10:00:03.980",
+                                                            "10:00:03.980"}));
+    EXPECT_EQ(log_messages().mid(log_before.size()), QStringList{"Jam Sync to Systemtime"});
+    EXPECT_EQ(tc().jam_state(), JamState::kDone);
+    // The play went: the jam is over.
+    timers->advance(5);
+    EXPECT_EQ(fake->sent.size(), 4u);
+}
+
+// A missed locate: the play firing locates again, for the second after, and plays at
+// the firing after it.
+TEST_F(SystemTime, AMissedLocateIsLocatedAgainAtThePlayFiring) {
+    connect_unit();
+    report_hd_code(2);  // 1080i 50
+    next_firing_at(10, 0, 0, 500);
+    zelvar_test::timecode_of(*z).button("jam_systime_button")->click();
+    fake->scheduled_misses_to_come = 1;
+    timers->advance(0.573);
+    EXPECT_EQ(fake->missed, std::vector<Bytes>{hex("F0 7F 7F 06 44 06 01 2A 00 02 00 00 F7")});
+    timers->advance(0.900);
+    EXPECT_EQ(fake->sent, std::vector<Bytes>{hex("F0 7F 7F 06 44 06 01 2A 00 03 00 00 F7")});
+    EXPECT_EQ(jam_logs(), 0);
+    timers->advance(1.0);
+    EXPECT_EQ(fake->sent.back(), hex("F0 7F 7F 06 02 F7"));
+    EXPECT_EQ(scheduled_times(), (std::vector<std::string>{"10:00:01.980", "10:00:02.980", "10:00:02.980"}));
+    EXPECT_EQ(jam_logs(), 1);
+}
+
+TEST_F(SystemTime, TheLocateTargetCrossesMidnight) {
+    connect_unit();
+    report_hd_code(14);  // 1080p 60: 30 fps
+    next_firing_at(23, 59, 58, 80);
+    zelvar_test::timecode_of(*z).button("jam_systime_button")->click();
+    timers->advance(1.0);
+    EXPECT_EQ(hms(), "23:59:59");
+    EXPECT_EQ(fake->sent, std::vector<Bytes>{hex("F0 7F 7F 06 44 06 01 60 00 00 00 00 F7")});
+}
+
+TEST_F(SystemTime, AJamIsAbandonedWithoutTimeCodeOrWithTheReader) {
+    connect_unit();
+    next_firing_at(10, 0, 0, 80);
+    // 1080p 23.98 and 1080i 47.95 (codes 5 and 0) have no time code to jam to.
+    for (uint8_t hd : {uint8_t(5), uint8_t(0)}) {
+        report_hd_code(hd);
+        zelvar_test::timecode_of(*z).button("jam_systime_button")->click();
+        EXPECT_EQ(tc().jam_state(), JamState::kRequested);
+        timers->advance(1.0);
+        EXPECT_EQ(tc().jam_state(), JamState::kIdle);
+    }
+    // The reader as source: the button does nothing, and a pending request is dropped.
+    report_hd_code(2);
+    source(true);
+    zelvar_test::timecode_of(*z).button("jam_systime_button")->click();
+    EXPECT_EQ(tc().jam_state(), JamState::kIdle);
+    source(false);
+    zelvar_test::timecode_of(*z).button("jam_systime_button")->click();
+    source(true);
+    timers->advance(1.0);
+    EXPECT_EQ(tc().jam_state(), JamState::kIdle);
+    EXPECT_TRUE(fake->sent.empty());
+}
+
+TEST_F(SystemTime, NotConnectedTheClockRunsAndNoJamStepIsTaken) {
+    next_firing_at(7, 59, 59, 900);
+    EXPECT_EQ(hms(), "08:00:00");
+    zelvar_test::timecode_of(*z).button("jam_systime_button")->click();
+    timers->advance(3.0);
+    EXPECT_EQ(hms(), "08:00:02");
+    EXPECT_EQ(tc().jam_state(), JamState::kRequested);
+    EXPECT_TRUE(fake->sent.empty());
+}
+
+TEST_F(SystemTime, AutomaticJamWhenMtcIsAbsent) {
+    connect_current_unit();
+    report_hd_code(2);
+    next_firing_at(10, 0, 0, 80);
+    let_mtc_stop();
+    timers->advance(1.0);
+    EXPECT_EQ(tc().jam_state(), JamState::kIdle);  // automatic jam off
+    zelvar_test::timecode_of(*z).check_box("system_time_auto_jam")->click();
+    EXPECT_TRUE(tc().auto_jam());
+    timers->advance(1.0);
+    EXPECT_EQ(tc().jam_state(), JamState::kRequested);
+    timers->advance(1.0);  // locate
+    timers->advance(1.0);  // play
+    EXPECT_EQ(jam_logs(), 1);
+    // Not during a firmware update.
+    ASSERT_TRUE(tc().mtc_absent());
+    start_acknowledged_update();
+    timers->advance(5.0);
+    EXPECT_EQ(jam_logs(), 1);
+    EXPECT_EQ(tc().jam_state(), JamState::kDone);
+}
+
+TEST_F(SystemTime, DailyJamAtThreeInTheMorning) {
+    connect_current_unit();
+    report_hd_code(2);
+    zelvar_test::timecode_of(*z).check_box("system_time_daily_jam")->setChecked(true);
+    const struct {
+        uint8_t from_reader;
+        bool updating;
+        int jams;
+    } rows[] = {{0, false, 1}, {1, false, 0}, {0, true, 0}};
+    for (const auto& row : rows) {
+        next_firing_at(2, 59, 58, 80);
+        source(row.from_reader == 1);
+        if (row.updating) start_acknowledged_update();
+        const int before = jam_logs();
+        timers->advance(2.0);
+        EXPECT_EQ(hms(), "03:00:00");
+        EXPECT_EQ(tc().jam_state() == JamState::kRequested, row.jams == 1);
+        source(false);
+        timers->advance(4.0);
+        EXPECT_EQ(jam_logs() - before, row.jams);
+    }
+    // Off, nothing.
+    zelvar_test::timecode_of(*z).check_box("system_time_daily_jam")->setChecked(false);
+    next_firing_at(2, 59, 59, 80);
+    timers->advance(3.0);
+    EXPECT_NE(tc().jam_state(), JamState::kRequested);
+}
+
+// --- the measurement, fed through the quarter frames
+
+class Measuring : public SystemTime {
+protected:
+    // One sequence of h:m:s:f at 25 fps, its piece 0 handled at the sample time.
+    void sequence_at(Hms t, int f, TimeOfDay sample) {
+        const Bytes all = quarter_frames(t.hours, t.minutes, t.seconds, f, 1);
+        set_clock(sample.hours, sample.minutes, sample.seconds, sample.milli);
+        mtc(all);
+    }
+};
+
+TEST_F(Measuring, ResultsAtFrameZeroAreShownAndCountTowardsTheAutomaticJam) {
+    connect_current_unit();
+    sequence_at({12, 0, 10}, 22, {12, 0, 10, 880});
+    // The sequence that begins second 11 on frame 0, the system clock 250 ms ahead.
+    sequence_at({12, 0, 11}, 0, {12, 0, 11, 250});
+    EXPECT_EQ(status(), "MTC frame 00 error - 250 ms");
+    sequence_at({12, 0, 12}, 0, {12, 0, 11, 900});
+    EXPECT_EQ(status(), "MTC frame 00 error + 100 ms");
+    sequence_at({12, 0, 13}, 0, {12, 0, 20, 0});
+    EXPECT_EQ(status(), "MTC frame 00 error > 1 second");
+    EXPECT_EQ(tc().jam_error_count(), 1);
+
+    // Automatic jam off: the count stops at 4.
+    for (int i = 0; i < 5; ++i) sequence_at({12, 0, 14}, 0, {12, 0, 30, 0});
+    EXPECT_EQ(tc().jam_error_count(), 4);
+    EXPECT_EQ(tc().jam_state(), JamState::kIdle);
+    // Switched on, the next "> 1 second" requests the jam.
+    zelvar_test::timecode_of(*z).check_box("system_time_auto_jam")->click();
+    sequence_at({12, 0, 14}, 0, {12, 0, 30, 0});
+    EXPECT_EQ(tc().jam_state(), JamState::kRequested);
+    EXPECT_EQ(tc().jam_error_count(), 0);
+
+    // Four in a row request a jam; a good result in between starts the count again. (The
+    // unit identified again drops the request.)
+    identify();
+    ASSERT_EQ(tc().jam_state(), JamState::kIdle);
+    for (int i = 0; i < 3; ++i) sequence_at({12, 0, 14}, 0, {12, 0, 30, 0});
+    sequence_at({12, 0, 15}, 0, {12, 0, 15, 10});
+    EXPECT_EQ(tc().jam_error_count(), 0);
+    for (int i = 0; i < 3; ++i) sequence_at({12, 0, 15}, 0, {12, 0, 30, 0});
+    EXPECT_EQ(tc().jam_state(), JamState::kIdle);
+    sequence_at({12, 0, 15}, 0, {12, 0, 30, 0});
+    EXPECT_EQ(tc().jam_state(), JamState::kRequested);
+    EXPECT_EQ(tc().jam_error_count(), 0);
+}
+
+TEST_F(Measuring, AtTwentyFiveFramesOnlyFrameZeroResultsShowARunOfFrameOneFromItsSecond) {
+    connect_current_unit();
+    // Alternating: frame 0 in even seconds, frame 1 in odd ones.
+    sequence_at({9, 0, 9}, 23, {9, 0, 9, 900});
+    sequence_at({9, 0, 10}, 0, {9, 0, 10, 5});
+    EXPECT_EQ(status(), "MTC frame 00 error - 005 ms");
+    sequence_at({9, 0, 11}, 1, {9, 0, 11, 45});
+    EXPECT_EQ(status(), "MTC frame 00 error - 005 ms");
+    sequence_at({9, 0, 12}, 0, {9, 0, 12, 6});
+    EXPECT_EQ(status(), "MTC frame 00 error - 006 ms");
+    // A run of frame-1 sequences: shown from the second one on.
+    sequence_at({9, 0, 13}, 1, {9, 0, 13, 41});
+    EXPECT_EQ(status(), "MTC frame 00 error - 006 ms");
+    sequence_at({9, 0, 14}, 1, {9, 0, 14, 42});
+    EXPECT_EQ(status(), "MTC frame 01 error - 042 ms");
+}
+
+// Each result shown goes into the drift plot's history with its times, rate and error; a
+// stop of MTC and a jam to the system time are marked.
+TEST_F(Measuring, ResultsShownStopsAndJamsGoIntoTheDriftHistory) {
+    using timecode::DriftEntry;
+    const timecode::DriftHistory& history = zelvar_test::timecode_of(*z).plot("drift_plot")->history();
+    const auto time_of = [](const DriftEntry& e) { return QDateTime::fromMSecsSinceEpoch(e.time_ms).time(); };
+    connect_current_unit();
+    report_hd_code(2);  // 1080i 50
+    sequence_at({12, 0, 10}, 22, {12, 0, 10, 880});
+    sequence_at({12, 0, 11}, 0, {12, 0, 11, 250});
+    sequence_at({12, 0, 12}, 0, {12, 0, 20, 0});
+    ASSERT_EQ(history.size(), 2u);
+    EXPECT_EQ(history[0].kind, DriftEntry::kMeasurement);
+    EXPECT_EQ(time_of(history[0]), QTime(12, 0, 11, 250));
+    EXPECT_EQ(std::vector<int>(history[0].mtc, history[0].mtc + 4), (std::vector<int>{12, 0, 11, 0}));
+    EXPECT_STREQ(history[0].rate_label, "25 fps");
+    EXPECT_EQ(history[0].error_ms, -250);
+    EXPECT_EQ(time_of(history[1]), QTime(12, 0, 20, 0));
+    EXPECT_EQ(history[1].error_ms, -8000);
+
+    let_mtc_stop();
+    ASSERT_EQ(history.size(), 3u);
+    EXPECT_EQ(history[2].kind, DriftEntry::kMtcStopped);
+
+    next_firing_at(12, 1, 0, 500);
+    zelvar_test::timecode_of(*z).button("jam_systime_button")->click();
+    timers->advance(0.58 + 0.9);
+    ASSERT_EQ(jam_logs(), 1);
+    ASSERT_EQ(history.size(), 4u);
+    EXPECT_EQ(history[3].kind, DriftEntry::kJam);
+    EXPECT_EQ(time_of(history[3]), QTime(12, 1, 1, 980));
+}

@@ -1,0 +1,88 @@
+// The window in the user's language: which translation files a locale asks for, and the
+// window built in German, and in English where there is no translation.
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include "app/translations.h"
+#include "tests/window/panel_fixture.h"
+
+TEST(TranslationLanguages, EachLanguageThenItsShorterNamesUntilEnglish) {
+    struct Case {
+        QStringList ui_languages;
+        QStringList files;
+    };
+    const Case cases[] = {
+        {{"de-DE"}, {"de_DE", "de"}},
+        {{"de-Latn-AT", "de-AT", "de"}, {"de_Latn_AT", "de_Latn", "de", "de_AT"}},
+        {{"fr-CH", "de-DE"}, {"fr_CH", "fr", "de_DE", "de"}},
+        // English is the window's own language: what comes after it is not looked for.
+        {{"en-GB", "de-DE"}, {}},
+        {{"de-DE", "en-US", "fr-FR"}, {"de_DE", "de"}},
+        {{"en"}, {}},
+        {{"C"}, {}},
+        {{}, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(app::translation_languages(c.ui_languages), c.files) << c.ui_languages.join(',').toStdString();
+}
+
+namespace {
+
+// The window, built after the translations for a locale are installed, as the panel's
+// main does it; they are taken out again after the test.
+class TranslatedWindow : public PanelTest {
+protected:
+    void build_in(const char* locale) {
+        translations = std::make_unique<app::Translations>(QLocale(QString::fromLatin1(locale)));
+        PanelTest::SetUp();
+    }
+    void SetUp() override {
+        ASSERT_TRUE(QFileInfo::exists(app::translation_folders().front() + "/zelvar-panel_de.qm"))
+            << "the build makes the German translation beside the programs";
+    }
+    void TearDown() override {
+        if (z) PanelTest::TearDown();
+        translations.reset();
+    }
+    QString tab_title(const char* tab) const {
+        auto* tabs = z->findChild<QTabWidget*>("my_tab_view");
+        return tabs->tabText(tabs->indexOf(z->findChild<QWidget*>(tab)));
+    }
+    QString button_text(const char* button) const { return z->findChild<QAbstractButton*>(button)->text(); }
+    // Qt's own text for a dialog's Cancel button, as the window's alerts show it.
+    static QString qt_cancel() {
+        QDialogButtonBox box(QDialogButtonBox::Cancel);
+        return box.button(QDialogButtonBox::Cancel)->text();
+    }
+
+    std::unique_ptr<app::Translations> translations;
+};
+
+}  // namespace
+
+TEST_F(TranslatedWindow, AGermanLocaleShowsTheWindowAndQtsOwnTextsInGerman) {
+    build_in("de_AT");
+    EXPECT_EQ(translations->language(), "de");
+    EXPECT_EQ(tab_title("tab_calibration"), "Kalibrierung");
+    EXPECT_EQ(tab_title("tab_video"), "Video");
+    EXPECT_EQ(button_text("update_button"), "Firmware &aktualisieren");
+    EXPECT_EQ(button_text("clear_log_button"), "Protokoll &leeren");
+    EXPECT_EQ(zelvar_test::main_of(*z).device_select()->placeholderText(), "Gerät wählen");
+    EXPECT_EQ(qt_cancel(), "Abbrechen");
+}
+
+TEST_F(TranslatedWindow, ALanguageWithoutATranslationLeavesEverythingEnglish) {
+    // Qt has French for its own texts, the panel has none: the window speaks one language.
+    for (const char* locale : {"fr_FR", "en_US", "C"}) {
+        SCOPED_TRACE(locale);
+        build_in(locale);
+        EXPECT_EQ(translations->language(), "");
+        EXPECT_EQ(tab_title("tab_calibration"), "Calibration");
+        EXPECT_EQ(button_text("update_button"), "&Update firmware");
+        EXPECT_EQ(zelvar_test::main_of(*z).device_select()->placeholderText(), "Choose the unit");
+        EXPECT_EQ(qt_cancel(), "Cancel");
+        TearDown();
+    }
+}
