@@ -3,19 +3,20 @@
 // reads the set-up as the window's read-out does (eleven ticks of 10 ms), prints it and
 // leaves the unit.
 //
-// Printed: median and worst of 20 runs, beside the read-out's 120 ms pacing floor. The
-// aim: median at most 150 ms.
+// Printed: median, p99 and worst of 20 runs (the p99 of 20 is the worst), beside the
+// read-out's 120 ms pacing floor, and the JACK server's period. The aim: median at most
+// 150 ms.
 
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "bench/stats.h"
 #include "tests/e2e/panel_rig.h"
 
 namespace {
@@ -24,7 +25,8 @@ using Clock = std::chrono::steady_clock;
 constexpr double kPacingFloorMs = 12 * 10.0;
 
 void BM_CtlStatus(benchmark::State& state) {
-    zelvar_test::PanelRig rig(zelvar_test::JackServerOptions{});
+    const zelvar_test::JackServerOptions server;
+    zelvar_test::PanelRig rig(server);
     if (!rig.start_sim()) {
         state.SkipWithError("the simulator did not come up");
         return;
@@ -48,11 +50,11 @@ void BM_CtlStatus(benchmark::State& state) {
     }
     std::remove(output.c_str());
     if (ms.empty()) return;
-    std::sort(ms.begin(), ms.end());
+    const bench::Stats s = bench::stats(ms);
     std::printf(
-        "zelvar-ctl status, start to exit, %zu runs: median %.1f ms, worst %.1f ms, beside the read-out's %g ms "
-        "pacing floor; aim: median <= 150 ms\n",
-        ms.size(), ms[ms.size() / 2], ms.back(), kPacingFloorMs);
+        "zelvar-ctl status, start to exit, %zu runs: median %.1f ms, p99 %.1f ms, worst %.1f ms, beside the "
+        "read-out's %g ms pacing floor; JACK period %d frames at %d Hz; aim: median <= 150 ms\n",
+        ms.size(), s.median, s.p99, s.worst, kPacingFloorMs, server.period_frames, server.sample_rate);
 }
 
 BENCHMARK(BM_CtlStatus)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);

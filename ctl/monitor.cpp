@@ -47,6 +47,10 @@ int monitor(const Options& options) {
     Session session(options);
     QString why;
     if (const int code = session.connect(why); code != Exit::done) return fail(code, why);
+    if (!session.read_out_ended()) {
+        if (session.lost()) return fail(Exit::unit_gone, QStringLiteral("the unit went away"));
+        return fail(Exit::interrupted, QStringLiteral("interrupted before anything was changed"));
+    }
     const bool json = options.json;
     const bool journal = stdout_is_journal();
     // An event: a JSON object or a line of text, with its time. A warning (the unit's

@@ -195,13 +195,19 @@ bool Session::identify(int position, double seconds) {
 }
 
 bool Session::read_out() {
+    // Over once its last message, the switch-on of the sync-state reports, has gone (a
+    // monitor reports the changes from then on): the tick after it only stops the
+    // read-out's timer, which leave() does too.
     return wait_until([this] {
         const unit::Setup& s = unit_->setup();
         bool trims = true;
         for (const auto& t : s.trims) trims = trims && t.has_value();
-        return unit_->read_out() == unit::Unit::ReadOut::idle && unit_->read_out_step() >= 11 && s.profile &&
-               s.tuning && trims;
+        return unit_->read_out_step() >= 11 && !unit_->link().sending() && s.profile && s.tuning && trims;
     });
+}
+
+bool Session::read_out_ended() {
+    return wait_until([this] { return unit_->read_out() == unit::Unit::ReadOut::idle; });
 }
 
 namespace {

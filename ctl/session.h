@@ -38,9 +38,13 @@ public:
     // Connects the device at position and waits for its identity (at most seconds, when
     // given and shorter than the timeout): true when it said who it is.
     bool identify(int position, double seconds = 0);
-    // Waits for the read-out of a unit in full operation to be over: its names, status,
-    // trims and tuning all in the set-up.
+    // Waits for the read-out of a unit in full operation to be over: its last message
+    // gone, its names, status, trims and tuning all in the set-up.
     bool read_out();
+    // Waits for the read-out's last tick, one after its last message: by then the unit,
+    // which takes the read-out's messages at its pace, has switched its sync-state
+    // reports on (a monitor listens for them from there).
+    bool read_out_ended();
     // The device chosen, identified and read out; an exit code and why otherwise
     // (Exit::interrupted when a signal ended a wait).
     int connect(QString& why);

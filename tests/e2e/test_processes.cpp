@@ -7,9 +7,11 @@
 #include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
@@ -345,11 +347,22 @@ bool ChildProcess::wait_for_line(const std::string& text, int timeout_ms) {
 
 int ChildProcess::wait_exit(int timeout_ms) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    // Woken by the exit itself, where the kernel gives the child's pidfd (a benchmark times
+    // a whole process by this return); else looked at every 5 ms.
+    int pidfd = -2;  // not opened yet
     while (!reap(WNOHANG)) {
-        if (Clock::now() >= deadline) return -1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) break;
+        if (pidfd == -2) pidfd = int(syscall(SYS_pidfd_open, pid_, 0));
+        if (pidfd >= 0) {
+            pollfd exited{pidfd, POLLIN, 0};
+            poll(&exited, 1, int(std::min<long long>(left, 5)));
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
     }
-    return status_;
+    if (pidfd >= 0) close(pidfd);
+    return reaped_ ? status_ : -1;
 }
 
 int ChildProcess::terminate(int timeout_ms) {
