@@ -20,7 +20,7 @@ UnitFinder::UnitFinder(unit::Unit& unit, TimerService& timers, QObject* parent)
     : QObject(parent), unit_(unit), timers_(timers) {
     // Every unit that says who it is is the one to look for next time.
     connect(&unit_, &unit::Unit::connection_changed, this, [this](unit::Unit::Connection c) {
-        if (c == unit::Unit::Connection::identified) identified();
+        if (c == unit::Unit::Connection::identified) unit_identified();
     });
 }
 
@@ -35,7 +35,7 @@ std::optional<UnitFinder::Target> UnitFinder::remembered() {
     return target;
 }
 
-void UnitFinder::start(const QString& device) {
+void UnitFinder::look_for(const QString& device) {
     started_ = true;
     target_ = Target{};
     if (device.startsWith(QLatin1Char('#'))) {
@@ -53,7 +53,7 @@ void UnitFinder::start(const QString& device) {
     }
     looking_ = true;
     look();
-    schedule();
+    look_again_later();
 }
 
 void UnitFinder::released_by_the_user() {
@@ -63,7 +63,7 @@ void UnitFinder::released_by_the_user() {
     user_settings().setValue(kReleasedKey, true);
 }
 
-void UnitFinder::schedule() {
+void UnitFinder::look_again_later() {
     if (!timer_ || !timer_->is_valid())
         timer_ = timers_.schedule(kLookEverySeconds, true, [this] { look(); });
 }
@@ -106,7 +106,7 @@ void UnitFinder::look() {
     if (!port.empty()) unit_.pick_again(port);
 }
 
-void UnitFinder::identified() {
+void UnitFinder::unit_identified() {
     const int serial = unit_.identity()->serial;
     if (looking_ && !trying_.empty()) {
         trying_.clear();
@@ -123,7 +123,7 @@ void UnitFinder::identified() {
     // From now on the unit is looked for by the port it is on.
     target_ = Target{unit_.link().unit_port(), {}, {}};
     looking_ = true;
-    schedule();
+    look_again_later();
 }
 
 void UnitFinder::remember() {

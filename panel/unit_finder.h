@@ -40,7 +40,7 @@ public:
     // Starts looking: for the unit named by device ("NAME" or "#SERIAL"), or, with device
     // empty, for the one last connected to unless the user released it. The first look
     // comes at once.
-    void start(const QString& device);
+    void look_for(const QString& device);
     // The user opened the device list: the unit is theirs to pick; nothing is looked for
     // until they pick one, and the next start does not look either.
     void released_by_the_user();
@@ -58,15 +58,15 @@ signals:
 
 private:
     void look();
-    void identified();
+    void unit_identified();
     void remember();
-    void schedule();
+    void look_again_later();
 
     unit::Unit& unit_;
     TimerService& timers_;
     TimerRef timer_;
     Target target_;
-    // start() was called: the finder looks for units at all.
+    // look_for() was called: the finder looks for units at all.
     bool started_ = false;
     bool looking_ = false;
     // Looking for a serial number no port is known for: the ports tried, and the one

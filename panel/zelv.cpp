@@ -386,7 +386,7 @@ void zelv::device_list_opening() {
     if (again >= 0) show_refusal();
 }
 
-void zelv::find_unit(const QString& device) { finder_->start(device); }
+void zelv::find_unit(const QString& device) { finder_->look_for(device); }
 
 void zelv::device_select() {
     // The entry that the connection standing was made with, activated again (the open
