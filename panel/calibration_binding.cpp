@@ -16,7 +16,7 @@ void zelv::bind_calibration() {
                                                   {ui.stepper_subcarrier, Trim::subcarrier}};
     for (const auto& [stepper, trim] : steppers)
         connect(stepper, &Stepper::edited, this,
-                [calibration, trim = trim](int value) { calibration->edit_trim(trim, value); });
+                [calibration, trim = trim](int value) { (void)calibration->edit_trim(trim, value); });
     const std::pair<QPushButton*, Trim> saves[] = {{ui.save_user_cal_button, Trim::user_calibration},
                                                    {ui.save_hphase_button, Trim::hphase},
                                                    {ui.save_subcarrier_button, Trim::subcarrier}};
@@ -29,12 +29,12 @@ void zelv::bind_calibration() {
     // Varispeed: the buttons, and Enter in the frequency field; the field gives up the
     // keyboard once the word or the release has gone out.
     auto start = [this, calibration] {
-        if (calibration->start_varispeed(ui.edit_vari_text->text().toStdString())) end_editing();
+        if (calibration->start_varispeed(ui.edit_vari_text->text().toStdString()).ok()) end_editing();
     };
     connect(ui.set_vari_button, &QAbstractButton::clicked, this, start);
     connect(ui.edit_vari_text, &QLineEdit::returnPressed, this, start);
     connect(ui.release_vari_button, &QAbstractButton::clicked, this, [this, calibration] {
-        if (calibration->release_varispeed()) end_editing();
+        if (calibration->release_varispeed().ok()) end_editing();
     });
     connect(calibration, &unit::Calibration::varispeed_changed, this,
             [this](unit::Calibration::Varispeed state) { show_varispeed(state); });

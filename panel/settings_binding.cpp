@@ -35,7 +35,7 @@ void zelv::bind_settings() {
         rename_profile();
     });
     connect(ui.save_profile_button, &QAbstractButton::clicked, this, [this, settings] {
-        if (settings->save()) end_editing();
+        if (settings->save().ok()) end_editing();
     });
     connect(settings, &unit::Settings::save_offered_changed, ui.save_profile_button, &QPushButton::setEnabled);
 }

@@ -122,8 +122,9 @@ private:
     void show_connection(unit::Unit::Connection connection);
     // Shows, where the device list is, what keeps the MIDI system from listing devices.
     void show_midi_status();
-    // Why the MIDI system refused the last pick, in the status line, if it said.
-    void show_refusal();
+    // Why the MIDI system refused a pick, in the status line, where it said the user can
+    // mend it (another program holds the device's input).
+    void show_refusal(const zelvar::Result<>& picked);
     void bind_firmware_update();
     void bind_timecode();
     void bind_setup_files();
