@@ -51,27 +51,25 @@ constexpr auto kRunningPanelAnswerDeadline = std::chrono::seconds(10);
 // this start is to end.
 // activation_token: the one this start was given (Wayland), passed on to the running panel.
 bool take_the_session(app::SingleInstance& session, const QString& activation_token) {
-    switch (session.claim(kRunningPanelAnswerDeadline, activation_token)) {
-        case app::SingleInstance::Claim::first: return true;
-        case app::SingleInstance::Claim::raised:
-            // On Wayland the compositor decides: without a token it may only mark the
-            // window as asking for attention.
-            std::fputs(on_wayland() ? "zelvar-panel: a panel already runs in this session: its window is asked to "
-                                      "come to the front (--new-instance opens another)\n"
-                                    : "zelvar-panel: a panel already runs in this session: its window is raised "
-                                      "(--new-instance opens another)\n",
-                       stderr);
-            return false;
-        case app::SingleInstance::Claim::not_answering:
-            std::fprintf(stderr, "zelvar-panel: the panel that runs in this session (process %lld) does not answer "
-                                 "(%s): opening another\n",
-                         static_cast<long long>(session.holder_pid()), session.problem().toLocal8Bit().constData());
-            return true;
-        case app::SingleInstance::Claim::unchecked:
-            std::fprintf(stderr, "zelvar-panel: cannot tell whether a panel already runs in this session (%s)\n",
-                         session.problem().toLocal8Bit().constData());
-            return true;
+    const zelvar::Result<app::SingleInstance::Claim> claim = session.claim(kRunningPanelAnswerDeadline, activation_token);
+    if (claim) {
+        if (*claim == app::SingleInstance::Claim::first) return true;
+        // On Wayland the compositor decides: without a token it may only mark the window
+        // as asking for attention.
+        std::fputs(on_wayland() ? "zelvar-panel: a panel already runs in this session: its window is asked to "
+                                  "come to the front (--new-instance opens another)\n"
+                                : "zelvar-panel: a panel already runs in this session: its window is raised "
+                                  "(--new-instance opens another)\n",
+                   stderr);
+        return false;
     }
+    const char* why = claim.problem().text.c_str();
+    if (claim.problem().code == int(app::SingleInstance::ClaimFault::not_answering))
+        std::fprintf(stderr, "zelvar-panel: the panel that runs in this session (process %lld) does not answer "
+                             "(%s): opening another\n",
+                     static_cast<long long>(session.holder_pid()), why);
+    else
+        std::fprintf(stderr, "zelvar-panel: cannot tell whether a panel already runs in this session (%s)\n", why);
     return true;
 }
 
@@ -183,15 +181,14 @@ int main(int argc, char** argv) {
     std::fputs(line.err.toLocal8Bit().constData(), stderr);
     std::unique_ptr<app::SingleInstance> session;
     if (!line.options.new_instance) {
-        QString problem;
-        const QString directory = app::SingleInstance::session_directory(&problem);
-        if (directory.isEmpty()) {
+        const zelvar::Result<QString> directory = app::SingleInstance::session_directory();
+        if (!directory) {
             std::fprintf(stderr,
                          "zelvar-panel: no private runtime folder (%s): this panel runs without the one-panel "
                          "rule\n",
-                         problem.toLocal8Bit().constData());
+                         directory.problem().text.c_str());
         } else {
-            session = std::make_unique<app::SingleInstance>(directory);
+            session = std::make_unique<app::SingleInstance>(*directory);
             if (!take_the_session(*session, activation_token)) return 0;
         }
     }

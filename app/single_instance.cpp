@@ -51,7 +51,7 @@ std::optional<QString> raise_request_token(const QByteArray& line) {
 
 SingleInstance::SingleInstance(const QString& directory, QObject* parent)
     : QObject(parent),
-      directory_problem_(private_folder_problem(directory)),
+      private_folder_(check_private_folder(directory)),
       socket_path_(QDir(directory).filePath(QStringLiteral("zelvar-panel.socket"))),
       lock_(QDir(directory).filePath(QStringLiteral("zelvar-panel.lock"))) {
     // The lock is the holder's for as long as it runs, however long that is: only a lock
@@ -63,31 +63,39 @@ SingleInstance::~SingleInstance() {
     if (server_) server_->close();  // removes the socket file
 }
 
-QString SingleInstance::session_directory(QString* problem) {
+zelvar::Result<QString> SingleInstance::session_directory() {
     const QString directory = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    const QString why = private_folder_problem(directory);
-    if (problem) *problem = why;
-    return why.isEmpty() ? directory : QString();
+    if (const zelvar::Result<> private_folder = check_private_folder(directory); !private_folder)
+        return private_folder.problem();
+    return directory;
 }
 
-QString SingleInstance::private_folder_problem(const QString& directory) {
-    if (directory.isEmpty()) return QStringLiteral("there is none");
-    if (!QDir::isAbsolutePath(directory)) return QStringLiteral("%1 is not a whole path").arg(directory);
+zelvar::Result<> SingleInstance::check_private_folder(const QString& directory) {
+    auto not_private = [](const QString& why) { return zelvar::Problem{why.toStdString()}; };
+    if (directory.isEmpty()) return not_private(QStringLiteral("there is none"));
+    if (!QDir::isAbsolutePath(directory)) return not_private(QStringLiteral("%1 is not a whole path").arg(directory));
     struct stat folder = {};
     if (::stat(QFile::encodeName(directory).constData(), &folder) != 0 || !S_ISDIR(folder.st_mode))
-        return QStringLiteral("%1 is not a folder").arg(directory);
-    if (folder.st_uid != ::geteuid()) return QStringLiteral("%1 is another user's").arg(directory);
+        return not_private(QStringLiteral("%1 is not a folder").arg(directory));
+    if (folder.st_uid != ::geteuid()) return not_private(QStringLiteral("%1 is another user's").arg(directory));
     if ((folder.st_mode & (S_IRWXG | S_IRWXO)) != 0)
-        return QStringLiteral("%1 is open to other users").arg(directory);
-    return QString();
+        return not_private(QStringLiteral("%1 is open to other users").arg(directory));
+    return {};
 }
 
-SingleInstance::Claim SingleInstance::claim(std::chrono::milliseconds answer_deadline,
-                                            const QString& activation_token) {
-    if (!directory_problem_.isEmpty()) {
-        problem_ = QStringLiteral("no private runtime folder: %1").arg(directory_problem_);
-        return Claim::unchecked;
-    }
+namespace {
+
+zelvar::Problem claim_problem(SingleInstance::ClaimFault fault, const QString& why) {
+    return {why.toStdString(), int(fault)};
+}
+
+}  // namespace
+
+zelvar::Result<SingleInstance::Claim> SingleInstance::claim(std::chrono::milliseconds answer_deadline,
+                                                     const QString& activation_token) {
+    if (!private_folder_)
+        return claim_problem(ClaimFault::unchecked, QStringLiteral("no private runtime folder: %1")
+                                                        .arg(QString::fromStdString(private_folder_.problem().text)));
     if (lock_.tryLock(0)) {
         listen();
         return Claim::first;
@@ -99,16 +107,16 @@ SingleInstance::Claim SingleInstance::claim(std::chrono::milliseconds answer_dea
             return ask_holder_to_raise(answer_deadline, activation_token);
         }
         case QLockFile::PermissionError:
-            problem_ = QStringLiteral("no permission to write the lock file %1").arg(lock_.fileName());
-            return Claim::unchecked;
+            return claim_problem(ClaimFault::unchecked,
+                                 QStringLiteral("no permission to write the lock file %1").arg(lock_.fileName()));
         default:
-            problem_ = QStringLiteral("the lock file %1 can be neither taken nor read").arg(lock_.fileName());
-            return Claim::unchecked;
+            return claim_problem(ClaimFault::unchecked,
+                                 QStringLiteral("the lock file %1 can be neither taken nor read").arg(lock_.fileName()));
     }
 }
 
-SingleInstance::Claim SingleInstance::ask_holder_to_raise(std::chrono::milliseconds answer_deadline,
-                                                          const QString& activation_token) {
+zelvar::Result<SingleInstance::Claim> SingleInstance::ask_holder_to_raise(std::chrono::milliseconds answer_deadline,
+                                                                        const QString& activation_token) {
     QElapsedTimer elapsed;
     elapsed.start();
     auto left_ms = [&] { return int(std::max<qint64>(0, answer_deadline.count() - elapsed.elapsed())); };
@@ -118,28 +126,22 @@ SingleInstance::Claim SingleInstance::ask_holder_to_raise(std::chrono::milliseco
     for (;;) {
         socket.connectToServer(socket_path_);
         if (socket.waitForConnected(left_ms())) break;
-        problem_ = socket.errorString();
-        if (left_ms() == 0) return Claim::not_answering;
+        if (left_ms() == 0) return claim_problem(ClaimFault::not_answering, socket.errorString());
         std::this_thread::sleep_for(kConnectRetryPause);
     }
     QByteArray request = kRaise;
     const QByteArray token = activation_token.toUtf8();
     if (travels_in_a_request(token)) request += ' ' + token;
     socket.write(request + '\n');
-    if (!socket.waitForBytesWritten(left_ms())) {
-        problem_ = socket.errorString();
-        return Claim::not_answering;
-    }
+    if (!socket.waitForBytesWritten(left_ms())) return claim_problem(ClaimFault::not_answering, socket.errorString());
     while (!socket.canReadLine()) {
-        if (!socket.waitForReadyRead(left_ms())) {
-            problem_ = QStringLiteral("no answer from its socket %1").arg(socket_path_);
-            return Claim::not_answering;
-        }
+        if (!socket.waitForReadyRead(left_ms()))
+            return claim_problem(ClaimFault::not_answering,
+                                 QStringLiteral("no answer from its socket %1").arg(socket_path_));
     }
-    if (socket.readLine() != kRaised) {
-        problem_ = QStringLiteral("an answer that is not a panel's from %1").arg(socket_path_);
-        return Claim::not_answering;
-    }
+    if (socket.readLine() != kRaised)
+        return claim_problem(ClaimFault::not_answering,
+                             QStringLiteral("an answer that is not a panel's from %1").arg(socket_path_));
     return Claim::raised;
 }
 
@@ -149,10 +151,8 @@ void SingleInstance::listen() {
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     // A socket file is left only by a holder that was killed: this panel holds the lock now.
     QLocalServer::removeServer(socket_path_);
-    if (!server_->listen(socket_path_)) {
-        problem_ = server_->errorString();
-        return;
-    }
+    // One that cannot listen still holds the session: a later start finds it not answering.
+    if (!server_->listen(socket_path_)) return;
     connect(server_.get(), &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* socket = server_->nextPendingConnection()) answer(socket);
     });

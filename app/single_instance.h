@@ -19,6 +19,8 @@
 #include <chrono>
 #include <memory>
 
+#include "protocol/result.h"
+
 namespace app {
 
 class SingleInstance : public QObject {
@@ -26,10 +28,13 @@ class SingleInstance : public QObject {
 
 public:
     enum class Claim {
-        first,          // this panel holds the session: later starts raise its window
-        raised,         // another panel holds the session and has raised its window
-        not_answering,  // another panel holds the session and did not answer in time
-        unchecked,      // the lock could not be taken nor read: see problem()
+        first,   // this panel holds the session: later starts raise its window
+        raised,  // another panel holds the session and has raised its window
+    };
+    // Why a claim came to neither, as the code of its problem; the problem says why.
+    enum class ClaimFault {
+        not_answering = 1,  // another panel holds the session and did not answer in time
+        unchecked,          // the lock could not be taken nor read
     };
 
     // directory: private to the user (see session_directory()); in any other the claim
@@ -41,37 +46,35 @@ public:
     // answer up to answer_deadline (a holder still starting answers once its main loop runs).
     // activation_token: this start's Wayland activation token, passed on to the holder
     // (empty: none; one that cannot travel in the request is left out).
-    Claim claim(std::chrono::milliseconds answer_deadline, const QString& activation_token = QString());
+    zelvar::Result<Claim> claim(std::chrono::milliseconds answer_deadline, const QString& activation_token = QString());
 
     // The process that holds the session (after Claim::raised or not_answering), 0 if unknown.
     qint64 holder_pid() const { return holder_pid_; }
-    // Why the claim is unchecked, or why the first panel cannot be reached.
-    QString problem() const { return problem_; }
 
     // The user's runtime directory (XDG_RUNTIME_DIR, else a private one Qt makes in the
-    // temporary folder). Empty where there is none that is private to the user, with why
-    // in *problem: the panel then runs without the one-panel rule, as a lock in any other
-    // folder (the current one, a shared one) would hold nothing or be another user's.
-    static QString session_directory(QString* problem = nullptr);
-    // Why directory is not private to this user (empty: it is): it must be an existing
-    // folder, given by its whole path, this user's, that no one else may enter.
-    static QString private_folder_problem(const QString& directory);
+    // temporary folder). A problem where there is none that is private to the user: the
+    // panel then runs without the one-panel rule, as a lock in any other folder (the
+    // current one, a shared one) would hold nothing or be another user's.
+    static zelvar::Result<QString> session_directory();
+    // Whether directory is private to this user: it must be an existing folder, given by
+    // its whole path, this user's, that no one else may enter; the problem says which not.
+    static zelvar::Result<> check_private_folder(const QString& directory);
 
 signals:
     // A later start asked for this panel's window, with its activation token (empty: none).
     void raise_requested(const QString& activation_token);
 
 private:
-    Claim ask_holder_to_raise(std::chrono::milliseconds answer_deadline, const QString& activation_token);
+    zelvar::Result<Claim> ask_holder_to_raise(std::chrono::milliseconds answer_deadline,
+                                              const QString& activation_token);
     void listen();
     void answer(class QLocalSocket* socket);
 
-    QString directory_problem_;
+    const zelvar::Result<> private_folder_;
     QString socket_path_;
     QLockFile lock_;
     std::unique_ptr<QLocalServer> server_;
     qint64 holder_pid_ = 0;
-    QString problem_;
 };
 
 }  // namespace app

@@ -36,25 +36,23 @@ constexpr double kProbeSeconds = 1;
 
 int list(const Options& options) {
     Session session(options);
-    if (session.devices().empty()) {
-        const Session::Choice none = session.choose_device();
-        return fail(none.exit_code, none.why);
-    }
+    if (session.devices().empty()) return fail(session.choose_device().problem());
     QJsonArray entries;
     for (size_t i = 0; i < session.devices().size(); ++i) {
         const std::string& name = session.devices()[i];
         QString line = midi::UnitLink::list_entry(uint32_t(i), name);
         QJsonObject entry{{"index", int(i)}, {"name", QString::fromStdString(name)}, {"unit", QJsonValue()}};
         // Each device is asked who it is; a zelvar HD says at once, another never.
-        if (session.identify(int(i), kProbeSeconds)) {
+        const zelvar::Result<> identified = session.identify(int(i), kProbeSeconds);
+        if (identified) {
             const protocol::Identity& identity = *session.unit().identity();
             line += QStringLiteral("  [zelvar HD, %1]").arg(identity_text(identity));
             entry[QStringLiteral("unit")] = QJsonObject{
                 {"serial", identity.serial},
                 {"firmware", identity.no_firmware() ? QJsonValue() : QJsonValue(identity.firmware)}};
         }
-        else if (!session.unit().connection_refusal().empty())
-            line += QStringLiteral("  [%1]").arg(QString::fromStdString(session.unit().connection_refusal()));
+        else if (midi::input_held(identified))
+            line += QStringLiteral("  [%1]").arg(QString::fromStdString(identified.problem().text));
         session.leave();
         // A device the interrupt cut short is not listed as one that did not answer.
         if (interrupt_requested()) return Exit::interrupted;
@@ -139,8 +137,7 @@ QJsonObject status_object(Session& session) {
 
 int status(const Options& options) {
     Session session(options);
-    QString why;
-    if (const int code = session.connect(why); code != Exit::done) return fail(code, why);
+    if (const zelvar::Result<> connected = session.connect(); !connected) return fail(connected.problem());
     const unit::Setup& s = session.setup();
     const protocol::Identity& identity = *session.unit().identity();
     const QString sync = s.sync_state ? QString::fromLatin1(protocol::sync_state_text(*s.sync_state)) : QString();
@@ -182,8 +179,7 @@ int status(const Options& options) {
 int backup(const Options& options) {
     const QString& target = options.words[0];
     Session session(options);
-    QString why;
-    if (const int code = session.connect(why); code != Exit::done) return fail(code, why);
+    if (const zelvar::Result<> connected = session.connect(); !connected) return fail(connected.problem());
     const QByteArray text = unit::setup_file_text(file_of(session));
     session.leave();
     if (target == QLatin1String("-")) {
@@ -222,9 +218,9 @@ int set(const Options& options) {
     std::stable_partition(asked.begin(), asked.end(), [](const Asked& a) { return a.group == Group::audio_reference; });
 
     Session session(options);
-    QString why;
-    if (const int code = session.connect(why); code != Exit::done)
-        return fail(code, code == Exit::interrupted ? QString::fromLatin1(kSetNothingWritten) : why);
+    if (const zelvar::Result<> connected = session.connect(); !connected)
+        return connected.problem().code == Exit::interrupted ? fail(Exit::interrupted, QString::fromLatin1(kSetNothingWritten))
+                                                             : fail(connected.problem());
     QStringList written;  // the keys chosen on the unit, in order
     for (const Asked& a : asked) {
         // An interrupt stops the settings between two of them.
@@ -274,8 +270,7 @@ int recall(const Options& options) {
     if (!ok || profile < 1 || profile > 4)
         return fail(Exit::usage, QStringLiteral("recall wants a profile 1-4, not '%1'").arg(options.words[0]));
     Session session(options);
-    QString why;
-    if (const int code = session.connect(why); code != Exit::done) return fail(code, why);
+    if (const zelvar::Result<> connected = session.connect(); !connected) return fail(connected.problem());
     const int reports = session.reports();
     session.unit().settings().recall(profile - 1);
     session.wait_for_reports(reports + 1);
@@ -300,13 +295,12 @@ int save(const Options& options) {
         if (const zelvar::Result<> name = unit::check_name(*options.name); !name)
             return fail(Exit::usage, QStringLiteral("--name: %1").arg(QString::fromStdString(name.problem().text)));
     Session session(options);
-    QString why;
-    if (const int code = session.connect(why); code != Exit::done) return fail(code, why);
+    if (const zelvar::Result<> connected = session.connect(); !connected) return fail(connected.problem());
     unit::Settings& settings = session.unit().settings();
     const int profile = *session.setup().profile;
     if (options.name) settings.rename(*options.name);
     const int reports = session.reports();
-    if (!settings.save()) return fail(Exit::not_done, QStringLiteral("profile %1 not saved").arg(profile + 1));
+    if (!settings.save().ok()) return fail(Exit::not_done, QStringLiteral("profile %1 not saved").arg(profile + 1));
     session.wait_for_reports(reports + 1);
     if (session.lost()) return fail(Exit::unit_gone, QStringLiteral("the unit went away"));
     if (interrupt_requested()) {

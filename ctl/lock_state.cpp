@@ -35,7 +35,7 @@ QJsonObject lock_object(int code) {
             {"locked", is_lock_event(code) && !is_lock_loss(code)}};
 }
 
-bool write_lock_state(const QString& path, const LockState& state, QString& why) {
+zelvar::Result<> write_lock_state(const QString& path, const LockState& state) {
     QJsonObject o{{"serial", state.serial}, {"connected", state.connected}, {"written", iso(state.written)}};
     if (state.code) {
         QJsonObject lock = lock_object(*state.code);
@@ -46,9 +46,8 @@ bool write_lock_state(const QString& path, const LockState& state, QString& why)
     }
     const QByteArray text = QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n';
     QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit()) return true;
-    why = QStringLiteral("%1: %2").arg(path, file.errorString());
-    return false;
+    if (file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit()) return {};
+    return zelvar::Problem{QStringLiteral("%1: %2").arg(path, file.errorString()).toStdString()};
 }
 
 std::optional<LockState> read_lock_state(const QString& path) {

@@ -16,6 +16,8 @@
 
 #include <optional>
 
+#include "protocol/result.h"
+
 namespace ctl {
 
 struct LockState {
@@ -30,7 +32,8 @@ struct LockState {
 // empty when there is none.
 QString default_lock_state_path();
 // Written whole under a temporary name, then renamed: a reader never sees half a file.
-bool write_lock_state(const QString& path, const LockState& state, QString& why);
+// Why not: the path and the file system's reason.
+zelvar::Result<> write_lock_state(const QString& path, const LockState& state);
 // The file's state; none when it is not there or is no such file.
 std::optional<LockState> read_lock_state(const QString& path);
 

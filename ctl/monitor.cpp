@@ -45,8 +45,7 @@ QString now_text() { return QDateTime::currentDateTimeUtc().toString(Qt::ISODate
 
 int monitor(const Options& options) {
     Session session(options);
-    QString why;
-    if (const int code = session.connect(why); code != Exit::done) return fail(code, why);
+    if (const zelvar::Result<> connected = session.connect(); !connected) return fail(connected.problem());
     if (!session.read_out_ended()) {
         if (session.lost()) return fail(Exit::unit_gone, QStringLiteral("the unit went away"));
         return fail(Exit::interrupted, QStringLiteral("interrupted before anything was changed"));
@@ -76,9 +75,9 @@ int monitor(const Options& options) {
     auto keep_state = [&]() -> bool {
         if (options.state.isEmpty()) return true;
         state.written = QDateTime::currentDateTimeUtc();
-        QString why;
-        if (write_lock_state(options.state, state, why)) return true;
-        fail(Exit::done, QStringLiteral("the lock state not kept: %1").arg(why));
+        const zelvar::Result<> written = write_lock_state(options.state, state);
+        if (written) return true;
+        fail(Exit::done, QStringLiteral("the lock state not kept: %1").arg(QString::fromStdString(written.problem().text)));
         return false;
     };
     if (!keep_state()) return Exit::usage;

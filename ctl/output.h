@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "protocol/replies.h"
+#include "protocol/result.h"
 #include "log/outside_text.h"
 #include "unit/setup_restore.h"
 
@@ -46,6 +47,8 @@ inline int fail(int exit_code, const QString& why) {
     std::fputs(QStringLiteral("zelvar-ctl: %1\n").arg(outside_text::escaped_lines(own_words(why))).toLocal8Bit().constData(), stderr);
     return exit_code;
 }
+// The same for a problem whose code is the exit code.
+inline int fail(const zelvar::Problem& problem) { return fail(problem.code, QString::fromStdString(problem.text)); }
 
 using unit::follows_word_clock;
 using unit::shown;

@@ -67,9 +67,9 @@ int restore(const Options& options) {
     const unit::SetupFile& file = *read;
 
     Session session(options);
-    QString why;
-    if (const int code = session.connect(why); code != Exit::done)
-        return fail(code, code == Exit::interrupted ? QString::fromLatin1(kNothingWritten) : why);
+    if (const zelvar::Result<> connected = session.connect(); !connected)
+        return connected.problem().code == Exit::interrupted ? fail(Exit::interrupted, QString::fromLatin1(kNothingWritten))
+                                                             : fail(connected.problem());
     const protocol::Identity identity = *session.unit().identity();
     if (const QString foreign = unit::foreign_setup(file, identity); !foreign.isEmpty() && !options.force)
         return fail(Exit::usage, QStringLiteral("%1: %2 (--force restores it anyway)").arg(path, foreign));

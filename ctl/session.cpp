@@ -117,14 +117,21 @@ QString Session::device_list() const {
     return text;
 }
 
-Session::Choice Session::choose_device() {
-    Choice c;
+namespace {
+
+// A command ended by a signal while it connected: the unit was only read.
+zelvar::Problem interrupted_before_change() { return {"interrupted before anything was changed", Exit::interrupted}; }
+
+zelvar::Problem problem(const QString& why, int exit_code) { return {why.toStdString(), exit_code}; }
+
+}  // namespace
+
+zelvar::Result<int> Session::choose_device() {
     if (devices_.empty()) {
         const std::string status = unit_->midi_status();
-        c.exit_code = Exit::no_unit;
-        c.why = status.empty() ? QStringLiteral("no MIDI devices listed")
-                               : QStringLiteral("no MIDI system: %1").arg(QString::fromStdString(status));
-        return c;
+        return problem(status.empty() ? QStringLiteral("no MIDI devices listed")
+                                      : QStringLiteral("no MIDI system: %1").arg(QString::fromStdString(status)),
+                       Exit::no_unit);
     }
     const QString& device = options_.device;
     bool is_index = false;
@@ -136,37 +143,26 @@ Session::Choice Session::choose_device() {
         const QString name = QString::fromStdString(devices_[i]);
         if (by_serial) {
             // Asked as list asks: a zelvar HD says who it is at once.
-            const bool is_it = identify(int(i), 1) && unit_->identity()->serial == serial;
+            const bool is_it = identify(int(i), 1).ok() && unit_->identity()->serial == serial;
             leave();
-            if (interrupt_requested()) {
-                c.exit_code = Exit::interrupted;
-                c.why = QStringLiteral("interrupted before anything was changed");
-                return c;
-            }
+            if (interrupt_requested()) return interrupted_before_change();
             if (is_it) found.push_back(int(i));
         } else if (device.isEmpty() ? is_unit_name(devices_[i])
                                     : (is_index ? index == int(i) : name.compare(device, Qt::CaseInsensitive) == 0)) {
             found.push_back(int(i));
         }
     }
-    if (found.size() == 1) {
-        c.position = found.front();
-        return c;
-    }
+    if (found.size() == 1) return found.front();
     const QString what = device.isEmpty() ? QStringLiteral("zelvar HD")
                          : by_serial      ? QStringLiteral("zelvar HD with serial number %1").arg(device)
                                           : QStringLiteral("device '%1'").arg(device);
-    if (found.empty()) {
-        c.exit_code = Exit::no_unit;
-        c.why = QStringLiteral("no %1 listed; the MIDI devices are:\n%2").arg(what, device_list());
-    } else {
-        c.exit_code = Exit::usage;
-        c.why = QStringLiteral("%1 %2 are listed; choose one with --device INDEX:\n%3")
-                    .arg(found.size())
-                    .arg(device.isEmpty() ? QStringLiteral("zelvar HD units") : QStringLiteral("such devices"),
-                         device_list());
-    }
-    return c;
+    if (found.empty())
+        return problem(QStringLiteral("no %1 listed; the MIDI devices are:\n%2").arg(what, device_list()), Exit::no_unit);
+    return problem(QStringLiteral("%1 %2 are listed; choose one with --device INDEX:\n%3")
+                       .arg(found.size())
+                       .arg(device.isEmpty() ? QStringLiteral("zelvar HD units") : QStringLiteral("such devices"),
+                            device_list()),
+                   Exit::usage);
 }
 
 bool Session::wait_until(const std::function<bool()>& done, double seconds) {
@@ -188,10 +184,16 @@ bool Session::wait_for_reports(int count) {
     return wait_until([this, count] { return reports_ >= count; });
 }
 
-bool Session::identify(int position, double seconds) {
+zelvar::Result<> Session::identify(int position, double seconds) {
     lost_ = false;
-    if (!unit_->pick(position)) return false;
-    return wait_until([this] { return unit_->connection() == unit::Unit::Connection::identified; }, seconds);
+    const zelvar::Result<> picked = unit_->pick(position);
+    // Held by another program: the unit was never asked, and the user learns what to mend.
+    if (midi::input_held(picked)) return picked;
+    if (picked && wait_until([this] { return unit_->connection() == unit::Unit::Connection::identified; }, seconds))
+        return {};
+    return zelvar::Problem{QStringLiteral("%1 did not answer as a zelvar HD")
+                               .arg(midi::UnitLink::list_entry(uint32_t(position), devices_.at(size_t(position))))
+                               .toStdString()};
 }
 
 bool Session::read_out() {
@@ -210,46 +212,25 @@ bool Session::read_out_ended() {
     return wait_until([this] { return unit_->read_out() == unit::Unit::ReadOut::idle; });
 }
 
-namespace {
-
-// A command ended by a signal while it connected: the unit was only read.
-int interrupted_exit(QString& why) {
-    why = QStringLiteral("interrupted before anything was changed");
-    return Exit::interrupted;
-}
-
-}  // namespace
-
-int Session::connect(QString& why) {
-    const Choice c = choose_device();
-    if (c.position < 0) {
-        why = c.why;
-        return c.exit_code;
-    }
-    if (!identify(c.position)) {
-        if (interrupt_requested()) return interrupted_exit(why);
-        // Held by another program: the unit was never asked, and the user learns what to mend.
-        if (!unit_->connection_refusal().empty()) {
-            why = QString::fromStdString(unit_->connection_refusal());
-            return Exit::no_unit;
-        }
-        why = lost_ ? QStringLiteral("the unit went away") : QStringLiteral("%1 did not answer as a zelvar HD")
-                                                                 .arg(midi::UnitLink::list_entry(uint32_t(c.position),
-                                                                                                 devices_[size_t(c.position)]));
-        return lost_ ? Exit::unit_gone : Exit::no_unit;
+zelvar::Result<> Session::connect() {
+    const zelvar::Result<int> chosen = choose_device();
+    if (!chosen) return chosen.problem();
+    if (const zelvar::Result<> identified = identify(*chosen); !identified) {
+        if (interrupt_requested()) return interrupted_before_change();
+        if (midi::input_held(identified) || !lost_) return zelvar::Problem{identified.problem().text, Exit::no_unit};
+        return problem(QStringLiteral("the unit went away"), Exit::unit_gone);
     }
     const protocol::Identity& identity = *unit_->identity();
-    if (!identity.current()) {
-        why = QStringLiteral("the unit (%1) needs the firmware update before its set-up can be used")
-                  .arg(identity_text(identity));
-        return Exit::not_done;
-    }
+    if (!identity.current())
+        return problem(QStringLiteral("the unit (%1) needs the firmware update before its set-up can be used")
+                           .arg(identity_text(identity)),
+                       Exit::not_done);
     if (!read_out()) {
-        if (interrupt_requested()) return interrupted_exit(why);
-        why = lost_ ? QStringLiteral("the unit went away") : QStringLiteral("the unit did not answer the read-out");
-        return lost_ ? Exit::unit_gone : Exit::not_done;
+        if (interrupt_requested()) return interrupted_before_change();
+        return lost_ ? problem(QStringLiteral("the unit went away"), Exit::unit_gone)
+                     : problem(QStringLiteral("the unit did not answer the read-out"), Exit::not_done);
     }
-    return Exit::done;
+    return {};
 }
 
 void Session::leave() {

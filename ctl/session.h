@@ -26,18 +26,16 @@ public:
     // The list as zelvar-ctl prints it: "index:  name" a line.
     QString device_list() const;
     // The list position --device names (a name, an index, or "#" and a serial number:
-    // each device is asked who it is), or the only zelvar HD listed. An exit code and why
-    // on failure.
-    struct Choice {
-        int position = -1;
-        int exit_code = Exit::done;
-        QString why;
-    };
-    Choice choose_device();
+    // each device is asked who it is), or the only zelvar HD listed; else why not, its
+    // code the exit code.
+    zelvar::Result<int> choose_device();
 
     // Connects the device at position and waits for its identity (at most seconds, when
-    // given and shorter than the timeout): true when it said who it is.
-    bool identify(int position, double seconds = 0);
+    // given and shorter than the timeout): done when it said who it is. Else the pick's
+    // problem where another program holds the device's input (midi::input_held), or
+    // "... did not answer as a zelvar HD" (lost() says whether the unit went meanwhile,
+    // interrupt_requested() whether a signal ended the wait).
+    zelvar::Result<> identify(int position, double seconds = 0);
     // Waits for the read-out of a unit in full operation to be over: its last message
     // gone, its names, status, trims and tuning all in the set-up.
     bool read_out();
@@ -45,9 +43,9 @@ public:
     // which takes the read-out's messages at its pace, has switched its sync-state
     // reports on (a monitor listens for them from there).
     bool read_out_ended();
-    // The device chosen, identified and read out; an exit code and why otherwise
+    // The device chosen, identified and read out; else why not, its code the exit code
     // (Exit::interrupted when a signal ended a wait).
-    int connect(QString& why);
+    zelvar::Result<> connect();
 
     // Runs the events until done() holds; false when the unit went, the time ran out
     // (the timeout, or seconds when given and shorter) or a signal came

@@ -64,8 +64,7 @@ int transport(const Options& options) {
                                          .arg(*frames));
     }
     Session session(options);
-    QString why;
-    if (const int code = session.connect(why); code != Exit::done) return fail(code, why);
+    if (const zelvar::Result<> connected = session.connect(); !connected) return fail(connected.problem());
     timecode::Timecode& tc = session.unit().time_code();
     Shown shown;
     QString label;  // the rate label of the time code shown last

@@ -78,16 +78,13 @@ int update_firmware(const Options& options) {
                                    "SHA-256 %2 with). Give the maker's digest with --sha256 HEX or in a file %3.sha256 "
                                    "beside the image, or write it anyway with --unverified; nothing was sent")
                         .arg(sequence.image_path(), image.sha256, QFileInfo(sequence.image_path()).fileName()));
-    const Session::Choice c = session.choose_device();
-    if (c.position < 0) return fail(c.exit_code, c.why);
-    if (!session.identify(c.position)) {
+    const zelvar::Result<int> chosen = session.choose_device();
+    if (!chosen) return fail(chosen.problem());
+    if (const zelvar::Result<> identified = session.identify(*chosen); !identified) {
         if (interrupt_requested()) return fail(Exit::interrupted, unchanged(session.unit().identity()));
         // Held by another program: the unit was never asked.
-        if (!session.unit().connection_refusal().empty())
-            return fail(Exit::no_unit, QString::fromStdString(session.unit().connection_refusal()));
-        return fail(session.lost() ? Exit::unit_gone : Exit::no_unit,
-                    QStringLiteral("%1 did not answer as a zelvar HD")
-                        .arg(midi::UnitLink::list_entry(uint32_t(c.position), session.devices()[size_t(c.position)])));
+        const bool gone = !midi::input_held(identified) && session.lost();
+        return fail(gone ? Exit::unit_gone : Exit::no_unit, QString::fromStdString(identified.problem().text));
     }
     unit::Unit& u = session.unit();
     const protocol::Identity before = *u.identity();

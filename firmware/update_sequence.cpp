@@ -502,7 +502,7 @@ void UpdateSequence::look_for_unit() {
         return;
     }
     if (link_.connected()) link_.release();
-    link_.reconnect(port);  // asks who it is
+    (void)link_.reconnect(port);  // asks who it is; one not back yet is looked for again
 }
 
 void UpdateSequence::wait_for_restarted_unit() {

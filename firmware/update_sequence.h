@@ -18,6 +18,7 @@
 
 #include "firmware/update_progress.h"
 #include "platform/timers.h"
+#include "protocol/result.h"
 #include "protocol/replies.h"
 #include "protocol/result.h"
 
@@ -40,8 +41,8 @@ public:
     // completion before it returns: for the update's end.
     virtual void settle() {}
     // Takes the unit up again by its port, wherever the list now has it, and asks it who
-    // it is. False when the port is not listed (not back yet) or could not be connected.
-    virtual bool reconnect(const std::string& port) = 0;
+    // it is. A problem when the port is not listed (not back yet) or could not be connected.
+    virtual zelvar::Result<> reconnect(const std::string& port) = 0;
     // The connected unit's port: the name it is found by again after its restart.
     virtual std::string unit_port() const = 0;
     // The ports the MIDI system lists now.

@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const uint8_t flags = data[0];
     if (flags & 1) {
-        z.unit().pick(0);
+        (void)z.unit().pick(0);
         if (flags & 2) {
             static const uint8_t kIdentity[] = {0xF0, 0x2C, 0x5A, 0x56, 0x0A, 0x30, 0x37,
                                                 0x31, 0x32, 0x30, 0x33, 0x30, 0x31, 0xF7};

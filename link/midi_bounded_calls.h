@@ -16,10 +16,13 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
 #include <utility>
+
+#include "protocol/result.h"
 
 namespace midi {
 
@@ -55,110 +58,91 @@ inline std::string describe_duration(std::chrono::milliseconds d) {
     return std::to_string(d.count()) + " ms";
 }
 
+// Why a bounded call did not do its work, as the code of its problem.
+enum class CallFault {
+    kFailed = 1,  // returned in time without a client: the problem says why
+    kStuck,       // past its deadline, still on its way: the problem names the call
+};
+
 template <class Client>
 class ClientKeeper {
 public:
-    // What an open step gives: the client, or none (a null one) and why not.
-    struct Opened {
-        Client client{};
-        std::string error;
-    };
+    // What an open step gives: the client, or why there is none.
+    using Opened = zelvar::Result<Client>;
     // The steps, run on a thread of their own; they say which call they are in.
     using OpenStep = std::function<Opened(CallProgress&)>;
     using CloseStep = std::function<void(Client, CallProgress&)>;
 
-    enum class Outcome {
-        kDone,    // returned in time: opened (or closed)
-        kFailed,  // returned in time without a client: the error says why
-        kStuck,   // past its deadline, still on its way: the error names the call
-    };
-
     explicit ClientKeeper(CallDeadlines deadlines = {}) : deadlines_(deadlines) {}
     // A call still on its way is left to itself, as leave() leaves it.
-    ~ClientKeeper() { leave(nullptr); }
+    ~ClientKeeper() { (void)leave(nullptr); }
     ClientKeeper(const ClientKeeper&) = delete;
     ClientKeeper& operator=(const ClientKeeper&) = delete;
 
-    // Opens a client with `open`, waiting for it up to the open deadline. With a call still
-    // on its way from before, only looks: an open that has returned since is taken up (one
-    // that failed is followed by a new attempt, waited for as any), a close that has
-    // returned lets the new open start; one that has not keeps the outcome kStuck.
+    // Opens a client with `open`, waiting for it up to the open deadline: the client, or a
+    // problem whose code is the CallFault. With a call still on its way from before, only
+    // looks: an open that has returned since is taken up (one that failed is followed by
+    // a new attempt, waited for as any), a close that has returned lets the new open
+    // start; one that has not keeps the open stuck.
     // `close` closes a client that this open brings too late for anyone to take up.
-    Outcome open(const OpenStep& open, const CloseStep& close, Client& client, std::string& error) {
+    Opened open(const OpenStep& open, const CloseStep& close) {
         if (pending_) {
-            if (!pending_->has_returned()) {
-                error = pending_->stuck_text();
-                return Outcome::kStuck;
-            }
+            if (!pending_->has_returned()) return stuck_problem(*pending_);
             std::shared_ptr<Call> late = std::move(pending_);
-            if (late->opens && late->result.client) {
-                client = late->result.client;
-                return Outcome::kDone;
-            }
+            if (late->opens && late->brought_client()) return late->result->value();
         }
         std::shared_ptr<Call> call = start(deadlines_.open, [open, close](Call& c) {
             Opened r = open(c.progress);
-            if (!c.finish(r) && r.client) close(r.client, c.progress);
+            const Client brought = r ? r.value() : Client{};
+            if (!c.finish(std::move(r)) && brought) close(brought, c.progress);
         });
         call->opens = true;
         if (!call->wait_returned()) {
             pending_ = call;
-            error = call->stuck_text();
-            return Outcome::kStuck;
+            return stuck_problem(*call);
         }
-        if (!call->result.client) {
-            error = call->result.error;
-            return Outcome::kFailed;
+        if (!call->brought_client()) {
+            const Opened& r = *call->result;
+            return zelvar::Problem{r ? std::string() : r.problem().text, int(CallFault::kFailed)};
         }
-        client = call->result.client;
-        return Outcome::kDone;
+        return call->result->value();
     }
 
-    // Closes `client` with `close`, waiting for it up to the close deadline. kStuck: the
+    // Closes `client` with `close`, waiting for it up to the close deadline. Stuck: the
     // close is left to itself, and the next open() waits for it to end.
-    Outcome close(Client client, const CloseStep& close, std::string& error) { return run(client, close, error); }
+    zelvar::Result<> close(Client client, const CloseStep& close) { return run(client, close); }
 
     // Runs another call on the open `client` (starting or stopping its process cycles),
-    // bounded as a close is. kStuck: left to itself; until it has returned, every further
-    // call here answers kStuck, and the next open() waits for it to end.
-    Outcome run(Client client, const CloseStep& step, std::string& error) {
-        if (pending_ && !pending_->has_returned()) {
-            error = pending_->stuck_text();
-            return Outcome::kStuck;
-        }
+    // bounded as a close is. Stuck: left to itself; until it has returned, every further
+    // call here is stuck too, and the next open() waits for it to end.
+    zelvar::Result<> run(Client client, const CloseStep& step) {
+        if (pending_ && !pending_->has_returned()) return stuck_problem(*pending_);
         pending_.reset();
         std::shared_ptr<Call> call = start(deadlines_.close, [client, step](Call& c) {
             step(client, c.progress);
-            Opened none;
-            c.finish(none);
+            c.finish(Opened(Client{}));
         });
         if (!call->wait_returned()) {
             pending_ = call;
-            error = call->stuck_text();
-            return Outcome::kStuck;
+            return stuck_problem(*call);
         }
-        return Outcome::kDone;
+        return {};
     }
 
     // For good: a call on its way is left to itself (a client it opens late it closes
     // itself); a late client not yet taken up is closed with `close`, waited for up to the
-    // close deadline (no close given: left open). kStuck (and which call) when something
+    // close deadline (no close given: left open). Stuck (and which call) when something
     // is left behind.
-    Outcome leave(const CloseStep& close, std::string* error = nullptr) {
+    zelvar::Result<> leave(const CloseStep& close) {
         std::shared_ptr<Call> call = std::move(pending_);
-        if (!call) return Outcome::kDone;
-        if (call->abandon()) {
-            if (error) *error = call->stuck_text();
-            return Outcome::kStuck;
+        if (!call) return {};
+        if (call->abandon()) return stuck_problem(*call);
+        if (call->opens && call->brought_client() && close) {
+            zelvar::Result<> closed = this->close(call->result->value(), close);
+            if (!closed) (void)leave(nullptr);
+            return closed;
         }
-        if (call->opens && call->result.client && close) {
-            std::string why;
-            const Outcome o = this->close(call->result.client, close, why);
-            if (o == Outcome::kStuck) leave(nullptr);
-            if (error) *error = why;
-            return o;
-        }
-        return Outcome::kDone;
+        return {};
     }
 
     // A call past its deadline is still on its way; which call it is in, and since when.
@@ -177,10 +161,12 @@ private:
         std::chrono::milliseconds deadline{0};
         bool opens = false;
         CallProgress progress;
-        Opened result;  // once returned (and not abandoned)
+        std::optional<Opened> result;  // once returned (and not abandoned)
 
+        // Returned with a client.
+        bool brought_client() const { return result && *result && result->value(); }
         // The thread: hands the result over. False when nobody takes it any more.
-        bool finish(Opened& r) {
+        bool finish(Opened r) {
             {
                 std::lock_guard<std::mutex> lock(mutex_);
                 if (abandoned_) return false;
@@ -232,12 +218,13 @@ private:
             }).detach();
         } catch (const std::system_error& e) {
             --bounded_calls_detail::on_their_way;
-            Opened none;
-            none.error = std::string("cannot start a thread for the MIDI library: ") + e.what();
-            call->finish(none);
+            call->finish(zelvar::Problem{std::string("cannot start a thread for the MIDI library: ") + e.what()});
         }
         return call;
     }
+
+    // The problem of a call past its deadline.
+    static zelvar::Problem stuck_problem(const Call& call) { return {call.stuck_text(), int(CallFault::kStuck)}; }
 
     CallDeadlines deadlines_;
     std::shared_ptr<Call> pending_;  // past its deadline, not yet taken up

@@ -115,23 +115,20 @@ std::string UnitLink::status_text() {
     return status;
 }
 
-bool UnitLink::connect_source_at(uint32_t index) {
+zelvar::Result<> UnitLink::connect_source_at(uint32_t index) {
     selected_device_index_ = uint8_t(index);
     // Destination i and source i are one device: the list position is looked up once.
     const std::vector<uint32_t> listed = listed_endpoints();
     selected_endpoint_ = index < listed.size() ? listed[index] : index + uint32_t(midi_.number_of_destinations());
     source_ = midi_.source(selected_endpoint_);
-    if (!midi_.connect_source(source_).ok()) {
-        system_log("error MIDIPortConnectSource");
-        refusal_ = midi_.connect_refusal();
-        if (!refusal_.empty()) {
-            system_log(refusal_);
-            emit log_line(QString::fromStdString(refusal_));
-        }
-        return false;
-    }
-    refusal_.clear();
-    return true;
+    const Status connected = midi_.connect_source(source_);
+    if (connected) return {};
+    system_log("error MIDIPortConnectSource");
+    const std::string refusal = midi_.connect_refusal();
+    if (refusal.empty()) return zelvar::Problem{connected.problem().text, int(ConnectFault::kNotConnected)};
+    system_log(refusal);
+    emit log_line(QString::fromStdString(refusal));
+    return zelvar::Problem{refusal, int(ConnectFault::kInputHeld)};
 }
 
 std::string UnitLink::port_at(uint32_t position) {
@@ -145,14 +142,13 @@ int UnitLink::position_of(const std::string& port) {
     return found == ports.end() ? -1 : int(found - ports.begin());
 }
 
-bool UnitLink::connect(int position) {
-    refusal_.clear();
+zelvar::Result<> UnitLink::connect(int position) {
     selected_device_index_ = uint8_t(position);
     if (selected_device_index_ == 255) {
         system_log("no MIDI devices present");
-        return false;
+        return zelvar::Problem{"no MIDI devices present", int(ConnectFault::kNothingSelected)};
     }
-    if (!connect_source_at(selected_device_index_)) return false;
+    if (zelvar::Result<> connected = connect_source_at(selected_device_index_); !connected) return connected;
     const EndpointRef destination = midi_.destination(selected_endpoint_);
     // The request is aimed at the destination under the send lock (a send from the MIDI
     // input thread may be in flight); only then may sends go out. Completion is observed
@@ -165,7 +161,7 @@ bool UnitLink::connect(int position) {
     }
     connected_ = true;
     emit unit_connected();
-    return true;
+    return {};
 }
 
 bool UnitLink::release() {
@@ -182,12 +178,12 @@ bool UnitLink::release() {
     return was_connected;
 }
 
-bool UnitLink::reconnect(const std::string& port) {
+zelvar::Result<> UnitLink::reconnect(const std::string& port) {
     // The unit's port, wherever the list has it now: a device that came up meanwhile may
     // stand at the unit's old position. Not listed: not back yet.
     const int index = position_of(port);
-    if (index < 0) return false;
-    if (!connect_source_at(uint32_t(index))) return false;
+    if (index < 0) return zelvar::Problem{port + " is not listed", int(ConnectFault::kNotListed)};
+    if (zelvar::Result<> connected = connect_source_at(uint32_t(index)); !connected) return connected;
     // The request's other fields stay as the last selection set them.
     {
         std::lock_guard<std::mutex> request(send_mutex_);
@@ -195,7 +191,7 @@ bool UnitLink::reconnect(const std::string& port) {
     }
     connected_ = true;
     emit unit_connected();
-    return true;
+    return {};
 }
 
 void UnitLink::endpoint_removed(EndpointRef endpoint) {

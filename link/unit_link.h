@@ -27,6 +27,22 @@
 
 namespace midi {
 
+// Why a connection was not made: the code of the problem that connect and reconnect give.
+enum class ConnectFault {
+    kNothingSelected = 1,  // the position is 255
+    kNotListed,            // the port is not listed (a unit not back yet)
+    kNotConnected,         // the source did not connect (the problem is the MIDI system's)
+    kInputHeld,            // the source did not connect: another program holds the
+                           // device's input, which the user can mend (the problem says so)
+};
+
+// A connection refused because another program holds the device's input: its problem is
+// for the user ("the MIDI input of ... is in use by another program: close it, or route
+// through it").
+inline bool input_held(const zelvar::Result<>& connected) {
+    return !connected && connected.problem().code == int(ConnectFault::kInputHeld);
+}
+
 class UnitLink : public QObject {
     Q_OBJECT
 public:
@@ -70,20 +86,18 @@ public:
     std::string status_text();
 
     // Connects the source at the list position (its low 8 bits) and aims the sends at the
-    // destination there. False when nothing is selected (position 255: "no MIDI devices
-    // present" in the system log) or the source did not connect ("error
-    // MIDIPortConnectSource"); the connected flag then keeps its value.
-    bool connect(int position);
+    // destination there. A problem (its code a ConnectFault) when nothing is selected
+    // (position 255: "no MIDI devices present" in the system log) or the source did not
+    // connect ("error MIDIPortConnectSource"); the connected flag then keeps its value.
+    // Where the MIDI system says the device's input is held by another program, the
+    // problem is that, for the user, and it is said in the system log and log_line too.
+    zelvar::Result<> connect(int position);
     // Disconnects the source last connected, connected or not, and lowers the flag. True
     // when a unit was connected.
     bool release();
     // Takes the unit up again by its port (endpoint_port_name), wherever the list now has
-    // it. False when the port is not listed or its source did not connect.
-    bool reconnect(const std::string& port);
-    // Why the last connect or reconnect failed, for the user, when the MIDI system said
-    // and the user can mend it (the device's input held by another program); empty when
-    // it succeeded or no such reason was given. Said in the system log and log_line too.
-    const std::string& refusal() const { return refusal_; }
+    // it. A problem when the port is not listed or its source did not connect, as connect's.
+    zelvar::Result<> reconnect(const std::string& port);
     // The port (endpoint_port_name) of the list entry at position; empty: none.
     std::string port_at(uint32_t position);
     // Where the list, as last counted, has the port (endpoint_port_name); -1: not listed.
@@ -173,7 +187,7 @@ private:
     void endpoint_removed(EndpointRef endpoint);
     // The system log's line for a MIDI system that offers no devices, and why.
     void log_no_devices();
-    bool connect_source_at(uint32_t index);
+    zelvar::Result<> connect_source_at(uint32_t index);
     void wake_main_thread();
     void take_queued_messages();
     void report_lost_messages();
@@ -243,8 +257,6 @@ private:
 
     // The MIDI system's status text last written to the system log.
     std::string status_logged_;
-    // Why the last connection was refused (main thread).
-    std::string refusal_;
 };
 
 }  // namespace midi

@@ -49,12 +49,12 @@ void AudioTab::bind_settings() {
 void AudioTab::bind_varispeed() {
     unit::Calibration* calibration = &unit_->calibration();
     auto start = [this, calibration] {
-        if (calibration->start_varispeed(ui_->edit_vari_text->text().toStdString())) end_editing(this);
+        if (calibration->start_varispeed(ui_->edit_vari_text->text().toStdString()).ok()) end_editing(this);
     };
     connect(ui_->set_vari_button, &QAbstractButton::clicked, this, start);
     connect(ui_->edit_vari_text, &QLineEdit::returnPressed, this, start);
     connect(ui_->release_vari_button, &QAbstractButton::clicked, this, [this, calibration] {
-        if (calibration->release_varispeed()) end_editing(this);
+        if (calibration->release_varispeed().ok()) end_editing(this);
     });
     connect(calibration, &unit::Calibration::varispeed_changed, this,
             [this](unit::Calibration::Varispeed state) { show_varispeed(state); });

@@ -30,7 +30,7 @@ void CalibrationTab::bind(unit::Unit& unit) {
                                                   {ui_->stepper_subcarrier, Trim::subcarrier}};
     for (const auto& [stepper, trim] : steppers)
         connect(stepper, &Stepper::edited, this,
-                [calibration, trim = trim](int value) { calibration->edit_trim(trim, value); });
+                [calibration, trim = trim](int value) { (void)calibration->edit_trim(trim, value); });
     const std::pair<QPushButton*, Trim> saves[] = {{ui_->save_user_cal_button, Trim::user_calibration},
                                                    {ui_->save_hphase_button, Trim::hphase},
                                                    {ui_->save_subcarrier_button, Trim::subcarrier}};

@@ -73,7 +73,7 @@ void VideoTab::bind_settings() {
         rename_profile();
     });
     connect(ui_->save_profile_button, &QAbstractButton::clicked, this, [this, settings] {
-        if (settings->save()) end_editing(this);
+        if (settings->save().ok()) end_editing(this);
     });
     connect(settings, &unit::Settings::save_offered_changed, ui_->save_profile_button, &QPushButton::setEnabled);
 }

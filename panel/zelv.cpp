@@ -380,10 +380,10 @@ void zelv::device_list_opening() {
     for (uint32_t i = 0; i < names.size(); ++i) ui_->device_select->addItem(midi::UnitLink::list_entry(i, names[i]));
     // A combo box selects its first entry when filled; the list opens with no choice,
     // unless the unit that another program held last time is free now: it is picked.
-    const int again = unit_->pick_refused_again();
-    if (again >= 0 && unit_->connection() != unit::Unit::Connection::none) picked_entry_ = again;
+    const unit::Unit::PickedAgain again = unit_->pick_refused_again();
+    if (again.position >= 0 && unit_->connection() != unit::Unit::Connection::none) picked_entry_ = again.position;
     ui_->device_select->setCurrentIndex(picked_entry_);
-    if (again >= 0) show_refusal();
+    if (again.position >= 0) show_refusal(again.picked);
 }
 
 void zelv::find_unit(const QString& device) { finder_->look_for(device); }
@@ -393,13 +393,13 @@ void zelv::device_select() {
     // list and the key that closed it may both report the choice): nothing changes.
     const int entry = ui_->device_select->currentIndex();
     if (entry >= 0 && entry == picked_entry_ && unit_->connection() != unit::Unit::Connection::none) return;
-    picked_entry_ = unit_->pick(entry) ? entry : -1;
-    show_refusal();
+    const zelvar::Result<> picked = unit_->pick(entry);
+    picked_entry_ = picked ? entry : -1;
+    show_refusal(picked);
 }
 
-void zelv::show_refusal() {
-    const std::string& why = unit_->connection_refusal();
-    if (!why.empty()) ui_->status_text_2->setText(QString::fromStdString(why));
+void zelv::show_refusal(const zelvar::Result<>& picked) {
+    if (midi::input_held(picked)) ui_->status_text_2->setText(QString::fromStdString(picked.problem().text));
 }
 
 void zelv::show_connection(unit::Unit::Connection connection) {

@@ -86,8 +86,9 @@ private:
     void show_connection(unit::Unit::Connection connection);
     // Shows, where the device list is, what keeps the MIDI system from listing devices.
     void show_midi_status();
-    // Why the MIDI system refused the last pick, in the status line, if it said.
-    void show_refusal();
+    // Why the MIDI system refused a pick, in the status line, where it said the user can
+    // mend it (another program holds the device's input).
+    void show_refusal(const zelvar::Result<>& picked);
     // The set-up's parts that changed, on every tab and at a glance.
     void show_setup(unit::Parts parts);
     // Every setting control back as the window opened, with no unit's values shown.

@@ -78,9 +78,8 @@ public:
         // As a back end goes: the close waited for up to its deadline, a call on its way
         // left to itself.
         if (keeper_) {
-            std::string error;
-            if (client_) keeper_->close(client_, close_step(), error);
-            keeper_->leave(close_step());
+            if (client_) (void)keeper_->close(client_, close_step());
+            (void)keeper_->leave(close_step());
         }
         {
             std::lock_guard<std::mutex> lk(mutex_);
@@ -290,16 +289,21 @@ private:
 
     bool open_client() {
         if (client_) return true;
-        const Keeper::Outcome outcome = keeper_->open(open_step(), close_step(), client_, open_error_);
-        stuck_ = outcome == Keeper::Outcome::kStuck;
-        return outcome == Keeper::Outcome::kDone;
+        const Keeper::Opened opened = keeper_->open(open_step(), close_step());
+        stuck_ = !opened && opened.problem().code == int(midi::CallFault::kStuck);
+        if (!opened) {
+            open_error_ = opened.problem().text;
+            return false;
+        }
+        client_ = opened.value();
+        return true;
     }
     Keeper::OpenStep open_step() const {
         return [call = open_call](midi::CallProgress& progress) -> Keeper::Opened {
             progress.now_in("fake_client_open");
-            if (call->pass()) return {nullptr, "the fake client did not open"};
+            if (call->pass()) return zelvar::Problem{"the fake client did not open"};
             static const int client = 0;
-            return {&client, {}};
+            return &client;
         };
     }
     Keeper::CloseStep close_step() const {

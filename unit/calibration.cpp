@@ -29,17 +29,17 @@ uint8_t trim_address(Trim trim) {
 Calibration::Calibration(Outbox& outbox, SetupState& setup, QObject* parent)
     : QObject(parent), outbox_(outbox), setup_(setup) {}
 
-bool Calibration::edit_trim(Trim trim, int value) {
+zelvar::Result<> Calibration::edit_trim(Trim trim, int value) {
     // Not connected: nothing goes out, and the trim keeps the value held.
     if (!outbox_.connected()) {
         setup_.change(Parts::of(trim), [](Setup&) {});
-        return false;
+        return zelvar::Problem{QStringLiteral("%1 not changed: no unit connected").arg(trim_name(trim)).toStdString()};
     }
     // The low 8 bits, signed.
     const auto live = int8_t(uint8_t(value & 0xFF));
     setup_.change(Parts::of(trim), [&](Setup& s) { s.trim(trim) = live; });
     outbox_.send(protocol::live_memory_byte(trim_address(trim), uint8_t(live)));
-    return true;
+    return {};
 }
 
 void Calibration::save_trim(Trim trim) {
@@ -71,19 +71,19 @@ void Calibration::read_unknown_trims() {
         if (!setup_.value().trim(trim)) outbox_.read_memory_byte(trim_address(trim));
 }
 
-bool Calibration::start_varispeed(std::string_view text) {
+zelvar::Result<> Calibration::start_varispeed(std::string_view text) {
     // Nothing at all without a unit.
-    if (!outbox_.connected()) return false;
+    if (!outbox_.connected()) return zelvar::Problem{"Word clock varispeed not started: no unit connected"};
     // The varispeed runs locked to the video reference.
     if (setup_.value().choice(Group::audio_reference) != 0) {
         set_varispeed(Varispeed::wrong_reference);
-        return false;
+        return zelvar::Problem{"Word clock varispeed not started: the audio reference must be set to Follow Video"};
     }
     // A whole number of millihertz within the range, both ends included.
     const std::optional<int64_t> f = protocol::varispeed_milli_hz(text);
     if (!f) {
         set_varispeed(Varispeed::wrong_value);
-        return false;
+        return zelvar::Problem{"Word clock varispeed not started: the value must be > 40000000 and < 52025000"};
     }
     milli_hz_ = *f;
     set_varispeed(Varispeed::running);
@@ -102,16 +102,16 @@ bool Calibration::start_varispeed(std::string_view text) {
         }))
         not_sent();
     outbox_.ask_for_status();
-    return true;
+    return {};
 }
 
-bool Calibration::release_varispeed() {
-    if (!outbox_.connected()) return false;
+zelvar::Result<> Calibration::release_varispeed() {
+    if (!outbox_.connected()) return zelvar::Problem{"Word clock varispeed not released: no unit connected"};
     milli_hz_.reset();
     set_varispeed(Varispeed::prompt);
     outbox_.send(protocol::varispeed_release());
     outbox_.ask_for_status();
-    return true;
+    return {};
 }
 
 void Calibration::report_taken() {

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string_view>
 
+#include "protocol/result.h"
 #include "unit/outbox.h"
 #include "unit/setup.h"
 
@@ -26,10 +27,10 @@ public:
     Calibration(Outbox& outbox, SetupState& setup, QObject* parent = nullptr);
 
     // --- trims and protection
-    // The trim's new value (its low 8 bits, signed) goes live. False when nothing was
+    // The trim's new value (its low 8 bits, signed) goes live. A problem when nothing was
     // sent (no unit connected): the set-up says the trim changed, so that what shows it
     // shows the value held again.
-    bool edit_trim(Trim trim, int value);
+    zelvar::Result<> edit_trim(Trim trim, int value);
     // Stores the trim's value; the log says "Saved " and its name, or that it was not
     // saved. Nothing without a unit.
     void save_trim(Trim trim);
@@ -48,11 +49,11 @@ public:
         wrong_value,      // refused: not a whole number of millihertz within the range
         not_sent,         // the start did not reach the unit
     };
-    // Starts the varispeed on the frequency the text gives. False when nothing went out
-    // (no unit, or refused).
-    bool start_varispeed(std::string_view text);
-    // Releases it. False without a unit.
-    bool release_varispeed();
+    // Starts the varispeed on the frequency the text gives. A problem when nothing went
+    // out: no unit, or refused (varispeed() says which refusal).
+    zelvar::Result<> start_varispeed(std::string_view text);
+    // Releases it. A problem without a unit.
+    zelvar::Result<> release_varispeed();
     Varispeed varispeed() const { return varispeed_; }
     // The frequency this panel last started on this connection; none when released since.
     std::optional<int64_t> varispeed_milli_hz() const { return milli_hz_; }

@@ -89,23 +89,26 @@ Settings::Rename Settings::rename(const QString& text) {
     return Rename::waiting;
 }
 
-bool Settings::save() {
+zelvar::Result<> Settings::save() {
+    // What kept the save from going, logged.
+    auto refused = [this](const QString& line) {
+        emit log_line(line);
+        return zelvar::Problem{line.toStdString()};
+    };
     // Name and save act on the unit's current profile: with no unit, or before a report
     // has said which profile is current, nothing is sent and a waiting name keeps waiting.
-    if (!outbox_.connected()) {
-        emit log_line(QStringLiteral("Profile not saved: no unit connected"));
-        return false;
-    }
+    if (!outbox_.connected()) return refused(QStringLiteral("Profile not saved: no unit connected"));
     const std::optional<int> profile = setup().profile;
     if (!profile) {
-        emit log_line(QStringLiteral("Profile not saved: the unit's current profile is not known yet"));
+        const zelvar::Problem unknown =
+            refused(QStringLiteral("Profile not saved: the unit's current profile is not known yet"));
         outbox_.ask_for_status();
-        return false;
+        return unknown;
     }
     // A write that did not complete saves nothing here: the name keeps waiting, the
     // stored names stay, and Save stays offered for another try.
-    auto not_saved = [this, profile](const QString& what) {
-        emit log_line(QStringLiteral("Profile %1 not saved: %2 did not reach the unit").arg(*profile + 1).arg(what));
+    auto not_saved = [refused, profile](const QString& what) {
+        return refused(QStringLiteral("Profile %1 not saved: %2 did not reach the unit").arg(*profile + 1).arg(what));
     };
     const std::optional<std::array<char, 13>> name = waiting_name_;
     // The save command goes once the name (if any) has gone; the profile counts as saved
@@ -131,19 +134,19 @@ bool Settings::save() {
     // A waiting name goes first, and is filed under the current profile.
     if (!name) {
         save_command();
-        return true;
+        return {};
     }
-    auto name_not_saved = [not_saved, name] { not_saved(QStringLiteral("the name \"%1\"").arg(text_of(*name))); };
+    auto name_not_saved = [not_saved, name] {
+        return not_saved(QStringLiteral("the name \"%1\"").arg(text_of(*name)));
+    };
     if (!outbox_.send(protocol::profile_name(*name), [save_command, name_not_saved](bool went) {
             if (went)
                 save_command();
             else
-                name_not_saved();
-        })) {
-        name_not_saved();
-        return false;
-    }
-    return true;
+                (void)name_not_saved();
+        }))
+        return name_not_saved();
+    return {};
 }
 
 void Settings::profile_reported(int profile) {

@@ -18,6 +18,7 @@
 #include <optional>
 
 #include "protocol/groups.h"
+#include "protocol/result.h"
 #include "protocol/settings.h"
 #include "unit/outbox.h"
 #include "unit/setup.h"
@@ -48,10 +49,10 @@ public:
     };
     Rename rename(const QString& text);
     // Stores the present settings, and a waiting name first, under the current profile:
-    // the save command goes once the name has gone. True when they are on their way;
-    // false, with a log line, when nothing could be sent. "Saved Profile" (or why not)
-    // follows in the log once the sends have completed.
-    bool save();
+    // the save command goes once the name has gone. Done when they are on their way;
+    // else the log line that says why nothing could be sent. "Saved Profile" (or why
+    // not) follows in the log once the sends have completed.
+    zelvar::Result<> save();
 
     // --- state
     // Whether Save offers anything: the unit's settings are modified, a name waits, or

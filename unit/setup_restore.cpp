@@ -116,7 +116,7 @@ Sent send_setup_item(Unit& unit, const SetupItem& item) {
             if (unit.setup().profile != item.target) return Sent::not_sent;
             Settings& settings = unit.settings();
             settings.rename(item.name);
-            return settings.save() ? Sent::awaits_report : Sent::not_sent;
+            return settings.save().ok() ? Sent::awaits_report : Sent::not_sent;
         }
         case Kind::profile: unit.settings().recall(item.target); return Sent::awaits_report;
         case Kind::setting:
@@ -125,7 +125,7 @@ Sent send_setup_item(Unit& unit, const SetupItem& item) {
             return Sent::awaits_report;
         case Kind::trim: {
             Calibration& c = unit.calibration();
-            if (!c.edit_trim(Trim(item.target), item.value)) return Sent::not_sent;
+            if (!c.edit_trim(Trim(item.target), item.value).ok()) return Sent::not_sent;
             c.save_trim(Trim(item.target));
             return Sent::done;
         }

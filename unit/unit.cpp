@@ -49,7 +49,7 @@ public:
     }
     void look_now() override { link_.look_now(); }
     void settle() override { link_.settle(); }
-    bool reconnect(const std::string& port) override { return unit_.reconnect(port); }
+    zelvar::Result<> reconnect(const std::string& port) override { return unit_.reconnect(port); }
     std::string unit_port() const override { return link_.unit_port(); }
     std::vector<std::string> ports() const override { return link_.port_names(); }
     uint64_t delivery_faults() const override { return link_.delivery_faults(); }
@@ -166,12 +166,12 @@ std::vector<std::string> Unit::open_device_list() {
     return link_->device_names();
 }
 
-bool Unit::pick(int position) {
+zelvar::Result<> Unit::pick(int position) {
     // Nothing of a unit connected before carries over to this connection.
     forget(QStringLiteral("another connection started"));
-    if (!link_->connect(position)) {
-        refused_port_ = link_->refusal().empty() ? std::string() : link_->port_at(uint32_t(position));
-        return false;
+    if (zelvar::Result<> connected = link_->connect(position); !connected) {
+        refused_port_ = midi::input_held(connected) ? link_->port_at(uint32_t(position)) : std::string();
+        return connected;
     }
     refused_port_.clear();
     // The identity request; its reply says who the unit is.
@@ -181,22 +181,21 @@ bool Unit::pick(int position) {
     stop_read_out();
     timecode_->device_selected();
     update_->connection_made();
-    return true;
+    return {};
 }
 
-int Unit::pick_refused_again() {
-    if (refused_port_.empty()) return -1;
+Unit::PickedAgain Unit::pick_refused_again() {
+    if (refused_port_.empty()) return {};
     const int position = link_->position_of(refused_port_);
-    if (position < 0) return -1;
-    pick(position);
-    return position;
+    if (position < 0) return {};
+    return {position, pick(position)};
 }
 
-bool Unit::reconnect(const std::string& port) {
-    if (!link_->reconnect(port)) return false;
+zelvar::Result<> Unit::reconnect(const std::string& port) {
+    if (zelvar::Result<> connected = link_->reconnect(port); !connected) return connected;
     set_connection(Connection::identifying);
     outbox_.send(protocol::identity_request());
-    return true;
+    return {};
 }
 
 void Unit::end_connection() { link_->end_connection(); }
@@ -212,7 +211,7 @@ void Unit::pick_again(const std::string& port) {
     const std::vector<std::string> names = open_device_list();
     const int position = link_->position_of(port);
     if (position < 0) return;
-    if (pick(position)) emit picked_again(names, position);
+    if (pick(position).ok()) emit picked_again(names, position);
 }
 
 void Unit::leave() {

@@ -87,21 +87,23 @@ public:
     // The list is opened: a running varispeed ends, the unit stops its sync-state
     // reports and is released, and nothing of it stays. Then the destinations' names.
     std::vector<std::string> open_device_list();
-    // Picks the entry at position of the list. False when nothing was connected.
-    bool pick(int position);
-    // Why the last pick or reconnection failed, for the user, when the MIDI system said
-    // and the user can mend it ("the MIDI input of ... is in use by another program:
-    // close it, or route through it"); empty otherwise.
-    const std::string& connection_refusal() const { return link_->refusal(); }
+    // Picks the entry at position of the list. A problem when nothing was connected, as
+    // the link's connect gives it: where another program holds the device's input
+    // (midi::input_held), it says so for the user ("the MIDI input of ... is in use by
+    // another program: close it, or route through it").
+    zelvar::Result<> pick(int position);
+    // The entry picked again, and how the pick went.
+    struct PickedAgain {
+        int position = -1;  // -1: none was tried
+        zelvar::Result<> picked;
+    };
     // After the list was opened again: the entry whose last pick was refused (another
-    // program held it) is picked again, where the list still has it. The position it was
-    // tried at, else -1; connection() says whether it connected, connection_refusal() why
-    // not.
-    int pick_refused_again();
+    // program held it) is picked again, where the list still has it.
+    PickedAgain pick_refused_again();
     // Takes up the unit again by its port after it restarted (a firmware update),
-    // wherever the list now has it, and asks who it is. False when the port is not
+    // wherever the list now has it, and asks who it is. A problem when the port is not
     // listed (not back yet) or its source could not be connected.
-    bool reconnect(const std::string& port);
+    zelvar::Result<> reconnect(const std::string& port);
     // The unit is gone (the MIDI system removed it).
     void end_connection();
     // The firmware update lets the unit go (between looks for it after a restart, or at

@@ -231,30 +231,25 @@ midi::Status AlsaService::client_create(const std::string& name, midi::RemovalPr
     // for the sound system. One that has not answered by then is left to itself (and
     // closed again, should it answer after all).
     using Keeper = midi::ClientKeeper<alsa_lib::Seq*>;
-    alsa_lib::Seq* opened = nullptr;
-    std::string why;
-    const Keeper::Outcome outcome = seq_keeper_.open(
-        [lib = lib_](midi::CallProgress& progress) {
+    const Keeper::Opened opened = seq_keeper_.open(
+        [lib = lib_](midi::CallProgress& progress) -> Keeper::Opened {
             progress.now_in("snd_seq_open");
             std::unique_ptr<alsa_lib::Seq> s;
-            Keeper::Opened o;
             if (const int e = lib->seq_open(s); e < 0)
-                o.error = "cannot open the ALSA sequencer: " + lib->strerror(e);
-            else
-                o.client = s.release();
-            return o;
+                return zelvar::Problem{"cannot open the ALSA sequencer: " + lib->strerror(e), e};
+            return s.release();
         },
-        [](alsa_lib::Seq* late, midi::CallProgress&) { delete late; }, opened, why);
-    if (outcome == Keeper::Outcome::kStuck) {
+        [](alsa_lib::Seq* late, midi::CallProgress&) { delete late; });
+    if (!opened && opened.problem().code == int(midi::CallFault::kStuck)) {
         sequencer_text_ = "The ALSA sequencer does not answer: restart the panel once the sound system answers again";
-        return fail(-ETIMEDOUT, "cannot open the ALSA sequencer: " + why);
+        return fail(-ETIMEDOUT, "cannot open the ALSA sequencer: " + opened.problem().text);
     }
-    if (outcome == Keeper::Outcome::kFailed) {
+    if (!opened) {
         sequencer_text_ = "The ALSA sequencer cannot be opened: load the snd-seq module (modprobe snd-seq), "
                           "then restart the panel";
-        return fail(-ENODEV, why);
+        return fail(-ENODEV, opened.problem().text);
     }
-    std::unique_ptr<alsa_lib::Seq> seq(opened);
+    std::unique_ptr<alsa_lib::Seq> seq(opened.value());
 
     int err = seq->set_client_name(name);
     if (err < 0) return fail(err, "cannot name the ALSA sequencer client: " + lib_->strerror(err));

@@ -77,7 +77,7 @@ void Sender::send_at(int client, int port, const uint8_t* bytes, size_t n, int64
     wake_.notify_all();
 }
 
-int Sender::schedule_queue(std::string& why) {
+zelvar::Result<int> Sender::schedule_queue() {
     if (queue_ >= 0) return queue_;
     const int queue = seq_.alloc_queue();
     int err = queue < 0 ? queue : seq_.start_queue(queue);
@@ -86,10 +86,7 @@ int Sender::schedule_queue(std::string& why) {
     const int64_t before = lib_.realtime_us();
     if (err >= 0) err = seq_.queue_real_time_us(queue, on_queue);
     const int64_t after = lib_.realtime_us();
-    if (err < 0) {
-        why = "cannot start an ALSA sequencer queue: " + lib_.strerror(err);
-        return err;
-    }
+    if (err < 0) return zelvar::Problem{"cannot start an ALSA sequencer queue: " + lib_.strerror(err), err};
     queue_ = queue;
     queue_start_realtime_us_ = (before + after) / 2 - on_queue;
     return queue_;
@@ -145,9 +142,8 @@ void Sender::run() {
             scheduled_missed_.fetch_add(1, std::memory_order_release);
             continue;
         }
-        std::string why;
         bool faulted = false;
-        const bool sent = send_now(job, why, faulted);
+        const midi::Status sent = send_now(job, faulted);
         if (faulted) faults_.fetch_add(1, std::memory_order_relaxed);
         if (job.scheduled) (sent ? scheduled_sent_ : scheduled_missed_).fetch_add(1, std::memory_order_release);
         if (sent) {
@@ -155,7 +151,7 @@ void Sender::run() {
         } else {
             // The route is chosen afresh for the next message.
             close_route(key);
-            failed_(why);
+            failed_(sent.problem().text);
         }
         // Whoever waits for the completion hears of it now, instead of at its next look.
         if (sent && job.request && completed_) completed_();
@@ -163,11 +159,11 @@ void Sender::run() {
     while (!routes_.empty()) close_route(routes_.begin()->first);
 }
 
-bool Sender::send_now(const Job& job, std::string& why, bool& faulted) {
+midi::Status Sender::send_now(const Job& job, bool& faulted) {
     Route& route = route_to(job.client, job.port);
     // A raw device has no queue: the message is written at its instant.
     if (job.scheduled && route.raw_way) lib_.sleep_us(job.target_realtime_us - lib_.realtime_us());
-    return route.raw_way ? send_raw(route, job, why, faulted) : send_sequencer(route, job, why, faulted);
+    return route.raw_way ? send_raw(route, job, faulted) : send_sequencer(route, job, faulted);
 }
 
 Sender::Route& Sender::route_to(int client, int port) {
@@ -204,13 +200,13 @@ int Sender::open_raw(Route& route) {
     return 0;
 }
 
-bool Sender::send_raw(Route& route, const Job& job, std::string& why, bool& faulted) {
+midi::Status Sender::send_raw(Route& route, const Job& job, bool& faulted) {
     for (bool again = false;; again = true) {
-        const int err = write_whole(*route.raw, job, route.raw_device, why, faulted);
-        if (err == 0) return true;
+        midi::Status written = write_whole(*route.raw, job, route.raw_device, faulted);
+        if (written) return written;
         faulted = true;
         route.raw.reset();
-        if (err != -ENODEV || again) return false;
+        if (written.problem().code != -ENODEV || again) return written;
         // The device went away: a unit that restarted, or came back under the same card
         // number, is a new device under the old name. Opened once more, and the whole
         // message written again.
@@ -218,38 +214,28 @@ bool Sender::send_raw(Route& route, const Job& job, std::string& why, bool& faul
         if (reopened == -EBUSY) {
             // Another program took the port meanwhile: the sequencer's route from now on.
             route.raw_way = false;
-            return send_sequencer(route, job, why, faulted);
+            return send_sequencer(route, job, faulted);
         }
-        if (reopened < 0) {
-            why = "cannot open the raw MIDI device " + route.raw_device + " again: " + lib_.strerror(reopened);
-            return false;
-        }
+        if (reopened < 0)
+            return zelvar::Problem{
+                "cannot open the raw MIDI device " + route.raw_device + " again: " + lib_.strerror(reopened), reopened};
     }
 }
 
-int Sender::write_whole(alsa_lib::RawMidi& raw, const Job& job, const std::string& device, std::string& why,
-                        bool& faulted) {
+midi::Status Sender::write_whole(alsa_lib::RawMidi& raw, const Job& job, const std::string& device, bool& faulted) {
     size_t done = 0;
     while (done < job.bytes.size()) {
         const long n = raw.write(job.bytes.data() + done, job.bytes.size() - done);
-        if (n < 0) {
-            why = "writing to " + device + " failed: " + lib_.strerror(int(n));
-            return int(n);
-        }
-        if (n == 0) {
-            why = "writing to " + device + " failed: nothing was taken";
-            return -EIO;
-        }
+        if (n < 0) return zelvar::Problem{"writing to " + device + " failed: " + lib_.strerror(int(n)), int(n)};
+        if (n == 0) return zelvar::Problem{"writing to " + device + " failed: nothing was taken", -EIO};
         // A short blocking write: interrupted, or the device stalled. The rest follows, but
         // the message may not have gone as one.
         if (size_t(n) < job.bytes.size() - done) faulted = true;
         done += size_t(n);
     }
-    if (const int err = raw.drain(); err < 0) {
-        why = "draining " + device + " failed: " + lib_.strerror(err);
-        return err;
-    }
-    return 0;
+    if (const int err = raw.drain(); err < 0)
+        return zelvar::Problem{"draining " + device + " failed: " + lib_.strerror(err), err};
+    return {};
 }
 
 void Sender::subscribe(Route& route, int client, int port) {
@@ -258,13 +244,12 @@ void Sender::subscribe(Route& route, int client, int port) {
     route.subscribe_error = err < 0 ? err : 0;
 }
 
-bool Sender::send_sequencer(Route& route, const Job& job, std::string& why, bool& faulted) {
+midi::Status Sender::send_sequencer(Route& route, const Job& job, bool& faulted) {
     const std::string to = "ALSA port " + address_text(job.client, job.port);
     if (route.kernel && job.bytes.size() > kDriverBufferBytes) {
         faulted = true;
-        why = "a message of " + std::to_string(job.bytes.size()) + " bytes cannot reach " + to +
-              " whole through the sequencer";
-        return false;
+        return zelvar::Problem{"a message of " + std::to_string(job.bytes.size()) + " bytes cannot reach " + to +
+                               " whole through the sequencer", -EMSGSIZE};
     }
     if (route.kernel && !route.subscribed) subscribe(route, job.client, job.port);
 
@@ -275,10 +260,10 @@ bool Sender::send_sequencer(Route& route, const Job& job, std::string& why, bool
         snd_seq_ev_set_source(&ev, out_port_);
         snd_seq_ev_set_dest(&ev, job.client, job.port);
         if (job.scheduled) {
-            const int queue = schedule_queue(why);
-            if (queue < 0) return false;
+            const zelvar::Result<int> queue = schedule_queue();
+            if (!queue) return queue.problem();
             const snd_seq_real_time_t at = queue_time_of(job.target_realtime_us, queue_start_realtime_us_);
-            snd_seq_ev_schedule_real(&ev, queue, 0, &at);
+            snd_seq_ev_schedule_real(&ev, *queue, 0, &at);
         } else {
             snd_seq_ev_set_direct(&ev);
         }
@@ -302,17 +287,16 @@ bool Sender::send_sequencer(Route& route, const Job& job, std::string& why, bool
         if (err == -ENODEV && route.subscribe_error == -EAGAIN) {
             // The driver opens the raw device's output for the subscription: another
             // program holds it (amidi -p, jackd's raw MIDI).
-            why = "the MIDI output of " + (route.port_name.empty() ? to : route.port_name) +
-                  " is in use by another program: close it, or route through it";
-            return false;
+            return zelvar::Problem{"the MIDI output of " + (route.port_name.empty() ? to : route.port_name) +
+                                       " is in use by another program: close it, or route through it",
+                                   err};
         }
-        why = "cannot send SysEx to " + to + ": " + lib_.strerror(err);
-        return false;
+        return zelvar::Problem{"cannot send SysEx to " + to + ": " + lib_.strerror(err), err};
     }
     // The driver passes the bytes on at the wire's pace; the next message waits for them
     // (a scheduled one is passed on at its instant).
     if (route.kernel && !job.scheduled) lib_.sleep_us(int64_t(job.bytes.size()) * kWireUsPerByte);
-    return true;
+    return {};
 }
 
 void Sender::close_route(int key) {

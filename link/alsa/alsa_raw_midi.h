@@ -158,16 +158,18 @@ private:
     };
 
     void run();
-    bool send_now(const Job& job, std::string& why, bool& faulted);
+    // Each sends the job's message, or says why it did not go (the code: the library's
+    // error, where it gave one); `faulted` is raised by what makes its delivery uncertain.
+    midi::Status send_now(const Job& job, bool& faulted);
     Route& route_to(int client, int port);
     int open_raw(Route& route);
-    bool send_raw(Route& route, const Job& job, std::string& why, bool& faulted);
-    int write_whole(alsa_lib::RawMidi& raw, const Job& job, const std::string& device, std::string& why, bool& faulted);
-    bool send_sequencer(Route& route, const Job& job, std::string& why, bool& faulted);
+    midi::Status send_raw(Route& route, const Job& job, bool& faulted);
+    midi::Status write_whole(alsa_lib::RawMidi& raw, const Job& job, const std::string& device, bool& faulted);
+    midi::Status send_sequencer(Route& route, const Job& job, bool& faulted);
     void subscribe(Route& route, int client, int port);
     void close_route(int key);
     // The scheduling queue, started (and its start on CLOCK_REALTIME taken) on first use.
-    int schedule_queue(std::string& why);
+    zelvar::Result<int> schedule_queue();
 
     alsa_lib::Lib& lib_;
     alsa_lib::Seq& seq_;

@@ -147,13 +147,10 @@ public:
             closing_.store(true);
             // A close that does not return in time, or an open still on its way (which
             // closes what it brings late itself).
-            std::string left, leaving;
-            bool all_returned = close_client_locked(&left);
-            if (keeper_.leave(close_step(), &leaving) == Keeper::Outcome::kStuck) {
-                if (all_returned) left = leaving;
-                all_returned = false;
-            }
-            if (!all_returned && diagnostics_) diagnostics_("JACK: " + left + ": left to itself, not waited for");
+            zelvar::Result<> closed = close_client_locked();
+            if (const zelvar::Result<> left = keeper_.leave(close_step()); !left && closed) closed = left;
+            if (!closed && diagnostics_)
+                diagnostics_("JACK: " + closed.problem().text + ": left to itself, not waited for");
             removed_ = nullptr;
             diagnostics_ = nullptr;
         }
@@ -388,16 +385,15 @@ private:
     // what they bring late.
     Status open_client_locked() {
         late_close_over_locked();  // one still on its way keeps the open from starting
-        jack_client_t* client = nullptr;
-        std::string error;
-        const Keeper::Outcome outcome = keeper_.open(open_step(), close_step(), client, error);
-        stuck_.store(outcome == Keeper::Outcome::kStuck);
-        if (outcome != Keeper::Outcome::kDone) {
+        const Keeper::Opened opened = keeper_.open(open_step(), close_step());
+        const bool stuck = !opened && opened.problem().code == int(CallFault::kStuck);
+        stuck_.store(stuck);
+        if (!opened) {
             state_ = state_ == State::kShutDown ? State::kShutDown : State::kFailed;
-            if (outcome == Keeper::Outcome::kStuck) return fail_stuck_locked(error);
-            return fail(error + shutdown_reason_);
+            if (stuck) return fail_stuck_locked(opened.problem().text);
+            return fail(opened.problem().text + shutdown_reason_);
         }
-        client_.store(client);
+        client_.store(opened.value());
         state_ = State::kOpen;
         cycles_running_ = false;
         shutdown_reason_.clear();
@@ -428,12 +424,12 @@ private:
             if (client || !(status & JackServerError) || (status & JackServerFailed)) break;
         }
         no_server_.store(!client && (status & JackServerFailed));
-        if (!client) return {nullptr, describe_open_failure(status, server_name_)};
+        if (!client) return zelvar::Problem{describe_open_failure(status, server_name_)};
         auto close_again = [&](const char* why) {
             progress.now_in("jack_client_close");
             jack_client_close(client);
             client_.store(nullptr);
-            return Keeper::Opened{nullptr, why};
+            return Keeper::Opened(zelvar::Problem{why});
         };
         client_.store(client);
         if (jack_set_process_callback(client, &JackCore::process_cb, this) != 0 ||
@@ -448,7 +444,7 @@ private:
         jack_on_info_shutdown(client, &JackCore::info_shutdown_cb, this);
         server_realtime_.store(jack_is_realtime(client) != 0);
         server_gone_.store(false);
-        return {client, {}};
+        return client;
     }
 
     // The steps hold the core: a call left to itself may still have a client whose
@@ -511,12 +507,11 @@ private:
                 result->store(jack_deactivate(c));
             }
         };
-        std::string error;
-        if (keeper_.run(client, step, error) == Keeper::Outcome::kStuck) {
-            // What it does once it returns is what was asked for; until then nothing else
-            // reaches the server from here.
+        if (const zelvar::Result<> ran = keeper_.run(client, step); !ran) {
+            // Stuck: what it does once it returns is what was asked for; until then nothing
+            // else reaches the server from here.
             cycles_running_ = run;
-            return fail_stuck_locked(error);
+            return fail_stuck_locked(ran.problem().text);
         }
         if (result->load() != 0)
             return fail(run ? "cannot activate the JACK client" : "cannot deactivate the JACK client");
@@ -562,7 +557,7 @@ private:
             e.listed = false;
         }
         devices_.clear();
-        close_client_locked();
+        (void)close_client_locked();
         connected_port_.clear();
         allowed_source_.clear();
         publish_allowed_source_locked();
@@ -1108,29 +1103,26 @@ private:
     }
 
     // Stops and closes the client (close_step), waited for up to the close deadline.
-    // False when the close is left to itself (why says which call it is in): the client
+    // A problem when the close is left to itself (it says which call it is in): the client
     // stays set for its callbacks until that close has returned, and no other is opened
     // meanwhile.
-    bool close_client_locked(std::string* why = nullptr) {
+    zelvar::Result<> close_client_locked() {
         // A close still on its way, or an open (the client it brings is its own to close).
-        if (!late_close_over_locked() || keeper_.stuck()) {
-            if (why) *why = keeper_.stuck_text();
-            return false;
-        }
+        if (!late_close_over_locked() || keeper_.stuck())
+            return zelvar::Problem{keeper_.stuck_text(), int(CallFault::kStuck)};
         jack_client_t* client = client_.load();
-        if (!client) return true;
+        if (!client) return {};
         // The process cycles leave the ports alone from here on.
         in_port_.store(nullptr);
         out_port_.store(nullptr);
-        std::string error;
-        if (keeper_.close(client, close_step(), error) == Keeper::Outcome::kStuck) {
+        zelvar::Result<> closed = keeper_.close(client, close_step());
+        if (!closed) {
             close_left_ = true;
             stuck_.store(true);
-            if (why) *why = error;
-            return false;
+            return closed;
         }
         client_.store(nullptr);
-        return true;
+        return {};
     }
 
     void stop_input_thread() {

@@ -35,7 +35,7 @@ public:
         sent.emplace_back(bytes.begin(), bytes.end());
         if (done) done(true);
     }
-    bool reconnect(const std::string&) override { return true; }
+    zelvar::Result<> reconnect(const std::string&) override { return {}; }
     std::string unit_port() const override { return "zelvar HD:midi"; }
     std::vector<std::string> ports() const override { return {"zelvar HD:midi"}; }
     uint64_t delivery_faults() const override { return 0; }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -58,6 +59,49 @@ TEST_F(UnitCore, PickIdentityAndReadOutFillTheSetUp) {
     EXPECT_TRUE(changed(Parts::of(Trim::user_calibration)));
 }
 
+// A pick that does not connect says why. Only another program holding the device's input
+// is for the user, and only that pick is made again once the list is opened again.
+TEST_F(UnitCore, AFailedPickSaysWhyAndOnlyAHeldInputIsPickedAgain) {
+    using midi::ConnectFault;
+    const std::string held =
+        "the MIDI input of Serial MIDI 1 is in use by another program: close it, or route through it";
+    ASSERT_EQ(u->open_device_list(), std::vector<std::string>{"zelvar HD"});
+    const zelvar::Result<> none = u->pick(-1);
+    ASSERT_FALSE(none);
+    EXPECT_EQ(none.problem().code, int(ConnectFault::kNothingSelected));
+
+    fake->connect_result = -EAGAIN;
+    fake->refusal = held;
+    const zelvar::Result<> refused = u->pick(0);
+    EXPECT_TRUE(midi::input_held(refused));
+    EXPECT_EQ(refused.problem().text, held);
+    EXPECT_TRUE(log.contains(QString::fromStdString(held)));
+    EXPECT_EQ(u->connection(), Connection::none);
+    // Free now: opening the list picks it again, once.
+    fake->connect_result = 0;
+    (void)u->open_device_list();
+    const unit::Unit::PickedAgain again = u->pick_refused_again();
+    EXPECT_EQ(again.position, 0);
+    EXPECT_TRUE(again.picked);
+    EXPECT_EQ(u->connection(), Connection::identifying);
+    (void)u->open_device_list();
+    EXPECT_EQ(u->pick_refused_again().position, -1);
+
+    // A failure the MIDI system gives no reason for is the MIDI system's, and not picked again.
+    fake->connect_result = -1;
+    fake->refusal.clear();
+    const zelvar::Result<> failed = u->pick(0);
+    ASSERT_FALSE(failed);
+    EXPECT_FALSE(midi::input_held(failed));
+    EXPECT_EQ(failed.problem().code, int(ConnectFault::kNotConnected));
+    (void)u->open_device_list();
+    EXPECT_EQ(u->pick_refused_again().position, -1);
+    fake->connect_result = 0;
+    const zelvar::Result<> not_back = u->reconnect("zelvar HD:gone");
+    ASSERT_FALSE(not_back);
+    EXPECT_EQ(not_back.problem().code, int(ConnectFault::kNotListed));
+}
+
 TEST_F(UnitCore, AChoiceGoesOutAndTheUnitsReportShowsIt) {
     connect_current_unit();
     receive(status_report());
@@ -77,6 +121,20 @@ TEST_F(UnitCore, AChoiceGoesOutAndTheUnitsReportShowsIt) {
     u->settings().choose(Group::lock_mode, 1);
     EXPECT_EQ(setup().choice(Group::lock_mode), 1);
     EXPECT_TRUE(u->settings().save_offered());
+}
+
+// Save with nothing to save it under says why, in the log and to the caller alike.
+TEST_F(UnitCore, ASaveThatCannotGoSaysWhy) {
+    const zelvar::Result<> unconnected = u->settings().save();
+    ASSERT_FALSE(unconnected);
+    EXPECT_EQ(unconnected.problem().text, "Profile not saved: no unit connected");
+    connect_current_unit();
+    const zelvar::Result<> unknown = u->settings().save();
+    ASSERT_FALSE(unknown);
+    EXPECT_EQ(unknown.problem().text, "Profile not saved: the unit's current profile is not known yet");
+    EXPECT_EQ(log.filter("Profile"), (QStringList{"Profile not saved: no unit connected",
+                                                  "Profile not saved: the unit's current profile is not known yet"}));
+    EXPECT_EQ(fake->sent, std::vector<Bytes>{kStatusRequest});
 }
 
 TEST_F(UnitCore, RecallThenANameSavedUnderTheRecalledProfile) {

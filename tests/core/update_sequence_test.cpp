@@ -34,13 +34,13 @@ public:
         sent.emplace_back(bytes.begin(), bytes.end());
         if (done) done(is_connected);
     }
-    bool reconnect(const std::string& port) override {
+    zelvar::Result<> reconnect(const std::string& port) override {
         reconnected.push_back(port);
-        if (std::find(listed.begin(), listed.end(), port) == listed.end()) return false;
+        if (std::find(listed.begin(), listed.end(), port) == listed.end()) return zelvar::Problem{"not listed"};
         is_connected = true;
         port_now = port;
         sent.push_back(kIdentityRequest);  // the unit is asked who it is
-        return true;
+        return {};
     }
     std::string unit_port() const override { return port_now; }
     std::vector<std::string> ports() const override { return listed; }

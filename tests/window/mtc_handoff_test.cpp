@@ -97,7 +97,7 @@ TEST(SendRequestAim, APickWhileTheInputThreadSendsAimsTheRequestWhole) {
         while (!stop) z.unit().link().send(source_request);
     });
     for (int i = 0; i < 200; ++i) {
-        z.unit().pick(i % 2);
+        (void)z.unit().pick(i % 2);
     }
     stop = true;
     input.join();

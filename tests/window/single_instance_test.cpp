@@ -24,12 +24,20 @@
 
 using app::SingleInstance;
 using Claim = SingleInstance::Claim;
+using ClaimFault = SingleInstance::ClaimFault;
 using namespace std::chrono_literals;
 
 namespace {
 
+// What a claim came to, in words: "first" or "raised", else its fault and its problem.
+std::string outcome(const zelvar::Result<Claim>& claim) {
+    if (claim) return *claim == Claim::first ? "first" : "raised";
+    const bool not_answering = claim.problem().code == int(ClaimFault::not_answering);
+    return (not_answering ? "not answering: " : "unchecked: ") + claim.problem().text;
+}
+
 struct LaterStart {
-    Claim claim;
+    std::string claim;  // its outcome()
     qint64 holder_pid;
 };
 
@@ -38,7 +46,7 @@ struct LaterStart {
 LaterStart claim_from_a_later_start(const QString& directory, const QString& activation_token = QString()) {
     auto later = std::async(std::launch::async, [directory, activation_token] {
         SingleInstance start(directory);
-        const Claim claim = start.claim(10s, activation_token);
+        const std::string claim = outcome(start.claim(10s, activation_token));
         return LaterStart{claim, start.holder_pid()};
     });
     EXPECT_TRUE(zelvar_test::pump_until([&] { return later.wait_for(0s) == std::future_status::ready; }));
@@ -80,7 +88,7 @@ TEST(SingleInstance, ALaterStartFindsTheFirstWhichIsToldToRaise) {
     QStringList tokens_received;
     QObject::connect(&first, &SingleInstance::raise_requested,
                      [&](const QString& token) { tokens_received << token; });
-    ASSERT_EQ(first.claim(10s), Claim::first);
+    ASSERT_EQ(outcome(first.claim(10s)), "first");
 
     // Each later start is answered, and learns which process holds the session; the
     // holder gets the start's activation token where it can travel in one line.
@@ -96,7 +104,7 @@ TEST(SingleInstance, ALaterStartFindsTheFirstWhichIsToldToRaise) {
     };
     for (const auto& start : starts) {
         const LaterStart later = claim_from_a_later_start(session.path(), start.given);
-        EXPECT_EQ(later.claim, Claim::raised) << start.given.toStdString();
+        EXPECT_EQ(later.claim, "raised") << start.given.toStdString();
         EXPECT_EQ(later.holder_pid, qint64(::getpid())) << start.given.toStdString();
         ASSERT_FALSE(tokens_received.isEmpty()) << start.given.toStdString();
         EXPECT_EQ(tokens_received.takeFirst(), start.received) << start.given.toStdString();
@@ -106,19 +114,21 @@ TEST(SingleInstance, ALaterStartFindsTheFirstWhichIsToldToRaise) {
     ASSERT_TRUE(lock.open(QIODevice::ReadWrite));
     ASSERT_TRUE(lock.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
     lock.close();
-    EXPECT_EQ(claim_from_a_later_start(session.path()).claim, Claim::raised);
+    EXPECT_EQ(claim_from_a_later_start(session.path()).claim, "raised");
 }
 
 TEST(SingleInstance, AHolderThatDoesNotAnswerOrNoLockAtAllLetsTheStartGoOn) {
     QTemporaryDir session;
     ASSERT_TRUE(session.isValid());
     SingleInstance first(session.path());
-    ASSERT_EQ(first.claim(10s), Claim::first);
+    ASSERT_EQ(outcome(first.claim(10s)), "first");
     // This thread, which would run the holder's events, waits in the later start: no answer.
     SingleInstance later(session.path());
-    EXPECT_EQ(later.claim(200ms), Claim::not_answering);
+    const zelvar::Result<Claim> claim = later.claim(200ms);
+    ASSERT_FALSE(claim);
+    EXPECT_EQ(claim.problem().code, int(ClaimFault::not_answering));
+    EXPECT_FALSE(claim.problem().text.empty());
     EXPECT_EQ(later.holder_pid(), qint64(::getpid()));
-    EXPECT_FALSE(later.problem().isEmpty());
 }
 
 // The lock and socket go only into a folder that is this user's alone: in any other the
@@ -152,17 +162,18 @@ TEST(SingleInstance, OnlyAFolderPrivateToTheUserHoldsTheSession) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.directory.toStdString());
-        EXPECT_TRUE(SingleInstance::private_folder_problem(c.directory).contains(c.says))
-            << SingleInstance::private_folder_problem(c.directory).toStdString();
+        const zelvar::Result<> private_folder = SingleInstance::check_private_folder(c.directory);
+        ASSERT_FALSE(private_folder);
+        EXPECT_NE(private_folder.problem().text.find(c.says), std::string::npos) << private_folder.problem().text;
         SingleInstance start(c.directory);
-        EXPECT_EQ(start.claim(200ms), Claim::unchecked);
-        EXPECT_TRUE(start.problem().startsWith("no private runtime folder")) << start.problem().toStdString();
+        const std::string claim = outcome(start.claim(200ms));
+        EXPECT_TRUE(claim.starts_with("unchecked: no private runtime folder")) << claim;
         if (QFileInfo(c.directory).isDir()) {
             EXPECT_TRUE(QDir(c.directory).entryList({"zelvar-panel.*"}).isEmpty());
         }
     }
     EXPECT_EQ(QDir(here).entryList({"zelvar-panel.*"}), in_here);
-    EXPECT_EQ(SingleInstance::private_folder_problem(base.path()), QString());
+    EXPECT_TRUE(SingleInstance::check_private_folder(base.path()));
 }
 
 // With no private runtime folder to be had (XDG_RUNTIME_DIR a shared one, and Qt's own
@@ -218,8 +229,8 @@ TEST(SingleInstance, AKilledPanelLeavesNothingThatBlocksTheNextStart) {
     ASSERT_TRUE(QFileInfo::exists(socket_in(session.path())));
 
     SingleInstance next(session.path());
-    ASSERT_EQ(next.claim(10s), Claim::first) << next.problem().toStdString();
-    EXPECT_EQ(claim_from_a_later_start(session.path()).claim, Claim::raised);
+    ASSERT_EQ(outcome(next.claim(10s)), "first");
+    EXPECT_EQ(claim_from_a_later_start(session.path()).claim, "raised");
 }
 
 TEST(SingleInstance, TheProgramRaisesTheRunningPanelUnlessAskedForANewInstance) {
