@@ -20,7 +20,7 @@
 #include "link/midi_backends.h"
 #include "link/midi_bounded_calls.h"
 #include "link/midi_service.h"
-#include "link/main_thread_queue.h"
+#include "unit/main_thread_queue.h"
 #include "panel/zelv.h"
 
 #ifndef ZELVAR_APP_ID

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "ctl/options.h"
-#include "link/main_thread_queue.h"
+#include "unit/main_thread_queue.h"
 #include "unit/unit.h"
 
 namespace ctl {

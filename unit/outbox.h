@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "link/unit_link.h"
+#include "unit/unit_link.h"
 #include "protocol/commands.h"
 
 namespace unit {

@@ -20,8 +20,8 @@
 
 #include "firmware/update_sequence.h"
 #include "link/midi_service.h"
-#include "link/unit_link.h"
-#include "link/main_thread_queue.h"
+#include "unit/unit_link.h"
+#include "unit/main_thread_queue.h"
 #include "platform/timers.h"
 #include "protocol/replies.h"
 #include "timecode/timecode_feature.h"

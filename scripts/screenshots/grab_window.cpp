@@ -47,7 +47,7 @@
 #include <utility>
 
 #include "link/jack/jack_midi.h"
-#include "link/main_thread_queue.h"
+#include "unit/main_thread_queue.h"
 #include "panel/drift_plot.h"
 #include "tests/window_probes.h"
 #include "tests/private_session.h"

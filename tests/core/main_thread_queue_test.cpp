@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "link/main_thread_queue.h"
+#include "unit/main_thread_queue.h"
 #include "tests/pump_until.h"
 
 TEST(MainThreadQueue, WorkFromSeveralThreadsRunsOnTheMainThreadInEachThreadsOrder) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "link/main_thread_queue.h"
+#include "unit/main_thread_queue.h"
 #include "tests/bytes.h"
 #include "tests/manual_timers.h"
 #include "timecode/timecode_feature.h"

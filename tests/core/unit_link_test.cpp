@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "link/sysex_assembler.h"
-#include "link/unit_link.h"
-#include "link/main_thread_queue.h"
+#include "unit/unit_link.h"
+#include "unit/main_thread_queue.h"
 #include "tests/fake_midi.h"
 #include "tests/manual_timers.h"
 

@@ -16,7 +16,7 @@
 
 #include "link/alsa/alsa_midi.h"
 #include "link/jack/jack_midi.h"
-#include "link/main_thread_queue.h"
+#include "unit/main_thread_queue.h"
 #include "tests/bytes.h"
 #include "tests/e2e/test_processes.h"
 #include "tests/pump_until.h"

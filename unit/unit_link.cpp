@@ -1,4 +1,4 @@
-#include "link/unit_link.h"
+#include "unit/unit_link.h"
 
 #include <QThread>
 

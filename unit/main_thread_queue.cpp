@@ -1,4 +1,4 @@
-#include "link/main_thread_queue.h"
+#include "unit/main_thread_queue.h"
 
 #include <deque>
 #include <mutex>
