@@ -29,6 +29,7 @@
 #include "panel/event_log_pane.h"
 #include "panel/firmware_tab.h"
 #include "panel/help.h"
+#include "panel/scrolling_page.h"
 #include "panel/timecode_tab.h"
 #include "panel/video_tab.h"
 #include "panel/unit_finder.h"
@@ -67,6 +68,8 @@ zelv::zelv(Platform platform, QWidget* parent)
       unit_(std::make_unique<unit::Unit>(std::move(platform))) {
     a11y::install();
     ui_->setupUi(this);
+    // Each tab's controls scroll where the window is smaller than they need.
+    for (int i = 0; i < ui_->my_tab_view->count(); ++i) scroll_when_cramped(ui_->my_tab_view->widget(i));
     announcer_ = std::make_unique<a11y::Announcer>(this, *window_timers_);
     help_ = new HelpAlerts(this);
     build_menus();
