@@ -171,6 +171,9 @@ void zelv::restore_window_layout(const QList<QRect>& screen_areas, bool places_i
         else
             resize(geometry->size());
         if (settings.value(kMaximizedKey).toBool()) setWindowState(windowState() | Qt::WindowMaximized);
+    } else if (!screen_areas.isEmpty()) {
+        // The window opens on the first screen (the primary one).
+        resize(window_placement::designed_size_within(size(), screen_areas.first()));
     }
     // The heights once the window is shown and the splitter has its own height: set
     // before, they would be shared out anew as the window is laid out.
