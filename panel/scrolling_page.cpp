@@ -17,6 +17,11 @@ public:
         const QMargins frame = contentsMargins();
         return widget()->sizeHint() + QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
     }
+    // At the window's smallest a page shows some ten lines of its controls, more than the
+    // log pane below it.
+    QSize minimumSizeHint() const override {
+        return QScrollArea::minimumSizeHint().expandedTo(QSize(0, 10 * fontMetrics().height()));
+    }
 };
 
 }  // namespace
