@@ -20,6 +20,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
+#include <QScrollArea>
+#include <QSplitter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -518,6 +520,16 @@ void collect_widget(QWidget* w, std::vector<QWidget*>& out) {
     if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
         out.push_back(tabs->tabBar());
         for (int i = 0; i < tabs->count(); ++i) collect_widget(tabs->widget(i), out);
+        return;
+    }
+    // A splitter's parts, top to bottom (the tabs above the log).
+    if (auto* splitter = qobject_cast<QSplitter*>(w)) {
+        for (int i = 0; i < splitter->count(); ++i) collect_widget(splitter->widget(i), out);
+        return;
+    }
+    // A page that scrolls: the controls it shows.
+    if (auto* scroll = qobject_cast<QScrollArea*>(w)) {
+        collect_widget(scroll->widget(), out);
         return;
     }
     if (w->focusPolicy() & Qt::TabFocus) {

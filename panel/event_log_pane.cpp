@@ -18,6 +18,8 @@ EventLogPane::EventLogPane(QWidget* parent) : QGroupBox(parent), ui_(std::make_u
 
 EventLogPane::~EventLogPane() = default;
 
+QSize EventLogPane::sizeHint() const { return {QGroupBox::sizeHint().width(), minimumSizeHint().height()}; }
+
 void EventLogPane::add_line(const QString& message) {
     QPlainTextEdit* view = ui_->myTextView;
     const QString line = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +

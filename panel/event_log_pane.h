@@ -20,6 +20,10 @@ public:
     // A time-stamped line at the end of the log. Main thread only.
     void add_line(const QString& message);
 
+    // The log asks for a few lines' height alone: the room the tab above it leaves goes to
+    // the log, and on a small screen the tab's controls keep their room first.
+    QSize sizeHint() const override;
+
 private:
     void clear();
 

@@ -38,4 +38,14 @@ inline std::optional<QRect> to_restore(const QRect& saved, const QList<QRect>& s
     return fits ? std::optional<QRect>(saved) : std::nullopt;
 }
 
+// The room a window manager's frame takes about a window: a title bar and thin borders.
+inline const QSize kFrameAllowance(8, 36);
+
+// The window's designed size, made smaller where it would not fit on the screen's area
+// with a frame about it (a small screen, or a large one at a large scale).
+inline QSize designed_size_within(const QSize& designed, const QRect& area) {
+    if (!area.isValid()) return designed;
+    return designed.boundedTo(area.size() - kFrameAllowance);
+}
+
 }  // namespace window_placement

@@ -29,6 +29,7 @@
 #include "panel/event_log_pane.h"
 #include "panel/firmware_tab.h"
 #include "panel/help.h"
+#include "panel/scrolling_page.h"
 #include "panel/timecode_tab.h"
 #include "panel/video_tab.h"
 #include "panel/unit_finder.h"
@@ -67,6 +68,8 @@ zelv::zelv(Platform platform, QWidget* parent)
       unit_(std::make_unique<unit::Unit>(std::move(platform))) {
     a11y::install();
     ui_->setupUi(this);
+    // Each tab's controls scroll where the window is smaller than they need.
+    for (int i = 0; i < ui_->my_tab_view->count(); ++i) scroll_when_cramped(ui_->my_tab_view->widget(i));
     announcer_ = std::make_unique<a11y::Announcer>(this, *window_timers_);
     help_ = new HelpAlerts(this);
     build_menus();
@@ -168,6 +171,9 @@ void zelv::restore_window_layout(const QList<QRect>& screen_areas, bool places_i
         else
             resize(geometry->size());
         if (settings.value(kMaximizedKey).toBool()) setWindowState(windowState() | Qt::WindowMaximized);
+    } else if (!screen_areas.isEmpty()) {
+        // The window opens on the first screen (the primary one).
+        resize(window_placement::designed_size_within(size(), screen_areas.first()));
     }
     // The heights once the window is shown and the splitter has its own height: set
     // before, they would be shared out anew as the window is laid out.

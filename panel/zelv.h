@@ -51,8 +51,9 @@ public:
 
     // The window's size, place and log pane height, as the window last closed had them
     // (kept in the user's settings when it closes). A size and place that no longer fit
-    // within one of the screens' areas leave the window at its own size. Where windows do
-    // not place themselves (Wayland) the size alone (panel/window_placement.h).
+    // within one of the screens' areas leave the window at its own size, made smaller where
+    // that does not fit on the first screen. Where windows do not place themselves
+    // (Wayland) the size alone (panel/window_placement.h).
     void restore_window_layout();
     void restore_window_layout(const QList<QRect>& screen_areas, bool places_itself);
 

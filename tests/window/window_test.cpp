@@ -306,6 +306,12 @@ TEST_F(Window, KeepsItsSizePlaceAndLogPaneHeightForTheNextStart) {
     const std::unique_ptr<zelv> on_a_small_screen = next_window(small_fakes);
     on_a_small_screen->restore_window_layout({QRect(0, 0, 1280, 800)}, true);
     EXPECT_EQ(on_a_small_screen->size(), designed);
+
+    // 2560×1440 at a scale of 2, less a panel: the window and its frame within the area.
+    zelvar_test::FakePlatform scaled_fakes;
+    const std::unique_ptr<zelv> on_a_scaled_screen = next_window(scaled_fakes);
+    on_a_scaled_screen->restore_window_layout({QRect(0, 40, 1280, 680)}, true);
+    EXPECT_EQ(on_a_scaled_screen->size(), QSize(designed.width(), 680 - window_placement::kFrameAllowance.height()));
 }
 
 // Where the window cannot place itself (Wayland) its size alone is restored and saved:
