@@ -53,10 +53,10 @@ QWidget* page_of(const Ui::ZelvWindow& ui, unit::Tab tab) {
 
 // The core's tab that the page at index holds.
 std::optional<unit::Tab> tab_at(const Ui::ZelvWindow& ui, int index) {
-    const QWidget* page = ui_->my_tab_view->widget(index);
+    const QWidget* page = ui.my_tab_view->widget(index);
     for (unit::Tab tab : {unit::Tab::video, unit::Tab::audio, unit::Tab::timecode, unit::Tab::firmware,
                           unit::Tab::calibration})
-        if (page && page_of(*ui_, tab) == page) return tab;
+        if (page && page_of(ui, tab) == page) return tab;
     return std::nullopt;
 }
 
