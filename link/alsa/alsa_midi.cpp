@@ -27,6 +27,7 @@
 
 #include "link/alsa/alsa_lib.h"
 #include "link/alsa/alsa_raw_midi.h"
+#include "protocol/window_text.h"
 
 namespace {
 
@@ -246,12 +247,14 @@ midi::Status AlsaService::client_create(const std::string& name, midi::RemovalPr
         },
         [](alsa_lib::Seq* late, midi::CallProgress&) { delete late; }, opened, why);
     if (outcome == Keeper::Outcome::kStuck) {
-        sequencer_text_ = "The ALSA sequencer does not answer: restart the panel once the sound system answers again";
+        sequencer_text_ = WINDOW_TEXT(
+            "MIDI", "The ALSA sequencer does not answer: restart the panel once the sound system answers again");
         return fail(-ETIMEDOUT, "cannot open the ALSA sequencer: " + why);
     }
     if (outcome == Keeper::Outcome::kFailed) {
-        sequencer_text_ = "The ALSA sequencer cannot be opened: load the snd-seq module (modprobe snd-seq), "
-                          "then restart the panel";
+        sequencer_text_ = WINDOW_TEXT("MIDI",
+                                      "The ALSA sequencer cannot be opened: load the snd-seq module (modprobe "
+                                      "snd-seq), then restart the panel");
         return fail(-ENODEV, why);
     }
     std::unique_ptr<alsa_lib::Seq> seq(opened);
