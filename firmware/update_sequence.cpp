@@ -19,6 +19,7 @@
 #include "firmware/sha256.h"
 #include "protocol/commands.h"
 #include "protocol/replies.h"
+#include "protocol/window_text.h"
 
 #ifndef ZELVAR_FIRMWARE_SHA256
 #define ZELVAR_FIRMWARE_SHA256 ""
@@ -232,8 +233,9 @@ StartCheck UpdateSequence::check_start(const protocol::Identity& unit) {
 
 void UpdateSequence::unverified_declined() {
     asked_sha256_.clear();
-    not_started(QStringLiteral("Not written: the image is not verified and writing it was not confirmed. "
-                               "Nothing was sent."));
+    not_started(QStringLiteral(WINDOW_TEXT("Firmware update",
+                                           "Not written: the image is not verified and writing it was not "
+                                           "confirmed. Nothing was sent.")));
 }
 
 void UpdateSequence::start(const protocol::Identity& unit, bool unverified_allowed) {
@@ -284,7 +286,7 @@ void UpdateSequence::start(const protocol::Identity& unit, bool unverified_allow
     emit controls_enabled(false);
     bar_ = 0;
     emit progress_changed(0);
-    emit progress_step(QStringLiteral("Asking zelvar HD to start the update"));
+    emit progress_step(QStringLiteral(WINDOW_TEXT("Firmware update", "Asking zelvar HD to start the update")));
     // The unit has 0.2 s to acknowledge it.
     start_timer(kAcknowledgeWait, false);
     send_for_step(protocol::update_request(), [this] {
@@ -342,7 +344,7 @@ bool UpdateSequence::identity_taken(const protocol::Identity& identity) {
         // Back with the firmware the update would write: nothing to do.
         stop_timer(timer_);
         set_step(UpdateStep::kIdle);
-        emit status_changed(QStringLiteral("zelvar HD already has firmware 3.01: no update needed"));
+        emit status_changed(QStringLiteral(WINDOW_TEXT("Firmware update", "zelvar HD already has firmware 3.01: no update needed")));
         bar_ = 0;
         emit progress_changed(0);
         emit progress_step(QString());
@@ -355,9 +357,9 @@ bool UpdateSequence::identity_taken(const protocol::Identity& identity) {
     emit unit_identified(identity);
     if (current) {
         show_progress(UpdatePhase::kDone);
-        show_status(QStringLiteral("Firmware update done"));
+        show_status(QStringLiteral(WINDOW_TEXT("Firmware update", "Firmware update done")));
         emit log_line(QString::asprintf("zelvar HD #%04d updated to firmware 3.01", serial));
-        finish(QStringLiteral("Firmware update done"), QString(), true);
+        finish(QStringLiteral(WINDOW_TEXT("Firmware update", "Firmware update done")), QString(), true);
         return true;
     }
     if (firmware == protocol::kNoFirmware) {
@@ -427,7 +429,7 @@ void UpdateSequence::abandon() {
 void UpdateSequence::start_code_flash_erase() {
     stop_timer(timer_);
     restarting_ = false;
-    show_status(QStringLiteral("Erasing code flash"));
+    show_status(QStringLiteral(WINDOW_TEXT("Firmware update", "Erasing code flash")));
     show_progress(UpdatePhase::kCodeFlashErase);
     frame_[0] = 0xF0;
     frame_[1] = protocol::kManufacturer;
@@ -451,7 +453,7 @@ bool UpdateSequence::start_again(const QString& why) {
     if (attempt_ >= kWritingAttempts) return false;
     ++attempt_;
     emit log_line(QStringLiteral("%1: starting again, attempt %2 of %3").arg(why).arg(attempt_).arg(kWritingAttempts));
-    show_status(QStringLiteral("Writing interrupted: starting again from the header"));
+    show_status(QStringLiteral(WINDOW_TEXT("Firmware update", "Writing interrupted: starting again from the header")));
     // Nothing goes out for a moment, so that the unit sees the frames have stopped; then
     // the way a boot loader is taken.
     set_step(UpdateStep::kRestartPause);
@@ -511,7 +513,7 @@ void UpdateSequence::wait_for_restarted_unit() {
         // firmware moves on to the code-flash erase.
         stop_timer(timer_);
         looks_ = 0;
-        show_status(QStringLiteral("Waiting for zelvar HD to restart"));
+        show_status(QStringLiteral(WINDOW_TEXT("Firmware update", "Waiting for zelvar HD to restart")));
         look_for_unit();
         start_timer(kLoaderTick, true);
     } else if (loader_wait_ >= kLoaderTimeout) {
@@ -538,7 +540,7 @@ void UpdateSequence::check_firmware() {
                                               "to check its firmware.",
                                               unit_serial_);
         emit log_line(why);
-        finish(why, QStringLiteral("Update could not be confirmed: connect zelvar HD to check its firmware"), false);
+        finish(why, QStringLiteral(WINDOW_TEXT("Firmware update", "Update could not be confirmed: connect zelvar HD to check its firmware")), false);
         return;
     }
     // Asked once a second, wherever it is now.
@@ -588,7 +590,7 @@ void UpdateSequence::line_sent(uint32_t length, bool went) {
     // After the last line: the final pause. "Done" waits for the unit to say that it has
     // the new firmware.
     if (firmware_done_ == firmware_lines_) {
-        show_status(QStringLiteral("Image written: waiting for zelvar HD to take it"));
+        show_status(QStringLiteral(WINDOW_TEXT("Firmware update", "Image written: waiting for zelvar HD to take it")));
         set_step(UpdateStep::kFinalPause);
         start_timer(kFinalPause, false);
     }
@@ -609,7 +611,7 @@ void UpdateSequence::tick() {
             break;
         case UpdateStep::kUnitWithoutFirmware: start_code_flash_erase(); break;
         case UpdateStep::kAcknowledged:
-            show_status(QStringLiteral("Erasing firmware ID"));
+            show_status(QStringLiteral(WINDOW_TEXT("Firmware update", "Erasing firmware ID")));
             set_step(UpdateStep::kErasingFirmwareId);
             progress_ = 0;
             show_progress(UpdatePhase::kFirmwareIdErase);
@@ -633,7 +635,7 @@ void UpdateSequence::tick() {
                 if (writing_interrupted()) return;
                 // The writing phase.
                 set_step(UpdateStep::kWriting);
-                show_status(QStringLiteral("Writing firmware 3.01 to flash"));
+                show_status(QStringLiteral(WINDOW_TEXT("Firmware update", "Writing firmware 3.01 to flash")));
                 progress_ = 0;
                 update_read_ = kFirstDataLine;
                 firmware_done_ = 1;
@@ -652,7 +654,7 @@ void UpdateSequence::tick() {
             set_step(UpdateStep::kCheckingFirmware);
             check_wait_ = 0;
             looks_ = 0;
-            show_status(QStringLiteral("Image written: asking zelvar HD for its firmware"));
+            show_status(QStringLiteral(WINDOW_TEXT("Firmware update", "Image written: asking zelvar HD for its firmware")));
             check_firmware();
             start_timer(kLoaderTick, true);
             break;

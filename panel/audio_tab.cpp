@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "panel/window_text.h"
 #include "protocol/groups.h"
 #include "protocol/tables.h"
 #include "ui_audio_tab.h"
@@ -99,8 +100,8 @@ void AudioTab::show_status_report(const unit::Setup& setup) {
             titles = protocol::kSampleRateTitles[size_t(*k)];
         for (QAbstractButton* b : groups_[Group::sample_rate]) b->setEnabled(true);
     }
-    const QString x1 = QString::fromLatin1(titles.x1), x2 = QString::fromLatin1(titles.x2),
-                  x4 = QString::fromLatin1(titles.x4);
+    const QString x1 = window_text("Settings", titles.x1), x2 = window_text("Settings", titles.x2),
+                  x4 = window_text("Settings", titles.x4);
     for (QAbstractButton* b : {ui_->wc_16_x1, ui_->wc_78_x1, ui_->aes_x1, ui_->spdif_x1}) set_title(b, x1);
     for (QAbstractButton* b : {ui_->wc_16_x2, ui_->wc_78_x2, ui_->aes_x2, ui_->spdif_x2}) set_title(b, x2);
     for (QAbstractButton* b : {ui_->wc_16_x4, ui_->wc_78_x4}) set_title(b, x4);
@@ -116,7 +117,7 @@ void AudioTab::reset() {
         const protocol::GroupRow& row = protocol::row_of(group);
         switch_group_off(buttons);
         for (size_t i = 0; i < buttons.size() && i < row.values.size(); ++i)
-            set_title(buttons[i], QString::fromUtf8(row.values[i].title));
+            set_title(buttons[i], window_text("Settings", row.values[i].title));
     }
     // The sample rate buttons enabled, as the window opened.
     for (QAbstractButton* b : groups_[unit::Group::sample_rate]) b->setEnabled(true);

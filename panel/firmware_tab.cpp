@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "firmware/update_sequence.h"
+#include "panel/window_text.h"
 #include "ui_firmware_tab.h"
 #include "unit/unit.h"
 
@@ -19,15 +20,18 @@ FirmwareTab::~FirmwareTab() = default;
 void FirmwareTab::bind(unit::Unit& unit) {
     unit_ = &unit;
     firmware::UpdateSequence* update = &unit.firmware_update();
-    connect(update, &firmware::UpdateSequence::status_changed, ui_->update_text_01, &QLabel::setText);
-    // The update's end, or a refusal, is said at once; the steps between are on the tab.
-    connect(update, &firmware::UpdateSequence::status_changed, this, [this, update](const QString& text) {
+    // The update's status line, in the window's language; its end, or a refusal, is said
+    // at once, the steps between are on the tab.
+    connect(update, &firmware::UpdateSequence::status_changed, this, [this, update](const QString& status) {
+        const QString text = window_text("Firmware update", status);
+        ui_->update_text_01->setText(text);
         if (!update->running()) emit announce(text);
     });
     connect(update, &firmware::UpdateSequence::progress_changed, ui_->update_bar, &QProgressBar::setValue);
     // The bar's accessible value names the step with the percentage.
     connect(update, &firmware::UpdateSequence::progress_step, this, [this](const QString& step) {
-        ui_->update_bar->setFormat(step.isEmpty() ? QStringLiteral("%p%") : step + QStringLiteral(": %p%"));
+        ui_->update_bar->setFormat(step.isEmpty() ? QStringLiteral("%p%")
+                                                  : window_text("Firmware update", step) + QStringLiteral(": %p%"));
     });
     connect(update, &firmware::UpdateSequence::controls_enabled, this,
             [this](bool enabled) { show_update_button(enabled); });

@@ -17,6 +17,7 @@
 #include "panel/drift_plot.h"
 #include "panel/steady_size.h"
 #include "panel/stepper.h"
+#include "panel/window_text.h"
 #include "timecode/drift_history.h"
 #include "timecode/timecode_feature.h"
 #include "timecode/timecode_math.h"
@@ -34,14 +35,30 @@ QStringList mtc_reader_texts(const QString& blank) {
     return texts;
 }
 
+// The line under the system time for a measurement, in the window's language: in
+// English the words of the core's measurement_text, which zelvar-ctl prints.
+QString measurement_line(const timecode::Measurement& m) {
+    using timecode::Measurement;
+    const QString frame = QStringLiteral("%1").arg(m.frame, 2, 10, QLatin1Char('0'));
+    const QString milli = QStringLiteral("%1").arg(m.milli, 3, 10, QLatin1Char('0'));
+    switch (m.kind) {
+        case Measurement::kBehind: return TimecodeTab::tr("MTC frame %1 error - %2 ms").arg(frame, milli);
+        case Measurement::kAhead: return TimecodeTab::tr("MTC frame %1 error + %2 ms").arg(frame, milli);
+        case Measurement::kOff: break;
+    }
+    return TimecodeTab::tr("MTC frame %1 error > 1 second").arg(frame);
+}
+
+QString mtc_not_present_line() { return window_text("Timecode", timecode::kMtcNotPresentText); }
+
 // The texts of the line under the system time: blank, absent, and each kind of measurement.
 QStringList system_time_status_texts() {
-    QStringList texts{QString(), QString::fromLatin1(timecode::kMtcNotPresentText)};
+    QStringList texts{QString(), mtc_not_present_line()};
     using timecode::Measurement;
     for (Measurement::Kind kind : {Measurement::kBehind, Measurement::kAhead, Measurement::kOff})
-        texts << QString::fromStdString(timecode::measurement_text(Measurement{kind, 88, 888, 0}));
+        texts << measurement_line(Measurement{kind, 88, 888, 0});
     // At frame 1, ahead by a whole second.
-    texts << QString::fromStdString(timecode::measurement_text(Measurement{Measurement::kAhead, 88, 1000, 0}));
+    texts << measurement_line(Measurement{Measurement::kAhead, 88, 1000, 0});
     return texts;
 }
 
@@ -69,11 +86,16 @@ void TimecodeTab::bind(timecode::Timecode& feature) {
             [this](bool greyed) { ui_->mtc_reader_label->setEnabled(!greyed); });
     connect(tc, &timecode::Timecode::time_code_shown, ui_->mtc_reader_label, &QLabel::setText);
     connect(tc, &timecode::Timecode::source_shown, this, [this](const QString& line_1, const QString& line_2) {
-        ui_->mtc_status_text_1->setText(line_1);
-        ui_->mtc_status_text_2->setText(line_2);
+        ui_->mtc_status_text_1->setText(window_text("Timecode", line_1));
+        ui_->mtc_status_text_2->setText(window_text("Timecode", line_2));
     });
     connect(tc, &timecode::Timecode::system_time_shown, ui_->system_time_label, &QLabel::setText);
-    connect(tc, &timecode::Timecode::system_time_status, ui_->system_time_status, &QLabel::setText);
+    // The line under the system time: what the core says (system_time_status), in the
+    // window's language.
+    connect(tc, &timecode::Timecode::measurement_shown, this,
+            [this](const timecode::Sequence& s) { ui_->system_time_status->setText(measurement_line(s.status)); });
+    connect(tc, &timecode::Timecode::mtc_not_present, this,
+            [this] { ui_->system_time_status->setText(mtc_not_present_line()); });
     bind_drift_plot(*tc);
 
     // Clicks into calls.

@@ -23,6 +23,7 @@
 #include <QPushButton>
 
 #include "panel/steady_size.h"
+#include "panel/window_text.h"
 #include "protocol/groups.h"
 #include "protocol/tables.h"
 #include "ui_video_tab.h"
@@ -131,7 +132,7 @@ void VideoTab::show_status_report(const unit::Setup& setup, bool profile_changed
     if (!unit_->settings().save_offered()) end_editing_in(ui_->edit_profile_name);
     // The SD and HD titles of the video outputs.
     const std::optional<int> sd = setup.choice(Group::sd_standard);
-    const QString sd_title = sd ? QString::fromLatin1(protocol::kSdTitles[size_t(*sd)]) : QString();
+    const QString sd_title = sd ? window_text("Settings", protocol::kSdTitles[size_t(*sd)]) : QString();
     for (QAbstractButton* b : {ui_->vo_13_sd, ui_->vo_4_sd, ui_->vo_5_sd, ui_->vo_6_sd}) set_title(b, sd_title);
     const std::optional<int> hd = setup.choice(Group::hd_standard);
     const QString hd_title = hd ? QString::fromLatin1(protocol::kHdTitles[size_t(*hd)]) : QString();
@@ -163,7 +164,7 @@ void VideoTab::reset() {
         const protocol::GroupRow& row = protocol::row_of(group);
         switch_group_off(buttons);
         for (size_t i = 0; i < buttons.size() && i < row.values.size(); ++i)
-            set_title(buttons[i], QString::fromUtf8(row.values[i].title));
+            set_title(buttons[i], window_text("Settings", row.values[i].title));
     }
     // What the last unit's reports enabled, disabled and titled goes back to neutral too,
     // so the next unit starts from the window as it opened: the video reference buttons

@@ -34,6 +34,7 @@
 #include "panel/video_tab.h"
 #include "panel/unit_finder.h"
 #include "panel/window_placement.h"
+#include "panel/window_text.h"
 #include "platform/qt_timers.h"
 #include "protocol/groups.h"
 #include "ui_zelv.h"
@@ -106,7 +107,9 @@ void zelv::bind_tabs() {
     firmware::UpdateSequence* update = &unit_->firmware_update();
     connect(ui_->tab_firmware, &FirmwareTab::announce, this, [this](const QString& text) { announcer_->say(text); });
     connect(update, &firmware::UpdateSequence::controls_enabled, ui_->device_select, &QWidget::setEnabled);
-    connect(update, &firmware::UpdateSequence::finished, ui_->status_text_2, &QLabel::setText);
+    connect(update, &firmware::UpdateSequence::finished, this, [this](const QString& connection_line) {
+        ui_->status_text_2->setText(window_text("Firmware update", connection_line));
+    });
     // The help buttons, and the lines the tabs write into the event log.
     connect(ui_->tab_audio, &AudioTab::varispeed_help_requested, help_, &HelpAlerts::show_varispeed_help);
     connect(ui_->tab_firmware, &FirmwareTab::help_requested, help_, &HelpAlerts::show_firmware_help);
@@ -405,7 +408,7 @@ void zelv::device_select() {
 }
 
 void zelv::show_refusal(const zelvar::Result<>& picked) {
-    if (midi::input_held(picked)) ui_->status_text_2->setText(QString::fromStdString(picked.problem().text));
+    if (midi::input_held(picked)) ui_->status_text_2->setText(window_text("MIDI", picked.problem().text));
 }
 
 void zelv::show_connection(unit::Unit::Connection connection) {
@@ -435,7 +438,7 @@ void zelv::show_connection(unit::Unit::Connection connection) {
 
 void zelv::show_midi_status() {
     const std::string status = unit_->midi_status();
-    if (!status.empty()) ui_->status_text_2->setText(QString::fromStdString(status));
+    if (!status.empty()) ui_->status_text_2->setText(window_text("MIDI", status));
 }
 
 void zelv::select_tab(int index) {

@@ -18,6 +18,7 @@
 
 #include "protocol/settings.h"
 #include "protocol/tables.h"
+#include "protocol/window_text.h"
 
 namespace protocol {
 
@@ -41,7 +42,9 @@ enum class Group : uint8_t {
     spdif,
 };
 
-// A choice as a person types it, and as the window titles its button.
+// A choice as a person types it, and as the window titles its button. A title with words in it is marked for translation (protocol/window_text.h); one of
+// numbers, units and names of standards alone (1080i 50, 48 kHz, x2, SD) reads the same in
+// every language.
 struct ValueWord {
     const char* word;   // what zelvar-ctl prints and a set-up file holds
     const char* title;  // the window's button title, taken too
@@ -112,12 +115,14 @@ inline std::optional<int> audio_reference(ReportBytes m) {
 }
 inline std::optional<int> sample_rate(ReportBytes m) { return index_or_none(sample_rate_index(m[19], m[20])); }
 
-inline constexpr ValueWord kVideoReference[] = {{"internal", "Internal"},
-                                         {"external-pal", "External PAL"},
-                                         {"external-ntsc", "External NTSC"},
-                                         {"external-tri-level", "External tri-level"}};
-inline constexpr ValueWord kGenlockMode[] = {{"syncs-only", "Syncs only"}, {"subcarrier", "Subcarrier"}};
-inline constexpr ValueWord kBlackBurst[] = {{"usa", "USA"}, {"japan", "Japan"}};
+inline constexpr ValueWord kVideoReference[] = {{"internal", WINDOW_TEXT("Settings", "Internal")},
+                                         {"external-pal", WINDOW_TEXT("Settings", "External PAL")},
+                                         {"external-ntsc", WINDOW_TEXT("Settings", "External NTSC")},
+                                         {"external-tri-level", WINDOW_TEXT("Settings", "External tri-level")}};
+inline constexpr ValueWord kGenlockMode[] = {{"syncs-only", WINDOW_TEXT("Settings", "Syncs only")},
+                                             {"subcarrier", WINDOW_TEXT("Settings", "Subcarrier")}};
+inline constexpr ValueWord kBlackBurst[] = {{"usa", WINDOW_TEXT("Settings", "USA")},
+                                            {"japan", WINDOW_TEXT("Settings", "Japan")}};
 inline constexpr ValueWord kSdStandard[] = {{"ntsc", kSdTitles[0]},
                                      {"pal25", kSdTitles[1]},
                                      {"pal24", kSdTitles[2]},
@@ -132,22 +137,22 @@ inline constexpr ValueWord kHdStandard[] = {
     {"720p25", kHdTitles[15]},     {"720p29.97", kHdTitles[16]},  {"720p30", kHdTitles[17]},
     {"720p50", kHdTitles[18]},     {"720p59.94", kHdTitles[19]},  {"720p60", kHdTitles[20]}};
 inline constexpr ValueWord kSdOrHd[] = {{"sd", "SD"}, {"hd", "HD"}};
-inline constexpr ValueWord kOutput6[] = {{"sd", "SD"}, {"hd", "HD"}, {"black", "Black"}};
-inline constexpr ValueWord kAudioReference[] = {{"follow-video", "Follow video"},
-                                         {"word-clock-44.1", "Word clock 44.1 kHz"},
-                                         {"word-clock-44.1-pull-down", "Word clock 44.1 kHz pull-down"},
-                                         {"word-clock-48", "Word clock 48 kHz"},
-                                         {"word-clock-48-pull-down", "Word clock 48 kHz pull-down"},
-                                         {"word-clock-88.2", "Word clock 88.2 kHz"},
-                                         {"word-clock-88.2-pull-down", "Word clock 88.2 kHz pull-down"},
-                                         {"word-clock-96", "Word clock 96 kHz"},
-                                         {"word-clock-96-pull-down", "Word clock 96 kHz pull-down"},
-                                         {"word-clock-1:1", "Word clock 1:1"},
-                                         {"ltc23.98", "LTC 23.98 fps"},
-                                         {"ltc24", "LTC 24 fps"},
-                                         {"ltc25", "LTC 25 fps"},
-                                         {"ltc29.97", "LTC 29.97 fps"},
-                                         {"ltc30", "LTC 30 fps"}};
+inline constexpr ValueWord kOutput6[] = {{"sd", "SD"}, {"hd", "HD"}, {"black", WINDOW_TEXT("Settings", "Black")}};
+inline constexpr ValueWord kAudioReference[] = {{"follow-video", WINDOW_TEXT("Settings", "Follow video")},
+                                         {"word-clock-44.1", WINDOW_TEXT("Settings", "Word clock 44.1 kHz")},
+                                         {"word-clock-44.1-pull-down", WINDOW_TEXT("Settings", "Word clock 44.1 kHz pull-down")},
+                                         {"word-clock-48", WINDOW_TEXT("Settings", "Word clock 48 kHz")},
+                                         {"word-clock-48-pull-down", WINDOW_TEXT("Settings", "Word clock 48 kHz pull-down")},
+                                         {"word-clock-88.2", WINDOW_TEXT("Settings", "Word clock 88.2 kHz")},
+                                         {"word-clock-88.2-pull-down", WINDOW_TEXT("Settings", "Word clock 88.2 kHz pull-down")},
+                                         {"word-clock-96", WINDOW_TEXT("Settings", "Word clock 96 kHz")},
+                                         {"word-clock-96-pull-down", WINDOW_TEXT("Settings", "Word clock 96 kHz pull-down")},
+                                         {"word-clock-1:1", WINDOW_TEXT("Settings", "Word clock 1:1")},
+                                         {"ltc23.98", WINDOW_TEXT("Settings", "LTC 23.98 fps")},
+                                         {"ltc24", WINDOW_TEXT("Settings", "LTC 24 fps")},
+                                         {"ltc25", WINDOW_TEXT("Settings", "LTC 25 fps")},
+                                         {"ltc29.97", WINDOW_TEXT("Settings", "LTC 29.97 fps")},
+                                         {"ltc30", WINDOW_TEXT("Settings", "LTC 30 fps")}};
 inline constexpr ValueWord kSampleRate[] = {{"48k", "48 kHz"},           {"48k+4%", "48 kHz + 4%"},
                                      {"48k+0.1%", "48 kHz + 0.1%"}, {"48k-0.1%", "48 kHz - 0.1%"},
                                      {"48k-4%", "48 kHz - 4%"},     {"44.1k", "44.1 kHz"},
@@ -155,8 +160,8 @@ inline constexpr ValueWord kSampleRate[] = {{"48k", "48 kHz"},           {"48k+4
                                      {"44.1k-0.1%", "44.1 kHz - 0.1%"}, {"44.1k-4%", "44.1 kHz - 4%"}};
 inline constexpr ValueWord kMultiples[] = {{"x1", "x1"}, {"x2", "x2"}, {"x4", "x4"}};
 inline constexpr ValueWord kWordClock78[] = {{"x1", "x1"},         {"x2", "x2"},         {"x4", "x4"},
-                                      {"x256", "x256 (super clock)"}, {"aes-x1", "AES x1"},
-                                      {"aes-x2", "AES x2"}, {"pilot", "Pilot"}};
+                                      {"x256", WINDOW_TEXT("Settings", "x256 (super clock)")}, {"aes-x1", "AES x1"},
+                                      {"aes-x2", "AES x2"}, {"pilot", WINDOW_TEXT("Settings", "Pilot")}};
 inline constexpr ValueWord kX1X2[] = {{"x1", "x1"}, {"x2", "x2"}};
 
 }  // namespace choices

@@ -6,10 +6,13 @@
 #include <array>
 #include <cstdint>
 
+#include "protocol/window_text.h"
+
 namespace protocol {
 
 // SD standard, status report position 7 = 1..5.
-constexpr std::array<const char*, 5> kSdTitles = {"NTSC", "PAL 25", "PAL 24", "PAL 23.98", "B&W 30"};
+constexpr std::array<const char*, 5> kSdTitles = {"NTSC", "PAL 25", "PAL 24", "PAL 23.98",
+                                                  WINDOW_TEXT("Settings", "B&W 30")};
 
 // HD standards in catalogue order (hd_1080i_47 ... hd_720p_60).
 constexpr std::array<const char*, 21> kHdTitles = {
@@ -72,8 +75,12 @@ constexpr std::array<OutputTitles, 10> kSampleRateTitles = {{
     {"x1: 44.1 kHz - 0.1%", "x2: 88.2 kHz - 0.1%", "x4: 176.4 kHz - 0.1%"},
     {"x1: 44.1 kHz - 4%", "x2: 88.2 kHz - 4%", "x4: 176.4 kHz - 4%"},
 }};
-constexpr OutputTitles kVarispeedTitles = {"x1: varispeed", "x2: varispeed x2", "x4: varispeed x4"};
-constexpr OutputTitles kExtWordTitles = {"x1: Ext. Word", "x2: Ext. Word", "x4: Ext. Word"};
+constexpr OutputTitles kVarispeedTitles = {WINDOW_TEXT("Settings", "x1: varispeed"),
+                                            WINDOW_TEXT("Settings", "x2: varispeed x2"),
+                                            WINDOW_TEXT("Settings", "x4: varispeed x4")};
+constexpr OutputTitles kExtWordTitles = {WINDOW_TEXT("Settings", "x1: Ext. Word"),
+                                          WINDOW_TEXT("Settings", "x2: Ext. Word"),
+                                          WINDOW_TEXT("Settings", "x4: Ext. Word")};
 constexpr OutputTitles kNoTitles = {"", "", ""};
 
 // The state codes of the unit's sync-state report. A code of any other value is kept as

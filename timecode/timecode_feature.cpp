@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "protocol/window_text.h"
+
 namespace timecode {
 
 Timecode::Timecode(TimecodeLink& link, TimerService& timers, Seams seams, QObject* parent)
@@ -188,7 +190,8 @@ void Timecode::jam_to_ltc_reader() {
 void Timecode::source_reported(const protocol::TimecodeSource& source) {
     if (source.origin == protocol::TimecodeSource::Origin::generator) {
         // The generator, under MMC control.
-        emit source_shown(QStringLiteral("MMC controlled"), QStringLiteral("MTC and LTC Generator"));
+        emit source_shown(QStringLiteral(WINDOW_TEXT("Timecode", "MMC controlled")),
+                          QStringLiteral(WINDOW_TEXT("Timecode", "MTC and LTC Generator")));
         from_reader_ = false;
         if (ltc_jam_pending_) {
             emit log_line(QStringLiteral("Jam Sync to LTC Reader"));
@@ -196,7 +199,8 @@ void Timecode::source_reported(const protocol::TimecodeSource& source) {
         }
     } else if (source.origin == protocol::TimecodeSource::Origin::ltc_reader) {
         // The LTC reader, converted to MTC.
-        emit source_shown(QStringLiteral("LTC Reader to"), QStringLiteral("MTC conversion"));
+        emit source_shown(QStringLiteral(WINDOW_TEXT("Timecode", "LTC Reader to")),
+                          QStringLiteral(WINDOW_TEXT("Timecode", "MTC conversion")));
         from_reader_ = true;
         ltc_jam_pending_ = false;
     }

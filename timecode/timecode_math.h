@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "protocol/window_text.h"
+
 namespace timecode {
 
 // A local time of day: hours 0-23, minutes and seconds 0-59, milliseconds 0-999 (the
@@ -173,7 +175,7 @@ inline Measurement measure(int f, Hms previous, TimeOfDay sample) {
 }
 
 // The line under the system time while no MTC arrives.
-inline constexpr char kMtcNotPresentText[] = "MTC not present";
+inline constexpr char kMtcNotPresentText[] = WINDOW_TEXT("Timecode", "MTC not present");
 
 inline std::string measurement_text(const Measurement& m) {
     char text[48];

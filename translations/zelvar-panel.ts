@@ -130,7 +130,7 @@
     </message>
     <message>
         <location line="+26"/>
-        <location filename="../panel/audio_tab.cpp" line="+97"/>
+        <location filename="../panel/audio_tab.cpp" line="+98"/>
         <location line="+26"/>
         <source>Sample rate</source>
         <translation type="unfinished"></translation>
@@ -363,12 +363,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+13"/>
-        <source>text_subcarrier</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+15"/>
+        <location line="+28"/>
         <location line="+48"/>
         <location line="+104"/>
         <source>Sent to the unit at once (-128 to 127); Save stores it</source>
@@ -394,12 +389,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+13"/>
-        <source>text_hphase</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+64"/>
+        <location line="+77"/>
         <source>Configuration protection</source>
         <translation type="unfinished"></translation>
     </message>
@@ -416,11 +406,6 @@
     <message>
         <location line="+6"/>
         <source>User calibration</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+13"/>
-        <source>text_user_cal</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -501,6 +486,70 @@
     </message>
 </context>
 <context>
+    <name>Firmware update</name>
+    <message>
+        <location filename="../firmware/update_sequence.cpp" line="+236"/>
+        <source>Not written: the image is not verified and writing it was not confirmed. Nothing was sent.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+53"/>
+        <source>Asking zelvar HD to start the update</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+58"/>
+        <source>zelvar HD already has firmware 3.01: no update needed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <location line="+2"/>
+        <source>Firmware update done</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+70"/>
+        <source>Erasing code flash</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <source>Writing interrupted: starting again from the header</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+60"/>
+        <source>Waiting for zelvar HD to restart</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+27"/>
+        <source>Update could not be confirmed: connect zelvar HD to check its firmware</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+50"/>
+        <source>Image written: waiting for zelvar HD to take it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>Erasing firmware ID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <source>Writing firmware 3.01 to flash</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>Image written: asking zelvar HD for its firmware</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>FirmwareTab</name>
     <message>
         <location filename="../resources/firmware_tab.ui" line="+11"/>
@@ -528,7 +577,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../panel/firmware_tab.cpp" line="+47"/>
+        <location filename="../panel/firmware_tab.cpp" line="+51"/>
         <source>No firmware image at %1: the text above says where it belongs</source>
         <translation type="unfinished"></translation>
     </message>
@@ -647,6 +696,225 @@
     </message>
 </context>
 <context>
+    <name>MIDI</name>
+    <message>
+        <location filename="../link/alsa/alsa_midi.cpp" line="+250"/>
+        <source>The ALSA sequencer does not answer: restart the panel once the sound system answers again</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>The ALSA sequencer cannot be opened: load the snd-seq module (modprobe snd-seq), then restart the panel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../link/jack/jack_midi.cpp" line="+97"/>
+        <source>The JACK server does not answer: its clients may be stuck; restarting the JACK server clears it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>No JACK server is running: start one, then open the list again</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Settings</name>
+    <message>
+        <location filename="../protocol/groups.h" line="+118"/>
+        <source>Internal</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>External PAL</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>External NTSC</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>External tri-level</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Syncs only</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Subcarrier</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>USA</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Japan</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Black</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Follow video</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Word clock 44.1 kHz</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Word clock 44.1 kHz pull-down</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Word clock 48 kHz</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Word clock 48 kHz pull-down</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Word clock 88.2 kHz</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Word clock 88.2 kHz pull-down</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Word clock 96 kHz</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Word clock 96 kHz pull-down</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Word clock 1:1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>LTC 23.98 fps</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>LTC 24 fps</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>LTC 25 fps</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>LTC 29.97 fps</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>LTC 30 fps</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>x256 (super clock)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Pilot</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../protocol/tables.h" line="+15"/>
+        <source>B&amp;W 30</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+63"/>
+        <source>x1: varispeed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>x2: varispeed x2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>x4: varispeed x4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>x1: Ext. Word</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>x2: Ext. Word</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>x4: Ext. Word</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Timecode</name>
+    <message>
+        <location filename="../timecode/timecode_feature.cpp" line="+193"/>
+        <source>MMC controlled</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>MTC and LTC Generator</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>LTC Reader to</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>MTC conversion</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../timecode/timecode_math.h" line="+178"/>
+        <source>MTC not present</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>TimecodeTab</name>
     <message>
         <location filename="../resources/timecode_tab.ui" line="+9"/>
@@ -714,12 +982,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+10"/>
-        <source>text_hours</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+15"/>
+        <location line="+25"/>
         <source>Locate hours</source>
         <translation type="unfinished"></translation>
     </message>
@@ -729,12 +992,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+10"/>
-        <source>text_minutes</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+15"/>
+        <location line="+25"/>
         <source>Locate minutes</source>
         <translation type="unfinished"></translation>
     </message>
@@ -744,12 +1002,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+10"/>
-        <source>text_seconds</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+15"/>
+        <location line="+25"/>
         <source>Locate seconds</source>
         <translation type="unfinished"></translation>
     </message>
@@ -839,7 +1092,22 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../panel/timecode_tab.cpp" line="+139"/>
+        <location filename="../panel/timecode_tab.cpp" line="+45"/>
+        <source>MTC frame %1 error - %2 ms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>MTC frame %1 error + %2 ms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>MTC frame %1 error &gt; 1 second</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+112"/>
         <source>Save measurements</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1223,7 +1491,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../panel/video_tab.cpp" line="+34"/>
+        <location filename="../panel/video_tab.cpp" line="+35"/>
         <source>Profile %1 modified: not saved</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1284,12 +1552,12 @@
 <context>
     <name>zelv</name>
     <message>
-        <location filename="../panel/zelv.cpp" line="+83"/>
+        <location filename="../panel/zelv.cpp" line="+84"/>
         <source>Choose the unit</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+120"/>
+        <location line="+122"/>
         <source>&amp;File</source>
         <translation type="unfinished"></translation>
     </message>

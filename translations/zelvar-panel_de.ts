@@ -6,44 +6,44 @@
     <message>
         <location filename="../panel/accessibility.cpp" line="+44"/>
         <source>Connection</source>
-        <translation type="unfinished"></translation>
+        <translation>Verbindung</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Unit</source>
-        <translation type="unfinished"></translation>
+        <translation>Gerät</translation>
     </message>
     <message>
         <location line="+1"/>
         <location line="+1"/>
         <source>Time code source</source>
-        <translation type="unfinished"></translation>
+        <translation>Timecode-Quelle</translation>
     </message>
     <message>
         <location line="+1"/>
         <location line="+1"/>
         <source>Varispeed</source>
-        <translation type="unfinished"></translation>
+        <translation>Varispeed</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Firmware update</source>
-        <translation type="unfinished"></translation>
+        <translation>Firmware-Update</translation>
     </message>
     <message>
         <location line="+79"/>
         <source>help</source>
-        <translation type="unfinished"></translation>
+        <translation>Hilfe</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>progress</source>
-        <translation type="unfinished"></translation>
+        <translation>Fortschritt</translation>
     </message>
     <message>
         <location line="+125"/>
         <source>Tabs</source>
-        <translation type="unfinished"></translation>
+        <translation>Tabs</translation>
     </message>
 </context>
 <context>
@@ -51,144 +51,144 @@
     <message>
         <location filename="../resources/audio_tab.ui" line="+11"/>
         <source>Audio reference</source>
-        <translation type="unfinished">Audioreferenz</translation>
+        <translation>Audioreferenz</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>Follow video</source>
-        <translation type="unfinished">Video folgen</translation>
+        <translation>Video folgen</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>Word clock 44.1 kHz</source>
-        <translation type="unfinished">Wordclock 44,1 kHz</translation>
+        <translation>Wordclock 44.1 kHz</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>Word clock 44.1 kHz pull-down</source>
-        <translation type="unfinished">Wordclock 44,1 kHz Pull-down</translation>
+        <translation>Wordclock 44.1 kHz Pull-down</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>Word clock 48 kHz</source>
-        <translation type="unfinished">Wordclock 48 kHz</translation>
+        <translation>Wordclock 48 kHz</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>Word clock 48 kHz pull-down</source>
-        <translation type="unfinished">Wordclock 48 kHz Pull-down</translation>
+        <translation>Wordclock 48 kHz Pull-down</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>Word clock 88.2 kHz</source>
-        <translation type="unfinished">Wordclock 88,2 kHz</translation>
+        <translation>Wordclock 88.2 kHz</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>Word clock 88.2 kHz pull-down</source>
-        <translation type="unfinished">Wordclock 88,2 kHz Pull-down</translation>
+        <translation>Wordclock 88.2 kHz Pull-down</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>Word clock 96 kHz</source>
-        <translation type="unfinished">Wordclock 96 kHz</translation>
+        <translation>Wordclock 96 kHz</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>Word clock 96 kHz pull-down</source>
-        <translation type="unfinished">Wordclock 96 kHz Pull-down</translation>
+        <translation>Wordclock 96 kHz Pull-down</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>Word clock 1:1</source>
-        <translation type="unfinished">Wordclock 1:1</translation>
+        <translation>Wordclock 1:1</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>LTC 23.98 fps</source>
-        <translation type="unfinished">LTC 23.98 fps</translation>
+        <translation>LTC 23.98 fps</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>LTC 24 fps</source>
-        <translation type="unfinished">LTC 24 fps</translation>
+        <translation>LTC 24 fps</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>LTC 25 fps</source>
-        <translation type="unfinished">LTC 25 fps</translation>
+        <translation>LTC 25 fps</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>LTC 29.97 fps</source>
-        <translation type="unfinished">LTC 29.97 fps</translation>
+        <translation>LTC 29.97 fps</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>LTC 30 fps</source>
-        <translation type="unfinished">LTC 30 fps</translation>
+        <translation>LTC 30 fps</translation>
     </message>
     <message>
         <location line="+26"/>
-        <location filename="../panel/audio_tab.cpp" line="+97"/>
+        <location filename="../panel/audio_tab.cpp" line="+98"/>
         <location line="+26"/>
         <source>Sample rate</source>
-        <translation type="unfinished">Abtastrate</translation>
+        <translation>Abtastrate</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>48 kHz</source>
-        <translation type="unfinished">48 kHz</translation>
+        <translation>48 kHz</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>48 kHz + 4%</source>
-        <translation type="unfinished">48 kHz + 4 %</translation>
+        <translation>48 kHz + 4%</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>48 kHz + 0.1%</source>
-        <translation type="unfinished">48 kHz + 0,1 %</translation>
+        <translation>48 kHz + 0.1%</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>48 kHz - 0.1%</source>
-        <translation type="unfinished">48 kHz − 0,1 %</translation>
+        <translation>48 kHz - 0.1%</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>48 kHz - 4%</source>
-        <translation type="unfinished">48 kHz − 4 %</translation>
+        <translation>48 kHz - 4%</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>44.1 kHz</source>
-        <translation type="unfinished">44.1 kHz</translation>
+        <translation>44.1 kHz</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>44.1 kHz + 4%</source>
-        <translation type="unfinished">44,1 kHz + 4 %</translation>
+        <translation>44.1 kHz + 4%</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>44.1 kHz + 0.1%</source>
-        <translation type="unfinished">44,1 kHz + 0,1 %</translation>
+        <translation>44.1 kHz + 0.1%</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>44.1 kHz - 0.1%</source>
-        <translation type="unfinished">44,1 kHz − 0,1 %</translation>
+        <translation>44.1 kHz - 0.1%</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>44.1 kHz - 4%</source>
-        <translation type="unfinished">44,1 kHz − 4 %</translation>
+        <translation>44.1 kHz - 4%</translation>
     </message>
     <message>
         <location line="+43"/>
         <source>Word clock outputs 1–6</source>
-        <translation type="unfinished">Wordclock-Ausgänge 1–6</translation>
+        <translation>Wordclock-Ausgänge 1–6</translation>
     </message>
     <message>
         <location line="+6"/>
@@ -196,7 +196,7 @@
         <location line="+112"/>
         <location line="+54"/>
         <source>x1</source>
-        <translation type="unfinished">x1</translation>
+        <translation>x1</translation>
     </message>
     <message>
         <location line="-223"/>
@@ -204,150 +204,150 @@
         <location line="+112"/>
         <location line="+54"/>
         <source>x2</source>
-        <translation type="unfinished">x2</translation>
+        <translation>x2</translation>
     </message>
     <message>
         <location line="-223"/>
         <location line="+73"/>
         <source>x4</source>
-        <translation type="unfinished">x4</translation>
+        <translation>x4</translation>
     </message>
     <message>
         <location line="-41"/>
         <source>Word clock outputs 7–8</source>
-        <translation type="unfinished">Wordclock-Ausgänge 7–8</translation>
+        <translation>Wordclock-Ausgänge 7–8</translation>
     </message>
     <message>
         <location line="+57"/>
         <source>x256 (super clock)</source>
-        <translation type="unfinished">x256 (Superclock)</translation>
+        <translation>x256 (Superclock)</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>AES x1</source>
-        <translation type="unfinished">AES x1</translation>
+        <translation>AES x1</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>AES x2</source>
-        <translation type="unfinished">AES x2</translation>
+        <translation>AES x2</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>Pilot</source>
-        <translation type="unfinished">Pilot</translation>
+        <translation>Pilot</translation>
     </message>
     <message>
         <location line="+28"/>
         <source>AES output</source>
-        <translation type="unfinished">AES-Ausgang</translation>
+        <translation>AES-Ausgang</translation>
     </message>
     <message>
         <location line="+54"/>
         <source>S/PDIF output</source>
-        <translation type="unfinished">S/PDIF-Ausgang</translation>
+        <translation>S/PDIF-Ausgang</translation>
     </message>
     <message>
         <location line="+56"/>
         <source>Word clock varispeed</source>
-        <translation type="unfinished">Wordclock-Varispeed</translation>
+        <translation>Wordclock-Varispeed</translation>
     </message>
     <message>
         <location line="+6"/>
         <location filename="../panel/audio_tab.cpp" line="+8"/>
         <source>Enter word clock frequency</source>
-        <translation type="unfinished">Wordclock-Frequenz eingeben</translation>
+        <translation>Wordclock-Frequenz eingeben</translation>
     </message>
     <message>
         <location line="+10"/>
         <location filename="../panel/audio_tab.cpp" line="+1"/>
         <source>in milli Hertz i.e. 48000533</source>
-        <translation type="unfinished">in Millihertz, z. B. 48000533</translation>
+        <translation>in Millihertz, z. B. 48000533</translation>
     </message>
     <message>
         <location line="+25"/>
         <source>mHz</source>
-        <translation type="unfinished">mHz</translation>
+        <translation>mHz</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Word clock frequency in millihertz, 40000000 to 52025000</source>
-        <translation type="unfinished">Wordclock-Frequenz in Millihertz, 40000000 bis 52025000</translation>
+        <translation>Wordclock-Frequenz in Millihertz, 40000000 bis 52025000</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>S&amp;tart varispeed</source>
-        <translation type="unfinished">Varispeed s&amp;tarten</translation>
+        <translation>Varispeed s&amp;tarten</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Runs the word clock at this frequency, locked to the video reference (the audio reference must follow video)</source>
-        <translation type="unfinished">Lässt die Wordclock mit dieser Frequenz laufen, verkoppelt mit der Videoreferenz (die Audioreferenz muss dem Video folgen)</translation>
+        <translation>Lässt die Wordclock mit dieser Frequenz laufen, an die Videoreferenz gekoppelt (die Audioreferenz muss dem Video folgen)</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>Sto&amp;p varispeed</source>
-        <translation type="unfinished">Varispeed sto&amp;ppen</translation>
+        <translation>Varispeed sto&amp;ppen</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>?</source>
-        <translation type="unfinished">?</translation>
+        <translation>?</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>Help: word clock varispeed</source>
-        <translation type="unfinished">Hilfe: Wordclock-Varispeed</translation>
+        <translation>Hilfe: Wordclock-Varispeed</translation>
     </message>
     <message>
         <location filename="../panel/audio_tab.cpp" line="-38"/>
         <source>Sample rate: set by the varispeed</source>
-        <translation type="unfinished"></translation>
+        <translation>Abtastrate: von Varispeed vorgegeben</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Sample rate: follows word clock 1:1</source>
-        <translation type="unfinished"></translation>
+        <translation>Abtastrate: folgt Wordclock 1:1</translation>
     </message>
     <message>
         <location line="+40"/>
         <source>word clock is running</source>
-        <translation type="unfinished"></translation>
+        <translation>Wordclock läuft</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>at %1 mHz</source>
-        <translation type="unfinished"></translation>
+        <translation>mit %1 mHz</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>error: audio reference</source>
-        <translation type="unfinished"></translation>
+        <translation>Fehler: Audioreferenz</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>must be set to Follow Video</source>
-        <translation type="unfinished"></translation>
+        <translation>muss auf „Video folgen“ stehen</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>error: value must be</source>
-        <translation type="unfinished"></translation>
+        <translation>Fehler: Wert muss</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>&gt; 40000000 and &lt; 52025000</source>
-        <translation type="unfinished"></translation>
+        <translation>&gt; 40000000 und &lt; 52025000 sein</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>error: not sent to the unit</source>
-        <translation type="unfinished"></translation>
+        <translation>Fehler: nicht an das Gerät gesendet</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>word clock not started</source>
-        <translation type="unfinished"></translation>
+        <translation>Wordclock nicht gestartet</translation>
     </message>
 </context>
 <context>
@@ -355,88 +355,73 @@
     <message>
         <location filename="../resources/calibration_tab.ui" line="+13"/>
         <source>Phase offsets</source>
-        <translation type="unfinished">Phasenversatz</translation>
+        <translation>Phasenversatz</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Subcarrier phase</source>
-        <translation type="unfinished">Farbträgerphase</translation>
+        <translation>Farbträgerphase</translation>
     </message>
     <message>
-        <location line="+13"/>
-        <source>text_subcarrier</source>
-        <translation type="unfinished">text_subcarrier</translation>
-    </message>
-    <message>
-        <location line="+15"/>
+        <location line="+28"/>
         <location line="+48"/>
         <location line="+104"/>
         <source>Sent to the unit at once (-128 to 127); Save stores it</source>
-        <translation type="unfinished">Wird sofort an das Gerät gesendet (−128 bis 127); Speichern legt den Wert im Gerät ab</translation>
+        <translation>Geht sofort an das Gerät (-128 bis 127); „Speichern“ legt den Wert im Gerät ab</translation>
     </message>
     <message>
         <location line="-142"/>
         <location line="+48"/>
         <location line="+104"/>
         <source>Save</source>
-        <translation type="unfinished">Speichern</translation>
+        <translation>Speichern</translation>
     </message>
     <message>
         <location line="-149"/>
         <location line="+48"/>
         <location line="+104"/>
         <source>Store this value in the unit</source>
-        <translation type="unfinished">Diesen Wert im Gerät ablegen</translation>
+        <translation>Diesen Wert im Gerät speichern</translation>
     </message>
     <message>
         <location line="-145"/>
         <source>H-phase offset</source>
-        <translation type="unfinished">H-Phasenversatz</translation>
+        <translation>H-Phasenversatz</translation>
     </message>
     <message>
-        <location line="+13"/>
-        <source>text_hphase</source>
-        <translation type="unfinished">text_hphase</translation>
-    </message>
-    <message>
-        <location line="+64"/>
+        <location line="+77"/>
         <source>Configuration protection</source>
-        <translation type="unfinished">Konfigurationsschutz</translation>
+        <translation>Konfigurationsschutz</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>Protect the unit&apos;s configuration</source>
-        <translation type="unfinished">Konfiguration des Geräts schützen</translation>
+        <translation>Konfiguration des Geräts schützen</translation>
     </message>
     <message>
         <location line="+12"/>
         <source>Reference oscillator</source>
-        <translation type="unfinished">Referenzoszillator</translation>
+        <translation>Referenzoszillator</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>User calibration</source>
-        <translation type="unfinished">Benutzerkalibrierung</translation>
-    </message>
-    <message>
-        <location line="+13"/>
-        <source>text_user_cal</source>
-        <translation type="unfinished">text_user_cal</translation>
+        <translation>Benutzerkalibrierung</translation>
     </message>
     <message>
         <location filename="../panel/calibration_tab.cpp" line="+64"/>
         <source>VCXO calibration: 0x%1</source>
-        <translation type="unfinished"></translation>
+        <translation>VCXO-Kalibrierung: 0x%1</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>TCXO calibration: 0x%1</source>
-        <translation type="unfinished"></translation>
+        <translation>TCXO-Kalibrierung: 0x%1</translation>
     </message>
     <message>
         <location line="+27"/>
         <source>user offset:  %1 ppm</source>
-        <translation type="unfinished"></translation>
+        <translation>Benutzer-Offset:  %1 ppm</translation>
     </message>
 </context>
 <context>
@@ -444,7 +429,7 @@
     <message>
         <location filename="../panel/desktop_notice.cpp" line="+94"/>
         <source>zelvar HD Panel</source>
-        <translation type="unfinished"></translation>
+        <translation>zelvar HD Panel</translation>
     </message>
 </context>
 <context>
@@ -452,39 +437,39 @@
     <message>
         <location filename="../panel/drift_plot.cpp" line="+60"/>
         <source>MTC error over time</source>
-        <translation type="unfinished">MTC-Abweichung über die Zeit</translation>
+        <translation>MTC-Abweichung über die Zeit</translation>
     </message>
     <message>
         <location line="+29"/>
         <source>error (ms)</source>
-        <translation type="unfinished"></translation>
+        <translation>Abweichung (ms)</translation>
     </message>
     <message>
         <location line="+26"/>
         <location line="+172"/>
         <source>MTC error</source>
-        <translation type="unfinished"></translation>
+        <translation>MTC-Abweichung</translation>
     </message>
     <message>
         <location line="-172"/>
         <location line="+172"/>
         <source>jam to system time</source>
-        <translation type="unfinished"></translation>
+        <translation>Jam-Sync auf Systemzeit</translation>
     </message>
     <message>
         <location line="-171"/>
         <source>beyond ±1000 ms</source>
-        <translation type="unfinished"></translation>
+        <translation>außerhalb ±1000 ms</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>beyond ±0.05 ms</source>
-        <translation type="unfinished"></translation>
+        <translation>außerhalb ±0.05 ms</translation>
     </message>
     <message>
         <location line="+176"/>
         <source>beyond ±%1 ms</source>
-        <translation type="unfinished"></translation>
+        <translation>außerhalb ±%1 ms</translation>
     </message>
 </context>
 <context>
@@ -492,12 +477,76 @@
     <message>
         <location filename="../resources/event_log_pane.ui" line="+6"/>
         <source>Event log</source>
-        <translation type="unfinished">Ereignisprotokoll</translation>
+        <translation>Ereignisprotokoll</translation>
     </message>
     <message>
         <location line="+32"/>
         <source>Clear lo&amp;g</source>
-        <translation type="unfinished">Protokoll &amp;leeren</translation>
+        <translation>Protokoll &amp;leeren</translation>
+    </message>
+</context>
+<context>
+    <name>Firmware update</name>
+    <message>
+        <location filename="../firmware/update_sequence.cpp" line="+236"/>
+        <source>Not written: the image is not verified and writing it was not confirmed. Nothing was sent.</source>
+        <translation>Nicht geschrieben: Das Image ist nicht verifiziert, und das Schreiben wurde nicht bestätigt. Es wurde nichts gesendet.</translation>
+    </message>
+    <message>
+        <location line="+53"/>
+        <source>Asking zelvar HD to start the update</source>
+        <translation>zelvar HD wird zum Update aufgefordert</translation>
+    </message>
+    <message>
+        <location line="+58"/>
+        <source>zelvar HD already has firmware 3.01: no update needed</source>
+        <translation>zelvar HD hat bereits Firmware 3.01: kein Update nötig</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <location line="+2"/>
+        <source>Firmware update done</source>
+        <translation>Firmware-Update abgeschlossen</translation>
+    </message>
+    <message>
+        <location line="+70"/>
+        <source>Erasing code flash</source>
+        <translation>Code-Flash wird gelöscht</translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <source>Writing interrupted: starting again from the header</source>
+        <translation>Schreiben unterbrochen: Neubeginn ab dem Header</translation>
+    </message>
+    <message>
+        <location line="+60"/>
+        <source>Waiting for zelvar HD to restart</source>
+        <translation>Warten auf den Neustart von zelvar HD</translation>
+    </message>
+    <message>
+        <location line="+27"/>
+        <source>Update could not be confirmed: connect zelvar HD to check its firmware</source>
+        <translation>Update nicht bestätigt: zelvar HD verbinden, um seine Firmware zu prüfen</translation>
+    </message>
+    <message>
+        <location line="+50"/>
+        <source>Image written: waiting for zelvar HD to take it</source>
+        <translation>Image geschrieben: Warten, bis zelvar HD es übernimmt</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>Erasing firmware ID</source>
+        <translation>Firmware-ID wird gelöscht</translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <source>Writing firmware 3.01 to flash</source>
+        <translation>Firmware 3.01 wird in den Flash geschrieben</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>Image written: asking zelvar HD for its firmware</source>
+        <translation>Image geschrieben: zelvar HD wird nach seiner Firmware gefragt</translation>
     </message>
 </context>
 <context>
@@ -505,42 +554,42 @@
     <message>
         <location filename="../resources/firmware_tab.ui" line="+11"/>
         <source>Firmware update to version 3.01</source>
-        <translation type="unfinished">Firmware-Update auf Version 3.01</translation>
+        <translation>Firmware-Update auf Version 3.01</translation>
     </message>
     <message>
         <location line="+62"/>
         <source>&amp;Update firmware</source>
-        <translation type="unfinished">Firmware &amp;aktualisieren</translation>
+        <translation>Firmware &amp;aktualisieren</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>?</source>
-        <translation type="unfinished">?</translation>
+        <translation>?</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>Help: firmware update</source>
-        <translation type="unfinished">Hilfe: Firmware-Update</translation>
+        <translation>Hilfe: Firmware-Update</translation>
     </message>
     <message>
         <location line="+22"/>
         <source>The unit restarts during the update. Keep it connected and switched on until the window returns to the Video tab: about 15 seconds, and a few more for a large image. If the update stops, the status line says why; the update can then be started again.</source>
-        <translation type="unfinished">Das Gerät startet während des Updates neu. Lassen Sie es angeschlossen und eingeschaltet, bis das Fenster zum Tab „Video“ zurückkehrt: etwa 15 Sekunden, bei einem großen Image einige mehr. Bricht das Update ab, nennt die Statuszeile den Grund; das Update kann dann erneut gestartet werden.</translation>
+        <translation>Das Gerät startet während des Updates neu. Lassen Sie es angeschlossen und eingeschaltet, bis das Fenster zum Tab „Video“ zurückkehrt: etwa 15 Sekunden, bei einem großen Image einige mehr. Bricht das Update ab, nennt die Statuszeile den Grund; das Update kann dann erneut gestartet werden.</translation>
     </message>
     <message>
-        <location filename="../panel/firmware_tab.cpp" line="+47"/>
+        <location filename="../panel/firmware_tab.cpp" line="+51"/>
         <source>No firmware image at %1: the text above says where it belongs</source>
-        <translation type="unfinished"></translation>
+        <translation>Kein Firmware-Image unter %1: Der Text darüber sagt, wohin es gehört</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>Firmware image not verified</source>
-        <translation type="unfinished"></translation>
+        <translation>Firmware-Image nicht verifiziert</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Write</source>
-        <translation type="unfinished"></translation>
+        <translation>Schreiben</translation>
     </message>
 </context>
 <context>
@@ -548,102 +597,321 @@
     <message>
         <location filename="../panel/help.cpp" line="+24"/>
         <source>Help: Firmware 3.0</source>
-        <translation type="unfinished"></translation>
+        <translation>Hilfe: Firmware 3.0</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>To update your zelvar firmware to version 3.0 you first have to connect the unit to this computer via USB and pick its MIDI device, &quot;zelvar HD&quot;, in the panel&apos;s device list.</source>
-        <translation type="unfinished"></translation>
+        <translation>Um die Firmware Ihres zelvar auf Version 3.0 zu aktualisieren, schließen Sie das Gerät zuerst per USB an diesen Computer an und wählen sein MIDI-Gerät, „zelvar HD“, in der Geräteliste des Panels.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Connect -&gt; Update Firmware.</source>
-        <translation type="unfinished"></translation>
+        <translation>Verbinden -&gt; Firmware aktualisieren.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Your current settings will be copied into new user profile 4: User FW21.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ihre aktuellen Einstellungen werden in das neue Benutzerprofil 4 kopiert: User FW21.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>After the firmware update your zelvar HD restarts; the panel lists its MIDI device again and connects to it by itself.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nach dem Firmware-Update startet Ihr zelvar HD neu; das Panel listet sein MIDI-Gerät wieder auf und verbindet sich selbst damit.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>For new features of firmware 3.0 please refer to the</source>
-        <translation type="unfinished"></translation>
+        <translation>Die neuen Funktionen der Firmware 3.0 beschreibt die</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>-- zelvar HD 3.0 update documentation --</source>
-        <translation type="unfinished"></translation>
+        <translation>-- Update-Dokumentation zu zelvar HD 3.0 --</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>which can be downloaded from</source>
-        <translation type="unfinished"></translation>
+        <translation>zum Herunterladen unter</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Help: Word Clock Varispeed</source>
-        <translation type="unfinished"></translation>
+        <translation>Hilfe: Wordclock-Varispeed</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Use varispeed to generate non standard sample rates locked to the video reference.</source>
-        <translation type="unfinished"></translation>
+        <translation>Mit Varispeed erzeugen Sie Abtastraten abseits der Normwerte, gekoppelt an die Videoreferenz.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Asynchronously recorded audio files can be corrected by using inverse tuned playback sample rates.</source>
-        <translation type="unfinished"></translation>
+        <translation>Asynchron aufgenommene Audiodateien lassen sich mit umgekehrt verstimmten Wiedergabe-Abtastraten korrigieren.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Enter an integer value from 40000000 to 52025000 mHz.</source>
-        <translation type="unfinished"></translation>
+        <translation>Geben Sie eine ganze Zahl von 40000000 bis 52025000 mHz ein.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Example:</source>
-        <translation type="unfinished"></translation>
+        <translation>Beispiel:</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>A 48 kHz audio file accumulates a 40ms (+1 frame) offset to a PAL 25 fps movie after one hour playback (90000 frames).</source>
-        <translation type="unfinished"></translation>
+        <translation>Eine 48-kHz-Audiodatei liegt nach einer Stunde Wiedergabe (90000 Frames) um 40 ms (+1 Frame) neben einem PAL-Film mit 25 fps.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>90001 frames / 90000 frames * 48000 Hz = 48000533 mHz</source>
-        <translation type="unfinished"></translation>
+        <translation>90001 Frames / 90000 Frames * 48000 Hz = 48000533 mHz</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>A playback sample rate of 48000533 mHz will compensate a +1 frame audio drift at a duration of one hour.</source>
-        <translation type="unfinished"></translation>
+        <translation>Eine Wiedergabe-Abtastrate von 48000533 mHz gleicht eine Audiodrift von +1 Frame über eine Stunde aus.</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>About zelvar HD Panel</source>
-        <translation type="unfinished"></translation>
+        <translation>Über zelvar HD Panel</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>zelvar HD Panel %1</source>
-        <translation type="unfinished"></translation>
+        <translation>zelvar HD Panel %1</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>The control panel for the zelvar HD master clock and sync generator.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Bedienpanel für zelvar HD, Master-Clock und Sync-Generator.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Licence: GPL-3.0-or-later (GNU General Public License, version 3 or later)</source>
-        <translation type="unfinished"></translation>
+        <translation>Lizenz: GPL-3.0-or-later (GNU General Public License, Version 3 oder neuer)</translation>
+    </message>
+</context>
+<context>
+    <name>MIDI</name>
+    <message>
+        <location filename="../link/alsa/alsa_midi.cpp" line="+250"/>
+        <source>The ALSA sequencer does not answer: restart the panel once the sound system answers again</source>
+        <translation>Der ALSA-Sequencer antwortet nicht: Starten Sie das Panel neu, sobald das Soundsystem wieder antwortet</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>The ALSA sequencer cannot be opened: load the snd-seq module (modprobe snd-seq), then restart the panel</source>
+        <translation>Der ALSA-Sequencer lässt sich nicht öffnen: Laden Sie das Modul snd-seq (modprobe snd-seq) und starten Sie dann das Panel neu</translation>
+    </message>
+    <message>
+        <location filename="../link/jack/jack_midi.cpp" line="+97"/>
+        <source>The JACK server does not answer: its clients may be stuck; restarting the JACK server clears it</source>
+        <translation>Der JACK-Server antwortet nicht: Seine Clients hängen vielleicht; ein Neustart des JACK-Servers behebt das</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>No JACK server is running: start one, then open the list again</source>
+        <translation>Es läuft kein JACK-Server: Starten Sie einen und öffnen Sie dann die Liste erneut</translation>
+    </message>
+</context>
+<context>
+    <name>Settings</name>
+    <message>
+        <location filename="../protocol/groups.h" line="+118"/>
+        <source>Internal</source>
+        <translation>Intern</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>External PAL</source>
+        <translation>Extern PAL</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>External NTSC</source>
+        <translation>Extern NTSC</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>External tri-level</source>
+        <translation>Extern Tri-Level</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Syncs only</source>
+        <translation>Nur Sync</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Subcarrier</source>
+        <translation>Farbträger</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>USA</source>
+        <translation>USA</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Japan</source>
+        <translation>Japan</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Black</source>
+        <translation>Schwarz</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Follow video</source>
+        <translation>Video folgen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Word clock 44.1 kHz</source>
+        <translation>Wordclock 44.1 kHz</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Word clock 44.1 kHz pull-down</source>
+        <translation>Wordclock 44.1 kHz Pull-down</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Word clock 48 kHz</source>
+        <translation>Wordclock 48 kHz</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Word clock 48 kHz pull-down</source>
+        <translation>Wordclock 48 kHz Pull-down</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Word clock 88.2 kHz</source>
+        <translation>Wordclock 88.2 kHz</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Word clock 88.2 kHz pull-down</source>
+        <translation>Wordclock 88.2 kHz Pull-down</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Word clock 96 kHz</source>
+        <translation>Wordclock 96 kHz</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Word clock 96 kHz pull-down</source>
+        <translation>Wordclock 96 kHz Pull-down</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Word clock 1:1</source>
+        <translation>Wordclock 1:1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>LTC 23.98 fps</source>
+        <translation>LTC 23.98 fps</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>LTC 24 fps</source>
+        <translation>LTC 24 fps</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>LTC 25 fps</source>
+        <translation>LTC 25 fps</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>LTC 29.97 fps</source>
+        <translation>LTC 29.97 fps</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>LTC 30 fps</source>
+        <translation>LTC 30 fps</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>x256 (super clock)</source>
+        <translation>x256 (Superclock)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Pilot</source>
+        <translation>Pilot</translation>
+    </message>
+    <message>
+        <location filename="../protocol/tables.h" line="+15"/>
+        <source>B&amp;W 30</source>
+        <translation>S/W 30</translation>
+    </message>
+    <message>
+        <location line="+63"/>
+        <source>x1: varispeed</source>
+        <translation>x1: Varispeed</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>x2: varispeed x2</source>
+        <translation>x2: Varispeed x2</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>x4: varispeed x4</source>
+        <translation>x4: Varispeed x4</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>x1: Ext. Word</source>
+        <translation>x1: Ext. Word</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>x2: Ext. Word</source>
+        <translation>x2: Ext. Word</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>x4: Ext. Word</source>
+        <translation>x4: Ext. Word</translation>
+    </message>
+</context>
+<context>
+    <name>Timecode</name>
+    <message>
+        <location filename="../timecode/timecode_feature.cpp" line="+193"/>
+        <source>MMC controlled</source>
+        <translation>MMC-gesteuert</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>MTC and LTC Generator</source>
+        <translation>MTC- und LTC-Generator</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>LTC Reader to</source>
+        <translation>LTC-Leser,</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>MTC conversion</source>
+        <translation>nach MTC gewandelt</translation>
+    </message>
+    <message>
+        <location filename="../timecode/timecode_math.h" line="+178"/>
+        <source>MTC not present</source>
+        <translation>Kein MTC</translation>
     </message>
 </context>
 <context>
@@ -651,202 +919,202 @@
     <message>
         <location filename="../resources/timecode_tab.ui" line="+9"/>
         <source>MIDI time code</source>
-        <translation type="unfinished">MIDI-Timecode</translation>
+        <translation>MIDI-Timecode</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>--:--:--:--</source>
-        <translation type="unfinished">--:--:--:--</translation>
+        <translation>--:--:--:--</translation>
     </message>
     <message>
         <location line="+13"/>
         <source>The unit&apos;s MIDI time code and its rate; greyed while no MTC arrives</source>
-        <translation type="unfinished">Der MIDI-Timecode des Geräts und seine Bildrate; ausgegraut, solange kein MTC ankommt</translation>
+        <translation>Der MIDI-Timecode des Geräts und seine Bildrate; ausgegraut, solange kein MTC ankommt</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>Source:</source>
-        <translation type="unfinished">Quelle:</translation>
+        <translation>Quelle:</translation>
     </message>
     <message>
         <location line="+55"/>
         <source>System time</source>
-        <translation type="unfinished">Systemzeit</translation>
+        <translation>Systemzeit</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>--:--:--</source>
-        <translation type="unfinished">--:--:--</translation>
+        <translation>--:--:--</translation>
     </message>
     <message>
         <location line="+19"/>
         <source>Jam automatically</source>
-        <translation type="unfinished">Automatisch jammen</translation>
+        <translation>Automatischer Jam-Sync</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Jam the generator to the system time when MTC is absent, or when it is more than a second off four times in a row</source>
-        <translation type="unfinished">Den Generator auf die Systemzeit jammen, wenn kein MTC ankommt oder er viermal in Folge um mehr als eine Sekunde abweicht</translation>
+        <translation>Jam-Sync des Generators auf die Systemzeit, wenn kein MTC ankommt oder er viermal in Folge um mehr als eine Sekunde abweicht</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>Jam daily at 03:00</source>
-        <translation type="unfinished">Täglich um 03:00 jammen</translation>
+        <translation>Täglicher Jam-Sync um 03:00</translation>
     </message>
     <message>
         <location line="+21"/>
         <source>&amp;Jam to system time</source>
-        <translation type="unfinished">&amp;Jam-Sync auf Systemzeit</translation>
+        <translation>&amp;Jam-Sync auf Systemzeit</translation>
     </message>
     <message>
         <location line="+25"/>
         <source>Generator</source>
-        <translation type="unfinished">Generator</translation>
+        <translation>Generator</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>Locate to:</source>
-        <translation type="unfinished">Positionieren auf:</translation>
+        <translation>Positionieren auf:</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>Hours</source>
-        <translation type="unfinished">Stunden</translation>
+        <translation>Stunden</translation>
     </message>
     <message>
-        <location line="+10"/>
-        <source>text_hours</source>
-        <translation type="unfinished">text_hours</translation>
-    </message>
-    <message>
-        <location line="+15"/>
+        <location line="+25"/>
         <source>Locate hours</source>
-        <translation type="unfinished">Positionieren: Stunden</translation>
+        <translation>Positionieren: Stunden</translation>
     </message>
     <message>
         <location line="+23"/>
         <source>Minutes</source>
-        <translation type="unfinished">Minuten</translation>
+        <translation>Minuten</translation>
     </message>
     <message>
-        <location line="+10"/>
-        <source>text_minutes</source>
-        <translation type="unfinished">text_minutes</translation>
-    </message>
-    <message>
-        <location line="+15"/>
+        <location line="+25"/>
         <source>Locate minutes</source>
-        <translation type="unfinished">Positionieren: Minuten</translation>
+        <translation>Positionieren: Minuten</translation>
     </message>
     <message>
         <location line="+23"/>
         <source>Seconds</source>
-        <translation type="unfinished">Sekunden</translation>
+        <translation>Sekunden</translation>
     </message>
     <message>
-        <location line="+10"/>
-        <source>text_seconds</source>
-        <translation type="unfinished">text_seconds</translation>
-    </message>
-    <message>
-        <location line="+15"/>
+        <location line="+25"/>
         <source>Locate seconds</source>
-        <translation type="unfinished">Positionieren: Sekunden</translation>
+        <translation>Positionieren: Sekunden</translation>
     </message>
     <message>
         <location line="+24"/>
         <source>&amp;Locate</source>
-        <translation type="unfinished">&amp;Positionieren</translation>
+        <translation>&amp;Positionieren</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>&amp;Play</source>
-        <translation type="unfinished">&amp;Wiedergabe</translation>
+        <translation>&amp;Wiedergabe</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>S&amp;top</source>
-        <translation type="unfinished">S&amp;topp</translation>
+        <translation>S&amp;topp</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>Jam to LTC &amp;reader</source>
-        <translation type="unfinished">Jam-Sync auf LTC-Lese&amp;r</translation>
+        <translation>Jam-Sync auf LTC-Lese&amp;r</translation>
     </message>
     <message>
         <location line="+25"/>
         <source>Generator frame format</source>
-        <translation type="unfinished">Bildrate des Generators</translation>
+        <translation>Bildrate des Generators</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>24 fps</source>
-        <translation type="unfinished">24 fps</translation>
+        <translation>24 fps</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>25 fps</source>
-        <translation type="unfinished">25 fps</translation>
+        <translation>25 fps</translation>
     </message>
     <message>
         <location line="+13"/>
         <source>29.97 DF</source>
-        <translation type="unfinished">29.97 DF</translation>
+        <translation>29.97 DF</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>30 fps</source>
-        <translation type="unfinished">30 fps</translation>
+        <translation>30 fps</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>23.98 fps</source>
-        <translation type="unfinished">23.98 fps</translation>
+        <translation>23.98 fps</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>29.97 fps</source>
-        <translation type="unfinished">29.97 fps</translation>
+        <translation>29.97 fps</translation>
     </message>
     <message>
         <location line="+26"/>
         <source>MTC error over time</source>
-        <translation type="unfinished">MTC-Abweichung über die Zeit</translation>
+        <translation>MTC-Abweichung über die Zeit</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>The measured error of the unit&apos;s MTC against the system time, one point per measurement</source>
-        <translation type="unfinished">Die gemessene Abweichung des MTC des Geräts von der Systemzeit, ein Punkt je Messung</translation>
+        <translation>Die gemessene Abweichung des MTC des Geräts von der Systemzeit, ein Punkt je Messung</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>How much of the measurements the plot shows</source>
-        <translation type="unfinished">Wie viel der Messungen die Grafik zeigt</translation>
+        <translation>Welcher Zeitraum der Messungen in der Grafik erscheint</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Last 10 minutes</source>
-        <translation type="unfinished">Letzte 10 Minuten</translation>
+        <translation>Letzte 10 Minuten</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Last hour</source>
-        <translation type="unfinished">Letzte Stunde</translation>
+        <translation>Letzte Stunde</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>Save measurements…</source>
-        <translation type="unfinished">Messungen speichern…</translation>
+        <translation>Messungen speichern…</translation>
     </message>
     <message>
-        <location filename="../panel/timecode_tab.cpp" line="+139"/>
+        <location filename="../panel/timecode_tab.cpp" line="+45"/>
+        <source>MTC frame %1 error - %2 ms</source>
+        <translation>MTC-Frame %1: Abweichung - %2 ms</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>MTC frame %1 error + %2 ms</source>
+        <translation>MTC-Frame %1: Abweichung + %2 ms</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>MTC frame %1 error &gt; 1 second</source>
+        <translation>MTC-Frame %1: Abweichung &gt; 1 Sekunde</translation>
+    </message>
+    <message>
+        <location line="+112"/>
         <source>Save measurements</source>
-        <translation type="unfinished"></translation>
+        <translation>Messungen speichern</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>CSV files (*.csv)</source>
-        <translation type="unfinished"></translation>
+        <translation>CSV-Dateien (*.csv)</translation>
     </message>
 </context>
 <context>
@@ -854,282 +1122,282 @@
     <message>
         <location filename="../resources/video_tab.ui" line="+9"/>
         <source>User profiles</source>
-        <translation type="unfinished">Benutzerprofile</translation>
+        <translation>Benutzerprofile</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>1:</source>
-        <translation type="unfinished">1:</translation>
+        <translation>1:</translation>
     </message>
     <message>
         <location line="+16"/>
         <source>2:</source>
-        <translation type="unfinished">2:</translation>
+        <translation>2:</translation>
     </message>
     <message>
         <location line="+16"/>
         <source>3:</source>
-        <translation type="unfinished">3:</translation>
+        <translation>3:</translation>
     </message>
     <message>
         <location line="+16"/>
         <source>4:</source>
-        <translation type="unfinished">4:</translation>
+        <translation>4:</translation>
     </message>
     <message>
         <location line="+18"/>
         <source>Name:</source>
-        <translation type="unfinished">Name:</translation>
+        <translation>Name:</translation>
     </message>
     <message>
         <location line="+22"/>
         <source>Name of the current profile (up to 12 characters)</source>
-        <translation type="unfinished">Name des aktuellen Profils (bis zu 12 Zeichen)</translation>
+        <translation>Name des aktuellen Profils (bis zu 12 Zeichen)</translation>
     </message>
     <message>
         <location line="+24"/>
         <source>&amp;Save profile</source>
-        <translation type="unfinished">Profil &amp;speichern</translation>
+        <translation>Profil &amp;speichern</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Store the present settings in the current profile</source>
-        <translation type="unfinished">Die aktuellen Einstellungen im aktuellen Profil ablegen</translation>
+        <translation>Die jetzigen Einstellungen im aktuellen Profil speichern</translation>
     </message>
     <message>
         <location line="+34"/>
         <source>Back up set-up…</source>
-        <translation type="unfinished">Setup sichern…</translation>
+        <translation>Setup sichern…</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Write the unit&apos;s whole set-up to a file</source>
-        <translation type="unfinished">Das gesamte Setup des Geräts in eine Datei schreiben</translation>
+        <translation>Das gesamte Setup des Geräts in eine Datei schreiben</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>Restore set-up…</source>
-        <translation type="unfinished">Setup wiederherstellen…</translation>
+        <translation>Setup wiederherstellen…</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>Put a set-up file back on the unit; the arrow lists the saved set-ups</source>
-        <translation type="unfinished">Eine Setup-Datei zurück auf das Gerät spielen; der Pfeil listet die gesicherten Setups</translation>
+        <translation>Eine Setup-Datei zurück auf das Gerät spielen; der Pfeil listet die gesicherten Setups</translation>
     </message>
     <message>
         <location line="+38"/>
         <source>Video reference</source>
-        <translation type="unfinished">Videoreferenz</translation>
+        <translation>Videoreferenz</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Internal</source>
-        <translation type="unfinished">Intern</translation>
+        <translation>Intern</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>External PAL</source>
-        <translation type="unfinished">Extern PAL</translation>
+        <translation>Extern PAL</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>External NTSC</source>
-        <translation type="unfinished">Extern NTSC</translation>
+        <translation>Extern NTSC</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>External tri-level</source>
-        <translation type="unfinished">Extern Tri-Level</translation>
+        <translation>Extern Tri-Level</translation>
     </message>
     <message>
         <location line="+13"/>
         <source>Chosen by the unit while its audio reference is an external word clock</source>
-        <translation type="unfinished">Vom Gerät gewählt, solange seine Audioreferenz eine externe Wordclock ist</translation>
+        <translation>Vom Gerät gewählt, solange seine Audioreferenz eine externe Wordclock ist</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Follow audio reference</source>
-        <translation type="unfinished">Audioreferenz folgen</translation>
+        <translation>Audioreferenz folgen</translation>
     </message>
     <message>
         <location line="+28"/>
         <source>Genlock mode</source>
-        <translation type="unfinished">Genlock-Modus</translation>
+        <translation>Genlock-Modus</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Syncs only</source>
-        <translation type="unfinished">Nur Synchronimpulse</translation>
+        <translation>Nur Sync</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>Subcarrier</source>
-        <translation type="unfinished">Farbträger</translation>
+        <translation>Farbträger</translation>
     </message>
     <message>
         <location line="+26"/>
         <source>SD black burst</source>
-        <translation type="unfinished">SD-Black-Burst</translation>
+        <translation>SD-Black-Burst</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>USA</source>
-        <translation type="unfinished">USA</translation>
+        <translation>USA</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>Japan</source>
-        <translation type="unfinished">Japan</translation>
+        <translation>Japan</translation>
     </message>
     <message>
         <location line="+28"/>
         <source>SD standard</source>
-        <translation type="unfinished">SD-Norm</translation>
+        <translation>SD-Norm</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>NTSC</source>
-        <translation type="unfinished">NTSC</translation>
+        <translation>NTSC</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>PAL 25</source>
-        <translation type="unfinished">PAL 25</translation>
+        <translation>PAL 25</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>PAL 24</source>
-        <translation type="unfinished">PAL 24</translation>
+        <translation>PAL 24</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>PAL 23.98</source>
-        <translation type="unfinished">PAL 23.98</translation>
+        <translation>PAL 23.98</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>B&amp;&amp;W 30</source>
-        <translation type="unfinished">S/W 30</translation>
+        <translation>S/W 30</translation>
     </message>
     <message>
         <location line="+26"/>
         <source>HD standard</source>
-        <translation type="unfinished">HD-Norm</translation>
+        <translation>HD-Norm</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>1080i 47.95</source>
-        <translation type="unfinished">1080i 47.95</translation>
+        <translation>1080i 47.95</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>1080i 48</source>
-        <translation type="unfinished">1080i 48</translation>
+        <translation>1080i 48</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>1080i 50</source>
-        <translation type="unfinished">1080i 50</translation>
+        <translation>1080i 50</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>1080i 59.94</source>
-        <translation type="unfinished">1080i 59.94</translation>
+        <translation>1080i 59.94</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>1080i 60</source>
-        <translation type="unfinished">1080i 60</translation>
+        <translation>1080i 60</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>1080p 23.98</source>
-        <translation type="unfinished">1080p 23.98</translation>
+        <translation>1080p 23.98</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>1080p 24</source>
-        <translation type="unfinished">1080p 24</translation>
+        <translation>1080p 24</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>1080p 25</source>
-        <translation type="unfinished">1080p 25</translation>
+        <translation>1080p 25</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>1080p 29.97</source>
-        <translation type="unfinished">1080p 29.97</translation>
+        <translation>1080p 29.97</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>1080p 30</source>
-        <translation type="unfinished">1080p 30</translation>
+        <translation>1080p 30</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>1080p 50</source>
-        <translation type="unfinished">1080p 50</translation>
+        <translation>1080p 50</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>1080p 59.94</source>
-        <translation type="unfinished">1080p 59.94</translation>
+        <translation>1080p 59.94</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>1080p 60</source>
-        <translation type="unfinished">1080p 60</translation>
+        <translation>1080p 60</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>720p 23.98</source>
-        <translation type="unfinished">720p 23.98</translation>
+        <translation>720p 23.98</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>720p 24</source>
-        <translation type="unfinished">720p 24</translation>
+        <translation>720p 24</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>720p 25</source>
-        <translation type="unfinished">720p 25</translation>
+        <translation>720p 25</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>720p 29.97</source>
-        <translation type="unfinished">720p 29.97</translation>
+        <translation>720p 29.97</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>720p 30</source>
-        <translation type="unfinished">720p 30</translation>
+        <translation>720p 30</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>720p 50</source>
-        <translation type="unfinished">720p 50</translation>
+        <translation>720p 50</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>720p 59.94</source>
-        <translation type="unfinished">720p 59.94</translation>
+        <translation>720p 59.94</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>720p 60</source>
-        <translation type="unfinished">720p 60</translation>
+        <translation>720p 60</translation>
     </message>
     <message>
         <location line="+26"/>
         <source>Video outputs</source>
-        <translation type="unfinished">Videoausgänge</translation>
+        <translation>Videoausgänge</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>Outputs 1–3</source>
-        <translation type="unfinished">Ausgänge 1–3</translation>
+        <translation>Ausgänge 1–3</translation>
     </message>
     <message>
         <location line="+7"/>
@@ -1137,7 +1405,7 @@
         <location line="+39"/>
         <location line="+39"/>
         <source>SD</source>
-        <translation type="unfinished">SD</translation>
+        <translation>SD</translation>
     </message>
     <message>
         <location line="-101"/>
@@ -1145,92 +1413,92 @@
         <location line="+39"/>
         <location line="+39"/>
         <source>HD</source>
-        <translation type="unfinished">HD</translation>
+        <translation>HD</translation>
     </message>
     <message>
         <location line="-101"/>
         <source>Output 4</source>
-        <translation type="unfinished">Ausgang 4</translation>
+        <translation>Ausgang 4</translation>
     </message>
     <message>
         <location line="+39"/>
         <source>Output 5</source>
-        <translation type="unfinished">Ausgang 5</translation>
+        <translation>Ausgang 5</translation>
     </message>
     <message>
         <location line="+39"/>
         <source>Output 6</source>
-        <translation type="unfinished">Ausgang 6</translation>
+        <translation>Ausgang 6</translation>
     </message>
     <message>
         <location line="+39"/>
         <source>Black</source>
-        <translation type="unfinished">Schwarz</translation>
+        <translation>Schwarz</translation>
     </message>
     <message>
         <location filename="../panel/setup_files.cpp" line="+125"/>
         <source>zelvar-panel</source>
-        <translation type="unfinished"></translation>
+        <translation>zelvar-panel</translation>
     </message>
     <message>
         <location line="+24"/>
         <source>No set-ups saved in %1</source>
-        <translation type="unfinished"></translation>
+        <translation>In %1 sind keine Setups gesichert</translation>
     </message>
     <message>
         <location line="+30"/>
         <source>Back up set-up</source>
-        <translation type="unfinished"></translation>
+        <translation>Setup sichern</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Set-up files (*.json)</source>
-        <translation type="unfinished"></translation>
+        <translation>Setup-Dateien (*.json)</translation>
     </message>
     <message>
         <location line="+20"/>
         <source>Restore set-up</source>
-        <translation type="unfinished"></translation>
+        <translation>Setup wiederherstellen</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Set-up files (*.json);;All files (*)</source>
-        <translation type="unfinished"></translation>
+        <translation>Setup-Dateien (*.json);;Alle Dateien (*)</translation>
     </message>
     <message>
         <location line="+14"/>
         <source>The set-up file cannot be restored.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Setup-Datei kann nicht wiederhergestellt werden.</translation>
     </message>
     <message>
         <location line="+16"/>
         <source>The unit already holds the set-up of %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Gerät hat bereits das Setup aus %1.</translation>
     </message>
     <message>
         <location line="+11"/>
         <source>Restore the set-up of %1? These items differ (unit → file):</source>
-        <translation type="unfinished"></translation>
+        <translation>Setup aus %1 wiederherstellen? Diese Einträge unterscheiden sich (Gerät → Datei):</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Also store the profile names: each one recalls its profile and saves it, as zelvar-ctl restore --names does</source>
-        <translation type="unfinished"></translation>
+        <translation>Auch die Profilnamen speichern: Jeder ruft sein Profil auf und speichert es, wie es zelvar-ctl restore --names tut</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Restore</source>
-        <translation type="unfinished"></translation>
+        <translation>Wiederherstellen</translation>
     </message>
     <message>
-        <location filename="../panel/video_tab.cpp" line="+34"/>
+        <location filename="../panel/video_tab.cpp" line="+35"/>
         <source>Profile %1 modified: not saved</source>
-        <translation type="unfinished"></translation>
+        <translation>Profil %1 geändert: nicht gespeichert</translation>
     </message>
     <message>
         <location line="+155"/>
         <source>modified, not saved</source>
-        <translation type="unfinished"></translation>
+        <translation>geändert, nicht gespeichert</translation>
     </message>
 </context>
 <context>
@@ -1284,221 +1552,223 @@
 <context>
     <name>zelv</name>
     <message>
-        <location filename="../panel/zelv.cpp" line="+83"/>
+        <location filename="../panel/zelv.cpp" line="+84"/>
         <source>Choose the unit</source>
         <translation>Gerät wählen</translation>
     </message>
     <message>
-        <location line="+120"/>
+        <location line="+122"/>
         <source>&amp;File</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Datei</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>&amp;Back up set-up…</source>
-        <translation type="unfinished"></translation>
+        <translation>Setup &amp;sichern…</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>&amp;Restore set-up…</source>
-        <translation type="unfinished"></translation>
+        <translation>Setup &amp;wiederherstellen…</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>&amp;Save measurements…</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Messungen speichern…</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>&amp;Quit</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Beenden</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>&amp;Help</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Hilfe</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>&amp;Help for this tab</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Hilfe zu diesem Tab</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Word clock &amp;varispeed</source>
-        <translation type="unfinished"></translation>
+        <translation>Wordclock-&amp;Varispeed</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>&amp;Firmware update</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Firmware-Update</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>&amp;About zelvar HD Panel</source>
-        <translation type="unfinished"></translation>
+        <translation>Ü&amp;ber zelvar HD Panel</translation>
     </message>
     <message>
         <location line="+36"/>
         <source>Firmware update running</source>
-        <translation type="unfinished"></translation>
+        <translation>Firmware-Update läuft</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>A firmware update is running. Closing the window stops it, and the unit may be left without firmware until it is updated again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ein Firmware-Update läuft. Das Schließen des Fensters bricht es ab, und das Gerät kann ohne Firmware bleiben, bis es erneut aktualisiert wird.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Close the window anyway?</source>
-        <translation type="unfinished"></translation>
+        <translation>Fenster trotzdem schließen?</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Close and stop the update</source>
-        <translation type="unfinished"></translation>
+        <translation>Schließen und Update abbrechen</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Keep updating</source>
-        <translation type="unfinished"></translation>
+        <translation>Update fortsetzen</translation>
     </message>
     <message>
         <location line="+72"/>
         <source>zelvar HD connection lost</source>
-        <translation type="unfinished"></translation>
+        <translation>Verbindung zu zelvar HD verloren</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>zelvar HD #%1 connected</source>
-        <translation type="unfinished"></translation>
+        <translation>zelvar HD #%1 verbunden</translation>
     </message>
     <message>
         <location line="+59"/>
         <source>zelvar HD not connected</source>
-        <translation type="unfinished">zelvar HD nicht verbunden</translation>
+        <translation>zelvar HD nicht verbunden</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>zelvar HD not found 03</source>
-        <translation type="unfinished"></translation>
+        <translation>zelvar HD nicht gefunden 03</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>zelvar HD connected</source>
-        <translation type="unfinished"></translation>
+        <translation>zelvar HD verbunden</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Serial: %1 Firmware: deleted
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Seriennr.: %1 Firmware: gelöscht
+</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Serial: %1 Firmware: %2
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Seriennr.: %1 Firmware: %2
+</translation>
     </message>
     <message>
         <location filename="../panel/indicators.cpp" line="+26"/>
         <source>the audio reference</source>
-        <translation type="unfinished"></translation>
+        <translation>die Audioreferenz</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>external video reference</source>
-        <translation type="unfinished"></translation>
+        <translation>externe Videoreferenz</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>word clock</source>
-        <translation type="unfinished"></translation>
+        <translation>Wordclock</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>LTC</source>
-        <translation type="unfinished"></translation>
+        <translation>LTC</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>external audio reference</source>
-        <translation type="unfinished"></translation>
+        <translation>externe Audioreferenz</translation>
     </message>
     <message>
         <location line="+19"/>
         <source>Video: no unit</source>
-        <translation type="unfinished"></translation>
+        <translation>Video: kein Gerät</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Audio: no unit</source>
-        <translation type="unfinished"></translation>
+        <translation>Audio: kein Gerät</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Video: internal reference</source>
-        <translation type="unfinished"></translation>
+        <translation>Video: interne Referenz</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Video: %1, lock not reported yet</source>
-        <translation type="unfinished"></translation>
+        <translation>Video: %1, Lock noch nicht gemeldet</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Video: locked to internal reference</source>
-        <translation type="unfinished"></translation>
+        <translation>Video: gelockt auf interne Referenz</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Video: lost lock to %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Video: Lock auf %1 verloren</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Video: locked to %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Video: gelockt auf %1</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Audio: lost lock to %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Audio: Lock auf %1 verloren</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Audio: locked to %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Audio: gelockt auf %1</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Audio: follows the video reference</source>
-        <translation type="unfinished"></translation>
+        <translation>Audio: folgt der Videoreferenz</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Audio: %1, lock not reported yet</source>
-        <translation type="unfinished"></translation>
+        <translation>Audio: %1, Lock noch nicht gemeldet</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>not connected</source>
-        <translation type="unfinished"></translation>
+        <translation>nicht verbunden</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>connecting</source>
-        <translation type="unfinished"></translation>
+        <translation>verbindet</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>#%1 connected</source>
-        <translation type="unfinished"></translation>
+        <translation>#%1 verbunden</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>zelvar HD Panel — %1</source>
-        <translation type="unfinished"></translation>
+        <translation>zelvar HD Panel — %1</translation>
     </message>
 </context>
 </TS>

@@ -27,6 +27,7 @@
 
 #include "link/alsa/alsa_lib.h"
 #include "link/alsa/alsa_raw_midi.h"
+#include "protocol/window_text.h"
 
 namespace {
 
@@ -241,12 +242,14 @@ midi::Status AlsaService::client_create(const std::string& name, midi::RemovalPr
         },
         [](alsa_lib::Seq* late, midi::CallProgress&) { delete late; });
     if (!opened && opened.problem().code == int(midi::CallFault::kStuck)) {
-        sequencer_text_ = "The ALSA sequencer does not answer: restart the panel once the sound system answers again";
+        sequencer_text_ = WINDOW_TEXT(
+            "MIDI", "The ALSA sequencer does not answer: restart the panel once the sound system answers again");
         return fail(-ETIMEDOUT, "cannot open the ALSA sequencer: " + opened.problem().text);
     }
     if (!opened) {
-        sequencer_text_ = "The ALSA sequencer cannot be opened: load the snd-seq module (modprobe snd-seq), "
-                          "then restart the panel";
+        sequencer_text_ = WINDOW_TEXT("MIDI",
+                                      "The ALSA sequencer cannot be opened: load the snd-seq module (modprobe "
+                                      "snd-seq), then restart the panel");
         return fail(-ENODEV, opened.problem().text);
     }
     std::unique_ptr<alsa_lib::Seq> seq(opened.value());

@@ -22,6 +22,7 @@
 #include "link/jack/jack_cycle_times.h"
 #include "link/jack/jack_port_pairing.h"
 #include "link/midi_bounded_calls.h"
+#include "protocol/window_text.h"
 
 namespace midi {
 
@@ -93,10 +94,11 @@ enum class State { kNoClient, kOpen, kFailed, kShutDown };
 using Keeper = ClientKeeper<jack_client_t*>;
 
 // Where the device list is, while a call that opens or closes the client has not returned.
-constexpr const char* kNoAnswerText =
-    "The JACK server does not answer: its clients may be stuck; restarting the JACK server clears it";
+constexpr const char* kNoAnswerText = WINDOW_TEXT(
+    "MIDI", "The JACK server does not answer: its clients may be stuck; restarting the JACK server clears it");
 // Where the device list is, while no server answers the client's opening.
-constexpr const char* kNoServerText = "No JACK server is running: start one, then open the list again";
+constexpr const char* kNoServerText =
+    WINDOW_TEXT("MIDI", "No JACK server is running: start one, then open the list again");
 // For the log, after the call that has not returned.
 constexpr const char* kNoAnswerCauses =
     " (a JACK server that does not answer, or a lock that a killed JACK process left held in JACK's shared memory)";

@@ -1,7 +1,7 @@
 // Grabs the panel's window while it is connected to the simulated unit on the given JACK
 // server. scripts/screenshots.sh starts the server and the unit.
 //
-//   zelvar-screenshot --server NAME --out DIR [--drift-hour] [--data-dir DIR]
+//   zelvar-screenshot --server NAME --out DIR [--drift-hour] [--data-dir DIR] [--language LANG]
 //   zelvar-screenshot --server NAME --out DIR --states
 //
 // Without --states: one picture per tab, named after the tab.
@@ -46,6 +46,7 @@
 #include <string>
 #include <utility>
 
+#include "app/translations.h"
 #include "link/jack/jack_midi.h"
 #include "unit/main_thread_queue.h"
 #include "panel/drift_plot.h"
@@ -106,7 +107,7 @@ bool pick_the_unit(zelv& window) {
     zelvar_test::main_of(window).device_select()->setCurrentIndex(entry);
     emit zelvar_test::main_of(window).device_select()->activated(entry);
     if (!pump_until([&] {
-            return zelvar_test::main_of(window).label("status_text_1")->text() == "zelvar HD connected" &&
+            return window.unit().connection() == unit::Unit::Connection::identified &&
                    window.unit().read_out() == unit::Unit::ReadOut::idle;
         })) {
         std::fprintf(stderr, "zelvar-screenshot: the simulated unit did not answer\n");
@@ -229,7 +230,7 @@ int main(int argc, char** argv) {
     const QStringList args = QApplication::arguments();
     const int s = int(args.indexOf("--server")), o = int(args.indexOf("--out"));
     if (s < 0 || o < 0 || s + 1 >= args.size() || o + 1 >= args.size()) {
-        std::fprintf(stderr, "usage: zelvar-screenshot --server NAME --out DIR [--drift-hour | --states]\n");
+        std::fprintf(stderr, "usage: zelvar-screenshot --server NAME --out DIR [--drift-hour | --states] [--data-dir DIR] [--language LANG]\n");
         return 2;
     }
     const QString out = args[o + 1];
@@ -247,6 +248,11 @@ int main(int argc, char** argv) {
     // firmware tab with an image).
     if (const int d = int(args.indexOf("--data-dir")); d >= 0 && d + 1 < args.size())
         platform.installed_data_dir = args[d + 1];
+    // --language LANG: the window in that language (de), as the panel shows it in a locale
+    // that asks for it; without it, English, whatever the locale.
+    std::optional<app::Translations> translations;
+    if (const int l = int(args.indexOf("--language")); l >= 0 && l + 1 < args.size())
+        translations.emplace(QLocale(args[l + 1]));
     zelv window(std::move(platform));
     window.show();
 

@@ -1,9 +1,14 @@
-// The window in the user's language: which translation files a locale asks for, and the
-// window built in German, and in English where there is no translation.
+// The window in the user's language: which translation files a locale asks for, the
+// window built in German, and in English where there is no translation; and the German
+// translation complete.
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QXmlStreamReader>
 
 #include "app/translations.h"
 #include "tests/window/panel_fixture.h"
@@ -51,6 +56,8 @@ protected:
         return tabs->tabText(tabs->indexOf(z->findChild<QWidget*>(tab)));
     }
     QString button_text(const char* button) const { return z->findChild<QAbstractButton*>(button)->text(); }
+    QString label_text(const char* label) const { return z->findChild<QLabel*>(label)->text(); }
+    QString first_menu() const { return z->menuBar()->actions().value(0)->text(); }
     // Qt's own text for a dialog's Cancel button, as the window's alerts show it.
     static QString qt_cancel() {
         QDialogButtonBox box(QDialogButtonBox::Cancel);
@@ -71,6 +78,11 @@ TEST_F(TranslatedWindow, AGermanLocaleShowsTheWindowAndQtsOwnTextsInGerman) {
     EXPECT_EQ(button_text("clear_log_button"), "Protokoll &leeren");
     EXPECT_EQ(zelvar_test::main_of(*z).device_select()->placeholderText(), "Gerät wählen");
     EXPECT_EQ(qt_cancel(), "Abbrechen");
+    // Set in code: a menu, a title from the settings catalogue (the start's reset), a
+    // status line.
+    EXPECT_EQ(first_menu(), "&Datei");
+    EXPECT_EQ(button_text("video_ext_tri"), "Extern Tri-Level");
+    EXPECT_EQ(label_text("video_lock_text"), "Video: kein Gerät");
 }
 
 TEST_F(TranslatedWindow, ALanguageWithoutATranslationLeavesEverythingEnglish) {
@@ -83,6 +95,34 @@ TEST_F(TranslatedWindow, ALanguageWithoutATranslationLeavesEverythingEnglish) {
         EXPECT_EQ(button_text("update_button"), "&Update firmware");
         EXPECT_EQ(zelvar_test::main_of(*z).device_select()->placeholderText(), "Choose the unit");
         EXPECT_EQ(qt_cancel(), "Cancel");
+        EXPECT_EQ(first_menu(), "&File");
+        EXPECT_EQ(button_text("video_ext_tri"), "External tri-level");
+        EXPECT_EQ(label_text("video_lock_text"), "Video: no unit");
         TearDown();
     }
+}
+
+// Every text of the German translation is translated and done: a text added to the
+// window without its German shows here once `make translations` has listed it.
+TEST(GermanTranslation, HasEveryTextTranslated) {
+    QFile ts(QStringLiteral(ZELVAR_SOURCE_DIR "/translations/zelvar-panel_de.ts"));
+    ASSERT_TRUE(ts.open(QIODevice::ReadOnly)) << ts.fileName().toStdString();
+    QXmlStreamReader xml(&ts);
+    QString source;
+    QStringList untranslated;
+    int messages = 0;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+        if (xml.name() == u"source") {
+            source = xml.readElementText();
+        } else if (xml.name() == u"translation") {
+            ++messages;
+            const bool unfinished = xml.attributes().value(QLatin1String("type")) == QLatin1String("unfinished");
+            if (unfinished || xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed().isEmpty())
+                untranslated << source;
+        }
+    }
+    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_GT(messages, 0);
+    EXPECT_TRUE(untranslated.isEmpty()) << "untranslated or unfinished: " << untranslated.join(" | ").toStdString();
 }
