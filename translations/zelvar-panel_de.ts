@@ -4,7 +4,7 @@
 <context>
     <name>Accessibility</name>
     <message>
-        <location filename="../panel/accessibility.cpp" line="+44"/>
+        <location filename="../panel/accessibility.cpp" line="+46"/>
         <source>Connection</source>
         <translation>Verbindung</translation>
     </message>
@@ -698,7 +698,7 @@
 <context>
     <name>MIDI</name>
     <message>
-        <location filename="../link/alsa/alsa_midi.cpp" line="+250"/>
+        <location filename="../link/alsa/alsa_midi.cpp" line="+245"/>
         <source>The ALSA sequencer does not answer: restart the panel once the sound system answers again</source>
         <translation>Der ALSA-Sequencer antwortet nicht: Starten Sie das Panel neu, sobald das Soundsystem wieder antwortet</translation>
     </message>
@@ -1552,12 +1552,12 @@
 <context>
     <name>zelv</name>
     <message>
-        <location filename="../panel/zelv.cpp" line="+84"/>
+        <location filename="../panel/zelv.cpp" line="+87"/>
         <source>Choose the unit</source>
         <translation>Gerät wählen</translation>
     </message>
     <message>
-        <location line="+122"/>
+        <location line="+125"/>
         <source>&amp;File</source>
         <translation>&amp;Datei</translation>
     </message>
