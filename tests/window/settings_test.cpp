@@ -1,6 +1,7 @@
-// The video and audio settings groups and the word clock varispeed: what a click sends,
-// in order, what the group shows right after it, and that the unit's next report shows
-// the clicked choice again.
+// The video and audio settings groups and the word clock varispeed in the window: what a
+// click sends, in order, what the group shows right after it, and that the unit's next
+// report shows the clicked choice again (what a choice and a varispeed start send on the
+// unit alone: tests/core/settings_test.cpp).
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -131,23 +132,6 @@ TEST_F(Settings, TheReportAfterAClickShowsTheClickedButtonInEveryGroup) {
     }
 }
 
-TEST_F(Settings, TheChosenButtonGoesAndTheDefaultStandsInForNone) {
-    unit::Settings& settings = z->unit().settings();
-    settings.choose(unit::Group::sd_standard, 2);  // sd_std_pal_24
-    settings.choose(unit::Group::hd_standard, -1);  // none: hd_1080i_48
-    settings.choose(unit::Group::sample_rate, -1);  // none: sr_48
-    EXPECT_EQ(fake->sent, (std::vector<Bytes>{hex("F0 2C 5A 56 44 02 03 F7"), kStatusRequest,
-                                              hex("F0 2C 5A 56 42 04 02 F7"), hex("F0 2C 5A 56 44 03 01 F7"),
-                                              kStatusRequest, hex("F0 2C 5A 56 42 0F 01 F7"),
-                                              hex("F0 2C 5A 56 44 0E 01 F7"), kStatusRequest}));
-    EXPECT_TRUE(on(zelvar_test::group_of(*z, Group::sd_standard)).isEmpty());
-}
-
-TEST_F(Settings, AnAudioReferenceWithNoButtonOnSendsNothing) {
-    z->unit().settings().choose(unit::Group::audio_reference, -1);
-    EXPECT_TRUE(fake->sent.empty());
-}
-
 TEST_F(Settings, WhileTheVideoReferenceFollowsAudioItsButtonsSendNothing) {
     receive(status_report({{14, 2}}));
     ASSERT_TRUE(zelvar_test::video_of(*z).radio("video_follow_audio")->isEnabled());
@@ -175,29 +159,16 @@ TEST_F(Settings, WithoutAUnitAClickSendsNothingAndOnlyLockAndBlackKeepIt) {
 
 class Varispeed : public Settings {};
 
-TEST_F(Varispeed, AcceptedFrequenciesGoAsTheirPeriodWord) {
-    const struct {
-        const char* text;
-        const char* nibbles;
-        const char* shown;
-    } cases[] = {
-        {"48000533", "02 0B 0F 01 0E 00 00 05", "at 48000533 mHz"},
-        {"40000000", "03 04 0B 0C 00 00 00 00", "at 40000000 mHz"},
-        {"52025000", "02 08 08 0B 0A 00 00 0B", "at 52025000 mHz"},
-        {" 48000000 ", "02 0B 0F 02 00 00 00 00", "at 48000000 mHz"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        fake->sent.clear();
-        zelvar_test::audio_of(*z).field("edit_vari_text")->setText(c.text);
-        zelvar_test::audio_of(*z).button("set_vari_button")->click();
-        EXPECT_EQ(fake->sent,
-                  (std::vector<Bytes>{hex(std::string("F0 2C 5A 56 5C ") + c.nibbles + " F7"), kStatusRequest}));
-        EXPECT_EQ(zelvar_test::audio_of(*z).label("label_vari_1")->text(), "word clock is running");
-        EXPECT_EQ(zelvar_test::audio_of(*z).label("label_vari_2")->text(), c.shown);
-    }
+// The period words of accepted frequencies: tests/core/settings_test.cpp.
+TEST_F(Varispeed, SetSendsTheTypedFrequencyAndShowsItRunning) {
+    zelvar_test::audio_of(*z).field("edit_vari_text")->setText(" 48000533 ");
+    zelvar_test::audio_of(*z).button("set_vari_button")->click();
+    EXPECT_EQ(fake->sent, (std::vector<Bytes>{hex("F0 2C 5A 56 5C 02 0B 0F 01 0E 00 00 05 F7"), kStatusRequest}));
+    EXPECT_EQ(zelvar_test::audio_of(*z).label("label_vari_1")->text(), "word clock is running");
+    EXPECT_EQ(zelvar_test::audio_of(*z).label("label_vari_2")->text(), "at 48000533 mHz");
 }
 
+// Each refusal's lines; which texts are refused: tests/core/settings_test.cpp.
 TEST_F(Varispeed, RefusedRequestsSayWhyAndSendNothing) {
     const struct {
         const char* text;
@@ -205,14 +176,8 @@ TEST_F(Varispeed, RefusedRequestsSayWhyAndSendNothing) {
         const char* line1;
         const char* line2;
     } cases[] = {
-        {"39999999", true, "error: value must be", "> 40000000 and < 52025000"},
-        {"52025001", true, "error: value must be", "> 40000000 and < 52025000"},
         {"48000abc", true, "error: value must be", "> 40000000 and < 52025000"},
-        {"48 000 000", true, "error: value must be", "> 40000000 and < 52025000"},
-        {"", true, "error: value must be", "> 40000000 and < 52025000"},
-        {"99999999999999999999999", true, "error: value must be", "> 40000000 and < 52025000"},
         // The reference is tested first, whatever the field holds.
-        {"48000533", false, "error: audio reference", "must be set to Follow Video"},
         {"1", false, "error: audio reference", "must be set to Follow Video"},
     };
     for (const auto& c : cases) {
@@ -224,16 +189,6 @@ TEST_F(Varispeed, RefusedRequestsSayWhyAndSendNothing) {
         EXPECT_EQ(zelvar_test::audio_of(*z).label("label_vari_1")->text(), c.line1);
         EXPECT_EQ(zelvar_test::audio_of(*z).label("label_vari_2")->text(), c.line2);
     }
-}
-
-TEST_F(Varispeed, AReportThatAnsweredAnEarlierRequestDoesNoLastingHarm) {
-    zelvar_test::audio_of(*z).field("edit_vari_text")->setText("48000533");
-    zelvar_test::audio_of(*z).button("set_vari_button")->click();
-    receive(status_report());  // sent before the varispeed started
-    EXPECT_EQ(zelvar_test::audio_of(*z).label("label_vari_1")->text(), "Enter word clock frequency");
-    receive(status_report({{5, 0x40}}));  // the answer to the request after the start
-    EXPECT_EQ(zelvar_test::audio_of(*z).label("label_vari_1")->text(), "word clock is running");
-    EXPECT_EQ(zelvar_test::audio_of(*z).label("label_vari_2")->text(), "at 48000533 mHz");
 }
 
 TEST_F(Varispeed, ReleaseRestoresThePromptAndKeepsTheField) {
