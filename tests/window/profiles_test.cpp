@@ -1,4 +1,5 @@
-// The user profiles: recall, a new name for the current profile, and Save.
+// The user profiles in the window: recall, a new name typed for the current profile, and
+// Save (which waiting name is saved under which profile: tests/core/profiles_test.cpp).
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -95,7 +96,11 @@ TEST_F(Profiles, ANameLatin1CannotHoldIsRefusedAndTheStoredNameRestored) {
     EXPECT_FALSE(z->unit().settings().name_waiting());
     EXPECT_EQ(log_count(QString::fromUtf8(
                   "Profile 2 name not changed: \"Studio €\" has a character the unit cannot store")),
-              1);
+              1);    // A refused name leaves a waiting one shown, and Save still offered.
+    type_name(field(), "Studio B");
+    type_name(field(), QString::fromUtf8("Studio €"));
+    EXPECT_EQ(field()->text(), "Studio B");
+    EXPECT_TRUE(zelvar_test::video_of(*z).button("save_profile_button")->isEnabled());
 }
 
 TEST_F(Profiles, SaveWithoutAWaitingNameSendsTheSaveAlone) {
@@ -156,92 +161,3 @@ TEST_F(Profiles, WithoutAUnitSaveSavesNothingAndSaysSo) {
     EXPECT_EQ(setup().name(1), "");  // the lost unit's names went with it; "Later" was not filed
     EXPECT_FALSE(z->unit().settings().name_waiting());
 }
-
-// --- A waiting name is saved only under the profile it was typed for, and only while
-// the field still shows it
-
-namespace {
-
-// One thing that happens before Save.
-struct NameStep {
-    enum Kind { kReport, kType, kRepick, kLose } kind;
-    int profile = 0;  // kReport: the current profile (0-3)
-    bool modified = false;  // kReport: the unit's settings differ from the profile's
-    const char* text = "";  // kType: what the user types, then Enter
-};
-NameStep unit_reports(int profile, bool modified = false) { return {NameStep::kReport, profile, modified}; }
-NameStep user_types(const char* text) { return {NameStep::kType, 0, false, text}; }
-const NameStep kRepick{NameStep::kRepick};  // the device list opened, the unit picked again
-const NameStep kLose{NameStep::kLose};      // the unit leaves the MIDI set-up
-
-struct NameRow {
-    const char* id;
-    std::vector<NameStep> steps;
-    std::vector<Bytes> save_sends;  // before the status request; empty: Save is disabled
-    QStringList logged;             // further lines the log must hold once
-};
-
-void PrintTo(const NameRow& row, std::ostream* os) { *os << row.id; }
-
-const NameRow kNameRows[] = {
-    {"NameForProfile1ThenTheUnitRecallsProfile2",
-     {unit_reports(0), user_types("Typed For P1"), unit_reports(1, true)},
-     {kSaveSetup},
-     {"Profile 1 name \"Typed For P1\" not saved: the unit changed to Profile 2"}},
-    {"NameForProfile1ThenProfile2Unmodified",
-     {unit_reports(0), user_types("Typed For P1"), unit_reports(1)},
-     {},
-     {"Profile 1 name \"Typed For P1\" not saved: the unit changed to Profile 2"}},
-    {"StoredNameTypedBack",
-     {user_types("Studio B"), user_types("Studio"), unit_reports(1, true)},
-     {kSaveSetup},
-     {"Profile 2 name \"Studio B\" not saved: the field shows the stored name again"}},
-    {"UnitPickedAgain",
-     {user_types("Studio B"), kRepick, unit_reports(1, true)},
-     {kSaveSetup},
-     {"Profile 2 name \"Studio B\" not saved: the connection to the unit ended"}},
-    {"UnitLostAndPickedAgain",
-     {user_types("Studio B"), kLose, kRepick, unit_reports(1, true)},
-     {kSaveSetup},
-     {"Profile 2 name \"Studio B\" not saved: the connection to the unit ended"}},
-    {"ReportOfTheSameProfileKeepsTheName", {user_types("Studio B"), unit_reports(1)}, {name_command("Studio B"), kSaveSetup}, {}},
-    {"RefusedNameLeavesTheWaitingOneShown",
-     {user_types("Studio B"), user_types("Studio \xE2\x82\xAC")},
-     {name_command("Studio B"), kSaveSetup},
-     {}},
-};
-
-}  // namespace
-
-class ProfileNameSteps : public Profiles, public ::testing::WithParamInterface<NameRow> {};
-
-TEST_P(ProfileNameSteps, SaveFilesOnlyTheShownNameUnderTheShownProfile) {
-    const NameRow& row = GetParam();
-    for (const NameStep& step : row.steps) {
-        switch (step.kind) {
-            case NameStep::kReport: receive(report(step.profile, step.modified)); break;
-            case NameStep::kType: type_name(field(), QString::fromUtf8(step.text)); break;
-            case NameStep::kRepick: pick(0); break;
-            case NameStep::kLose: z->unit().end_connection(); break;
-        }
-    }
-    for (const QString& line : row.logged) EXPECT_EQ(log_count(line), 1) << line.toStdString();
-    // What the window shows when the user clicks Save.
-    const QString shown_name = field()->text();
-    const QStringList shown_profile = on(zelvar_test::video_of(*z).user_profiles());
-    ASSERT_EQ(shown_profile.size(), 1);
-    EXPECT_EQ(zelvar_test::video_of(*z).button("save_profile_button")->isEnabled(), !row.save_sends.empty());
-    fake->sent.clear();
-    zelvar_test::video_of(*z).button("save_profile_button")->click();
-    run_completions();
-    std::vector<Bytes> expected = row.save_sends;
-    if (!expected.empty()) expected.push_back(kStatusRequest);
-    EXPECT_EQ(fake->sent, expected);
-    if (!expected.empty()) {
-        EXPECT_EQ(log_count(QStringLiteral("Saved Profile %1: %2").arg(shown_profile[0].right(1), shown_name)), 1)
-            << log_messages().join(" | ").toStdString();
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Rows, ProfileNameSteps, ::testing::ValuesIn(kNameRows),
-                         [](const ::testing::TestParamInfo<NameRow>& info) { return std::string(info.param.id); });
