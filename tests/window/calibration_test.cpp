@@ -1,5 +1,6 @@
-// The trims and the configuration protection: live values, stored values, and values
-// the unit reports that must not go back to it.
+// The trims and the configuration protection in the window: what typing, the arrows and
+// the buttons send, and what the steppers show (the values' bytes, their logs, and
+// reported values taken and stored back on the unit alone: tests/core/calibration_test.cpp).
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -62,7 +63,6 @@ TEST_F(Calibration, ATypedTrimGoesLiveAtOnce) {
         {"stepper_user_cal", -3, 1451, hex("F0 2C 5A 56 58 51 0F 0D F7"), "user offset:  -0.087 ppm"},
         {"stepper_hphase", 5, 1450, hex("F0 2C 5A 56 58 79 00 05 F7"), ""},
         {"stepper_subcarrier", -128, 1450, hex("F0 2C 5A 56 58 48 08 00 F7"), ""},
-        {"stepper_subcarrier", 127, 1450, hex("F0 2C 5A 56 58 48 07 0F F7"), ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stepper + std::string(" ") + std::to_string(c.value));
@@ -78,7 +78,7 @@ TEST_F(Calibration, ATypedTrimGoesLiveAtOnce) {
     }
     EXPECT_EQ(setup().trim(unit::Trim::user_calibration), -3);
     EXPECT_EQ(setup().trim(unit::Trim::hphase), 5);
-    EXPECT_EQ(setup().trim(unit::Trim::subcarrier), 127);
+    EXPECT_EQ(setup().trim(unit::Trim::subcarrier), -128);
     // The field carries the outlet's name.
     EXPECT_EQ(z->findChild<QLineEdit*>("text_hphase"), zelvar_test::calibration_of(*z).stepper("stepper_hphase")->field());
 }
@@ -110,20 +110,14 @@ TEST_F(Calibration, SaveStoresTheShownValueAndLogs) {
     zelvar_test::calibration_of(*z).button("save_subcarrier_button")->click();
     run_completions();
     EXPECT_EQ(fake->sent, (std::vector<Bytes>{hex("F0 2C 5A 56 5A 51 00 00 F7"), hex("F0 2C 5A 56 5A 48 00 00 F7")}));
-    EXPECT_EQ(log_count("Saved User Calibration"), 1);
-    EXPECT_EQ(log_count("Saved Subcarrier Phase"), 1);
 }
 
-TEST_F(Calibration, AReportedTrimIsShownNotSentAndSaveStoresItBack) {
+TEST_F(Calibration, AReportedTrimIsShownAndNotSent) {
     receive(byte_reply(72, 12));
     receive(byte_reply(81, -3));
     EXPECT_TRUE(fake->sent.empty());
     EXPECT_EQ(zelvar_test::calibration_of(*z).stepper("stepper_subcarrier")->field()->text(), "12");
-    zelvar_test::calibration_of(*z).button("save_subcarrier_button")->click();
-    run_completions();
-    zelvar_test::calibration_of(*z).button("save_user_cal_button")->click();
-    run_completions();
-    EXPECT_EQ(fake->sent, (std::vector<Bytes>{hex("F0 2C 5A 56 5A 48 00 0C F7"), hex("F0 2C 5A 56 5A 51 0F 0D F7")}));
+    EXPECT_EQ(zelvar_test::calibration_of(*z).stepper("stepper_user_cal")->field()->text(), "-3");
 }
 
 TEST_F(Calibration, WithoutAUnitNothingMovesAndNothingIsLogged) {
@@ -135,12 +129,10 @@ TEST_F(Calibration, WithoutAUnitNothingMovesAndNothingIsLogged) {
     emit zelvar_test::calibration_of(*z).stepper("stepper_user_cal")->edited(7);
     zelvar_test::calibration_of(*z).stepper("stepper_hphase")->setValue(1);
     emit zelvar_test::calibration_of(*z).stepper("stepper_hphase")->edited(1);
-    z->unit().calibration().save_trim(unit::Trim::user_calibration);
     run_completions();
     EXPECT_TRUE(fake->sent.empty());
     EXPECT_EQ(zelvar_test::calibration_of(*z).stepper("stepper_user_cal")->value(), 0);
     EXPECT_EQ(zelvar_test::calibration_of(*z).stepper("stepper_hphase")->value(), 0);
-    EXPECT_EQ(setup().trim(unit::Trim::user_calibration), std::nullopt);
     EXPECT_EQ(int(log_messages().size()), lines);
 }
 
