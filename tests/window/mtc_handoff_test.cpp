@@ -1,7 +1,8 @@
 // MTC at 30 frames a second handed from the MIDI input thread to the main thread, with
 // the real timers and the real clock: the time-out ticks, the system-time timer and a
 // jam's sends run on the main thread while the input thread assembles, measures, hands
-// over and sends. `make tsan` runs this under ThreadSanitizer.
+// over and sends. `make tsan` runs this under ThreadSanitizer (the send request's aim and
+// the newest sequence waiting, with no window: tests/core/mtc_handoff_test.cpp).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -76,69 +77,4 @@ TEST(MtcHandOff, ThirtyFramesASecondReachTheWindowWholeWhileTheMainThreadWorks) 
     // Once at the handshake, once when MTC came back (and once more for any gap of a
     // quarter second that a loaded machine put into the stream).
     EXPECT_GE(std::count(fake->sent.begin(), fake->sent.end(), source_request), 2);
-}
-
-// A pick re-aims the one send request while the MIDI input thread may be sending on it:
-// the request is filled under the send lock, and every message reaches a destination
-// the request was aimed at in full.
-TEST(SendRequestAim, APickWhileTheInputThreadSendsAimsTheRequestWhole) {
-    auto owned = std::make_unique<FakeMidi>();
-    FakeMidi* fake = owned.get();
-    fake->add_devices({"zelvar HD", "second"});
-    zelv::Platform platform;
-    platform.midi = std::move(owned);
-    zelv z(std::move(platform));
-    zelvar_test::main_of(z).device_select()->showPopup();
-    zelvar_test::main_of(z).device_select()->hidePopup();
-
-    std::atomic<bool> stop{false};
-    const Bytes source_request = hex("F0 7F 7F 06 42 02 46 01 F7");
-    std::thread input([&] {
-        while (!stop) z.unit().link().send(source_request);
-    });
-    for (int i = 0; i < 200; ++i) {
-        (void)z.unit().pick(i % 2);
-    }
-    stop = true;
-    input.join();
-    std::lock_guard<std::mutex> lock(fake->sent_mutex_);
-    for (midi::EndpointRef to : fake->sent_to) EXPECT_TRUE(to == 1000 || to == 1001) << to;
-}
-
-// When the window falls behind, only the newest sequence waits: each one put replaces
-// the one waiting, a measurement waiting is not lost to a sequence without one, and one
-// wake-up is asked for per sequence taken.
-TEST(LatestSequence, OnlyTheNewestTimeWaitsAndKeepsTheMeasurementWaiting) {
-    timecode::LatestSequence latest;
-    constexpr int kPut = 10;
-    for (int n = 0; n < kPut; ++n) {
-        timecode::Sequence s;
-        s.time[3] = uint8_t(n);
-        if (n == kPut - 2) {
-            s.has_status = true;
-            s.status = {timecode::Measurement::kBehind, 0, 12};
-            s.measured_time[3] = uint8_t(n);
-        }
-        // The first wakes the main thread; the others only replace it.
-        EXPECT_EQ(latest.put(s), n == 0) << n;
-    }
-    std::optional<timecode::Sequence> waiting = latest.take();
-    ASSERT_TRUE(waiting);
-    EXPECT_EQ(waiting->time[3], kPut - 1);
-    ASSERT_TRUE(waiting->has_status);
-    EXPECT_EQ(waiting->status.milli, 12);
-    EXPECT_EQ(waiting->measured_time[3], kPut - 2);
-    EXPECT_FALSE(latest.take());
-
-    // Taken: the next one wakes the main thread again, and a newer measurement replaces
-    // an older one.
-    timecode::Sequence s;
-    s.has_status = true;
-    s.status = {timecode::Measurement::kBehind, 0, 30};
-    EXPECT_TRUE(latest.put(s));
-    s.status.milli = 40;
-    EXPECT_FALSE(latest.put(s));
-    waiting = latest.take();
-    ASSERT_TRUE(waiting);
-    EXPECT_EQ(waiting->status.milli, 40);
 }
