@@ -310,6 +310,15 @@ void DriftPlot::place_time_ticks(int64_t start_ms, int64_t end_ms) {
     const int64_t local_start = start_ms + offset_ms;
     int64_t tick = (local_start / interval_ms + (local_start % interval_ms > 0 ? 1 : 0)) * interval_ms - offset_ms;
     const QString format = interval_s % 60 == 0 ? QStringLiteral("HH:mm") : QStringLiteral("HH:mm:ss");
+    // A label is centred on its tick: one too near the start of the view would reach past
+    // the plot's left edge, under the error axis's lowest label. It is left out until the
+    // view has moved on from it.
+    const qreal plot_width = chart()->plotArea().width();
+    if (plot_width > 0) {
+        const QString first = QDateTime::fromMSecsSinceEpoch(tick).toString(format);
+        const qreal half_label = QFontMetricsF(time_axis_->labelsFont()).horizontalAdvance(first) / 2;
+        if (qreal(tick - start_ms) < half_label / plot_width * qreal(end_ms - start_ms)) tick += interval_ms;
+    }
     for (const QString& label : time_axis_->categoriesLabels()) time_axis_->remove(label);
     time_axis_->setStartValue(qreal(start_ms));
     for (; tick <= end_ms; tick += interval_ms)

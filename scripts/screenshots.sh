@@ -2,7 +2,8 @@
 # Makes the README's and the metainfo's screenshots from the current build: the real
 # window, connected to the simulated unit over a private JACK server, grabbed offscreen
 # one tab at a time into docs/screenshots/; then the whole window in each state of its
-# indicators into docs/screenshots/states/.
+# indicators into docs/screenshots/states/. Then the same in a dark palette, into
+# docs/screenshots/dark/ and docs/screenshots/dark/states/.
 #
 #   scripts/screenshots.sh [BUILD_DIR]
 set -euo pipefail
@@ -14,24 +15,28 @@ cmake --build "$build" --target zelvar-screenshot zelvar-sim >/dev/null
 
 . "$here/scripts/screenshots/rig.sh"
 
-# Grabs the tabs the unit opens, with the simulated unit started with the given options
-# (after --drift-hour, which also grabs the drift plot with an hour of measurements).
+# Grabs the tabs the unit opens into the given folder in the given palette, with the
+# simulated unit started with the given options (after --drift-hour, which also grabs the
+# drift plot with an hour of measurements).
 shoot() {
-    local grab_options=()
+    local folder=$1 palette=$2 grab_options=()
+    shift 2
     [ "${1-}" = --drift-hour ] && { grab_options+=(--drift-hour); shift; }
     start_unit "$@"
-    QT_QPA_PLATFORM=offscreen "$build/zelvar-screenshot" --server "$server" --out "$out" "${grab_options[@]}"
+    QT_QPA_PLATFORM=offscreen "$build/zelvar-screenshot" --server "$server" --out "$folder" --palette "$palette" \
+        "${grab_options[@]}"
     stop_unit
 }
 
-# The whole window in each state of its indicators. Each picture waits for the text that
-# shows its state.
+# The whole window in each state of its indicators, into the given folder in the given
+# palette. Each picture waits for the text that shows its state.
 shoot_states() {
-    mkdir -p "$out/states"
+    local folder=$1 palette=$2
+    mkdir -p "$folder"
     # A panel started on a JACK server that does not run (the script fails, rather than
     # grab a wrong picture, should one of that name run here).
     local absent=studio
-    start_grabbing "$absent"
+    start_grabbing "$absent" "$folder" "$palette"
     order grabbed grab no-jack-server "No JACK server \"$absent\" is running: start it, then open the list again"
     stop_grabbing
 
@@ -40,7 +45,7 @@ shoot_states() {
     # before the panel has switched them on (the tool connects only after that anyway).
     { cat "$state"; echo "item 9 3"; echo "reporting 1"; } >"$work/states.state"
     start_unit --state "$work/states.state"
-    start_grabbing "$server"
+    start_grabbing "$server" "$folder" "$palette"
     order grabbed grab not-connected "zelvar HD Panel — not connected"
     order connected connect
     order grabbed grab connected "Video: External tri-level, lock not reported yet"
@@ -61,8 +66,13 @@ shoot_states() {
     stop_unit
 }
 
-# A unit set up as in a machine room, so that the window has something to show; then a
-# unit that answers from its boot loader, for the firmware tab.
-shoot --drift-hour --state "$state" --tc-run
-shoot --opcode 02 --firmware none
-shoot_states
+# In each palette: a unit set up as in a machine room, so that the window has something
+# to show; then a unit that answers from its boot loader, for the firmware tab; then the
+# states.
+for palette in light dark; do
+    folder=$out
+    [ "$palette" = light ] || folder=$out/$palette
+    shoot "$folder" "$palette" --drift-hour --state "$state" --tc-run
+    shoot "$folder" "$palette" --opcode 02 --firmware none
+    shoot_states "$folder/states" "$palette"
+done

@@ -2,7 +2,12 @@
 // server. scripts/screenshots.sh starts the server and the unit.
 //
 //   zelvar-screenshot --server NAME --out DIR [--drift-hour] [--data-dir DIR] [--language LANG]
-//   zelvar-screenshot --server NAME --out DIR --states
+//                     [--palette light|dark] [--size WxH]
+//   zelvar-screenshot --server NAME --out DIR --states [--palette light|dark] [--size WxH]
+//
+// The window is drawn in Qt's Fusion style, in its standard (light) palette or, with
+// --palette dark, in a dark one, as a desktop in dark mode gives it; at the size it opens
+// at first or, with --size, at that size (no smaller than its least).
 //
 // Without --states: one picture per tab, named after the tab.
 //
@@ -32,7 +37,10 @@
 #include <QLabel>
 #include <QMetaObject>
 #include <QPainter>
+#include <QPalette>
 #include <QPixmap>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -57,6 +65,46 @@
 using zelvar_test::pump_until;
 
 namespace {
+
+// A dark palette for the Fusion style: every role of the active and inactive groups, and a
+// Disabled group in which what cannot be used (a tab, a button, a field) is greyed out.
+QPalette dark_palette() {
+    const QColor window(0x32, 0x34, 0x37), base(0x23, 0x25, 0x28), button(0x3b, 0x3e, 0x42);
+    const QColor text(0xee, 0xef, 0xf0), dim(0x80, 0x83, 0x87), highlight(0x3d, 0x8e, 0xe0);
+    QPalette p;
+    p.setColor(QPalette::Window, window);
+    p.setColor(QPalette::WindowText, text);
+    p.setColor(QPalette::Base, base);
+    p.setColor(QPalette::AlternateBase, window);
+    p.setColor(QPalette::ToolTipBase, base);
+    p.setColor(QPalette::ToolTipText, text);
+    p.setColor(QPalette::PlaceholderText, dim);
+    p.setColor(QPalette::Text, text);
+    p.setColor(QPalette::Button, button);
+    p.setColor(QPalette::ButtonText, text);
+    p.setColor(QPalette::BrightText, QColor(0xff, 0x6b, 0x6b));
+    p.setColor(QPalette::Light, button.lighter(140));
+    p.setColor(QPalette::Midlight, button.lighter(115));
+    p.setColor(QPalette::Mid, button.darker(130));
+    p.setColor(QPalette::Dark, button.darker(170));
+    p.setColor(QPalette::Shadow, QColor(0x10, 0x10, 0x10));
+    p.setColor(QPalette::Highlight, highlight);
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    p.setColor(QPalette::Link, QColor(0x6a, 0xb0, 0xf3));
+    p.setColor(QPalette::LinkVisited, QColor(0xb4, 0x8e, 0xf0));
+
+    // Greyed out: dim texts, fields no darker than the window, no highlight.
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::HighlightedText,
+                                     QPalette::Link, QPalette::LinkVisited, QPalette::BrightText})
+        p.setColor(QPalette::Disabled, role, dim);
+    p.setColor(QPalette::Disabled, QPalette::PlaceholderText, dim.darker(130));
+    p.setColor(QPalette::Disabled, QPalette::Base, window);
+    p.setColor(QPalette::Disabled, QPalette::Button, window);
+    p.setColor(QPalette::Disabled, QPalette::Highlight, button.lighter(120));
+    // Where a style draws disabled text with an etched shadow, none shows.
+    p.setColor(QPalette::Disabled, QPalette::Light, window);
+    return p;
+}
 
 // An hour of measurements at one a second up to end_ms, at 30 fps.
 void fill_with_an_hour(DriftPlot& plot, int64_t end_ms) {
@@ -230,9 +278,21 @@ int main(int argc, char** argv) {
     const QStringList args = QApplication::arguments();
     const int s = int(args.indexOf("--server")), o = int(args.indexOf("--out"));
     if (s < 0 || o < 0 || s + 1 >= args.size() || o + 1 >= args.size()) {
-        std::fprintf(stderr, "usage: zelvar-screenshot --server NAME --out DIR [--drift-hour | --states] [--data-dir DIR] [--language LANG]\n");
+        std::fprintf(stderr, "usage: zelvar-screenshot --server NAME --out DIR [--drift-hour | --states] [--data-dir DIR]\n"
+                             "                         [--language LANG] [--palette light|dark] [--size WxH]\n");
         return 2;
     }
+    // --palette: Fusion's own light palette (the default), or a dark one.
+    QString palette_name = QStringLiteral("light");
+    if (const int p = int(args.indexOf("--palette")); p >= 0)
+        palette_name = p + 1 < args.size() ? args[p + 1] : QString();
+    if (palette_name != "light" && palette_name != "dark") {
+        std::fprintf(stderr, "zelvar-screenshot: --palette takes light or dark, not \"%s\"\n",
+                     qPrintable(palette_name));
+        return 2;
+    }
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setPalette(palette_name == "dark" ? dark_palette() : QApplication::style()->standardPalette());
     const QString out = args[o + 1];
     QDir().mkpath(out);
 
@@ -255,6 +315,16 @@ int main(int argc, char** argv) {
         translations.emplace(QLocale(args[l + 1]));
     zelv window(std::move(platform));
     window.show();
+    if (const int z = int(args.indexOf("--size")); z >= 0) {
+        const QStringList wh = z + 1 < args.size() ? args[z + 1].split('x') : QStringList();
+        bool w_ok = false, h_ok = false;
+        const QSize size = wh.size() == 2 ? QSize(wh[0].toInt(&w_ok), wh[1].toInt(&h_ok)) : QSize();
+        if (!w_ok || !h_ok || size.isEmpty()) {
+            std::fprintf(stderr, "zelvar-screenshot: --size takes WIDTHxHEIGHT, such as 1280x650\n");
+            return 2;
+        }
+        window.resize(size.expandedTo(window.minimumSize()));
+    }
 
     if (args.contains(QStringLiteral("--states"))) {
         // The list opened once, as the user does first.
@@ -279,7 +349,11 @@ int main(int argc, char** argv) {
         const int tab = tabs->indexOf(zelvar_test::timecode_of(window).widget("tab_timecode"));
         window.select_tab(tab);
         zelvar_test::timecode_of(window).combo("drift_span")->setCurrentIndex(1);
-        fill_with_an_hour(*zelvar_test::timecode_of(window).plot("drift_plot"), QDateTime::currentMSecsSinceEpoch());
+        DriftPlot* plot = zelvar_test::timecode_of(window).plot("drift_plot");
+        // The made-up hour alone: the running unit's own measurements, which would go on
+        // from its end, joined to it by a line, are no longer drawn.
+        QObject::disconnect(&window.unit().time_code(), nullptr, plot, nullptr);
+        fill_with_an_hour(*plot, QDateTime::currentMSecsSinceEpoch());
         pump_until([] { return false; }, 300);
         const QString file = out + "/timecode-drift.png";
         if (!save(window.grab(), file)) return 1;

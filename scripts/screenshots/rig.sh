@@ -41,12 +41,13 @@ front_panel() {
 }
 
 # The grab tool taking orders (--states) on the given JACK server, its pictures into the
-# given folder (default: the states folder): orders go to the file descriptor to_grab,
-# answers come from from_grab.
+# given folder (default: the states folder), in the given palette (default: light):
+# orders go to the file descriptor to_grab, answers come from from_grab.
 start_grabbing() {
     rm -f "$work/orders" "$work/answers"
     mkfifo "$work/orders" "$work/answers"
     QT_QPA_PLATFORM=offscreen "$build/zelvar-screenshot" --server "$1" --out "${2:-$out/states}" --states \
+        --palette "${3:-light}" \
         <"$work/orders" >"$work/answers" &
     grabber=$!
     pids+=("$grabber")

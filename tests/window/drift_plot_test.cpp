@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
 #include <QtCharts/QCategoryAxis>
@@ -181,6 +182,31 @@ TEST(DriftPlot, TimeTicksFallOnRoundMinutesOrSeconds) {
             EXPECT_LE(tick, axis->max());
         }
     }
+}
+
+// A view that starts on a round minute leaves that minute's label out: centred on the
+// plot's left edge, it would reach under the error axis's lowest label. The next one is
+// there, and once the view has moved on by half a label the first is back.
+TEST(DriftPlot, NoTimeLabelReachesPastThePlotsLeftEdge) {
+    DriftPlot plot;
+    plot.resize(900, 240);
+    plot.show();
+    QApplication::processEvents();
+    // Ten minutes up to a round two minutes (kStart is one): ticks every two minutes.
+    for (int s = 0; s <= 600; s += 10) measure(plot, s, 1);
+    QCategoryAxis* axis = plot.time_axis();
+    ASSERT_EQ(axis->min(), qreal(at(0)));
+    const QStringList labels = axis->categoriesLabels();
+    ASSERT_FALSE(labels.isEmpty());
+    EXPECT_EQ(axis->endValue(labels.first()), qreal(at(120)));
+    const qreal ms_a_pixel = 600'000 / plot.chart()->plotArea().width();
+    for (const QString& label : labels) {
+        const qreal half_label = QFontMetricsF(axis->labelsFont()).horizontalAdvance(label) / 2;
+        EXPECT_GE(axis->endValue(label) - axis->min(), half_label * ms_a_pixel) << label.toStdString();
+    }
+    // A minute on, the first tick is a minute into the view, and labelled.
+    measure(plot, 660, 1);
+    EXPECT_EQ(axis->endValue(axis->categoriesLabels().first()), qreal(at(120)));
 }
 
 // The legend keeps its size whatever it lists, and the plot keeps its edge beside it.
