@@ -959,7 +959,7 @@
     <message>
         <location line="+7"/>
         <source>Jam daily at 03:00</source>
-        <translation>Täglicher Jam-Sync um 03:00</translation>
+        <translation>Täglich Jam-Sync um 03:00</translation>
     </message>
     <message>
         <location line="+21"/>
@@ -1094,17 +1094,17 @@
     <message>
         <location filename="../panel/timecode_tab.cpp" line="+45"/>
         <source>MTC frame %1 error - %2 ms</source>
-        <translation>MTC-Frame %1: Abweichung - %2 ms</translation>
+        <translation>MTC-Frame %1: Abw. - %2 ms</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>MTC frame %1 error + %2 ms</source>
-        <translation>MTC-Frame %1: Abweichung + %2 ms</translation>
+        <translation>MTC-Frame %1: Abw. + %2 ms</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>MTC frame %1 error &gt; 1 second</source>
-        <translation>MTC-Frame %1: Abweichung &gt; 1 Sekunde</translation>
+        <translation>MTC-Frame %1: Abw. &gt; 1 Sekunde</translation>
     </message>
     <message>
         <location line="+112"/>
