@@ -71,8 +71,9 @@ int restore(const Options& options) {
         return connected.problem().code == Exit::interrupted ? fail(Exit::interrupted, QString::fromLatin1(kNothingWritten))
                                                              : fail(connected.problem());
     const protocol::Identity identity = *session.unit().identity();
-    if (const QString foreign = unit::foreign_setup(file, identity); !foreign.isEmpty() && !options.force)
-        return fail(Exit::usage, QStringLiteral("%1: %2 (--force restores it anyway)").arg(path, foreign));
+    if (const zelvar::WindowText foreign = unit::foreign_setup(file, identity); !foreign.empty() && !options.force)
+        return fail(Exit::usage, QStringLiteral("%1: %2 (--force restores it anyway)")
+                                     .arg(path, QString::fromStdString(foreign.english())));
     const int position = session.unit().link().selected_device_index();
     const int first_profile = *session.setup().profile;
 

@@ -128,7 +128,7 @@ zelvar::Problem problem(const QString& why, int exit_code) { return {why.toStdSt
 
 zelvar::Result<int> Session::choose_device() {
     if (devices_.empty()) {
-        const std::string status = unit_->midi_status();
+        const std::string status = unit_->midi_status().english();
         return problem(status.empty() ? QStringLiteral("no MIDI devices listed")
                                       : QStringLiteral("no MIDI system: %1").arg(QString::fromStdString(status)),
                        Exit::no_unit);

@@ -70,7 +70,7 @@ int update_firmware(const Options& options) {
     firmware::UpdateSequence& sequence = session.unit().firmware_update();
     sequence.set_command_line_sha256(options.sha256.toStdString(), QStringLiteral("--sha256"));
     const firmware::StartCheck image = sequence.check_start(protocol::Identity{0, 0, 0});
-    if (image.outcome == firmware::StartCheck::kRefused) return fail(Exit::usage, image.refusal);
+    if (image.outcome == firmware::StartCheck::kRefused) return fail(Exit::usage, QString::fromStdString(image.refusal.english()));
     const bool unverified = image.outcome == firmware::StartCheck::kNeedsConfirmation;
     if (unverified && !options.unverified)
         return fail(Exit::usage,
@@ -130,7 +130,8 @@ int update_firmware(const Options& options) {
             std::fflush(stdout);
         }
     };
-    QObject::connect(&update, &firmware::UpdateSequence::status_changed, [&](const QString& text) {
+    QObject::connect(&update, &firmware::UpdateSequence::status_changed, [&](const zelvar::WindowText& shown) {
+        const QString text = QString::fromStdString(shown.english());
         if (text == status) return;
         status = text;
         if (!terminal) {

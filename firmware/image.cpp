@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "firmware/sha256.h"
+#include "protocol/window_text.h"
 
 namespace firmware {
 
@@ -23,35 +24,60 @@ std::string byte_text(uint64_t value) {
 
 // The fault at its place, in words.
 zelvar::Problem fault(ImageFault f, const Place& p) {
-    const std::string at = "offset " + thousands(p.offset) + ", line " + thousands(p.line);
-    std::string text;
+    const std::string offset = thousands(p.offset), line = thousands(p.line);
+    zelvar::WindowText text;
     switch (f) {
         case ImageFault::kTooLarge:
-            text = "the file has " + thousands(p.value) + " bytes, more than the " + thousands(kImageLimit) +
-                   " an image may have";
+            text = WINDOW_TEXT_OF("Firmware update", "the file has %1 bytes, more than the %2 an image may have")
+                       .arg(thousands(p.value))
+                       .arg(thousands(kImageLimit));
             break;
-        case ImageFault::kNot7Bit: text = "byte " + byte_text(p.value) + " at " + at + " is not a 7-bit MIDI data byte"; break;
+        case ImageFault::kNot7Bit:
+            text = WINDOW_TEXT_OF("Firmware update", "byte %1 at offset %2, line %3 is not a 7-bit MIDI data byte")
+                       .arg(byte_text(p.value))
+                       .arg(offset)
+                       .arg(line);
+            break;
         case ImageFault::kShortFile:
-            text = "the file has only " + thousands(p.value) + " bytes, too few for the 32-byte header and a data line";
+            text = WINDOW_TEXT_OF("Firmware update",
+                                  "the file has only %1 bytes, too few for the 32-byte header and a data line")
+                       .arg(thousands(p.value));
             break;
         case ImageFault::kShortHeader:
-            text = "the header line ends after " + thousands(p.value) + " bytes (" + at + "); it must have 32";
+            text = WINDOW_TEXT_OF("Firmware update", "the header line ends after %1 bytes (offset %2, line %3); it must have 32")
+                       .arg(thousands(p.value))
+                       .arg(offset)
+                       .arg(line);
             break;
         case ImageFault::kNoHeaderEnd:
-            text = "the header's carriage return is missing at offset 32 (found " + byte_text(p.value) + ")";
+            text = WINDOW_TEXT_OF("Firmware update", "the header's carriage return is missing at offset 32 (found %1)")
+                       .arg(byte_text(p.value));
             break;
-        case ImageFault::kNoDataLine: text = "no data line follows the header (" + at + ")"; break;
-        case ImageFault::kEmptyLine: text = "line " + thousands(p.line) + " is empty (offset " + thousands(p.offset) + ")"; break;
+        case ImageFault::kNoDataLine:
+            text = WINDOW_TEXT_OF("Firmware update", "no data line follows the header (offset %1, line %2)")
+                       .arg(offset)
+                       .arg(line);
+            break;
+        case ImageFault::kEmptyLine:
+            text = WINDOW_TEXT_OF("Firmware update", "line %1 is empty (offset %2)").arg(line).arg(offset);
+            break;
         case ImageFault::kLongLine:
-            text = "line " + thousands(p.line) + " has " + thousands(p.value) + " bytes, more than " +
-                   thousands(kMaxLineLength) + " (offset " + thousands(p.offset) + ")";
+            text = WINDOW_TEXT_OF("Firmware update", "line %1 has %2 bytes, more than %3 (offset %4)")
+                       .arg(line)
+                       .arg(thousands(p.value))
+                       .arg(thousands(kMaxLineLength))
+                       .arg(offset);
             break;
         case ImageFault::kCutLine:
-            text = "the file is cut short or damaged: its last line has no carriage return (" + at + ")";
+            text = WINDOW_TEXT_OF("Firmware update",
+                                  "the file is cut short or damaged: its last line has no carriage return (offset %1, "
+                                  "line %2)")
+                       .arg(offset)
+                       .arg(line);
             break;
         case ImageFault::kDigest: break;  // said with the digests, by check_image
     }
-    return {text, int(f)};
+    return zelvar::problem_of(std::move(text), int(f));
 }
 
 }  // namespace
@@ -102,8 +128,11 @@ zelvar::Result<> check_image(std::span<const uint8_t> bytes, uint64_t file_size,
     const std::string digest = expected_sha256.empty() ? std::string() : sha256_hex(bytes);
     const bool vouched = !digest.empty() && digest == expected_sha256;
     if (!expected_sha256.empty() && !vouched)
-        return zelvar::Problem{"its SHA-256 digest is " + digest + ", but this build expects " + std::string(expected_sha256),
-                               int(ImageFault::kDigest)};
+        return zelvar::problem_of(
+            WINDOW_TEXT_OF("Firmware update", "its SHA-256 digest is %1, but this build expects %2")
+                .arg(digest)
+                .arg(std::string(expected_sha256)),
+            int(ImageFault::kDigest));
     // After the last carriage return only padding: anything else is a line that lost
     // its end, and with it whatever followed. A file whose digest vouches for it is whole
     // whatever follows; those bytes are never sent.

@@ -23,7 +23,7 @@ struct ImageDigest {
     std::string sha256;  // lower-case hex, 64 digits; empty without a digest
     // Where it came from, in words that follow "the digest of": "this build", the digest
     // file's path, the option's name.
-    QString source_name;
+    zelvar::WindowText source_name;
 
     bool found() const { return source != DigestSource::kNone; }
 };

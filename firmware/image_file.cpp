@@ -13,46 +13,50 @@
 
 #include "firmware/image.h"
 #include "firmware/sha256.h"
+#include "protocol/window_text.h"
 
 namespace firmware {
 
 namespace {
 
 // errno's own text, as a clause: "input/output error".
-QString error_text(int error) {
+zelvar::WindowText error_text(int error) {
     switch (error) {
         // The common ones in fixed words, whatever the locale.
-        case EACCES: return QStringLiteral("permission denied");
-        case ELOOP: return QStringLiteral("too many levels of symbolic links");
+        case EACCES: return WINDOW_TEXT_OF("File", "permission denied");
+        case ELOOP: return WINDOW_TEXT_OF("File", "too many levels of symbolic links");
         default: break;
     }
     QString text = QString::fromLocal8Bit(std::strerror(error));
     if (!text.isEmpty()) text[0] = text[0].toLower();
-    return text;
+    return zelvar::WindowText::as_is(text.toStdString());
 }
 
-QString not_regular(mode_t mode) {
-    const char* kind = S_ISDIR(mode)                     ? "a directory"
-                       : S_ISFIFO(mode)                  ? "a FIFO"
-                       : S_ISCHR(mode) || S_ISBLK(mode) ? "a device"
-                       : S_ISSOCK(mode)                  ? "a socket"
-                                                         : "a special file";
-    return QStringLiteral("is not a regular file (%1)").arg(QLatin1String(kind));
+zelvar::WindowText not_regular(mode_t mode) {
+    const zelvar::WindowText kind = S_ISDIR(mode)                     ? WINDOW_TEXT_OF("File", "a directory")
+                                    : S_ISFIFO(mode)                  ? WINDOW_TEXT_OF("File", "a FIFO")
+                                    : S_ISCHR(mode) || S_ISBLK(mode) ? WINDOW_TEXT_OF("File", "a device")
+                                    : S_ISSOCK(mode)                  ? WINDOW_TEXT_OF("File", "a socket")
+                                                                      : WINDOW_TEXT_OF("File", "a special file");
+    return WINDOW_TEXT_OF("File", "is not a regular file (%1)").arg(kind);
 }
 
 // Said of the file; code: the errno, where there is one.
-zelvar::Problem refused(const QString& problem, int code = 0) { return {problem.toStdString(), code}; }
+zelvar::Problem refused(zelvar::WindowText problem, int code = 0) { return zelvar::problem_of(std::move(problem), code); }
+zelvar::Problem unreadable(int error) {
+    return refused(WINDOW_TEXT_OF("File", "cannot be read: %1").arg(error_text(error)), error);
+}
 
 // Looking the path up failed: why, in words.
 zelvar::Problem not_found(int error) {
     switch (error) {
-        case ENOENT: return refused(QStringLiteral("does not exist"), error);
+        case ENOENT: return refused(WINDOW_TEXT_OF("File", "does not exist"), error);
         // A folder on the path that may not be searched: the file may well be there.
         case EACCES:
-            return refused(QStringLiteral("cannot be reached: permission denied (a folder on its path may not be "
-                                          "searched)"),
+            return refused(WINDOW_TEXT_OF("File", "cannot be reached: permission denied (a folder on its path may not "
+                                                  "be searched)"),
                            error);
-        default: return refused(QStringLiteral("cannot be opened: %1").arg(error_text(error)), error);
+        default: return refused(WINDOW_TEXT_OF("File", "cannot be opened: %1").arg(error_text(error)), error);
     }
 }
 
@@ -78,13 +82,13 @@ zelvar::Result<ImageFile> read_regular_file(const QString& path, uint64_t limit)
     if (fd < 0) {
         const int error = errno;
         if (error == ENOENT) return not_found(error);
-        return refused(QStringLiteral("cannot be read: %1").arg(error_text(error)), error);
+        return unreadable(error);
     }
     // What was opened, not what was looked up: the path may have changed in between.
     std::optional<zelvar::Problem> problem;
     if (::fstat(fd, &st) != 0) {
         const int error = errno;
-        problem = refused(QStringLiteral("cannot be read: %1").arg(error_text(error)), error);
+        problem = unreadable(error);
     } else if (!S_ISREG(st.st_mode)) {
         problem = refused(not_regular(st.st_mode));
     }
@@ -101,7 +105,7 @@ zelvar::Result<ImageFile> read_regular_file(const QString& path, uint64_t limit)
         if (n < 0) {
             const int error = errno;
             ::close(fd);
-            return refused(QStringLiteral("cannot be read: %1").arg(error_text(error)), error);
+            return unreadable(error);
         }
         if (n == 0) break;
         got += n;

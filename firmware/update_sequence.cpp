@@ -45,9 +45,19 @@ constexpr double kRestartPause = 1.0;     // quiet before the writing starts aga
 constexpr uint8_t kLineFrameMark = 0x7F;
 
 // A refusal of the image, before anything is sent.
-QString refused_text(const QString& why) { return QStringLiteral("Firmware image refused, nothing was sent: %1").arg(why); }
+zelvar::WindowText refused_text(zelvar::WindowText why) {
+    return WINDOW_TEXT_OF("Firmware update", "Firmware image refused, nothing was sent: %1").arg(std::move(why));
+}
 
-const QString kTryAgain = QStringLiteral("Pick the unit in the device list and click Update firmware to try again.");
+// What the user does after the update stopped.
+zelvar::WindowText try_again() {
+    return WINDOW_TEXT_OF("Firmware update", "Pick the unit in the device list and click Update firmware to try again.");
+}
+
+// Four digits, as the unit's serial number and firmware are shown: 0712.
+std::string four_digits(int32_t n) { return QString::asprintf("%04d", n).toStdString(); }
+// A text shown as it is: a path, a digest.
+zelvar::WindowText as_is(const QString& text) { return zelvar::WindowText::as_is(text.toStdString()); }
 
 // Where an installed panel keeps the maker's image: share/zelvar-panel beside the bin
 // directory that holds the program, so that a relocated installation finds it too.
@@ -63,28 +73,34 @@ QString installed_image_path(const QString& data_dir) {
 // test image says that it is one), its size and SHA-256 to compare with the maker's
 // published digest, and whether a digest vouches for it; or why the file cannot be used,
 // in the words the click uses.
-QString image_source_text(const QString& path, bool from_command_line, const zelvar::Result<ImageFile>& read,
-                          const zelvar::Result<ImageDigest>& digest) {
-    QString text = QStringLiteral("Image: %1").arg(path);
-    if (from_command_line) text += QStringLiteral(" (named by --firmware-image, not the installed image)");
+zelvar::WindowText image_source_text(const QString& path, bool from_command_line, const zelvar::Result<ImageFile>& read,
+                                     const zelvar::Result<ImageDigest>& digest) {
+    std::vector<zelvar::WindowText> lines{WINDOW_TEXT_OF("Firmware update", "Image: %1").arg(as_is(path))};
+    if (from_command_line) lines.push_back(WINDOW_TEXT_OF("Firmware update", " (named by --firmware-image, not the installed image)"));
+    auto text = [&lines](zelvar::WindowText last) {
+        lines.push_back(std::move(last));
+        return zelvar::WindowText::joined(std::move(lines));
+    };
     if (!read)
-        return text + QStringLiteral("\nThis file %1. No update can be made until the maker's image is there.")
-                          .arg(QString::fromStdString(read.problem().text));
+        return text(WINDOW_TEXT_OF("Firmware update", "\nThis file %1. No update can be made until the maker's image is there.")
+                        .arg(read.problem().window_text()));
     const ImageFile& file = *read;
     QString header;
     for (char c : file.bytes.left(kHeaderLength)) header += (c >= 0x20 && c < 0x7F) ? QChar(c) : QChar('.');
-    text += QStringLiteral("\nHeader: %1").arg(header.trimmed());
-    const QString size = QString::fromStdString(thousands(file.size));
+    lines.push_back(WINDOW_TEXT_OF("Firmware update", "\nHeader: %1").arg(as_is(header.trimmed())));
+    const std::string size = thousands(file.size);
     if (!file.whole())
-        return text + QStringLiteral("\nSize: %1 bytes, more than the %2 an image may have")
-                          .arg(size, QString::fromStdString(thousands(kImageLimit)));
-    text += QStringLiteral("\nSize: %1 bytes\nSHA-256: %2\n").arg(size, QString::fromStdString(file.sha256));
-    if (!digest) return text + QStringLiteral("Refused: %1").arg(QString::fromStdString(digest.problem().text));
-    if (!digest->found()) return text + QStringLiteral("Not verified: no digest to compare it with");
+        return text(WINDOW_TEXT_OF("Firmware update", "\nSize: %1 bytes, more than the %2 an image may have")
+                        .arg(size)
+                        .arg(thousands(kImageLimit)));
+    lines.push_back(WINDOW_TEXT_OF("Firmware update", "\nSize: %1 bytes\nSHA-256: %2\n").arg(size).arg(file.sha256));
+    if (!digest) return text(WINDOW_TEXT_OF("Firmware update", "Refused: %1").arg(digest.problem().window_text()));
+    if (!digest->found()) return text(WINDOW_TEXT_OF("Firmware update", "Not verified: no digest to compare it with"));
     if (digest->sha256 == file.sha256)
-        return text + QStringLiteral("Verified: SHA-256 matches the digest of %1").arg(digest->source_name);
-    return text + QStringLiteral("Refused: SHA-256 does not match the digest of %1 (%2)")
-                      .arg(digest->source_name, QString::fromStdString(digest->sha256));
+        return text(WINDOW_TEXT_OF("Firmware update", "Verified: SHA-256 matches the digest of %1").arg(digest->source_name));
+    return text(WINDOW_TEXT_OF("Firmware update", "Refused: SHA-256 does not match the digest of %1 (%2)")
+                    .arg(digest->source_name)
+                    .arg(digest->sha256));
 }
 
 }  // namespace
@@ -113,17 +129,21 @@ void UpdateSequence::describe_image(const zelvar::Result<ImageFile>& file) {
 }
 
 void UpdateSequence::show_image_description() {
-    QString text = image_text_;
-    if (link_.may_lose_messages_under_load())
-        text += QStringLiteral("\nThis JACK server runs without real-time scheduling: when the computer is busy it may "
-                               "lose frames of the image. The update then starts writing again from the header.");
-    emit image_described(text);
+    if (!link_.may_lose_messages_under_load()) {
+        emit image_described(image_text_);
+        return;
+    }
+    emit image_described(zelvar::WindowText::joined(
+        {image_text_, WINDOW_TEXT_OF("Firmware update",
+                                     "\nThis JACK server runs without real-time scheduling: when the computer is busy "
+                                     "it may lose frames of the image. The update then starts writing again from the "
+                                     "header.")}));
 }
 
-void UpdateSequence::not_started(const QString& text) {
+void UpdateSequence::not_started(const zelvar::WindowText& text) {
     emit status_changed(text);
     emit progress_changed(0);
-    emit log_line(text);
+    emit log_line(QString::fromStdString(text.english()));
 }
 
 void UpdateSequence::start_timer(double seconds, bool repeats) {
@@ -132,15 +152,15 @@ void UpdateSequence::start_timer(double seconds, bool repeats) {
     timer_ = timers_.schedule(seconds, repeats, [this] { tick(); });
 }
 
-void UpdateSequence::stopped(const QString& why) {
+void UpdateSequence::stopped(const zelvar::WindowText& why) {
     stop_timer(timer_);
     set_step(UpdateStep::kIdle);
     restarting_ = false;
     emit status_changed(why);
     bar_ = 0;
     emit progress_changed(0);
-    emit progress_step(QString());
-    emit log_line(why);
+    emit progress_step({});
+    emit log_line(QString::fromStdString(why.english()));
     emit controls_enabled(true);
 }
 
@@ -151,27 +171,29 @@ void UpdateSequence::show_progress(UpdatePhase phase, uint64_t done, uint64_t of
     emit progress_changed(value);
 }
 
-void UpdateSequence::show_status(const QString& text) {
+void UpdateSequence::show_status(const zelvar::WindowText& text) {
     emit status_changed(text);
     emit progress_step(text);
 }
 
 zelvar::Result<> UpdateSequence::load_image() {
-    auto refuse = [this](const QString& why) {
-        const QString text = refused_text(why);
+    auto refuse = [this](zelvar::WindowText why) {
+        const zelvar::WindowText text = refused_text(std::move(why));
         not_started(text);
-        return zelvar::Problem{text.toStdString()};
+        return zelvar::problem_of(text);
     };
     // The file as it is now, on the tab as well.
     const zelvar::Result<ImageFile> read = read_image_file(image_path_);
     describe_image(read);
     if (!read) {
-        const QString problem = QString::fromStdString(read.problem().text);
+        const zelvar::WindowText problem = read.problem().window_text();
         if (missing(read))
-            return refuse(QStringLiteral("%1 %2. The maker's image ZF0301.dat belongs in the installation's "
+            return refuse(WINDOW_TEXT_OF("Firmware update",
+                                         "%1 %2. The maker's image ZF0301.dat belongs in the installation's "
                                          "share/zelvar-panel folder, or name an image with --firmware-image FILE.")
-                              .arg(image_path_, problem));
-        return refuse(QStringLiteral("%1 %2.").arg(image_path_, problem));
+                              .arg(as_is(image_path_))
+                              .arg(problem));
+        return refuse(WINDOW_TEXT_OF("Firmware update", "%1 %2.").arg(as_is(image_path_)).arg(problem));
     }
     const ImageFile& file = *read;
 
@@ -180,25 +202,33 @@ zelvar::Result<> UpdateSequence::load_image() {
     const zelvar::Result<ImageDigest> found =
         find_image_digest(image_path_, expected_sha256_, command_line_sha256_, command_line_option_);
     if (!found) {
-        const QString problem = QString::fromStdString(found.problem().text);
+        const zelvar::WindowText problem = found.problem().window_text();
         return refuse(found.problem().code == int(DigestFault::kDisagree)
-                          ? QStringLiteral("%1. The unit is unchanged; give only the maker's digest.").arg(problem)
-                          : QStringLiteral("%1. The unit is unchanged; put the maker's digest in it as sha256sum "
+                          ? WINDOW_TEXT_OF("Firmware update", "%1. The unit is unchanged; give only the maker's digest.")
+                                .arg(problem)
+                          : WINDOW_TEXT_OF("Firmware update",
+                                           "%1. The unit is unchanged; put the maker's digest in it as sha256sum "
                                            "writes it (64 hex digits, two spaces, %2), or remove it.")
-                                .arg(problem, QFileInfo(image_path_).fileName()));
+                                .arg(problem)
+                                .arg(as_is(QFileInfo(image_path_).fileName())));
     }
     const ImageDigest& digest = *found;
 
     const std::span<const uint8_t> image = file.data();
     const zelvar::Result<> check = check_image(image, file.size, digest.sha256);
     if (!check && check.problem().code == int(ImageFault::kDigest))
-        return refuse(QStringLiteral("the SHA-256 of %1 is %2, but the digest of %3 is %4. The unit is unchanged; "
+        return refuse(WINDOW_TEXT_OF("Firmware update",
+                                     "the SHA-256 of %1 is %2, but the digest of %3 is %4. The unit is unchanged; "
                                      "use an intact copy of the maker's image.")
-                          .arg(image_path_, QString::fromStdString(sha256_hex(image)), digest.source_name,
-                               QString::fromStdString(digest.sha256)));
+                          .arg(as_is(image_path_))
+                          .arg(sha256_hex(image))
+                          .arg(digest.source_name)
+                          .arg(digest.sha256));
     if (!check)
-        return refuse(QStringLiteral("%1 in %2. The unit is unchanged; use an intact copy of the maker's image.")
-                          .arg(QString::fromStdString(check.problem().text), image_path_));
+        return refuse(WINDOW_TEXT_OF("Firmware update",
+                                     "%1 in %2. The unit is unchanged; use an intact copy of the maker's image.")
+                          .arg(check.problem().window_text())
+                          .arg(as_is(image_path_)));
     image_.assign(image.begin(), image.end());
     image_size_and_sha256_ = size_and_sha256(file);
     image_sha256_ = file.sha256.empty() ? sha256_hex(image) : file.sha256;
@@ -211,7 +241,7 @@ StartCheck UpdateSequence::check_start(const protocol::Identity& unit) {
     StartCheck c;
     if (running()) return c;
     if (const zelvar::Result<> loaded = load_image(); !loaded) {
-        c.refusal = QString::fromStdString(loaded.problem().text);
+        c.refusal = loaded.problem().window_text();
         return c;
     }
     c.sha256 = QString::fromStdString(image_sha256_);
@@ -224,18 +254,19 @@ StartCheck UpdateSequence::check_start(const protocol::Identity& unit) {
     // Nothing vouches for the image: the user is asked about this image, by its digest.
     asked_sha256_ = image_sha256_;
     c.outcome = StartCheck::kNeedsConfirmation;
-    c.question = QStringLiteral("This image is not verified: nothing vouches for it (no digest to compare its "
-                                "SHA-256 with). SHA-256 %1. ")
-                     .arg(c.sha256) +
-                 QString::asprintf("Write it to zelvar HD #%04d?", unit.serial);
+    c.question = WINDOW_TEXT_OF("Firmware update",
+                                "This image is not verified: nothing vouches for it (no digest to compare its "
+                                "SHA-256 with). SHA-256 %1. Write it to zelvar HD #%2?")
+                     .arg(image_sha256_)
+                     .arg(four_digits(unit.serial));
     return c;
 }
 
 void UpdateSequence::unverified_declined() {
     asked_sha256_.clear();
-    not_started(QStringLiteral(WINDOW_TEXT("Firmware update",
-                                           "Not written: the image is not verified and writing it was not "
-                                           "confirmed. Nothing was sent.")));
+    not_started(WINDOW_TEXT_OF("Firmware update",
+                               "Not written: the image is not verified and writing it was not "
+                               "confirmed. Nothing was sent."));
 }
 
 void UpdateSequence::start(const protocol::Identity& unit, bool unverified_allowed) {
@@ -244,16 +275,21 @@ void UpdateSequence::start(const protocol::Identity& unit, bool unverified_allow
     if (!load_image().ok()) return;
     if (!image_verified_) {
         // Only as the user said, and only the image they were asked about.
-        QString why;
+        zelvar::WindowText why;
         if (!unverified_allowed)
-            why = QStringLiteral("%1 is not verified: nothing vouches for it (no digest to compare its SHA-256 %2 "
+            why = WINDOW_TEXT_OF("Firmware update",
+                                 "%1 is not verified: nothing vouches for it (no digest to compare its SHA-256 %2 "
                                  "with), and writing it was not confirmed. Put the maker's digest in %3.")
-                      .arg(image_path_, QString::fromStdString(image_sha256_), digest_file_path(image_path_));
+                      .arg(as_is(image_path_))
+                      .arg(image_sha256_)
+                      .arg(as_is(digest_file_path(image_path_)));
         else if (!asked_sha256_.empty() && asked_sha256_ != image_sha256_)
-            why = QStringLiteral("%1 changed after the question (its SHA-256 is now %2). Click Update firmware to be "
+            why = WINDOW_TEXT_OF("Firmware update",
+                                 "%1 changed after the question (its SHA-256 is now %2). Click Update firmware to be "
                                  "asked about it again.")
-                      .arg(image_path_, QString::fromStdString(image_sha256_));
-        if (!why.isEmpty()) {
+                      .arg(as_is(image_path_))
+                      .arg(image_sha256_);
+        if (!why.empty()) {
             asked_sha256_.clear();
             not_started(refused_text(why));
             return;
@@ -262,11 +298,12 @@ void UpdateSequence::start(const protocol::Identity& unit, bool unverified_allow
     asked_sha256_.clear();
     emit log_line(QStringLiteral("Firmware image %1: %2").arg(image_path_, image_size_and_sha256_));
     emit log_line(image_verified_
-                      ? QStringLiteral("Firmware image verified: SHA-256 matches the digest of %1").arg(image_verified_by_)
+                      ? QStringLiteral("Firmware image verified: SHA-256 matches the digest of %1")
+                            .arg(QString::fromStdString(image_verified_by_.english()))
                       : QStringLiteral("Firmware image not verified (no digest to compare it with): written as "
                                        "confirmed"));
     if (!link_.connected()) {
-        not_started(QStringLiteral("No unit connected, nothing was sent. %1").arg(kTryAgain));
+        not_started(WINDOW_TEXT_OF("Firmware update", "No unit connected, nothing was sent. %1").arg(try_again()));
         return;
     }
     // The lines: one per carriage return.
@@ -286,11 +323,12 @@ void UpdateSequence::start(const protocol::Identity& unit, bool unverified_allow
     emit controls_enabled(false);
     bar_ = 0;
     emit progress_changed(0);
-    emit progress_step(QStringLiteral(WINDOW_TEXT("Firmware update", "Asking zelvar HD to start the update")));
+    emit progress_step(WINDOW_TEXT_OF("Firmware update", "Asking zelvar HD to start the update"));
     // The unit has 0.2 s to acknowledge it.
     start_timer(kAcknowledgeWait, false);
     send_for_step(protocol::update_request(), [this] {
-        stopped(QStringLiteral("Update stopped: the update request did not reach zelvar HD. %1").arg(kTryAgain));
+        stopped(WINDOW_TEXT_OF("Firmware update", "Update stopped: the update request did not reach zelvar HD. %1")
+                    .arg(try_again()));
     });
 }
 
@@ -344,10 +382,10 @@ bool UpdateSequence::identity_taken(const protocol::Identity& identity) {
         // Back with the firmware the update would write: nothing to do.
         stop_timer(timer_);
         set_step(UpdateStep::kIdle);
-        emit status_changed(QStringLiteral(WINDOW_TEXT("Firmware update", "zelvar HD already has firmware 3.01: no update needed")));
+        emit status_changed(WINDOW_TEXT_OF("Firmware update", "zelvar HD already has firmware 3.01: no update needed"));
         bar_ = 0;
         emit progress_changed(0);
-        emit progress_step(QString());
+        emit progress_step({});
         emit controls_enabled(true);
         emit log_line(QString::asprintf("zelvar HD #%04d came back with firmware 3.01: the update ends, none is needed",
                                         serial));
@@ -357,24 +395,27 @@ bool UpdateSequence::identity_taken(const protocol::Identity& identity) {
     emit unit_identified(identity);
     if (current) {
         show_progress(UpdatePhase::kDone);
-        show_status(QStringLiteral(WINDOW_TEXT("Firmware update", "Firmware update done")));
+        show_status(WINDOW_TEXT_OF("Firmware update", "Firmware update done"));
         emit log_line(QString::asprintf("zelvar HD #%04d updated to firmware 3.01", serial));
-        finish(QStringLiteral(WINDOW_TEXT("Firmware update", "Firmware update done")), QString(), true);
+        finish(WINDOW_TEXT_OF("Firmware update", "Firmware update done"), {}, true);
         return true;
     }
     if (firmware == protocol::kNoFirmware) {
         // Its boot loader took no image: it is written again while attempts are left.
         if (start_again(QString::asprintf("zelvar HD #%04d reports no firmware after the image", serial))) return true;
-        stopped(QString::asprintf("Update stopped: zelvar HD #%04d reports no firmware after %d attempts: it waits in "
-                                  "its boot loader. ",
-                                  serial, kWritingAttempts) +
-                kTryAgain);
+        stopped(WINDOW_TEXT_OF("Firmware update",
+                               "Update stopped: zelvar HD #%1 reports no firmware after %2 attempts: it waits in "
+                               "its boot loader. %3")
+                    .arg(four_digits(serial))
+                    .arg(kWritingAttempts)
+                    .arg(try_again()));
         return true;
     }
-    stopped(QString::asprintf("Update stopped: zelvar HD #%04d still reports firmware %02d.%02d: the update did not "
-                              "take. ",
-                              serial, firmware / 100, firmware % 100) +
-            kTryAgain);
+    stopped(WINDOW_TEXT_OF("Firmware update",
+                           "Update stopped: zelvar HD #%1 still reports firmware %2: the update did not take. %3")
+                .arg(four_digits(serial))
+                .arg(QString::asprintf("%02d.%02d", firmware / 100, firmware % 100).toStdString())
+                .arg(try_again()));
     return true;
 }
 
@@ -388,27 +429,30 @@ void UpdateSequence::unit_lost() {
         now = UpdateStep::kWriting;
     switch (now) {
         case UpdateStep::kRequestSent:
-            stopped(QStringLiteral("Update stopped: zelvar HD left the MIDI set-up before it acknowledged the "
+            stopped(WINDOW_TEXT_OF("Firmware update",
+                                   "Update stopped: zelvar HD left the MIDI set-up before it acknowledged the "
                                    "update request. %1")
-                        .arg(kTryAgain));
+                        .arg(try_again()));
             break;
         case UpdateStep::kUnitWithoutFirmware:
         case UpdateStep::kErasingCodeFlash:
-            stopped(QStringLiteral("Update stopped: zelvar HD left the MIDI set-up while its code flash was being "
+            stopped(WINDOW_TEXT_OF("Firmware update",
+                                   "Update stopped: zelvar HD left the MIDI set-up while its code flash was being "
                                    "erased. %1")
-                        .arg(kTryAgain));
+                        .arg(try_again()));
             break;
         case UpdateStep::kWriting:
-            stopped(QStringLiteral("Update stopped: zelvar HD left the MIDI set-up while line %1 of %2 was being "
+            stopped(WINDOW_TEXT_OF("Firmware update",
+                                   "Update stopped: zelvar HD left the MIDI set-up while line %1 of %2 was being "
                                    "written. %3")
                         .arg(firmware_done_ + 1)
                         .arg(firmware_lines_)
-                        .arg(kTryAgain));
+                        .arg(try_again()));
             break;
         case UpdateStep::kFinalPause:
         case UpdateStep::kCheckingFirmware:
-            show_status(QString::asprintf("Image written: zelvar HD #%04d left the MIDI set-up; looking for it",
-                                          unit_serial_));
+            show_status(WINDOW_TEXT_OF("Firmware update", "Image written: zelvar HD #%1 left the MIDI set-up; looking for it")
+                            .arg(four_digits(unit_serial_)));
             break;
         default: break;
     }
@@ -429,7 +473,7 @@ void UpdateSequence::abandon() {
 void UpdateSequence::start_code_flash_erase() {
     stop_timer(timer_);
     restarting_ = false;
-    show_status(QStringLiteral(WINDOW_TEXT("Firmware update", "Erasing code flash")));
+    show_status(WINDOW_TEXT_OF("Firmware update", "Erasing code flash"));
     show_progress(UpdatePhase::kCodeFlashErase);
     frame_[0] = 0xF0;
     frame_[1] = protocol::kManufacturer;
@@ -442,10 +486,11 @@ void UpdateSequence::start_code_flash_erase() {
     start_timer(kEraseTick, true);
     send_for_step({frame_, kHeaderLength + 3}, [this, again = attempt_ > 1] {
         // Sent again after an interruption: the interruption may have been the unit leaving.
-        stopped(again ? QStringLiteral("Update stopped: the image's header did not reach zelvar HD again after "
-                                       "the interruption; it may have left the MIDI set-up. %1")
-                            .arg(kTryAgain)
-                      : QStringLiteral("Update stopped: the image's header did not reach zelvar HD. %1").arg(kTryAgain));
+        stopped((again ? WINDOW_TEXT_OF("Firmware update",
+                                        "Update stopped: the image's header did not reach zelvar HD again after "
+                                        "the interruption; it may have left the MIDI set-up. %1")
+                       : WINDOW_TEXT_OF("Firmware update", "Update stopped: the image's header did not reach zelvar HD. %1"))
+                    .arg(try_again()));
     });
 }
 
@@ -453,7 +498,7 @@ bool UpdateSequence::start_again(const QString& why) {
     if (attempt_ >= kWritingAttempts) return false;
     ++attempt_;
     emit log_line(QStringLiteral("%1: starting again, attempt %2 of %3").arg(why).arg(attempt_).arg(kWritingAttempts));
-    show_status(QStringLiteral(WINDOW_TEXT("Firmware update", "Writing interrupted: starting again from the header")));
+    show_status(WINDOW_TEXT_OF("Firmware update", "Writing interrupted: starting again from the header"));
     // Nothing goes out for a moment, so that the unit sees the frames have stopped; then
     // the way a boot loader is taken.
     set_step(UpdateStep::kRestartPause);
@@ -464,14 +509,16 @@ bool UpdateSequence::start_again(const QString& why) {
 bool UpdateSequence::writing_interrupted() {
     if (link_.delivery_faults() == delivery_faults_at_header_) return false;
     if (!start_again(QStringLiteral("Writing interrupted by the MIDI system")))
-        stopped(QStringLiteral("Update stopped: the MIDI system interrupted the writing %1 times, so the image may "
+        stopped(WINDOW_TEXT_OF("Firmware update",
+                               "Update stopped: the MIDI system interrupted the writing %1 times, so the image may "
                                "not have reached zelvar HD whole. %2")
                     .arg(kWritingAttempts)
-                    .arg(kTryAgain));
+                    .arg(try_again()));
     return true;
 }
 
-void UpdateSequence::finish(const QString& status, const QString& connection_line, bool confirmed) {
+void UpdateSequence::finish(const zelvar::WindowText& status, const zelvar::WindowText& connection_line,
+                            bool confirmed) {
     stop_timer(timer_);
     // The window's tab gate admits tab 0 once no update runs.
     set_step(UpdateStep::kIdle);
@@ -484,7 +531,7 @@ void UpdateSequence::finish(const QString& status, const QString& connection_lin
     else
         link_.release();
     emit status_changed(status);
-    emit progress_step(QString());
+    emit progress_step({});
     emit finished(connection_line);
 }
 
@@ -513,19 +560,21 @@ void UpdateSequence::wait_for_restarted_unit() {
         // firmware moves on to the code-flash erase.
         stop_timer(timer_);
         looks_ = 0;
-        show_status(QStringLiteral(WINDOW_TEXT("Firmware update", "Waiting for zelvar HD to restart")));
+        show_status(WINDOW_TEXT_OF("Firmware update", "Waiting for zelvar HD to restart"));
         look_for_unit();
         start_timer(kLoaderTick, true);
     } else if (loader_wait_ >= kLoaderTimeout) {
-        QString why;
+        zelvar::WindowText why;
         if (answered_firmware_ >= 0)
-            why = QString::asprintf("zelvar HD answered with firmware %04d instead of restarting without firmware.",
-                                    answered_firmware_);
+            why = WINDOW_TEXT_OF("Firmware update",
+                                 "zelvar HD answered with firmware %1 instead of restarting without firmware.")
+                      .arg(four_digits(answered_firmware_));
         else if (!link_.connected())
-            why = QStringLiteral("zelvar HD did not come back on the MIDI set-up after erasing its firmware ID.");
+            why = WINDOW_TEXT_OF("Firmware update",
+                                 "zelvar HD did not come back on the MIDI set-up after erasing its firmware ID.");
         else
-            why = QStringLiteral("zelvar HD did not answer after erasing its firmware ID.");
-        stopped(QStringLiteral("Update stopped: %1 %2").arg(why, kTryAgain));
+            why = WINDOW_TEXT_OF("Firmware update", "zelvar HD did not answer after erasing its firmware ID.");
+        stopped(WINDOW_TEXT_OF("Firmware update", "Update stopped: %1 %2").arg(why).arg(try_again()));
         return;
     } else if (answered_firmware_ < 0 || !link_.connected()) {
         look_for_unit();  // not back yet, gone again, or no answer yet
@@ -536,11 +585,15 @@ void UpdateSequence::wait_for_restarted_unit() {
 
 void UpdateSequence::check_firmware() {
     if (check_wait_ >= kCheckTimeout) {
-        const QString why = QString::asprintf("The update of zelvar HD #%04d could not be confirmed: connect zelvar HD "
-                                              "to check its firmware.",
-                                              unit_serial_);
-        emit log_line(why);
-        finish(why, QStringLiteral(WINDOW_TEXT("Firmware update", "Update could not be confirmed: connect zelvar HD to check its firmware")), false);
+        const zelvar::WindowText why =
+            WINDOW_TEXT_OF("Firmware update",
+                           "The update of zelvar HD #%1 could not be confirmed: connect zelvar HD to check its firmware.")
+                .arg(four_digits(unit_serial_));
+        emit log_line(QString::fromStdString(why.english()));
+        finish(why,
+               WINDOW_TEXT_OF("Firmware update",
+                              "Update could not be confirmed: connect zelvar HD to check its firmware"),
+               false);
         return;
     }
     // Asked once a second, wherever it is now.
@@ -563,7 +616,9 @@ void UpdateSequence::write_next_line() {
     const Line line = next_line(image, update_read_);
     if (!line.ended_by_cr) {
         // A checked image always ends its lines; never read or send past it.
-        stopped(QStringLiteral("Update stopped: the image ends inside line %1. %2").arg(firmware_done_ + 1).arg(kTryAgain));
+        stopped(WINDOW_TEXT_OF("Firmware update", "Update stopped: the image ends inside line %1. %2")
+                    .arg(firmware_done_ + 1)
+                    .arg(try_again()));
         return;
     }
     std::memcpy(frame_ + 3, image.data() + update_read_, line.length);
@@ -578,10 +633,10 @@ void UpdateSequence::write_next_line() {
 
 void UpdateSequence::line_sent(uint32_t length, bool went) {
     if (!went) {
-        stopped(QStringLiteral("Update stopped: line %1 of %2 did not reach zelvar HD. %3")
+        stopped(WINDOW_TEXT_OF("Firmware update", "Update stopped: line %1 of %2 did not reach zelvar HD. %3")
                     .arg(firmware_done_ + 1)
                     .arg(firmware_lines_)
-                    .arg(kTryAgain));
+                    .arg(try_again()));
         return;
     }
     update_read_ += uint32_t(length + 1);
@@ -590,7 +645,7 @@ void UpdateSequence::line_sent(uint32_t length, bool went) {
     // After the last line: the final pause. "Done" waits for the unit to say that it has
     // the new firmware.
     if (firmware_done_ == firmware_lines_) {
-        show_status(QStringLiteral(WINDOW_TEXT("Firmware update", "Image written: waiting for zelvar HD to take it")));
+        show_status(WINDOW_TEXT_OF("Firmware update", "Image written: waiting for zelvar HD to take it"));
         set_step(UpdateStep::kFinalPause);
         start_timer(kFinalPause, false);
     }
@@ -604,14 +659,15 @@ void UpdateSequence::tick() {
             // it is when the writing starts again. A unit with the current identity that
             // does not answer is not written to.
             if (!takes_header_unasked_ && !restarting_) {
-                stopped(QStringLiteral("Update stopped: zelvar HD did not answer the update request. %1").arg(kTryAgain));
+                stopped(WINDOW_TEXT_OF("Firmware update", "Update stopped: zelvar HD did not answer the update request. %1")
+                            .arg(try_again()));
                 return;
             }
             start_code_flash_erase();
             break;
         case UpdateStep::kUnitWithoutFirmware: start_code_flash_erase(); break;
         case UpdateStep::kAcknowledged:
-            show_status(QStringLiteral(WINDOW_TEXT("Firmware update", "Erasing firmware ID")));
+            show_status(WINDOW_TEXT_OF("Firmware update", "Erasing firmware ID"));
             set_step(UpdateStep::kErasingFirmwareId);
             progress_ = 0;
             show_progress(UpdatePhase::kFirmwareIdErase);
@@ -635,7 +691,7 @@ void UpdateSequence::tick() {
                 if (writing_interrupted()) return;
                 // The writing phase.
                 set_step(UpdateStep::kWriting);
-                show_status(QStringLiteral(WINDOW_TEXT("Firmware update", "Writing firmware 3.01 to flash")));
+                show_status(WINDOW_TEXT_OF("Firmware update", "Writing firmware 3.01 to flash"));
                 progress_ = 0;
                 update_read_ = kFirstDataLine;
                 firmware_done_ = 1;
@@ -654,7 +710,7 @@ void UpdateSequence::tick() {
             set_step(UpdateStep::kCheckingFirmware);
             check_wait_ = 0;
             looks_ = 0;
-            show_status(QStringLiteral(WINDOW_TEXT("Firmware update", "Image written: asking zelvar HD for its firmware")));
+            show_status(WINDOW_TEXT_OF("Firmware update", "Image written: asking zelvar HD for its firmware"));
             check_firmware();
             start_timer(kLoaderTick, true);
             break;
@@ -666,9 +722,10 @@ void UpdateSequence::tick() {
             set_step(UpdateStep::kRequestSent);
             start_timer(kAcknowledgeWait, false);
             send_for_step(protocol::update_request(), [this] {
-                stopped(QStringLiteral("Update stopped: zelvar HD could not be reached to start the writing again; it "
+                stopped(WINDOW_TEXT_OF("Firmware update",
+                                       "Update stopped: zelvar HD could not be reached to start the writing again; it "
                                        "may have left the MIDI set-up. %1")
-                            .arg(kTryAgain));
+                            .arg(try_again()));
             });
             break;
         case UpdateStep::kIdle: break;

@@ -18,9 +18,9 @@
 
 #include "firmware/update_progress.h"
 #include "platform/timers.h"
-#include "protocol/result.h"
 #include "protocol/replies.h"
 #include "protocol/result.h"
+#include "protocol/window_text.h"
 
 namespace firmware {
 
@@ -80,8 +80,8 @@ enum class UpdateStep : uint8_t {
 struct StartCheck {
     enum Outcome { kRefused, kNeedsConfirmation, kReady };
     Outcome outcome = kRefused;
-    QString refusal;    // kRefused: the status line's text ("Firmware image refused, ...")
-    QString question;   // kNeedsConfirmation: what to ask, ending "Write it to zelvar HD #0712?"
+    zelvar::WindowText refusal;   // kRefused: the status line's text ("Firmware image refused, ...")
+    zelvar::WindowText question;  // kNeedsConfirmation: what to ask, ending "Write it to zelvar HD #0712?"
     QString sha256;     // the image's SHA-256, when it was read whole
     bool verified = false;  // a digest vouches for the image
 };
@@ -161,18 +161,20 @@ public:
     bool timer_running() const { return timer_ && timer_->is_valid(); }
 
 signals:
+    // The texts for the window come with their parts, for the window's language
+    // (protocol/window_text.h); the log lines are English.
     // The update's status line.
-    void status_changed(const QString& text);
+    void status_changed(const zelvar::WindowText& text);
     // The progress bar's value, 0 to 100 over the whole update (0 again once it has
     // stopped), and the step it stands for, for the bar's accessible value.
     void progress_changed(int value);
-    void progress_step(const QString& step);
+    void progress_step(const zelvar::WindowText& step);
     void log_line(const QString& text);
     // The device list and the update button, disabled while the update runs.
     void controls_enabled(bool enabled);
     // Which image the firmware tab will write: path, header, size and SHA-256, or why
     // the file cannot be used.
-    void image_described(const QString& text);
+    void image_described(const zelvar::WindowText& text);
     // Whether there is a file at image_path(), each time it is looked at.
     void image_found_changed(bool found);
     // After the image: the unit's identity as it now reports it.
@@ -182,7 +184,7 @@ signals:
     void first_tab_requested();
     // A sequence whose image went out has ended and the connection with it; the text for
     // the connection's second status line.
-    void finished(const QString& connection_line);
+    void finished(const zelvar::WindowText& connection_line);
 
 private:
     // Reads and checks the image: the refusal (the status line's text, said there and in
@@ -193,13 +195,13 @@ private:
     // The tab's description as last made, with what the MIDI system may do to the frames.
     void show_image_description();
     // Says why the update did not start (nothing was sent): status, bar, log.
-    void not_started(const QString& text);
+    void not_started(const zelvar::WindowText& text);
     void start_timer(double seconds, bool repeats);
     void tick();
-    void stopped(const QString& why);
+    void stopped(const zelvar::WindowText& why);
     // The bar moves on to the value of `done` of `of` of the phase, never back.
     void show_progress(UpdatePhase phase, uint64_t done = 0, uint64_t of = 1);
-    void show_status(const QString& text);
+    void show_status(const zelvar::WindowText& text);
     void start_code_flash_erase();
     bool writing_interrupted();
     // The writing starts again from the header the way a boot loader is taken: a quiet
@@ -213,7 +215,7 @@ private:
     // ports that were not listed when the update started; each asked who it is.
     void look_for_unit();
     void check_firmware();
-    void finish(const QString& status, const QString& connection_line, bool confirmed);
+    void finish(const zelvar::WindowText& status, const zelvar::WindowText& connection_line, bool confirmed);
     void set_step(UpdateStep step) {
         step_.store(step);
         ++step_count_;
@@ -238,14 +240,14 @@ private:
     bool image_found_ = false;
     std::string expected_sha256_;
     // The tab's description of the image as last read.
-    QString image_text_;
+    zelvar::WindowText image_text_;
     std::string command_line_sha256_;
     QString command_line_option_;
     // The image as last loaded: its SHA-256 and whether a digest vouched for it; the
     // SHA-256 of the unverified image the user was last asked about (empty: none asked).
     std::string image_sha256_;
     bool image_verified_ = false;
-    QString image_verified_by_;  // the digest's source, in words
+    zelvar::WindowText image_verified_by_;  // the digest's source, in words
     std::string asked_sha256_;
 
     // The image, read once at the start (its bytes as read, at most 262,144), and where

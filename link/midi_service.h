@@ -180,13 +180,17 @@ public:
     // Why the last connect_source failed, in words for the user, where the user can mend
     // it: the device's input is held by another program ("the MIDI input of Serial MIDI 1
     // is in use by another program: close it, or route through it"). Empty when it
-    // connected, or failed for another reason (its Status says which). Main thread.
-    virtual std::string connect_refusal() const { return {}; }
+    // connected, or failed for another reason (its Status says which). Main thread. For
+    // the window with its parts (protocol/window_text.h), and in English.
+    virtual zelvar::WindowText shown_connect_refusal() const { return {}; }
+    std::string connect_refusal() const { return shown_connect_refusal().english(); }
 
     // What the user should read where the device list is, when the MIDI system keeps the
     // list empty in a way the user can mend (a server that does not answer); empty: nothing
     // to say. As it stood when the devices were last counted.
-    virtual std::string status_text() const { return {}; }
+    // For the window with its parts, and in English.
+    virtual zelvar::WindowText shown_status() const { return {}; }
+    std::string status_text() const { return shown_status().english(); }
 
     // For the system log: which back end this is ("JACK", "ALSA sequencer", ...), and
     // the last failure it met, on a call or on its own threads (a client that did not open

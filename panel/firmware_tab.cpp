@@ -22,22 +22,22 @@ void FirmwareTab::bind(unit::Unit& unit) {
     firmware::UpdateSequence* update = &unit.firmware_update();
     // The update's status line, in the window's language; its end, or a refusal, is said
     // at once, the steps between are on the tab.
-    connect(update, &firmware::UpdateSequence::status_changed, this, [this, update](const QString& status) {
-        const QString text = window_text("Firmware update", status);
+    connect(update, &firmware::UpdateSequence::status_changed, this, [this, update](const zelvar::WindowText& status) {
+        const QString text = window_text(status);
         ui_->update_text_01->setText(text);
         if (!update->running()) emit announce(text);
     });
     connect(update, &firmware::UpdateSequence::progress_changed, ui_->update_bar, &QProgressBar::setValue);
     // The bar's accessible value names the step with the percentage.
-    connect(update, &firmware::UpdateSequence::progress_step, this, [this](const QString& step) {
-        ui_->update_bar->setFormat(step.isEmpty() ? QStringLiteral("%p%")
-                                                  : window_text("Firmware update", step) + QStringLiteral(": %p%"));
+    connect(update, &firmware::UpdateSequence::progress_step, this, [this](const zelvar::WindowText& step) {
+        ui_->update_bar->setFormat(step.empty() ? QStringLiteral("%p%") : window_text(step) + QStringLiteral(": %p%"));
     });
     connect(update, &firmware::UpdateSequence::controls_enabled, this,
             [this](bool enabled) { show_update_button(enabled); });
     connect(update, &firmware::UpdateSequence::image_found_changed, this,
             [this, update] { show_update_button(!update->running()); });
-    connect(update, &firmware::UpdateSequence::image_described, ui_->update_image_text, &QLabel::setText);
+    connect(update, &firmware::UpdateSequence::image_described, this,
+            [this](const zelvar::WindowText& text) { ui_->update_image_text->setText(window_text(text)); });
     connect(ui_->update_button, &QAbstractButton::clicked, this, [this] { start_update(); });
     // The progress bar starts empty.
     ui_->update_bar->setValue(0);
@@ -56,7 +56,7 @@ void FirmwareTab::start_update() {
     const firmware::StartCheck check = unit_->check_update_start();
     if (check.outcome == firmware::StartCheck::kRefused) return;  // the status line says why
     if (check.outcome == firmware::StartCheck::kNeedsConfirmation) {
-        QMessageBox ask(QMessageBox::Warning, tr("Firmware image not verified"), check.question, QMessageBox::NoButton,
+        QMessageBox ask(QMessageBox::Warning, tr("Firmware image not verified"), window_text(check.question), QMessageBox::NoButton,
                         window());
         ask.setTextFormat(Qt::PlainText);
         QPushButton* write = ask.addButton(tr("Write"), QMessageBox::AcceptRole);

@@ -19,6 +19,7 @@
 #include <deque>
 
 #include "panel/video_tab.h"
+#include "panel/window_text.h"
 #include "ui_video_tab.h"
 #include "unit/unit.h"
 #include "unit/setup_file.h"
@@ -210,16 +211,16 @@ void VideoTab::restore_setup() {
 void VideoTab::restore_setup_from(const QString& path) {
     if (!ui_->restore_setup_button->isEnabled()) return;
     // The whole file first: nothing goes to the unit from a file with a fault.
-    auto refuse = [this, &path](const QString& why) {
+    auto refuse = [this, &path](const zelvar::WindowText& why) {
         message_box(window(), QMessageBox::Warning, QStringLiteral("restore_setup_fault"),
-                    tr("The set-up file cannot be restored."), QStringLiteral("%1: %2").arg(path, why))
+                    tr("The set-up file cannot be restored."), QStringLiteral("%1: %2").arg(path, window_text(why)))
             ->open();
     };
     // Only a regular file of at most 1 MiB is read, never one that would block the window.
     const zelvar::Result<unit::SetupFile> read = unit::read_setup_file_at(path);
-    if (!read) return refuse(QString::fromStdString(read.problem().text));
+    if (!read) return refuse(read.problem().window_text());
     const unit::SetupFile file = *read;
-    if (const QString foreign = unit::foreign_setup(file, *unit_->identity()); !foreign.isEmpty())
+    if (const zelvar::WindowText foreign = unit::foreign_setup(file, *unit_->identity()); !foreign.empty())
         return refuse(foreign);
 
     // What differs, in the words of zelvar-ctl; the user agrees before anything is written.

@@ -107,8 +107,8 @@ void zelv::bind_tabs() {
     firmware::UpdateSequence* update = &unit_->firmware_update();
     connect(ui_->tab_firmware, &FirmwareTab::announce, this, [this](const QString& text) { announcer_->say(text); });
     connect(update, &firmware::UpdateSequence::controls_enabled, ui_->device_select, &QWidget::setEnabled);
-    connect(update, &firmware::UpdateSequence::finished, this, [this](const QString& connection_line) {
-        ui_->status_text_2->setText(window_text("Firmware update", connection_line));
+    connect(update, &firmware::UpdateSequence::finished, this, [this](const zelvar::WindowText& connection_line) {
+        ui_->status_text_2->setText(window_text(connection_line));
     });
     // The help buttons, and the lines the tabs write into the event log.
     connect(ui_->tab_audio, &AudioTab::varispeed_help_requested, help_, &HelpAlerts::show_varispeed_help);
@@ -408,7 +408,7 @@ void zelv::device_select() {
 }
 
 void zelv::show_refusal(const zelvar::Result<>& picked) {
-    if (midi::input_held(picked)) ui_->status_text_2->setText(window_text("MIDI", picked.problem().text));
+    if (midi::input_held(picked)) ui_->status_text_2->setText(window_text(picked.problem()));
 }
 
 void zelv::show_connection(unit::Unit::Connection connection) {
@@ -437,8 +437,8 @@ void zelv::show_connection(unit::Unit::Connection connection) {
 }
 
 void zelv::show_midi_status() {
-    const std::string status = unit_->midi_status();
-    if (!status.empty()) ui_->status_text_2->setText(window_text("MIDI", status));
+    const zelvar::WindowText status = unit_->midi_status();
+    if (!status.empty()) ui_->status_text_2->setText(window_text(status));
 }
 
 void zelv::select_tab(int index) {

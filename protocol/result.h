@@ -7,16 +7,31 @@
 #include <utility>
 #include <variant>
 
+#include "protocol/window_text.h"
+
 namespace zelvar {
 
 // What went wrong: the text a user or a log reader sees, word for word as it is shown,
 // and, where the cause has a number of its own (an errno, a back end's code, a check's
-// kind), that number, for a caller that acts on it. 0: none given.
+// kind), that number, for a caller that acts on it. 0: none given. A problem the window
+// shows may carry its text as the window composes it, in the window's language
+// (protocol/window_text.h): made by problem_of, its text is that one's English.
 struct Problem {
     std::string text;
     int code = 0;
-    bool operator==(const Problem&) const = default;
+    WindowText shown{};
+    // The same problem: the same words and number, however the window composes them.
+    bool operator==(const Problem& other) const { return text == other.text && code == other.code; }
+
+    // The text for the window: as composed, or else the text as it is.
+    WindowText window_text() const { return shown.empty() ? WindowText::as_is(text) : shown; }
 };
+
+// A problem said with a text for the window: its text is that one's English.
+inline Problem problem_of(WindowText text, int code = 0) {
+    std::string english = text.english();
+    return {std::move(english), code, std::move(text)};
+}
 
 // A value of T, or a Problem. Result<> is an outcome with no value: success, or a Problem.
 template <class T = void>

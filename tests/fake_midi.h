@@ -257,7 +257,9 @@ public:
             if (d.destination == e || d.source == e) return d.port.empty() ? d.name : d.port;
         return {};
     }
-    std::string connect_refusal() const override { return connect_result != 0 ? refusal : std::string(); }
+    zelvar::WindowText shown_connect_refusal() const override {
+        return connect_result != 0 ? zelvar::WindowText::as_is(refusal) : zelvar::WindowText();
+    }
     uint64_t input_events_dropped() const override { return dropped_by_backend.load(); }
     // The sender's wake-up for a completed send, for the test to call as a back end's
     // thread does. With tells_completions the fake says it calls it after every send it
@@ -279,7 +281,9 @@ public:
     int64_t send_deadline_us(uint32_t bytes) const override { return 100000 + int64_t(bytes) * wait_us_per_byte; }
     std::string backend_name() const override { return "fake"; }
     std::string last_error() const override { return open_error_.empty() ? "fake failure" : open_error_; }
-    std::string status_text() const override { return stuck_ ? no_answer_text : std::string(); }
+    zelvar::WindowText shown_status() const override {
+        return stuck_ ? zelvar::WindowText::as_is(no_answer_text) : zelvar::WindowText();
+    }
 
     mutable std::mutex sent_mutex_;
     midi::ScheduledOutcomes outcomes_;  // guarded by sent_mutex_

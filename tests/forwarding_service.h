@@ -41,7 +41,7 @@ public:
     uint64_t input_events_dropped() const override { return inner_->input_events_dropped(); }
     uint64_t delivery_faults() const override { return inner_->delivery_faults(); }
     bool may_lose_messages_under_load() const override { return inner_->may_lose_messages_under_load(); }
-    std::string status_text() const override { return inner_->status_text(); }
+    zelvar::WindowText shown_status() const override { return inner_->shown_status(); }
     std::string backend_name() const override { return inner_->backend_name(); }
     std::string last_error() const override { return inner_->last_error(); }
 

@@ -486,19 +486,209 @@
     </message>
 </context>
 <context>
+    <name>File</name>
+    <message>
+        <location filename="../firmware/image_file.cpp" line="+26"/>
+        <source>permission denied</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>too many levels of symbolic links</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>a directory</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>a FIFO</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>a device</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>a socket</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>a special file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>is not a regular file (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>cannot be read: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>does not exist</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>cannot be reached: permission denied (a folder on its path may not be searched)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>cannot be opened: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Firmware update</name>
     <message>
-        <location filename="../firmware/update_sequence.cpp" line="+236"/>
+        <location filename="../firmware/update_sequence.cpp" line="+49"/>
+        <source>Firmware image refused, nothing was sent: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Pick the unit in the device list and click Update firmware to try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <source>Image: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source> (named by --firmware-image, not the installed image)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>
+This file %1. No update can be made until the maker&apos;s image is there.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>
+Header: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>
+Size: %1 bytes, more than the %2 an image may have</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>
+Size: %1 bytes
+SHA-256: %2
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Refused: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Not verified: no digest to compare it with</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Verified: SHA-256 matches the digest of %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Refused: SHA-256 does not match the digest of %1 (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+36"/>
+        <source>
+This JACK server runs without real-time scheduling: when the computer is busy it may lose frames of the image. The update then starts writing again from the header.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+54"/>
+        <source>%1 %2. The maker&apos;s image ZF0301.dat belongs in the installation&apos;s share/zelvar-panel folder, or name an image with --firmware-image FILE.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>%1 %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>%1. The unit is unchanged; give only the maker&apos;s digest.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1. The unit is unchanged; put the maker&apos;s digest in it as sha256sum writes it (64 hex digits, two spaces, %2), or remove it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>the SHA-256 of %1 is %2, but the digest of %3 is %4. The unit is unchanged; use an intact copy of the maker&apos;s image.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>%1 in %2. The unit is unchanged; use an intact copy of the maker&apos;s image.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+29"/>
+        <source>This image is not verified: nothing vouches for it (no digest to compare its SHA-256 with). SHA-256 %1. Write it to zelvar HD #%2?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>Not written: the image is not verified and writing it was not confirmed. Nothing was sent.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+53"/>
+        <location line="+13"/>
+        <source>%1 is not verified: nothing vouches for it (no digest to compare its SHA-256 %2 with), and writing it was not confirmed. Put the maker&apos;s digest in %3.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>%1 changed after the question (its SHA-256 is now %2). Click Update firmware to be asked about it again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>No unit connected, nothing was sent. %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+20"/>
         <source>Asking zelvar HD to start the update</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+58"/>
+        <location line="+4"/>
+        <source>Update stopped: the update request did not reach zelvar HD. %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+55"/>
         <source>zelvar HD already has firmware 3.01: no update needed</source>
         <translation type="unfinished"></translation>
     </message>
@@ -509,32 +699,117 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+70"/>
+        <location line="+6"/>
+        <source>Update stopped: zelvar HD #%1 reports no firmware after %2 attempts: it waits in its boot loader. %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Update stopped: zelvar HD #%1 still reports firmware %2: the update did not take. %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>Update stopped: zelvar HD left the MIDI set-up before it acknowledged the update request. %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Update stopped: zelvar HD left the MIDI set-up while its code flash was being erased. %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Update stopped: zelvar HD left the MIDI set-up while line %1 of %2 was being written. %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Image written: zelvar HD #%1 left the MIDI set-up; looking for it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+22"/>
         <source>Erasing code flash</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+13"/>
+        <source>Update stopped: the image&apos;s header did not reach zelvar HD again after the interruption; it may have left the MIDI set-up. %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Update stopped: the image&apos;s header did not reach zelvar HD. %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+9"/>
         <source>Writing interrupted: starting again from the header</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+60"/>
+        <location line="+11"/>
+        <source>Update stopped: the MIDI system interrupted the writing %1 times, so the image may not have reached zelvar HD whole. %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+51"/>
         <source>Waiting for zelvar HD to restart</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+6"/>
+        <source>zelvar HD answered with firmware %1 instead of restarting without firmware.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>zelvar HD did not come back on the MIDI set-up after erasing its firmware ID.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>zelvar HD did not answer after erasing its firmware ID.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Update stopped: %1 %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>The update of zelvar HD #%1 could not be confirmed: connect zelvar HD to check its firmware.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
         <source>Update could not be confirmed: connect zelvar HD to check its firmware</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+50"/>
+        <location line="+25"/>
+        <source>Update stopped: the image ends inside line %1. %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>Update stopped: line %1 of %2 did not reach zelvar HD. %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+12"/>
         <source>Image written: waiting for zelvar HD to take it</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+14"/>
+        <source>Update stopped: zelvar HD did not answer the update request. %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+8"/>
         <source>Erasing firmware ID</source>
         <translation type="unfinished"></translation>
     </message>
@@ -546,6 +821,107 @@
     <message>
         <location line="+19"/>
         <source>Image written: asking zelvar HD for its firmware</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Update stopped: zelvar HD could not be reached to start the writing again; it may have left the MIDI set-up. %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../firmware/image.cpp" line="+31"/>
+        <source>the file has %1 bytes, more than the %2 an image may have</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>byte %1 at offset %2, line %3 is not a 7-bit MIDI data byte</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>the file has only %1 bytes, too few for the 32-byte header and a data line</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>the header line ends after %1 bytes (offset %2, line %3); it must have 32</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>the header&apos;s carriage return is missing at offset 32 (found %1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>no data line follows the header (offset %1, line %2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>line %1 is empty (offset %2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>line %1 has %2 bytes, more than %3 (offset %4)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>the file is cut short or damaged: its last line has no carriage return (offset %1, line %2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+60"/>
+        <source>its SHA-256 digest is %1, but this build expects %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../firmware/image_digest.cpp" line="+38"/>
+        <source>is not a text file (byte %1 at offset %2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>is empty: it holds no digest</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>holds %1 lines: it must hold the digest of %2 alone</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>does not hold a SHA-256 digest as sha256sum writes it (64 hex digits, then two spaces and %1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>is for &quot;%1&quot;, not for %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>this build</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <location line="+12"/>
+        <source>the digest file %1 %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-7"/>
+        <source>the digest file %1 has %2 bytes, more than a digest file may have (%3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>the digest of %1 (%2) differs from the digest of %3 (%4)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -708,6 +1084,11 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <location line="+219"/>
+        <source>the MIDI input of %1 is in use by another program: close it, or route through it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <location filename="../link/jack/jack_midi.cpp" line="+97"/>
         <source>The JACK server does not answer: its clients may be stuck; restarting the JACK server clears it</source>
         <translation type="unfinished"></translation>
@@ -715,6 +1096,155 @@
     <message>
         <location line="+4"/>
         <source>No JACK server is running: start one, then open the list again</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+254"/>
+        <source>No JACK server &quot;%1&quot; is running: start it, then open the list again</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Set-up file</name>
+    <message>
+        <location filename="../unit/setup_file.cpp" line="+101"/>
+        <source>&apos;%1&apos; has a control character; a name holds printable characters only</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>&apos;%1&apos; has a character the unit cannot store</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>&apos;%1&apos; is longer than 12 characters</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+56"/>
+        <source>line %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>line 1: not a JSON object</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1: the key is given twice (the second time on line %2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>format: not a set-up file (&quot;%1&quot; expected)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>version: this program reads set-up files of version %1 only</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>%1: not a key of a set-up file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>model: a name is expected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>firmware: a firmware number is expected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>serial: a serial number is expected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>time: a date and time (ISO 8601) is expected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>profile: 1, 2, 3 or 4 is expected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>names: a list of the four profile names is expected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>names[%1]: a name is expected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>names[%1]: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>settings: an object of keys and values is expected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <location line="+3"/>
+        <source>settings.%1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>trims: an object of trims and values is expected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>trims.%1: not a trim (subcarrier-phase, h-phase-offset, user-calibration)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>trims.%1: a whole number from -128 to 127 is expected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>protection: true or false is expected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>is larger than a set-up file may be (%1 bytes, at most %2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../unit/setup_restore.cpp" line="+68"/>
+        <source>a set-up of a %1, not a %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>read from firmware %1, the unit runs %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../unit/words.cpp" line="+58"/>
+        <source>unknown key &apos;%1&apos;; the keys are: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>%1 cannot be &apos;%2&apos;; its values are: %3</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1436,7 +1966,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../panel/setup_files.cpp" line="+125"/>
+        <location filename="../panel/setup_files.cpp" line="+126"/>
         <source>zelvar-panel</source>
         <translation type="unfinished"></translation>
     </message>

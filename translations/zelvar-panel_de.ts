@@ -486,19 +486,216 @@
     </message>
 </context>
 <context>
+    <name>File</name>
+    <message>
+        <location filename="../firmware/image_file.cpp" line="+26"/>
+        <source>permission denied</source>
+        <translation>Zugriff verweigert</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>too many levels of symbolic links</source>
+        <translation>zu viele Ebenen symbolischer Links</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>a directory</source>
+        <translation>ein Verzeichnis</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>a FIFO</source>
+        <translation>ein FIFO</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>a device</source>
+        <translation>ein Gerät</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>a socket</source>
+        <translation>ein Socket</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>a special file</source>
+        <translation>eine Spezialdatei</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>is not a regular file (%1)</source>
+        <translation>ist keine reguläre Datei (%1)</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>cannot be read: %1</source>
+        <translation>kann nicht gelesen werden: %1</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>does not exist</source>
+        <translation>existiert nicht</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>cannot be reached: permission denied (a folder on its path may not be searched)</source>
+        <translation>ist nicht erreichbar: Zugriff verweigert (ein Ordner auf dem Pfad darf nicht durchsucht werden)</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>cannot be opened: %1</source>
+        <translation>kann nicht geöffnet werden: %1</translation>
+    </message>
+</context>
+<context>
     <name>Firmware update</name>
     <message>
-        <location filename="../firmware/update_sequence.cpp" line="+236"/>
+        <location filename="../firmware/update_sequence.cpp" line="+49"/>
+        <source>Firmware image refused, nothing was sent: %1</source>
+        <translation>Firmware-Image abgelehnt, es wurde nichts gesendet: %1</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Pick the unit in the device list and click Update firmware to try again.</source>
+        <translation>Wählen Sie das Gerät in der Geräteliste und klicken Sie auf „Firmware aktualisieren“, um es erneut zu versuchen.</translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <source>Image: %1</source>
+        <translation>Image: %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source> (named by --firmware-image, not the installed image)</source>
+        <translation> (mit --firmware-image angegeben, nicht das installierte Image)</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>
+This file %1. No update can be made until the maker&apos;s image is there.</source>
+        <translation>
+Diese Datei %1. Ein Update ist erst möglich, wenn das Image des Herstellers vorhanden ist.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>
+Header: %1</source>
+        <translation>
+Header: %1</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>
+Size: %1 bytes, more than the %2 an image may have</source>
+        <translation>
+Größe: %1 Bytes, mehr als die %2, die ein Image haben darf</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>
+Size: %1 bytes
+SHA-256: %2
+</source>
+        <translation>
+Größe: %1 Bytes
+SHA-256: %2
+</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Refused: %1</source>
+        <translation>Abgelehnt: %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Not verified: no digest to compare it with</source>
+        <translation>Nicht verifiziert: keine Prüfsumme zum Vergleichen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Verified: SHA-256 matches the digest of %1</source>
+        <translation>Verifiziert: SHA-256 stimmt mit der Prüfsumme von %1 überein</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Refused: SHA-256 does not match the digest of %1 (%2)</source>
+        <translation>Abgelehnt: SHA-256 stimmt nicht mit der Prüfsumme von %1 (%2) überein</translation>
+    </message>
+    <message>
+        <location line="+36"/>
+        <source>
+This JACK server runs without real-time scheduling: when the computer is busy it may lose frames of the image. The update then starts writing again from the header.</source>
+        <translation>
+Dieser JACK-Server läuft ohne Echtzeit-Scheduling: Ist der Computer ausgelastet, können Frames des Images verloren gehen. Das Update schreibt dann erneut ab dem Header.</translation>
+    </message>
+    <message>
+        <location line="+54"/>
+        <source>%1 %2. The maker&apos;s image ZF0301.dat belongs in the installation&apos;s share/zelvar-panel folder, or name an image with --firmware-image FILE.</source>
+        <translation>%1 %2. Das Image des Herstellers, ZF0301.dat, gehört in den Ordner share/zelvar-panel der Installation; oder geben Sie ein Image mit --firmware-image DATEI an.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>%1 %2.</source>
+        <translation>%1 %2.</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>%1. The unit is unchanged; give only the maker&apos;s digest.</source>
+        <translation>%1. Das Gerät ist unverändert; geben Sie nur die Prüfsumme des Herstellers an.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1. The unit is unchanged; put the maker&apos;s digest in it as sha256sum writes it (64 hex digits, two spaces, %2), or remove it.</source>
+        <translation>%1. Das Gerät ist unverändert; schreiben Sie die Prüfsumme des Herstellers hinein, wie sha256sum sie schreibt (64 Hexziffern, zwei Leerzeichen, %2), oder entfernen Sie die Datei.</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>the SHA-256 of %1 is %2, but the digest of %3 is %4. The unit is unchanged; use an intact copy of the maker&apos;s image.</source>
+        <translation>die SHA-256 von %1 ist %2, die Prüfsumme von %3 aber %4. Das Gerät ist unverändert; verwenden Sie eine unbeschädigte Kopie des Herstellerimages.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>%1 in %2. The unit is unchanged; use an intact copy of the maker&apos;s image.</source>
+        <translation>%2: %1. Das Gerät ist unverändert; verwenden Sie eine unbeschädigte Kopie des Herstellerimages.</translation>
+    </message>
+    <message>
+        <location line="+29"/>
+        <source>This image is not verified: nothing vouches for it (no digest to compare its SHA-256 with). SHA-256 %1. Write it to zelvar HD #%2?</source>
+        <translation>Dieses Image ist nicht verifiziert: Nichts bürgt dafür (keine Prüfsumme, mit der seine SHA-256 verglichen werden kann). SHA-256 %1. Auf zelvar HD #%2 schreiben?</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>Not written: the image is not verified and writing it was not confirmed. Nothing was sent.</source>
         <translation>Nicht geschrieben: Das Image ist nicht verifiziert, und das Schreiben wurde nicht bestätigt. Es wurde nichts gesendet.</translation>
     </message>
     <message>
-        <location line="+53"/>
+        <location line="+13"/>
+        <source>%1 is not verified: nothing vouches for it (no digest to compare its SHA-256 %2 with), and writing it was not confirmed. Put the maker&apos;s digest in %3.</source>
+        <translation>%1 ist nicht verifiziert: Nichts bürgt dafür (keine Prüfsumme, mit der seine SHA-256 %2 verglichen werden kann), und das Schreiben wurde nicht bestätigt. Legen Sie die Prüfsumme des Herstellers in %3 ab.</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>%1 changed after the question (its SHA-256 is now %2). Click Update firmware to be asked about it again.</source>
+        <translation>%1 hat sich nach der Rückfrage geändert (seine SHA-256 ist jetzt %2). Klicken Sie auf „Firmware aktualisieren“, um erneut gefragt zu werden.</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>No unit connected, nothing was sent. %1</source>
+        <translation>Kein Gerät verbunden, es wurde nichts gesendet. %1</translation>
+    </message>
+    <message>
+        <location line="+20"/>
         <source>Asking zelvar HD to start the update</source>
         <translation>zelvar HD wird zum Update aufgefordert</translation>
     </message>
     <message>
-        <location line="+58"/>
+        <location line="+4"/>
+        <source>Update stopped: the update request did not reach zelvar HD. %1</source>
+        <translation>Update abgebrochen: Die Update-Anforderung hat zelvar HD nicht erreicht. %1</translation>
+    </message>
+    <message>
+        <location line="+55"/>
         <source>zelvar HD already has firmware 3.01: no update needed</source>
         <translation>zelvar HD hat bereits Firmware 3.01: kein Update nötig</translation>
     </message>
@@ -509,32 +706,117 @@
         <translation>Firmware-Update abgeschlossen</translation>
     </message>
     <message>
-        <location line="+70"/>
+        <location line="+6"/>
+        <source>Update stopped: zelvar HD #%1 reports no firmware after %2 attempts: it waits in its boot loader. %3</source>
+        <translation>Update abgebrochen: zelvar HD #%1 meldet nach %2 Versuchen keine Firmware: Es wartet in seinem Bootloader. %3</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Update stopped: zelvar HD #%1 still reports firmware %2: the update did not take. %3</source>
+        <translation>Update abgebrochen: zelvar HD #%1 meldet weiterhin Firmware %2: Das Update hat nicht gegriffen. %3</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>Update stopped: zelvar HD left the MIDI set-up before it acknowledged the update request. %1</source>
+        <translation>Update abgebrochen: zelvar HD hat das MIDI-Setup verlassen, bevor es die Update-Anforderung bestätigt hat. %1</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Update stopped: zelvar HD left the MIDI set-up while its code flash was being erased. %1</source>
+        <translation>Update abgebrochen: zelvar HD hat das MIDI-Setup verlassen, während sein Code-Flash gelöscht wurde. %1</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Update stopped: zelvar HD left the MIDI set-up while line %1 of %2 was being written. %3</source>
+        <translation>Update abgebrochen: zelvar HD hat das MIDI-Setup verlassen, während Zeile %1 von %2 geschrieben wurde. %3</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Image written: zelvar HD #%1 left the MIDI set-up; looking for it</source>
+        <translation>Image geschrieben: zelvar HD #%1 hat das MIDI-Setup verlassen; es wird gesucht</translation>
+    </message>
+    <message>
+        <location line="+22"/>
         <source>Erasing code flash</source>
         <translation>Code-Flash wird gelöscht</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+13"/>
+        <source>Update stopped: the image&apos;s header did not reach zelvar HD again after the interruption; it may have left the MIDI set-up. %1</source>
+        <translation>Update abgebrochen: Der Header des Images hat zelvar HD nach der Unterbrechung nicht erneut erreicht; vielleicht hat es das MIDI-Setup verlassen. %1</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Update stopped: the image&apos;s header did not reach zelvar HD. %1</source>
+        <translation>Update abgebrochen: Der Header des Images hat zelvar HD nicht erreicht. %1</translation>
+    </message>
+    <message>
+        <location line="+9"/>
         <source>Writing interrupted: starting again from the header</source>
         <translation>Schreiben unterbrochen: Neubeginn ab dem Header</translation>
     </message>
     <message>
-        <location line="+60"/>
+        <location line="+11"/>
+        <source>Update stopped: the MIDI system interrupted the writing %1 times, so the image may not have reached zelvar HD whole. %2</source>
+        <translation>Update abgebrochen: Das MIDI-System hat das Schreiben %1-mal unterbrochen; das Image hat zelvar HD daher vielleicht nicht vollständig erreicht. %2</translation>
+    </message>
+    <message>
+        <location line="+51"/>
         <source>Waiting for zelvar HD to restart</source>
         <translation>Warten auf den Neustart von zelvar HD</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+6"/>
+        <source>zelvar HD answered with firmware %1 instead of restarting without firmware.</source>
+        <translation>zelvar HD hat mit Firmware %1 geantwortet, statt ohne Firmware neu zu starten.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>zelvar HD did not come back on the MIDI set-up after erasing its firmware ID.</source>
+        <translation>zelvar HD ist nach dem Löschen seiner Firmware-ID nicht ins MIDI-Setup zurückgekehrt.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>zelvar HD did not answer after erasing its firmware ID.</source>
+        <translation>zelvar HD hat nach dem Löschen seiner Firmware-ID nicht geantwortet.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Update stopped: %1 %2</source>
+        <translation>Update abgebrochen: %1 %2</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>The update of zelvar HD #%1 could not be confirmed: connect zelvar HD to check its firmware.</source>
+        <translation>Das Update von zelvar HD #%1 konnte nicht bestätigt werden: Verbinden Sie zelvar HD, um seine Firmware zu prüfen.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
         <source>Update could not be confirmed: connect zelvar HD to check its firmware</source>
         <translation>Update nicht bestätigt: zelvar HD verbinden, um seine Firmware zu prüfen</translation>
     </message>
     <message>
-        <location line="+50"/>
+        <location line="+25"/>
+        <source>Update stopped: the image ends inside line %1. %2</source>
+        <translation>Update abgebrochen: Das Image endet mitten in Zeile %1. %2</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>Update stopped: line %1 of %2 did not reach zelvar HD. %3</source>
+        <translation>Update abgebrochen: Zeile %1 von %2 hat zelvar HD nicht erreicht. %3</translation>
+    </message>
+    <message>
+        <location line="+12"/>
         <source>Image written: waiting for zelvar HD to take it</source>
         <translation>Image geschrieben: Warten, bis zelvar HD es übernimmt</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+14"/>
+        <source>Update stopped: zelvar HD did not answer the update request. %1</source>
+        <translation>Update abgebrochen: zelvar HD hat auf die Update-Anforderung nicht geantwortet. %1</translation>
+    </message>
+    <message>
+        <location line="+8"/>
         <source>Erasing firmware ID</source>
         <translation>Firmware-ID wird gelöscht</translation>
     </message>
@@ -547,6 +829,107 @@
         <location line="+19"/>
         <source>Image written: asking zelvar HD for its firmware</source>
         <translation>Image geschrieben: zelvar HD wird nach seiner Firmware gefragt</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Update stopped: zelvar HD could not be reached to start the writing again; it may have left the MIDI set-up. %1</source>
+        <translation>Update abgebrochen: zelvar HD war für den Neubeginn des Schreibens nicht erreichbar; vielleicht hat es das MIDI-Setup verlassen. %1</translation>
+    </message>
+    <message>
+        <location filename="../firmware/image.cpp" line="+31"/>
+        <source>the file has %1 bytes, more than the %2 an image may have</source>
+        <translation>die Datei hat %1 Bytes, mehr als die %2, die ein Image haben darf</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>byte %1 at offset %2, line %3 is not a 7-bit MIDI data byte</source>
+        <translation>Byte %1 an Offset %2, Zeile %3 ist kein 7-Bit-MIDI-Datenbyte</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>the file has only %1 bytes, too few for the 32-byte header and a data line</source>
+        <translation>die Datei hat nur %1 Bytes, zu wenige für den 32-Byte-Header und eine Datenzeile</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>the header line ends after %1 bytes (offset %2, line %3); it must have 32</source>
+        <translation>die Header-Zeile endet nach %1 Bytes (Offset %2, Zeile %3); sie muss 32 haben</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>the header&apos;s carriage return is missing at offset 32 (found %1)</source>
+        <translation>der Wagenrücklauf des Headers fehlt an Offset 32 (gefunden: %1)</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>no data line follows the header (offset %1, line %2)</source>
+        <translation>auf den Header folgt keine Datenzeile (Offset %1, Zeile %2)</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>line %1 is empty (offset %2)</source>
+        <translation>Zeile %1 ist leer (Offset %2)</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>line %1 has %2 bytes, more than %3 (offset %4)</source>
+        <translation>Zeile %1 hat %2 Bytes, mehr als %3 (Offset %4)</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>the file is cut short or damaged: its last line has no carriage return (offset %1, line %2)</source>
+        <translation>die Datei ist abgeschnitten oder beschädigt: ihrer letzten Zeile fehlt der Wagenrücklauf (Offset %1, Zeile %2)</translation>
+    </message>
+    <message>
+        <location line="+60"/>
+        <source>its SHA-256 digest is %1, but this build expects %2</source>
+        <translation>seine SHA-256-Prüfsumme ist %1, dieser Build erwartet aber %2</translation>
+    </message>
+    <message>
+        <location filename="../firmware/image_digest.cpp" line="+38"/>
+        <source>is not a text file (byte %1 at offset %2)</source>
+        <translation>ist keine Textdatei (Byte %1 an Offset %2)</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>is empty: it holds no digest</source>
+        <translation>ist leer: sie enthält keine Prüfsumme</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>holds %1 lines: it must hold the digest of %2 alone</source>
+        <translation>enthält %1 Zeilen: Sie darf nur die Prüfsumme von %2 enthalten</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>does not hold a SHA-256 digest as sha256sum writes it (64 hex digits, then two spaces and %1)</source>
+        <translation>enthält keine SHA-256-Prüfsumme, wie sha256sum sie schreibt (64 Hexziffern, dann zwei Leerzeichen und %1)</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>is for &quot;%1&quot;, not for %2</source>
+        <translation>gilt für „%1“, nicht für %2</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>this build</source>
+        <translation>diesem Build</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <location line="+12"/>
+        <source>the digest file %1 %2</source>
+        <translation>die Prüfsummendatei %1 %2</translation>
+    </message>
+    <message>
+        <location line="-7"/>
+        <source>the digest file %1 has %2 bytes, more than a digest file may have (%3)</source>
+        <translation>die Prüfsummendatei %1 hat %2 Bytes, mehr als eine Prüfsummendatei haben darf (%3)</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>the digest of %1 (%2) differs from the digest of %3 (%4)</source>
+        <translation>die Prüfsumme von %1 (%2) weicht von der Prüfsumme von %3 (%4) ab</translation>
     </message>
 </context>
 <context>
@@ -708,6 +1091,11 @@
         <translation>Der ALSA-Sequencer lässt sich nicht öffnen: Laden Sie das Modul snd-seq (modprobe snd-seq) und starten Sie dann das Panel neu</translation>
     </message>
     <message>
+        <location line="+219"/>
+        <source>the MIDI input of %1 is in use by another program: close it, or route through it</source>
+        <translation>Der MIDI-Eingang von %1 wird von einem anderen Programm benutzt: Beenden Sie es oder leiten Sie das MIDI über dieses Programm</translation>
+    </message>
+    <message>
         <location filename="../link/jack/jack_midi.cpp" line="+97"/>
         <source>The JACK server does not answer: its clients may be stuck; restarting the JACK server clears it</source>
         <translation>Der JACK-Server antwortet nicht: Seine Clients hängen vielleicht; ein Neustart des JACK-Servers behebt das</translation>
@@ -716,6 +1104,155 @@
         <location line="+4"/>
         <source>No JACK server is running: start one, then open the list again</source>
         <translation>Es läuft kein JACK-Server: Starten Sie einen und öffnen Sie dann die Liste erneut</translation>
+    </message>
+    <message>
+        <location line="+254"/>
+        <source>No JACK server &quot;%1&quot; is running: start it, then open the list again</source>
+        <translation>Es läuft kein JACK-Server „%1“: Starten Sie ihn und öffnen Sie dann die Liste erneut</translation>
+    </message>
+</context>
+<context>
+    <name>Set-up file</name>
+    <message>
+        <location filename="../unit/setup_file.cpp" line="+101"/>
+        <source>&apos;%1&apos; has a control character; a name holds printable characters only</source>
+        <translation>„%1“ enthält ein Steuerzeichen; ein Name besteht nur aus druckbaren Zeichen</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>&apos;%1&apos; has a character the unit cannot store</source>
+        <translation>„%1“ enthält ein Zeichen, das das Gerät nicht speichern kann</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>&apos;%1&apos; is longer than 12 characters</source>
+        <translation>„%1“ ist länger als 12 Zeichen</translation>
+    </message>
+    <message>
+        <location line="+56"/>
+        <source>line %1: %2</source>
+        <translation>Zeile %1: %2</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>line 1: not a JSON object</source>
+        <translation>Zeile 1: kein JSON-Objekt</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1: the key is given twice (the second time on line %2)</source>
+        <translation>%1: Der Schlüssel steht zweimal in der Datei (das zweite Mal in Zeile %2)</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>format: not a set-up file (&quot;%1&quot; expected)</source>
+        <translation>format: keine Setup-Datei („%1“ erwartet)</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>version: this program reads set-up files of version %1 only</source>
+        <translation>version: Dieses Programm liest nur Setup-Dateien der Version %1</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>%1: not a key of a set-up file</source>
+        <translation>%1: kein Schlüssel einer Setup-Datei</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>model: a name is expected</source>
+        <translation>model: Ein Name wird erwartet</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>firmware: a firmware number is expected</source>
+        <translation>firmware: Eine Firmware-Nummer wird erwartet</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>serial: a serial number is expected</source>
+        <translation>serial: Eine Seriennummer wird erwartet</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>time: a date and time (ISO 8601) is expected</source>
+        <translation>time: Datum und Uhrzeit (ISO 8601) werden erwartet</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>profile: 1, 2, 3 or 4 is expected</source>
+        <translation>profile: 1, 2, 3 oder 4 wird erwartet</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>names: a list of the four profile names is expected</source>
+        <translation>names: Eine Liste der vier Profilnamen wird erwartet</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>names[%1]: a name is expected</source>
+        <translation>names[%1]: Ein Name wird erwartet</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>names[%1]: %2</source>
+        <translation>names[%1]: %2</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>settings: an object of keys and values is expected</source>
+        <translation>settings: Ein Objekt aus Schlüsseln und Werten wird erwartet</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <location line="+3"/>
+        <source>settings.%1: %2</source>
+        <translation>settings.%1: %2</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>trims: an object of trims and values is expected</source>
+        <translation>trims: Ein Objekt aus Trims und Werten wird erwartet</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>trims.%1: not a trim (subcarrier-phase, h-phase-offset, user-calibration)</source>
+        <translation>trims.%1: kein Trim (subcarrier-phase, h-phase-offset, user-calibration)</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>trims.%1: a whole number from -128 to 127 is expected</source>
+        <translation>trims.%1: Eine ganze Zahl von -128 bis 127 wird erwartet</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>protection: true or false is expected</source>
+        <translation>protection: true oder false wird erwartet</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>is larger than a set-up file may be (%1 bytes, at most %2)</source>
+        <translation>ist größer, als eine Setup-Datei sein darf (%1 Bytes, höchstens %2)</translation>
+    </message>
+    <message>
+        <location filename="../unit/setup_restore.cpp" line="+68"/>
+        <source>a set-up of a %1, not a %2</source>
+        <translation>ein Setup für %1, nicht für %2</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>read from firmware %1, the unit runs %2</source>
+        <translation>aus Firmware %1 gelesen, das Gerät läuft mit %2</translation>
+    </message>
+    <message>
+        <location filename="../unit/words.cpp" line="+58"/>
+        <source>unknown key &apos;%1&apos;; the keys are: %2</source>
+        <translation>unbekannter Schlüssel „%1“; die Schlüssel sind: %2</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>%1 cannot be &apos;%2&apos;; its values are: %3</source>
+        <translation>%1 kann nicht „%2“ sein; die Werte sind: %3</translation>
     </message>
 </context>
 <context>
@@ -1436,7 +1973,7 @@
         <translation>Schwarz</translation>
     </message>
     <message>
-        <location filename="../panel/setup_files.cpp" line="+125"/>
+        <location filename="../panel/setup_files.cpp" line="+126"/>
         <source>zelvar-panel</source>
         <translation>zelvar-panel</translation>
     </message>

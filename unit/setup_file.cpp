@@ -15,6 +15,7 @@
 
 #include "firmware/image_file.h"
 #include "log/outside_text.h"
+#include "protocol/window_text.h"
 #include "unit/words.h"
 
 namespace unit {
@@ -22,7 +23,11 @@ namespace unit {
 namespace {
 
 // A problem with the file or a name, in the words shown.
-zelvar::Problem problem(const QString& text) { return {text.toStdString()}; }
+zelvar::Problem problem(zelvar::WindowText text) { return zelvar::problem_of(std::move(text)); }
+
+// What the file or the user gave (a key, a value, a name), as it is shown: its control
+// characters escaped.
+zelvar::WindowText given(const QString& text) { return zelvar::WindowText::as_is(outside_text::escaped(text).toStdString()); }
 
 // Which line of the text an offset falls on, from 1.
 int line_at(const QByteArray& text, int offset) { return 1 + int(text.left(offset).count('\n')); }
@@ -93,11 +98,12 @@ zelvar::Result<> check_name(const QString& name) {
         const char16_t u = c.unicode();
         // The unit ends a name at a NUL; a control character is nothing it shows.
         if (u < 0x20 || (u >= 0x7F && u < 0xA0))
-            return problem(QStringLiteral("'%1' has a control character; a name holds printable characters only")
-                               .arg(outside_text::escaped(name)));
-        if (u > 0xFF) return problem(QStringLiteral("'%1' has a character the unit cannot store").arg(outside_text::escaped(name)));
+            return problem(WINDOW_TEXT_OF("Set-up file", "'%1' has a control character; a name holds printable characters only")
+                               .arg(given(name)));
+        if (u > 0xFF)
+            return problem(WINDOW_TEXT_OF("Set-up file", "'%1' has a character the unit cannot store").arg(given(name)));
     }
-    if (name.size() > 12) return problem(QStringLiteral("'%1' is longer than 12 characters").arg(outside_text::escaped(name)));
+    if (name.size() > 12) return problem(WINDOW_TEXT_OF("Set-up file", "'%1' is longer than 12 characters").arg(given(name)));
     return {};
 }
 
@@ -148,23 +154,25 @@ QJsonObject setup_file_object(const SetupFile& file) {
 }
 
 zelvar::Result<SetupFile> read_setup_file(const QByteArray& text) {
-    // A fault names what the file gave (a key, a value): shown escaped.
-    auto fault = [](const QString& why) { return problem(outside_text::escaped(why)); };
+    // A fault names what the file gave (a key, a value): shown escaped (given).
+    auto fault = [](zelvar::WindowText why) { return problem(std::move(why)); };
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
     if (error.error != QJsonParseError::NoError)
-        return fault(QStringLiteral("line %1: %2").arg(line_at(text, error.offset)).arg(error.errorString()));
-    if (!doc.isObject()) return fault(QStringLiteral("line 1: not a JSON object"));
+        return fault(WINDOW_TEXT_OF("Set-up file", "line %1: %2")
+                         .arg(line_at(text, error.offset))
+                         .arg(given(error.errorString())));
+    if (!doc.isObject()) return fault(WINDOW_TEXT_OF("Set-up file", "line 1: not a JSON object"));
     if (const auto twice = duplicate_key(text))
-        return fault(QStringLiteral("%1: the key is given twice (the second time on line %2)")
-                         .arg(twice->first)
+        return fault(WINDOW_TEXT_OF("Set-up file", "%1: the key is given twice (the second time on line %2)")
+                         .arg(given(twice->first))
                          .arg(twice->second));
     const QJsonObject o = doc.object();
 
     if (o.value(QStringLiteral("format")).toString() != QLatin1String(kSetupFileFormat))
-        return fault(QStringLiteral("format: not a set-up file (\"%1\" expected)").arg(kSetupFileFormat));
+        return fault(WINDOW_TEXT_OF("Set-up file", "format: not a set-up file (\"%1\" expected)").arg(kSetupFileFormat));
     if (whole_number(o.value(QStringLiteral("version")), 0, 1000000) != kSetupFileVersion)
-        return fault(QStringLiteral("version: this program reads set-up files of version %1 only")
+        return fault(WINDOW_TEXT_OF("Set-up file", "version: this program reads set-up files of version %1 only")
                          .arg(kSetupFileVersion));
 
     static const QStringList kKnown = {QStringLiteral("format"),   QStringLiteral("version"),
@@ -174,72 +182,75 @@ zelvar::Result<SetupFile> read_setup_file(const QByteArray& text) {
                                        QStringLiteral("settings"), QStringLiteral("trims"),
                                        QStringLiteral("protection")};
     for (const QString& key : o.keys())
-        if (!kKnown.contains(key)) return fault(QStringLiteral("%1: not a key of a set-up file").arg(key));
+        if (!kKnown.contains(key)) return fault(WINDOW_TEXT_OF("Set-up file", "%1: not a key of a set-up file").arg(given(key)));
 
     SetupFile file;
-    if (!o.value(QStringLiteral("model")).isString()) return fault(QStringLiteral("model: a name is expected"));
+    if (!o.value(QStringLiteral("model")).isString()) return fault(WINDOW_TEXT_OF("Set-up file", "model: a name is expected"));
     file.model = o.value(QStringLiteral("model")).toString();
     const auto firmware = whole_number(o.value(QStringLiteral("firmware")), 0, 0x7FFFFFFF);
-    if (!firmware) return fault(QStringLiteral("firmware: a firmware number is expected"));
+    if (!firmware) return fault(WINDOW_TEXT_OF("Set-up file", "firmware: a firmware number is expected"));
     file.firmware = *firmware;
     if (o.contains(QStringLiteral("serial"))) {
         const auto serial = whole_number(o.value(QStringLiteral("serial")), 0, 0x7FFFFFFF);
-        if (!serial) return fault(QStringLiteral("serial: a serial number is expected"));
+        if (!serial) return fault(WINDOW_TEXT_OF("Set-up file", "serial: a serial number is expected"));
         file.serial = *serial;
     }
     if (o.contains(QStringLiteral("time"))) {
         file.time = QDateTime::fromString(o.value(QStringLiteral("time")).toString(), Qt::ISODate);
-        if (!file.time.isValid()) return fault(QStringLiteral("time: a date and time (ISO 8601) is expected"));
+        if (!file.time.isValid()) return fault(WINDOW_TEXT_OF("Set-up file", "time: a date and time (ISO 8601) is expected"));
     }
     if (o.contains(QStringLiteral("profile"))) {
         const auto profile = whole_number(o.value(QStringLiteral("profile")), 1, 4);
-        if (!profile) return fault(QStringLiteral("profile: 1, 2, 3 or 4 is expected"));
+        if (!profile) return fault(WINDOW_TEXT_OF("Set-up file", "profile: 1, 2, 3 or 4 is expected"));
         file.profile = *profile - 1;
     }
     if (o.contains(QStringLiteral("names"))) {
         const QJsonValue names = o.value(QStringLiteral("names"));
         if (!names.isArray() || names.toArray().size() != 4)
-            return fault(QStringLiteral("names: a list of the four profile names is expected"));
+            return fault(WINDOW_TEXT_OF("Set-up file", "names: a list of the four profile names is expected"));
         for (int i = 0; i < 4; ++i) {
             const QJsonValue n = names.toArray().at(i);
-            if (!n.isString()) return fault(QStringLiteral("names[%1]: a name is expected").arg(i + 1));
+            if (!n.isString()) return fault(WINDOW_TEXT_OF("Set-up file", "names[%1]: a name is expected").arg(i + 1));
             if (const zelvar::Result<> name = check_name(n.toString()); !name)
-                return fault(QStringLiteral("names[%1]: %2").arg(i + 1).arg(QString::fromStdString(name.problem().text)));
+                return fault(WINDOW_TEXT_OF("Set-up file", "names[%1]: %2").arg(i + 1).arg(name.problem().window_text()));
             file.names[size_t(i)] = n.toString();
         }
     }
     const QJsonValue settings = o.value(QStringLiteral("settings"));
     if (!settings.isUndefined() && !settings.isObject())
-        return fault(QStringLiteral("settings: an object of keys and values is expected"));
+        return fault(WINDOW_TEXT_OF("Set-up file", "settings: an object of keys and values is expected"));
     const QJsonObject s = settings.toObject();
     for (const QString& key : s.keys()) {
         const std::optional<Group> group = group_named(key);
         if (!group || key != QLatin1String(words_of(*group).key))
-            return fault(QStringLiteral("settings.%1: %2").arg(key, unknown_key_message(key)));
+            return fault(WINDOW_TEXT_OF("Set-up file", "settings.%1: %2").arg(given(key)).arg(unknown_key_text(outside_text::escaped(key))));
         const std::optional<int> choice = choice_named(*group, s.value(key).toString());
         if (!s.value(key).isString() || !choice)
-            return fault(QStringLiteral("settings.%1: %2")
-                             .arg(key, unknown_value_message(*group, s.value(key).toVariant().toString())));
+            return fault(WINDOW_TEXT_OF("Set-up file", "settings.%1: %2")
+                             .arg(given(key))
+                             .arg(unknown_value_text(*group, outside_text::escaped(s.value(key).toVariant().toString()))));
         file.choices[size_t(*group)] = choice;
     }
     const QJsonValue trims = o.value(QStringLiteral("trims"));
     if (!trims.isUndefined() && !trims.isObject())
-        return fault(QStringLiteral("trims: an object of trims and values is expected"));
+        return fault(WINDOW_TEXT_OF("Set-up file", "trims: an object of trims and values is expected"));
     const QJsonObject t = trims.toObject();
     for (const QString& key : t.keys()) {
         std::optional<Trim> trim;
         for (size_t k = 0; k < kTrimCount; ++k)
             if (key == QLatin1String(trim_key(Trim(k)))) trim = Trim(k);
         if (!trim)
-            return fault(QStringLiteral("trims.%1: not a trim (subcarrier-phase, h-phase-offset, user-calibration)")
-                             .arg(key));
+            return fault(WINDOW_TEXT_OF("Set-up file",
+                                        "trims.%1: not a trim (subcarrier-phase, h-phase-offset, user-calibration)")
+                             .arg(given(key)));
         const auto value = whole_number(t.value(key), -128, 127);
-        if (!value) return fault(QStringLiteral("trims.%1: a whole number from -128 to 127 is expected").arg(key));
+        if (!value)
+            return fault(WINDOW_TEXT_OF("Set-up file", "trims.%1: a whole number from -128 to 127 is expected").arg(given(key)));
         file.trims[size_t(*trim)] = int8_t(*value);
     }
     if (o.contains(QStringLiteral("protection"))) {
         if (!o.value(QStringLiteral("protection")).isBool())
-            return fault(QStringLiteral("protection: true or false is expected"));
+            return fault(WINDOW_TEXT_OF("Set-up file", "protection: true or false is expected"));
         file.protection = o.value(QStringLiteral("protection")).toBool();
     }
     return file;
@@ -247,7 +258,7 @@ zelvar::Result<SetupFile> read_setup_file(const QByteArray& text) {
 
 zelvar::Result<> check_setup_file_size(uint64_t size) {
     if (size <= kSetupFileLimit) return {};
-    return problem(QStringLiteral("is larger than a set-up file may be (%1 bytes, at most %2)")
+    return problem(WINDOW_TEXT_OF("Set-up file", "is larger than a set-up file may be (%1 bytes, at most %2)")
                        .arg(size)
                        .arg(kSetupFileLimit));
 }

@@ -1,6 +1,7 @@
 #include "unit/setup_restore.h"
 
 #include "unit/unit.h"
+#include "protocol/window_text.h"
 #include "unit/words.h"
 
 namespace unit {
@@ -62,13 +63,14 @@ SetupItem recall_item(int profile, const QString& key, bool step) {
 
 }  // namespace
 
-QString foreign_setup(const SetupFile& file, const protocol::Identity& identity) {
+zelvar::WindowText foreign_setup(const SetupFile& file, const protocol::Identity& identity) {
     if (file.model != QLatin1String(kModel))
-        return QStringLiteral("a set-up of a %1, not a %2").arg(file.model, QString::fromLatin1(kModel));
+        return WINDOW_TEXT_OF("Set-up file", "a set-up of a %1, not a %2").arg(file.model.toStdString()).arg(kModel);
     if (file.firmware / 100 != identity.firmware / 100)
-        return QStringLiteral("read from firmware %1, the unit runs %2")
-            .arg(QString::asprintf("%04d", file.firmware), QString::asprintf("%04d", identity.firmware));
-    return QString();
+        return WINDOW_TEXT_OF("Set-up file", "read from firmware %1, the unit runs %2")
+            .arg(QString::asprintf("%04d", file.firmware).toStdString())
+            .arg(QString::asprintf("%04d", identity.firmware).toStdString());
+    return {};
 }
 
 QString item_line(const SetupItem& item) { return QStringLiteral("%1: %2 -> %3").arg(item.key, item.from, item.to); }

@@ -27,8 +27,8 @@ inline bool word_clock_reference(std::optional<int> audio_reference) {
 inline QString shown(const QString& word) { return word.isEmpty() ? QStringLiteral("none") : word; }
 
 // Why a file is not for this unit: another model, or another major firmware (3.xx read
-// from 3.01); empty when it is.
-QString foreign_setup(const SetupFile& file, const protocol::Identity& identity);
+// from 3.01), for the window with its parts; empty when it is.
+zelvar::WindowText foreign_setup(const SetupFile& file, const protocol::Identity& identity);
 
 // One item of a file that differs from the unit, and the write that puts it there.
 struct SetupItem {

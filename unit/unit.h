@@ -120,7 +120,7 @@ public:
     // lock only as it changes).
     void leave();
     // What keeps the MIDI system from listing devices (empty: nothing).
-    std::string midi_status() { return link_->status_text(); }
+    zelvar::WindowText midi_status() { return link_->status_text(); }
 
     // --- tabs
     bool tab_may_be_selected(Tab tab) const;

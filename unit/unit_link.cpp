@@ -107,12 +107,13 @@ QString UnitLink::list_entry(uint32_t index, const std::string& name) {
     return QStringLiteral("%1:  %2").arg(index).arg(outside_text::escaped(QString::fromStdString(name)));
 }
 
-std::string UnitLink::status_text() {
-    const std::string status = midi_.status_text();
+zelvar::WindowText UnitLink::status_text() {
+    const zelvar::WindowText shown = midi_.shown_status();
+    const std::string status = shown.english();
     // Said once for as long as it lasts; the line names the call that keeps it so.
     if (!status.empty() && status != status_logged_) log_no_devices();
     status_logged_ = status;
-    return status;
+    return shown;
 }
 
 zelvar::Result<> UnitLink::connect_source_at(uint32_t index) {
@@ -124,11 +125,11 @@ zelvar::Result<> UnitLink::connect_source_at(uint32_t index) {
     const Status connected = midi_.connect_source(source_);
     if (connected) return {};
     system_log("error MIDIPortConnectSource");
-    const std::string refusal = midi_.connect_refusal();
+    const zelvar::WindowText refusal = midi_.shown_connect_refusal();
     if (refusal.empty()) return zelvar::Problem{connected.problem().text, int(ConnectFault::kNotConnected)};
-    system_log(refusal);
-    emit log_line(QString::fromStdString(refusal));
-    return zelvar::Problem{refusal, int(ConnectFault::kInputHeld)};
+    system_log(refusal.english());
+    emit log_line(QString::fromStdString(refusal.english()));
+    return zelvar::problem_of(refusal, int(ConnectFault::kInputHeld));
 }
 
 std::string UnitLink::port_at(uint32_t position) {

@@ -83,7 +83,7 @@ public:
     static QString list_entry(uint32_t index, const std::string& name);
     // What keeps the MIDI system from listing devices (empty: nothing), as it stood when
     // the devices were last counted; said in the system log the first time.
-    std::string status_text();
+    zelvar::WindowText status_text();
 
     // Connects the source at the list position (its low 8 bits) and aims the sends at the
     // destination there. A problem (its code a ConnectFault) when nothing is selected

@@ -52,17 +52,27 @@ QString word_of(Group group, std::optional<int> choice) {
     return QString::fromLatin1(values[size_t(*choice)].word);
 }
 
-QString unknown_key_message(const QString& key) {
+zelvar::WindowText unknown_key_text(const QString& key) {
     QStringList keys;
     for (const KeyWords& k : kGroups) keys << QString::fromLatin1(k.key);
-    return QStringLiteral("unknown key '%1'; the keys are: %2").arg(key, keys.join(QLatin1Char(' ')));
+    return WINDOW_TEXT_OF("Set-up file", "unknown key '%1'; the keys are: %2")
+        .arg(key.toStdString())
+        .arg(keys.join(QLatin1Char(' ')).toStdString());
 }
 
-QString unknown_value_message(Group group, const QString& value) {
+zelvar::WindowText unknown_value_text(Group group, const QString& value) {
     QStringList words;
     for (const ValueWord& v : words_of(group).values) words << QString::fromLatin1(v.word);
-    return QStringLiteral("%1 cannot be '%2'; its values are: %3")
-        .arg(QString::fromLatin1(words_of(group).key), value, words.join(QLatin1Char(' ')));
+    return WINDOW_TEXT_OF("Set-up file", "%1 cannot be '%2'; its values are: %3")
+        .arg(words_of(group).key)
+        .arg(value.toStdString())
+        .arg(words.join(QLatin1Char(' ')).toStdString());
+}
+
+QString unknown_key_message(const QString& key) { return QString::fromStdString(unknown_key_text(key).english()); }
+
+QString unknown_value_message(Group group, const QString& value) {
+    return QString::fromStdString(unknown_value_text(group, value).english());
 }
 
 }  // namespace unit

@@ -13,6 +13,7 @@
 #include <optional>
 #include <span>
 
+#include "protocol/window_text.h"
 #include "unit/setup.h"
 
 namespace unit {
@@ -37,7 +38,10 @@ std::optional<int> choice_named(Group group, const QString& value);
 // The word of a choice; empty for none or a choice the group does not have.
 QString word_of(Group group, std::optional<int> choice);
 
-// The messages that refuse a typed key or value, with the valid ones listed.
+// The messages that refuse a typed key or value, with the valid ones listed: for the
+// window, with their parts, and in English.
+zelvar::WindowText unknown_key_text(const QString& key);
+zelvar::WindowText unknown_value_text(Group group, const QString& value);
 QString unknown_key_message(const QString& key);
 QString unknown_value_message(Group group, const QString& value);
 

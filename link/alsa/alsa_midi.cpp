@@ -120,8 +120,8 @@ public:
     uint64_t input_events_dropped() const override { return input_dropped_.load(std::memory_order_relaxed); }
     uint64_t delivery_faults() const override { return delivery_faults_.load(std::memory_order_relaxed); }
     std::string backend_name() const override { return "ALSA sequencer"; }
-    std::string status_text() const override { return sequencer_text_; }
-    std::string connect_refusal() const override { return refusal_; }
+    zelvar::WindowText shown_status() const override { return sequencer_text_; }
+    zelvar::WindowText shown_connect_refusal() const override { return refusal_; }
     void set_diagnostics(midi::DiagnosticProc diagnostics) override;
     bool set_send_completed_notice(std::function<void()> notice) override {
         std::lock_guard<std::mutex> lock(notice_mutex_);
@@ -188,9 +188,9 @@ private:
     mutable std::mutex mutex_;
     std::string last_error_;              // guarded by mutex_
     // Why the sequencer could not be opened, for the user (main thread).
-    std::string sequencer_text_;
+    zelvar::WindowText sequencer_text_;
     // Why the last connection was refused, for the user (main thread).
-    std::string refusal_;
+    zelvar::WindowText refusal_;
     std::vector<Device> list_;            // the list as last counted; guarded by mutex_
     bool list_taken_ = false;             // guarded by mutex_
     std::map<int, std::set<int>> known_;  // client -> device ports listed or connected; guarded by mutex_
@@ -242,14 +242,14 @@ midi::Status AlsaService::client_create(const std::string& name, midi::RemovalPr
         },
         [](alsa_lib::Seq* late, midi::CallProgress&) { delete late; });
     if (!opened && opened.problem().code == int(midi::CallFault::kStuck)) {
-        sequencer_text_ = WINDOW_TEXT(
+        sequencer_text_ = WINDOW_TEXT_OF(
             "MIDI", "The ALSA sequencer does not answer: restart the panel once the sound system answers again");
         return fail(-ETIMEDOUT, "cannot open the ALSA sequencer: " + opened.problem().text);
     }
     if (!opened) {
-        sequencer_text_ = WINDOW_TEXT("MIDI",
-                                      "The ALSA sequencer cannot be opened: load the snd-seq module (modprobe "
-                                      "snd-seq), then restart the panel");
+        sequencer_text_ = WINDOW_TEXT_OF("MIDI",
+                                         "The ALSA sequencer cannot be opened: load the snd-seq module (modprobe "
+                                         "snd-seq), then restart the panel");
         return fail(-ENODEV, opened.problem().text);
     }
     std::unique_ptr<alsa_lib::Seq> seq(opened.value());
@@ -450,7 +450,7 @@ midi::Status AlsaService::connect_source(midi::EndpointRef source) {
         was_connected = !connected_.insert(a.key()).second;
         known_[a.client].insert(a.port);
     }
-    refusal_.clear();
+    refusal_ = {};
     int err = seq_->connect_from(in_port_, a.client, a.port);
     if (err == -EBUSY) err = 0;  // already connected
     if (err < 0) {
@@ -466,7 +466,9 @@ midi::Status AlsaService::connect_source(midi::EndpointRef source) {
             std::string name;
             if (seq_->get_any_port_info(a.client, a.port, port) >= 0) name = port.name;
             if (name.empty()) name = "ALSA port " + address_text(a);
-            refusal_ = "the MIDI input of " + name + " is in use by another program: close it, or route through it";
+            refusal_ = WINDOW_TEXT_OF("MIDI", "the MIDI input of %1 is in use by another program: close it, or route "
+                                              "through it")
+                           .arg(name);
         }
         return fail(err, "cannot connect ALSA port " + address_text(a) + ": " + lib_->strerror(err));
     }

@@ -347,11 +347,13 @@ public:
     }
     // While a call that opens or closes the client has not returned (as the last look at
     // it found).
-    std::string status_text() const {
-        if (stuck_.load()) return kNoAnswerText;
+    zelvar::WindowText status_text() const {
+        if (stuck_.load()) return zelvar::WindowText("MIDI", kNoAnswerText);
         if (no_server_.load())
-            return server_name_.empty() ? kNoServerText
-                                        : "No JACK server \"" + server_name_ + "\" is running: start it, then open the list again";
+            return server_name_.empty()
+                       ? zelvar::WindowText("MIDI", kNoServerText)
+                       : WINDOW_TEXT_OF("MIDI", "No JACK server \"%1\" is running: start it, then open the list again")
+                             .arg(server_name_);
         return {};
     }
     uint64_t input_events_dropped() const { return input_dropped_.load(std::memory_order_relaxed); }
@@ -1245,7 +1247,7 @@ public:
     ScheduledOutcomes scheduled_outcomes() const override { return core_->scheduled_outcomes(); }
     std::string backend_name() const override { return "JACK"; }
     std::string last_error() const override { return core_->last_error(); }
-    std::string status_text() const override { return core_->status_text(); }
+    zelvar::WindowText shown_status() const override { return core_->status_text(); }
     uint64_t input_events_dropped() const override { return core_->input_events_dropped(); }
     uint64_t delivery_faults() const override { return core_->delivery_faults(); }
     bool may_lose_messages_under_load() const override { return core_->may_lose_messages_under_load(); }

@@ -114,9 +114,9 @@ TEST(ImageDigest, EachImageUnderEachDigestSourceIsRefusedAskedOrWritten) {
                 firmware::UpdateSequence update(link, timers);
                 QString status, tab;
                 QObject::connect(&update, &firmware::UpdateSequence::status_changed,
-                                 [&](const QString& t) { status = t; });
+                                 [&](const zelvar::WindowText& t) { status = QString::fromStdString(t.english()); });
                 QObject::connect(&update, &firmware::UpdateSequence::image_described,
-                                 [&](const QString& t) { tab = t; });
+                                 [&](const zelvar::WindowText& t) { tab = QString::fromStdString(t.english()); });
                 update.set_expected_sha256({});
                 QFile::remove(side);
                 zelvar_test::write_file(path.toStdString(), im.image);
@@ -160,7 +160,7 @@ TEST(ImageDigest, EachImageUnderEachDigestSourceIsRefusedAskedOrWritten) {
                     continue;
                 }
                 if (expected == asked) {
-                    EXPECT_EQ(check.question, "This image is not verified: nothing vouches for it (no digest to "
+                    EXPECT_EQ(QString::fromStdString(check.question.english()), "This image is not verified: nothing vouches for it (no digest to "
                                               "compare its SHA-256 with). SHA-256 " +
                                                   image_digest + ". Write it to zelvar HD #0712?")
                         << what;
@@ -192,7 +192,9 @@ TEST(ImageDigest, AnImageChangedAfterTheQuestionIsRefused) {
     ManualTimers timers;
     firmware::UpdateSequence update(link, timers);
     QString status;
-    QObject::connect(&update, &firmware::UpdateSequence::status_changed, [&](const QString& t) { status = t; });
+    QObject::connect(&update, &firmware::UpdateSequence::status_changed, [&](const zelvar::WindowText& t) {
+        status = QString::fromStdString(t.english());
+    });
     update.set_expected_sha256({});
     zelvar_test::write_file(path.toStdString(), kMakers);
     update.set_image_source(path);
@@ -261,8 +263,8 @@ TEST(ImageDigest, TheDigestFileIsReadSafelyAndAMalformedOneRefuses) {
     ::rmdir(QFile::encodeName(side).constData());
 
     // First found, first named; a later source that disagrees refuses the image.
-    EXPECT_EQ(firmware::find_image_digest(image, d, d, "--sha256")->source_name, "this build");
-    EXPECT_EQ(firmware::find_image_digest(image, "", d, "--sha256")->source_name, "--sha256");
+    EXPECT_EQ(firmware::find_image_digest(image, d, d, "--sha256")->source_name.english(), "this build");
+    EXPECT_EQ(firmware::find_image_digest(image, "", d, "--sha256")->source_name.english(), "--sha256");
     EXPECT_FALSE(firmware::find_image_digest(image, "", "", "--sha256")->found());
     write_text(side, D + "  ZF0301.dat\n");
     const std::string other(64, 'a');

@@ -91,23 +91,30 @@ protected:
     void SetUp() override {
         path = ::testing::TempDir() + "zelvar-sequence-image-" + std::to_string(getpid()) + ".dat";
         auto& u = update;
-        QObject::connect(&u, &firmware::UpdateSequence::status_changed, [this](const QString& t) {
+        QObject::connect(&u, &firmware::UpdateSequence::status_changed, [this](const zelvar::WindowText& shown) {
+            const QString t = QString::fromStdString(shown.english());
             status = t;
             events << "status: " + t;
         });
         QObject::connect(&u, &firmware::UpdateSequence::progress_changed, [this](int v) { bar.push_back(v); });
-        QObject::connect(&u, &firmware::UpdateSequence::progress_step, [this](const QString& t) { step_name = t; });
+        QObject::connect(&u, &firmware::UpdateSequence::progress_step, [this](const zelvar::WindowText& t) {
+            step_name = QString::fromStdString(t.english());
+        });
         QObject::connect(&u, &firmware::UpdateSequence::log_line, [this](const QString& t) { events << "log: " + t; });
         QObject::connect(&u, &firmware::UpdateSequence::controls_enabled, [this](bool on) {
             controls_on = on;
             events << (on ? "controls on" : "controls off");
         });
-        QObject::connect(&u, &firmware::UpdateSequence::image_described, [this](const QString& t) { image_text = t; });
+        QObject::connect(&u, &firmware::UpdateSequence::image_described, [this](const zelvar::WindowText& t) {
+            image_text = QString::fromStdString(t.english());
+        });
         QObject::connect(&u, &firmware::UpdateSequence::unit_identified, [this](const protocol::Identity& i) {
             events << QString::asprintf("identified #%04d %04d %02X", i.serial, i.firmware, i.opcode);
         });
         QObject::connect(&u, &firmware::UpdateSequence::first_tab_requested, [this] { events << "first tab"; });
-        QObject::connect(&u, &firmware::UpdateSequence::finished, [this](const QString& t) { events << "finished: " + t; });
+        QObject::connect(&u, &firmware::UpdateSequence::finished, [this](const zelvar::WindowText& t) {
+            events << "finished: " + QString::fromStdString(t.english());
+        });
         update.set_expected_sha256({});
         use_image(zelvar_test::make_test_image({40, 10, 1000}));
     }

@@ -6,11 +6,15 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QXmlStreamReader>
 
 #include "app/translations.h"
+#include "tests/firmware_test_image.h"
+#include "tests/replies.h"
 #include "tests/window/panel_fixture.h"
 
 TEST(TranslationLanguages, EachLanguageThenItsShorterNamesUntilEnglish) {
@@ -100,6 +104,65 @@ TEST_F(TranslatedWindow, ALanguageWithoutATranslationLeavesEverythingEnglish) {
         EXPECT_EQ(label_text("video_lock_text"), "Video: no unit");
         TearDown();
     }
+}
+
+// A text the core composes (a refusal with the nested reason it names, its numbers and
+// path) shows in German, every part of it; its log line stays English.
+TEST_F(TranslatedWindow, AGermanWindowShowsAnImageRefusalWithItsReasonInGermanAndLogsItInEnglish) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // A last line without its carriage return: the file was cut.
+    std::vector<uint8_t> image = zelvar_test::make_test_image({40, 10});
+    image.push_back('A');
+    firmware_image = dir.filePath("cut.dat");
+    zelvar_test::write_file(firmware_image.toStdString(), image);
+    build_in("de_DE");
+    z->unit().firmware_update().set_expected_sha256({});
+    connect_unit();
+    identify(712, 0x0A, "0300");
+    fake->sent.clear();
+    zelvar_test::firmware_of(*z).button("update_button")->click();
+
+    EXPECT_EQ(zelvar_test::firmware_of(*z).label("update_text_01")->text(),
+              "Firmware-Image abgelehnt, es wurde nichts gesendet: " + firmware_image +
+                  ": die Datei ist abgeschnitten oder beschädigt: ihrer letzten Zeile fehlt der Wagenrücklauf "
+                  "(Offset 85, Zeile 4). Das Gerät ist unverändert; verwenden Sie eine unbeschädigte Kopie des "
+                  "Herstellerimages.");
+    EXPECT_EQ(log_count("Firmware image refused, nothing was sent: the file is cut short or damaged: its last line "
+                        "has no carriage return (offset 85, line 4) in " +
+                        firmware_image + ". The unit is unchanged; use an intact copy of the maker's image."),
+              1)
+        << log_messages().join('\n').toStdString();
+    EXPECT_TRUE(fake->sent.empty());
+}
+
+TEST_F(TranslatedWindow, AGermanWindowRefusesABadSetUpFileInGerman) {
+    build_in("de_DE");
+    // A unit read out, so that a set-up can be restored.
+    connect_unit();
+    identify();
+    timers->advance(0.12);
+    receive_names({"Live Room", "Studio", "Dub Stage", "Truck"});
+    receive(status_report());
+    for (uint8_t address : {72, 121, 81}) receive(byte_reply(address, 0));
+    fake->sent.clear();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("names.json");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"format": "zelvar-setup", "version": 1, "model": "zelvar HD", "firmware": 301,
+                  "names": ["A\u0001B", "", "", ""]})");
+    file.close();
+
+    zelvar_test::video_of(*z).tab().restore_setup_from(path);
+    auto* fault = z->findChild<QMessageBox*>("restore_setup_fault");
+    ASSERT_TRUE(fault);
+    EXPECT_EQ(fault->text(), "Die Setup-Datei kann nicht wiederhergestellt werden.");
+    EXPECT_EQ(fault->informativeText(),
+              path + ": names[1]: „A\\x01B“ enthält ein Steuerzeichen; ein Name besteht nur aus druckbaren Zeichen");
+    fault->close();
+    EXPECT_TRUE(fake->sent.empty());
 }
 
 // Every text of the German translation is translated and done: a text added to the
