@@ -5,6 +5,7 @@
 #include <QSocketNotifier>
 
 #include <chrono>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -175,6 +176,10 @@ int main(int argc, char** argv) {
     // before Qt starts, which may use it for a window of its own.
     const QString activation_token = qEnvironmentVariable("XDG_ACTIVATION_TOKEN");
     QApplication application(argc, argv);
+    // Qt set the C library's locale from the environment; the C library's own messages
+    // (strerror's, which the log and the terminal carry) stay English like every other line
+    // the program writes. The window's language comes from the environment, not from this.
+    std::setlocale(LC_MESSAGES, "C");
     // The menu entry and its icon: the desktop shows them for the window.
     QApplication::setDesktopFileName(QStringLiteral(ZELVAR_APP_ID));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(ZELVAR_APP_ID)));

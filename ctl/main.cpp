@@ -3,6 +3,7 @@
 
 #include <jack/jack.h>
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -23,6 +24,9 @@ int main(int argc, char** argv) {
         return line.exit_code;
     }
     QCoreApplication application(argc, argv);
+    // Qt set the C library's locale from the environment; what zelvar-ctl prints, the C
+    // library's messages (strerror's) included, is English.
+    std::setlocale(LC_MESSAGES, "C");
     QCoreApplication::setApplicationName(QStringLiteral("zelvar-ctl"));
     // Standard error carries the command's own faults alone: the diagnostics, and what
     // libjack says of itself ("Cannot connect to server socket"), go to the system log
