@@ -91,7 +91,7 @@ void BM_SysexSendToComplete(benchmark::State& state) {
         r.bytes_to_send = sizeof kMessage;
         r.set_complete(false);
         const auto start = Clock::now();
-        if (rig->!service->send_sysex(&r).ok()) {
+        if (!rig->service->send_sysex(&r).ok()) {
             state.SkipWithError(rig->service->last_error().c_str());
             break;
         }

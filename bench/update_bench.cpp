@@ -100,8 +100,8 @@ public:
     }
     // The back end's notice of a completion: the stamp and the panel's completion come
     // first, then the panel's own notice.
-    void set_send_completed_notice(std::function<void()> notice) override {
-        inner().set_send_completed_notice([this, notice = std::move(notice)] {
+    bool set_send_completed_notice(std::function<void()> notice) override {
+        return inner().set_send_completed_notice([this, notice = std::move(notice)] {
             pass_completion_on();
             if (notice) notice();
         });
