@@ -1,4 +1,5 @@
-// The status report: every group of the window shows the unit's reported choice.
+// The status report: every group of the window shows the unit's reported choice (the
+// set-up's profile, HD code and varispeed flag: tests/core/status_report_test.cpp).
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,7 +46,6 @@ TEST_F(StatusReport, FirstReportAfterConnectingFillsProfilesAndFlags) {
     zelvar_test::audio_of(*z).label("label_vari_1")->setText("word clock is running");
     zelvar_test::audio_of(*z).field("edit_vari_text")->setText("48000533");
     receive(status_report({{5, 0x01}}));
-    EXPECT_EQ(setup().profile, 1);
     EXPECT_EQ(titles({zelvar_test::video_of(*z).radio("user_profile_1"), zelvar_test::video_of(*z).radio("user_profile_2"), zelvar_test::video_of(*z).radio("user_profile_3"), zelvar_test::video_of(*z).radio("user_profile_4")}),
               (QStringList{"1: Studio A", "2: Studio B", "3: ", "4: "}));
     EXPECT_EQ(on(zelvar_test::video_of(*z).user_profiles()), QStringList{"user_profile_2"});
@@ -54,7 +54,6 @@ TEST_F(StatusReport, FirstReportAfterConnectingFillsProfilesAndFlags) {
     EXPECT_EQ(on(zelvar_test::group_of(*z, Group::black_burst)), QStringList{"black_japan"});
     EXPECT_FALSE(zelvar_test::calibration_of(*z).check_box("config_protect_cb")->isChecked());
     EXPECT_TRUE(zelvar_test::calibration_of(*z).check_box("config_protect_cb")->isEnabled());
-    EXPECT_FALSE(setup().varispeed_running);
     EXPECT_EQ(zelvar_test::audio_of(*z).label("label_vari_1")->text(), "Enter word clock frequency");
     EXPECT_EQ(zelvar_test::audio_of(*z).label("label_vari_2")->text(), "in milli Hertz i.e. 48000533");
     EXPECT_EQ(zelvar_test::audio_of(*z).field("edit_vari_text")->text(), "");
@@ -93,14 +92,12 @@ TEST_F(StatusReport, HdStandardSelectsOneButtonAndTitlesTheOutputs) {
     receive(status_report({{8, 5}, {9, 3}}));
     EXPECT_EQ(on(zelvar_test::group_of(*z, Group::hd_standard)), QStringList{"hd_720p_50"});
     EXPECT_EQ(vo_hd_titles(), QStringList(4, "720p 50"));
-    EXPECT_EQ(setup().hd_code, 22);
     receive(status_report({{8, 3}, {9, 1}}));
     EXPECT_EQ(on(zelvar_test::group_of(*z, Group::hd_standard)), QStringList{"hd_1080p_29"});
     EXPECT_EQ(vo_hd_titles(), QStringList(4, "1080p 29.97"));
     receive(status_report({{8, 0}, {9, 0}}));
     EXPECT_TRUE(on(zelvar_test::group_of(*z, Group::hd_standard)).isEmpty());
     EXPECT_EQ(vo_hd_titles(), QStringList(4, ""));
-    EXPECT_EQ(setup().hd_code, 250);
 }
 
 TEST_F(StatusReport, SdStandardTitlesTheOutputsAndAnUnknownValueSelectsNothing) {
@@ -177,7 +174,6 @@ TEST_F(StatusReport, VarispeedTitlesTheOutputsAndKeepsItsLabels) {
     zelvar_test::audio_of(*z).label("label_vari_1")->setText("word clock is running");
     zelvar_test::audio_of(*z).label("label_vari_2")->setText("at 48000533 mHz");
     receive(status_report({{5, 0x40}, {14, 1}}));
-    EXPECT_TRUE(setup().varispeed_running);
     EXPECT_EQ(output_titles().mid(0, 3), (QStringList{"x1: varispeed", "x2: varispeed x2", "x4: varispeed x4"}));
     EXPECT_TRUE(on(zelvar_test::group_of(*z, Group::sample_rate)).isEmpty());
     EXPECT_TRUE(all_enabled(zelvar_test::group_of(*z, Group::sample_rate), false));
