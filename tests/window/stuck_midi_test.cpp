@@ -1,5 +1,6 @@
 // A MIDI library call that does not return: the window still comes up, says why the
-// device list is empty, takes up a late answer, and quits without waiting for the call.
+// device list is empty, takes up a late answer, and quits without waiting for the call
+// (the link's calls, the list and the system log: tests/core/stuck_midi_test.cpp).
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -35,7 +36,6 @@ protected:
         open_call->release();
         close_call->release();
         z.reset();
-        if (capturing_) testing::internal::GetCapturedStderr();
     }
 
     // A fake whose calls are waited for briefly: a call the test holds is soon past its
@@ -61,46 +61,25 @@ protected:
         zelvar_test::main_of(*z).device_select()->showPopup();
         zelvar_test::main_of(*z).device_select()->hidePopup();
     }
-    // The system log's copy on standard error, from here on until system_log().
-    void capture_system_log() {
-        testing::internal::CaptureStderr();
-        capturing_ = true;
-    }
-    std::string system_log() {
-        capturing_ = false;
-        return testing::internal::GetCapturedStderr();
-    }
-    static int count_of(const std::string& text, const std::string& part) {
-        int n = 0;
-        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-        return n;
-    }
-
     std::unique_ptr<FakeMidi> owned_fake;
     FakeMidi* fake = nullptr;
     std::shared_ptr<HeldCall> open_call, close_call;
     std::unique_ptr<zelv> z;
-
-private:
-    bool capturing_ = false;
 };
 
 TEST_F(StuckMidi, AnOpenThatDoesNotReturnLeavesTheWindowUpSayingWhyAndItsLateClientIsTakenUp) {
-    capture_system_log();
     open_call->hold();
     make_window();
     EXPECT_TRUE(z->isVisible());
     EXPECT_EQ(zelvar_test::main_of(*z).label("status_text_1")->text(), "zelvar HD not connected");
     EXPECT_EQ(zelvar_test::main_of(*z).label("status_text_2")->text().toStdString(), fake->no_answer_text);
 
-    // The list stays empty and says so each time it opens; no second open queues up
-    // behind the first.
+    // The list stays empty and says so each time it opens.
     for (int i = 0; i < 2; ++i) {
         open_list();
         EXPECT_EQ(zelvar_test::main_of(*z).device_select()->count(), 0);
         EXPECT_EQ(zelvar_test::main_of(*z).label("status_text_2")->text().toStdString(), fake->no_answer_text);
     }
-    EXPECT_EQ(open_call->entered(), 1);
 
     // The open returns late with its client: the next opening of the list lists the unit.
     open_call->release();
@@ -109,15 +88,9 @@ TEST_F(StuckMidi, AnOpenThatDoesNotReturnLeavesTheWindowUpSayingWhyAndItsLateCli
     ASSERT_EQ(zelvar_test::main_of(*z).device_select()->count(), 1);
     EXPECT_EQ(zelvar_test::main_of(*z).device_select()->itemText(0), "0:  zelvar HD");
     EXPECT_EQ(zelvar_test::main_of(*z).label("status_text_2")->text(), "");
-    EXPECT_EQ(open_call->entered(), 1);
     zelvar_test::main_of(*z).device_select()->setCurrentIndex(0);
     emit zelvar_test::main_of(*z).device_select()->activated(0);
     EXPECT_EQ(fake->sent, std::vector<Bytes>{kSnSense});
-
-    // Said once in the system log, with the call that keeps the list empty.
-    const std::string log = system_log();
-    EXPECT_EQ(count_of(log, "no MIDI devices: fake: fake_client_open has not returned after 300 ms"), 1) << log;
-    EXPECT_EQ(count_of(log, "no MIDI devices"), 1) << log;
 }
 
 TEST_F(StuckMidi, AnOpenThatFailsLateIsTriedAgainWhenTheListOpens) {
@@ -126,7 +99,6 @@ TEST_F(StuckMidi, AnOpenThatFailsLateIsTriedAgainWhenTheListOpens) {
     open_call->release(/*fail=*/true);
     ASSERT_TRUE(fake->wait_for_late_call());
     open_list();
-    EXPECT_EQ(open_call->entered(), 2);
     ASSERT_EQ(zelvar_test::main_of(*z).device_select()->count(), 1);
     EXPECT_EQ(zelvar_test::main_of(*z).label("status_text_2")->text(), "");
 }
