@@ -38,11 +38,7 @@ void AudioTab::bind(unit::Unit& unit) {
 }
 
 void AudioTab::bind_settings() {
-    unit::Settings* settings = &unit_->settings();
-    for (const unit::Group group : groups_.held())
-        wire_radio_group(
-            this, groups_[group], [settings, group](int index) { settings->choose(group, index); },
-            [this, group] { show_group(unit_->setup(), group); });
+    groups_.wire(this, unit_->settings(), [this](unit::Group group) { show_group(unit_->setup(), group); });
 }
 
 // Varispeed: the buttons, and Enter in the frequency field; the field gives up the
@@ -112,13 +108,7 @@ void AudioTab::show_status_report(const unit::Setup& setup) {
 void AudioTab::reset() {
     // Every settings group off, each button with its choice's title (the outputs' bare
     // multiples).
-    for (const unit::Group group : groups_.held()) {
-        const ButtonGroup& buttons = groups_[group];
-        const protocol::GroupRow& row = protocol::row_of(group);
-        switch_group_off(buttons);
-        for (size_t i = 0; i < buttons.size() && i < row.values.size(); ++i)
-            set_title(buttons[i], window_text("Settings", row.values[i].title));
-    }
+    groups_.reset();
     // The sample rate buttons enabled, as the window opened.
     for (QAbstractButton* b : groups_[unit::Group::sample_rate]) b->setEnabled(true);
     ui_->group_sample_rate->setTitle(tr("Sample rate"));

@@ -4,7 +4,9 @@
 #include <QRadioButton>
 #include <QWidget>
 
+#include "panel/window_text.h"
 #include "protocol/groups.h"
+#include "unit/settings.h"
 
 SettingsGroups::SettingsGroups(const QWidget* tab) {
     const QList<QRadioButton*> radio_buttons = tab->findChildren<QRadioButton*>();
@@ -13,6 +15,24 @@ SettingsGroups::SettingsGroups(const QWidget* tab) {
         for (QRadioButton* b : radio_buttons)
             if (b->objectName().startsWith(QLatin1String(row.buttons))) buttons.push_back(b);
         if (!buttons.empty()) held_.push_back(row.group);
+    }
+}
+
+void SettingsGroups::wire(QObject* context, unit::Settings& settings,
+                          std::function<void(unit::Group)> show) const {
+    for (const unit::Group group : held_)
+        wire_radio_group(
+            context, (*this)[group], [&settings, group](int index) { settings.choose(group, index); },
+            [show, group] { show(group); });
+}
+
+void SettingsGroups::reset() const {
+    for (const unit::Group group : held_) {
+        const ButtonGroup& buttons = (*this)[group];
+        const protocol::GroupRow& row = protocol::row_of(group);
+        switch_group_off(buttons);
+        for (size_t i = 0; i < buttons.size() && i < row.values.size(); ++i)
+            set_title(buttons[i], window_text("Settings", row.values[i].title));
     }
 }
 

@@ -14,6 +14,10 @@
 
 #include "unit/setup.h"
 
+namespace unit {
+class Settings;
+}
+
 class QAbstractButton;
 class QObject;
 class QWidget;
@@ -28,6 +32,11 @@ public:
     const ButtonGroup& operator[](unit::Group group) const { return groups_[size_t(group)]; }
     // The groups with buttons on the tab, in the catalogue's order.
     const std::vector<unit::Group>& held() const { return held_; }
+    // Each held group's click chooses its value on the unit's settings, and then the group
+    // is shown as the core has it (wire_radio_group).
+    void wire(QObject* context, unit::Settings& settings, std::function<void(unit::Group)> show) const;
+    // Each held group's buttons off, each with its choice's title from the catalogue.
+    void reset() const;
 
 private:
     std::array<ButtonGroup, unit::kGroupCount> groups_;

@@ -57,10 +57,7 @@ void VideoTab::bind_settings() {
     unit::Settings* settings = &unit_->settings();
     // Radio groups: a click leaves the clicked button alone on, asks the feature, and the
     // group shows the set-up's choice again.
-    for (const unit::Group group : groups_.held())
-        wire_radio_group(
-            this, groups_[group], [settings, group](int index) { settings->choose(group, index); },
-            [this, group] { show_group(unit_->setup(), group); });
+    groups_.wire(this, *settings, [this](unit::Group group) { show_group(unit_->setup(), group); });
     // A profile button recalls its profile; the group shows none until the report.
     wire_radio_group(
         this, user_profiles_, [settings](int index) { settings->recall(index); },
@@ -159,13 +156,7 @@ void VideoTab::reset() {
     ui_->edit_profile_name->setText(QString());
     // Every settings group off, each button with its choice's title (the video outputs'
     // bare SD and HD).
-    for (const unit::Group group : groups_.held()) {
-        const ButtonGroup& buttons = groups_[group];
-        const protocol::GroupRow& row = protocol::row_of(group);
-        switch_group_off(buttons);
-        for (size_t i = 0; i < buttons.size() && i < row.values.size(); ++i)
-            set_title(buttons[i], window_text("Settings", row.values[i].title));
-    }
+    groups_.reset();
     // What the last unit's reports enabled, disabled and titled goes back to neutral too,
     // so the next unit starts from the window as it opened: the video reference buttons
     // as for an audio reference that follows video.

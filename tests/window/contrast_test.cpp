@@ -19,37 +19,13 @@
 
 #include "panel/contrast.h"
 #include "panel/drift_plot.h"
+#include "tests/dark_palette.h"
 #include "tests/window/panel_fixture.h"
 
 using Contrast = PanelTest;
 
 namespace {
 
-QPalette dark_palette() {
-    QPalette p;
-    const QColor window(0x35, 0x35, 0x35), base(0x24, 0x24, 0x24), text(0xf0, 0xf0, 0xf0);
-    p.setColor(QPalette::Window, window);
-    p.setColor(QPalette::WindowText, text);
-    p.setColor(QPalette::Base, base);
-    p.setColor(QPalette::AlternateBase, window);
-    p.setColor(QPalette::ToolTipBase, base);
-    p.setColor(QPalette::ToolTipText, text);
-    p.setColor(QPalette::Text, text);
-    p.setColor(QPalette::Button, window);
-    p.setColor(QPalette::ButtonText, text);
-    p.setColor(QPalette::BrightText, Qt::red);
-    p.setColor(QPalette::Light, window.lighter(150));
-    p.setColor(QPalette::Midlight, window.lighter(125));
-    p.setColor(QPalette::Mid, window.lighter(110).darker(120));
-    p.setColor(QPalette::Dark, window.darker(150));
-    p.setColor(QPalette::Shadow, Qt::black);
-    p.setColor(QPalette::Highlight, QColor(0x2a, 0x82, 0xda));
-    p.setColor(QPalette::HighlightedText, Qt::white);
-    p.setColor(QPalette::PlaceholderText, text.darker(160));
-    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        p.setColor(QPalette::Disabled, role, QColor(0x80, 0x80, 0x80));
-    return p;
-}
 
 // The contrast of the text drawn in rect: its most common colour is the background; the
 // colour that differs most from it is the text's (a glyph's core is drawn in its colour
@@ -142,7 +118,7 @@ TEST_F(Contrast, EveryTextReadsInTheLightPaletteAndADarkOne) {
     const struct {
         const char* name;
         QPalette palette;
-    } palettes[] = {{"light", QApplication::style()->standardPalette()}, {"dark", dark_palette()}};
+    } palettes[] = {{"light", QApplication::style()->standardPalette()}, {"dark", zelvar_test::dark_palette()}};
     for (const auto& p : palettes) {
         SCOPED_TRACE(p.name);
         QApplication::setPalette(p.palette);
