@@ -60,7 +60,7 @@
 #include "panel/drift_plot.h"
 #include "tests/window_probes.h"
 #include "tests/private_session.h"
-include "tests/dark_palette.h"
+#include "tests/dark_palette.h"
 #include "tests/pump_until.h"
 
 using zelvar_test::pump_until;
