@@ -1,6 +1,6 @@
-// The firmware image as a file: a cut image is refused, the tab shows the image's size,
-// SHA-256 and whether a digest vouches for it, and a path that is no image file is refused without blocking, with the same
-// reason on the tab and at the click.
+// The firmware image as a file on the tab: its size, SHA-256 and whether a digest vouches
+// for it, and a path that is no image file refused without blocking, with the same reason
+// on the tab and at the click (the image's own checks: tests/core/firmware_image_test.cpp).
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -15,51 +15,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "firmware/image.h"
 #include "tests/firmware_test_image.h"
 #include "tests/window/panel_fixture.h"
 
-using firmware::ImageFault;
 using zelvar_test::make_test_image;
-
-// The image's end: only padding may follow the last carriage return. The image: a header
-// (offsets 0-32) and lines of 40, 10 and 1000 bytes, ending with a carriage return at
-// offset 1085.
-TEST(FirmwareImage, ACutLastLineIsRefusedOnlyPaddingMayFollow) {
-    const Bytes good = make_test_image({40, 10, 1000});
-    auto cut = [&](size_t size) { return Bytes(good.begin(), good.begin() + long(size)); };
-    auto followed_by = [&](const char* bytes) {
-        Bytes b = good;
-        for (uint8_t x : hex(bytes)) b.push_back(x);
-        return b;
-    };
-    const struct {
-        const char* name;
-        Bytes image;
-        uint64_t offset, line;  // of the first byte that is not padding; 0: accepted
-    } cases[] = {
-        {"cut inside line 3", cut(33 + 41 + 5), 74, 3},
-        {"cut inside the first data line", cut(50), 33, 2},
-        {"cut inside the last line", cut(1085), 85, 4},
-        {"padding", followed_by("00 1A 0A 0A 00 1A"), 0, 0},
-        {"padding, then data", followed_by("00 0A 41 42"), 1088, 5},
-        {"data, then padding", followed_by("41 42 00 1A"), 1086, 5},
-        {"an 8-bit byte", followed_by("0A FF"), 1087, 5},
-    };
-    for (const auto& c : cases) {
-        const zelvar::Result<> check = firmware::check_image(c.image, c.image.size(), "");
-        if (c.offset == 0) {
-            EXPECT_TRUE(check.ok()) << c.name << ": " << zelvar::problem_text(check);
-            continue;
-        }
-        ASSERT_FALSE(check.ok()) << c.name;
-        EXPECT_EQ(check.problem().code, int(ImageFault::kCutLine)) << c.name;
-        EXPECT_EQ(check.problem().text,
-                  "the file is cut short or damaged: its last line has no carriage return (offset " +
-                      firmware::thousands(c.offset) + ", line " + std::to_string(c.line) + ")")
-            << c.name;
-    }
-}
 
 namespace {
 
