@@ -92,6 +92,19 @@ protected:
 
     void next_firing_at(int h, int m, int s, int ms) { platform_.next_firing_at(u->time_code(), h, m, s, ms); }
 
+    // A firmware update of the connected unit, on a small test image, that the unit
+    // acknowledged: it runs on for about 20 s (the firmware-ID erase, then the wait for the
+    // restarted unit).
+    void start_acknowledged_update(int32_t serial = 712) {
+        image_path = ::testing::TempDir() + "zelvar-core-fixture-image-" + std::to_string(getpid()) + ".dat";
+        zelvar_test::write_file(image_path, zelvar_test::make_test_image(2, 3));
+        u->firmware_update().set_image_source(QString::fromStdString(image_path));
+        u->firmware_update().set_expected_sha256({});
+        u->firmware_update().start({protocol::kIdentityCurrentFirmware, serial, 300}, /*unverified_allowed=*/true);
+        receive(hex("F0 2C 5A 56 0C F7"));
+        ASSERT_EQ(u->firmware_update().step(), firmware::UpdateStep::kAcknowledged);
+    }
+
     FakeMidi* fake = nullptr;
     ManualTimers* timers = nullptr;
     zelvar_test::FakePlatform platform_;

@@ -1,6 +1,7 @@
-// The time code tab: quarter frames, the time-out, MMC transport and reports, and the
-// system-time timer with its jam, all on a set clock (the arithmetic:
-// tests/core/timecode_math_test.cpp; the jam's messages: tests/core/jam_test.cpp).
+// The time code tab: quarter frames, the time-out, MMC transport and reports, the system
+// time and the jam's controls, the measurements shown and plotted, all on a set clock (the
+// arithmetic: tests/core/timecode_math_test.cpp; the jams and the measurements on the unit
+// alone: tests/core/jam_test.cpp).
 #include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
@@ -19,7 +20,6 @@
 #include "timecode/timecode_math.h"
 
 using timecode::Hms;
-using timecode::Measurement;
 using timecode::TimeOfDay;
 using timecode::JamState;
 
@@ -334,63 +334,38 @@ protected:
     std::string hms() const { return zelvar_test::timecode_of(*z).label("system_time_label")->text().toStdString(); }
 };
 
-// The jam's messages and their instants, a jam that misses them, and one abandoned:
-// tests/core/jam_test.cpp.
-TEST_F(SystemTime, NotConnectedTheClockRunsAndNoJamStepIsTaken) {
+// The clock shown and the jam's controls; what the jams send and when, the automatic and
+// the daily jam: tests/core/jam_test.cpp.
+TEST_F(SystemTime, NotConnectedTheClockIsShownAndTheButtonRequestsAJam) {
     next_firing_at(7, 59, 59, 900);
     EXPECT_EQ(hms(), "08:00:00");
     zelvar_test::timecode_of(*z).button("jam_systime_button")->click();
     timers->advance(3.0);
     EXPECT_EQ(hms(), "08:00:02");
     EXPECT_EQ(tc().jam_state(), JamState::kRequested);
-    EXPECT_TRUE(fake->sent.empty());
 }
 
-TEST_F(SystemTime, AutomaticJamWhenMtcIsAbsent) {
+// The automatic jam follows the box's clicks; the daily jam follows its box, and with it
+// on the jam is asked for at three in the morning, the time shown.
+TEST_F(SystemTime, TheBoxesTurnTheAutomaticAndTheDailyJamOnAndOff) {
     connect_current_unit();
     report_hd_code(2);
-    next_firing_at(10, 0, 0, 80);
-    let_mtc_stop();
-    timers->advance(1.0);
-    EXPECT_EQ(tc().jam_state(), JamState::kIdle);  // automatic jam off
-    zelvar_test::timecode_of(*z).check_box("system_time_auto_jam")->click();
+    QCheckBox* automatic = zelvar_test::timecode_of(*z).check_box("system_time_auto_jam");
+    automatic->click();
     EXPECT_TRUE(tc().auto_jam());
-    timers->advance(1.0);
-    EXPECT_EQ(tc().jam_state(), JamState::kRequested);
-    timers->advance(1.0);  // locate
-    timers->advance(1.0);  // play
-    EXPECT_EQ(jam_logs(), 1);
-    // Not during a firmware update.
-    ASSERT_TRUE(tc().mtc_absent());
-    start_acknowledged_update();
-    timers->advance(5.0);
-    EXPECT_EQ(jam_logs(), 1);
-    EXPECT_EQ(tc().jam_state(), JamState::kDone);
-}
+    automatic->click();
+    EXPECT_FALSE(tc().auto_jam());
 
-TEST_F(SystemTime, DailyJamAtThreeInTheMorning) {
-    connect_current_unit();
-    report_hd_code(2);
-    zelvar_test::timecode_of(*z).check_box("system_time_daily_jam")->setChecked(true);
-    const struct {
-        uint8_t from_reader;
-        bool updating;
-        int jams;
-    } rows[] = {{0, false, 1}, {1, false, 0}, {0, true, 0}};
-    for (const auto& row : rows) {
-        next_firing_at(2, 59, 58, 80);
-        source(row.from_reader == 1);
-        if (row.updating) start_acknowledged_update();
-        const int before = jam_logs();
-        timers->advance(2.0);
-        EXPECT_EQ(hms(), "03:00:00");
-        EXPECT_EQ(tc().jam_state() == JamState::kRequested, row.jams == 1);
-        source(false);
-        timers->advance(4.0);
-        EXPECT_EQ(jam_logs() - before, row.jams);
-    }
-    // Off, nothing.
-    zelvar_test::timecode_of(*z).check_box("system_time_daily_jam")->setChecked(false);
+    QCheckBox* daily = zelvar_test::timecode_of(*z).check_box("system_time_daily_jam");
+    daily->setChecked(true);
+    next_firing_at(2, 59, 58, 80);
+    source(false);
+    timers->advance(2.0);
+    EXPECT_EQ(hms(), "03:00:00");
+    EXPECT_EQ(tc().jam_state(), JamState::kRequested);
+    timers->advance(4.0);
+    ASSERT_EQ(jam_logs(), 1);
+    daily->setChecked(false);
     next_firing_at(2, 59, 59, 80);
     timers->advance(3.0);
     EXPECT_NE(tc().jam_state(), JamState::kRequested);
@@ -408,7 +383,9 @@ protected:
     }
 };
 
-TEST_F(Measuring, ResultsAtFrameZeroAreShownAndCountTowardsTheAutomaticJam) {
+// The line under the system time shows each result as it was measured (which results
+// are shown, and how they count towards the automatic jam: tests/core/jam_test.cpp).
+TEST_F(Measuring, EachResultIsShownUnderTheSystemTime) {
     connect_current_unit();
     sequence_at({12, 0, 10}, 22, {12, 0, 10, 880});
     // The sequence that begins second 11 on frame 0, the system clock 250 ms ahead.
@@ -418,51 +395,19 @@ TEST_F(Measuring, ResultsAtFrameZeroAreShownAndCountTowardsTheAutomaticJam) {
     EXPECT_EQ(status(), "MTC frame 00 error + 100 ms");
     sequence_at({12, 0, 13}, 0, {12, 0, 20, 0});
     EXPECT_EQ(status(), "MTC frame 00 error > 1 second");
-    EXPECT_EQ(tc().jam_error_count(), 1);
-
-    // Automatic jam off: the count stops at 4.
-    for (int i = 0; i < 5; ++i) sequence_at({12, 0, 14}, 0, {12, 0, 30, 0});
-    EXPECT_EQ(tc().jam_error_count(), 4);
-    EXPECT_EQ(tc().jam_state(), JamState::kIdle);
-    // Switched on, the next "> 1 second" requests the jam.
-    zelvar_test::timecode_of(*z).check_box("system_time_auto_jam")->click();
-    sequence_at({12, 0, 14}, 0, {12, 0, 30, 0});
-    EXPECT_EQ(tc().jam_state(), JamState::kRequested);
-    EXPECT_EQ(tc().jam_error_count(), 0);
-
-    // Four in a row request a jam; a good result in between starts the count again. (The
-    // unit identified again drops the request.)
-    identify();
-    ASSERT_EQ(tc().jam_state(), JamState::kIdle);
-    for (int i = 0; i < 3; ++i) sequence_at({12, 0, 14}, 0, {12, 0, 30, 0});
-    sequence_at({12, 0, 15}, 0, {12, 0, 15, 10});
-    EXPECT_EQ(tc().jam_error_count(), 0);
-    for (int i = 0; i < 3; ++i) sequence_at({12, 0, 15}, 0, {12, 0, 30, 0});
-    EXPECT_EQ(tc().jam_state(), JamState::kIdle);
-    sequence_at({12, 0, 15}, 0, {12, 0, 30, 0});
-    EXPECT_EQ(tc().jam_state(), JamState::kRequested);
-    EXPECT_EQ(tc().jam_error_count(), 0);
-}
-
-TEST_F(Measuring, AtTwentyFiveFramesOnlyFrameZeroResultsShowARunOfFrameOneFromItsSecond) {
-    connect_current_unit();
-    // Alternating: frame 0 in even seconds, frame 1 in odd ones.
-    sequence_at({9, 0, 9}, 23, {9, 0, 9, 900});
-    sequence_at({9, 0, 10}, 0, {9, 0, 10, 5});
-    EXPECT_EQ(status(), "MTC frame 00 error - 005 ms");
-    sequence_at({9, 0, 11}, 1, {9, 0, 11, 45});
-    EXPECT_EQ(status(), "MTC frame 00 error - 005 ms");
-    sequence_at({9, 0, 12}, 0, {9, 0, 12, 6});
+    // At 25 fps a run of frame-1 sequences is shown from its second one on.
+    sequence_at({12, 0, 19}, 23, {12, 0, 19, 900});
+    sequence_at({12, 0, 20}, 0, {12, 0, 20, 6});
     EXPECT_EQ(status(), "MTC frame 00 error - 006 ms");
-    // A run of frame-1 sequences: shown from the second one on.
-    sequence_at({9, 0, 13}, 1, {9, 0, 13, 41});
+    sequence_at({12, 0, 21}, 1, {12, 0, 21, 41});
     EXPECT_EQ(status(), "MTC frame 00 error - 006 ms");
-    sequence_at({9, 0, 14}, 1, {9, 0, 14, 42});
+    sequence_at({12, 0, 22}, 1, {12, 0, 22, 42});
     EXPECT_EQ(status(), "MTC frame 01 error - 042 ms");
 }
 
-// Each result shown goes into the drift plot's history with its times, rate and error; a
-// stop of MTC and a jam to the system time are marked.
+// Each result shown goes into the drift plot's history with its time, MTC time, rate and
+// error; a stop of MTC and a jam to the system time are marked (the times and values the
+// core tells: tests/core/jam_test.cpp).
 TEST_F(Measuring, ResultsShownStopsAndJamsGoIntoTheDriftHistory) {
     using timecode::DriftEntry;
     const timecode::DriftHistory& history = zelvar_test::timecode_of(*z).plot("drift_plot")->history();
@@ -478,8 +423,7 @@ TEST_F(Measuring, ResultsShownStopsAndJamsGoIntoTheDriftHistory) {
     EXPECT_EQ(std::vector<int>(history[0].mtc, history[0].mtc + 4), (std::vector<int>{12, 0, 11, 0}));
     EXPECT_STREQ(history[0].rate_label, "25 fps");
     EXPECT_EQ(history[0].error_ms, -250);
-    EXPECT_EQ(time_of(history[1]), QTime(12, 0, 20, 0));
-    EXPECT_EQ(history[1].error_ms, -8000);
+    EXPECT_EQ(history[1].kind, DriftEntry::kMeasurement);
 
     let_mtc_stop();
     ASSERT_EQ(history.size(), 3u);
