@@ -155,15 +155,19 @@ void Unit::start() {
 // --- the device list and the connection
 
 std::vector<std::string> Unit::open_device_list() {
+    release_as_list_opens();
+    return link_->device_names();
+}
+
+void Unit::release_as_list_opens() {
     // A running varispeed ends, and the unit stops its sync-state reports.
     outbox_.send(protocol::varispeed_release());
     outbox_.send(protocol::sync_state_reports(false));
-    // The source is disconnected, connected or not.
+    // The source is disconnected, connected or not, once they have gone.
     if (link_->release()) emit log_line(QStringLiteral("zelvar HD connection released"));
     forget(QStringLiteral("the connection to the unit ended"));
     clear_setup();
     set_connection(Connection::none);
-    return link_->device_names();
 }
 
 zelvar::Result<> Unit::pick(int position) {
@@ -206,12 +210,16 @@ void Unit::release_for_update() {
 }
 
 void Unit::pick_again(const std::string& port) {
-    // As the user would: the list opened (its messages, the unit released), then the
-    // unit's entry picked.
-    const std::vector<std::string> names = open_device_list();
-    const int position = link_->position_of(port);
-    if (position < 0) return;
-    if (pick(position).ok()) emit picked_again(names, position);
+    // As the user would: the list opened (its messages, the unit released), then, once
+    // the unit is released, its entry picked. The main thread does not wait for the
+    // release's messages meanwhile.
+    release_as_list_opens();
+    link_->when_released([this, port] {
+        const std::vector<std::string> names = link_->device_names();
+        const int position = link_->position_of(port);
+        if (position < 0) return;
+        if (pick(position).ok()) emit picked_again(names, position);
+    });
 }
 
 void Unit::leave() {

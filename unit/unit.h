@@ -109,7 +109,8 @@ public:
     // The firmware update lets the unit go (between looks for it after a restart, or at
     // its end): no loss is reported.
     void release_for_update();
-    // Picks the unit on port again as the user would: the list opened, then its entry.
+    // Picks the unit on port again as the user would: the list opened, then its entry,
+    // once the release has let its messages go (the event loop runs meanwhile).
     void pick_again(const std::string& port);
     // The read-out leaves a running varispeed running (it releases it otherwise, as the
     // window starts with none): for a program that must not change the unit by reading it.
@@ -185,6 +186,9 @@ private:
     void stop_read_out();
     void lost();
     void report_lost_messages(uint64_t count);
+    // What opening the list does before the names are counted: its messages, the release
+    // (done once its messages have gone, as UnitLink::release), the unit forgotten.
+    void release_as_list_opens();
     // What belonged to the unit just released, or to the one before a new connection: a
     // name waiting for Save (dropped, with a log line that gives why), the varispeed
     // frequency, the current profile and the HD standard.

@@ -37,6 +37,7 @@ UnitLink::~UnitLink() {
     // The back end may still mark the request in flight: it ends first.
     wait_for_in_flight();
     stop_timer(completion_timer_);
+    stop_timer(released_timer_);
     stop_timer(timer_lost_report_);
 }
 
@@ -65,6 +66,8 @@ void UnitLink::open() {
 }
 
 void UnitLink::close() {
+    // A release's messages reach the unit before its source goes, also at the end.
+    finish_release_now();
     connected_ = false;
     drop_queued();
     wait_for_in_flight();
@@ -144,6 +147,8 @@ int UnitLink::position_of(const std::string& port) {
 }
 
 zelvar::Result<> UnitLink::connect(int position) {
+    // The source of the last connection goes first.
+    finish_release_now();
     selected_device_index_ = uint8_t(position);
     if (selected_device_index_ == 255) {
         system_log("no MIDI devices present");
@@ -168,18 +173,60 @@ zelvar::Result<> UnitLink::connect(int position) {
 bool UnitLink::release() {
     // What was queued while connected goes first, to the unit it was meant for: the source
     // is disconnected (and a JACK client stops its cycles) only once it has gone or its
-    // wait has ended.
+    // wait has ended (start_next, as the completions come).
+    const bool was_connected = connected_.exchange(false);
+    release_pending_ = true;
+    release_source_ = source_;
+    if (was_connected) emit unit_released();
+    if (!in_flight_ && outgoing_.empty()) finish_release();
+    return was_connected;
+}
+
+void UnitLink::when_released(std::function<void()> then) {
+    if (!then) return;
+    if (release_pending_)
+        released_waiting_.push_back(std::move(then));
+    else
+        then();
+}
+
+void UnitLink::release_when_sent() {
+    if (release_pending_ && !in_flight_ && outgoing_.empty()) finish_release();
+}
+
+void UnitLink::finish_release() {
+    release_pending_ = false;
+    (void)midi_.disconnect_source(release_source_);
+    // Told on a turn of the event loop of their own: never from inside the completion
+    // that ended the release, and not in the same stretch of work as the disconnection
+    // (over JACK each waits for a cycle of the server).
+    std::vector<std::function<void()>> waiting;
+    waiting.swap(released_waiting_);
+    if (waiting.empty()) return;
+    released_timer_ = timers_.schedule(0.0, false, [waiting = std::move(waiting)]() mutable {
+        std::vector<std::function<void()>> now;
+        now.swap(waiting);
+        for (const std::function<void()>& then : now) then();
+    });
+}
+
+void UnitLink::finish_release_now() {
+    // Whoever waits for the release is not told: a connection made now (or the end of
+    // the program) takes the place of what it would have done.
+    stop_timer(released_timer_);
+    if (!release_pending_) return;
+    released_waiting_.clear();
+    // Bounded: each message by its deadline.
     while (in_flight_ || !outgoing_.empty()) {
         wait_for_in_flight();
         start_next();
     }
-    (void)midi_.disconnect_source(source_);
-    const bool was_connected = connected_.exchange(false);
-    if (was_connected) emit unit_released();
-    return was_connected;
+    release_when_sent();
 }
 
 zelvar::Result<> UnitLink::reconnect(const std::string& port) {
+    // The source of the last connection goes first.
+    finish_release_now();
     // The unit's port, wherever the list has it now: a device that came up meanwhile may
     // stand at the unit's old position. Not listed: not back yet.
     const int index = position_of(port);
@@ -259,6 +306,8 @@ void UnitLink::start_next() {
         in_flight_deadline_us_ = monotonic_us_() + midi_.send_deadline_us(n);
         watch_in_flight();
     }
+    // The last of a release's messages has gone: its source goes now.
+    release_when_sent();
 }
 
 void UnitLink::watch_in_flight() {

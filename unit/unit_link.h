@@ -68,7 +68,8 @@ public:
     // is asked for anyway (a MIDI system that comes up later brings it with it).
     void open();
     // No send starts from here on: the queued ones are told they did not go, and one in
-    // flight ends first (its completion or its deadline; the window closes).
+    // flight ends first (its completion or its deadline; the window closes). A release
+    // still waiting for its messages lets them go first and disconnects.
     void close();
 
     // The destinations' display names, in the MIDI system's order, at most
@@ -92,9 +93,21 @@ public:
     // Where the MIDI system says the device's input is held by another program, the
     // problem is that, for the user, and it is said in the system log and log_line too.
     zelvar::Result<> connect(int position);
-    // Disconnects the source last connected, connected or not, and lowers the flag. True
-    // when a unit was connected.
+    // Main thread, not from inside a completion: lowers the flag (nothing new is queued
+    // or handed on from here) and disconnects the source last connected, connected or
+    // not, once what was queued before has gone to the unit it was meant for (or its wait
+    // has ended). The event loop runs meanwhile: the release waits for the messages, the
+    // main thread does not. A connect, reconnect or close before then finishes the
+    // release first (its messages go, bounded by their deadlines). True when a unit was
+    // connected.
     bool release();
+    // Main thread: then runs once the last release is done: at once when it is, else on
+    // a turn of the main thread's event loop after its source is disconnected. A connect or
+    // reconnect that finishes the release first drops it: the connection made takes the
+    // place of what it would have done.
+    void when_released(std::function<void()> then);
+    // Main thread: a release waits for its queued messages to go.
+    bool releasing() const { return release_pending_; }
     // Takes the unit up again by its port (endpoint_port_name), wherever the list now has
     // it. A problem when the port is not listed or its source did not connect, as connect's.
     zelvar::Result<> reconnect(const std::string& port);
@@ -111,8 +124,8 @@ public:
     using SendDone = std::function<void(bool went)>;
     // The one send path: queues one message (its bytes copied) for the connected unit and
     // returns at once; false when no unit is connected (nothing queued, done not called).
-    // A message queued before a release still goes; the unit's loss or close() drops the
-    // queued ones (done told false).
+    // A message queued before a release still goes, and the source is disconnected after
+    // it; the unit's loss or close() drops the queued ones (done told false).
     // One message is in flight at a time: the next goes when the last has completed or
     // its deadline has passed; a deadline that passes says "error - my_send_sysex not
     // completed after 100ms" on log_line. done, if given, comes on the main thread
@@ -203,6 +216,12 @@ private:
     void drop_queued();
     // Waits (pausing, bounded by the deadline) for the message in flight: before close.
     void wait_for_in_flight();
+    // The release: the source disconnected once nothing is queued or in flight, and
+    // whoever waits for it told. finish_release_now lets the queued messages go first,
+    // waiting on them as the one in flight is waited for.
+    void release_when_sent();
+    void finish_release();
+    void finish_release_now();
 
     Service& midi_;
     TimerService& timers_;
@@ -244,6 +263,11 @@ private:
     std::atomic<bool> completion_posted_{false};
     // Completions to tell, in the order of their sends.
     std::deque<std::pair<SendDone, bool>> to_tell_;
+    // A release waiting for its messages: the source it disconnects, and who waits for it.
+    bool release_pending_ = false;
+    EndpointRef release_source_ = 0;
+    std::vector<std::function<void()>> released_waiting_;
+    TimerRef released_timer_;  // tells them, once the source is disconnected
 
     // Receive side: the MIDI input thread's assembly, the hand-off, and the quarter frames.
     SysexAssembler assembler_;

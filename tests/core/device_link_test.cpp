@@ -249,21 +249,56 @@ TEST_F(UnitSendPath, OneMessageInFlightTheNextWhenTheLastEndsAndWhatIsQueuedGoes
     EXPECT_EQ(told, (std::vector<std::string>{"1 not", "2 went", "4 not", "3 not"}));
     EXPECT_EQ(fake->sent.size(), 3u);
     // A release lets what was queued while connected go, to the unit it was meant for,
-    // before the source is disconnected (a JACK client stops its cycles then).
+    // before the source is disconnected; the event loop runs meanwhile, and whoever waits
+    // for the release is told once it is done.
     fake->completion = FakeMidi::Completion::AtOnce;
     connect_unit();
     fake->sent_to.clear();
+    fake->disconnected.clear();
     fake->completion = FakeMidi::Completion::Never;
     u->link().send(hex("F0 05 F7"), tell("5"));
     u->link().send(hex("F0 06 F7"), tell("6"));
+    int released = 0;
     EXPECT_TRUE(u->link().release());
+    u->link().when_released([&] { ++released; });
+    EXPECT_FALSE(u->link().connected());
     EXPECT_FALSE(u->link().send(hex("F0 07 F7"), tell("7")));  // nothing new once released
+    EXPECT_TRUE(u->link().releasing());
     let_time_pass_ms(100);
     EXPECT_EQ(fake->sent, (std::vector<Bytes>{hex("F0 05 F7"), hex("F0 06 F7")}));
+    EXPECT_TRUE(fake->disconnected.empty());  // the sixth is on its way
+    let_time_pass_ms(100);
+    EXPECT_EQ(fake->disconnected, std::vector<midi::EndpointRef>{fake->devices[0].source});
+    EXPECT_EQ(released, 1);
+    EXPECT_FALSE(u->link().releasing());
     EXPECT_EQ(fake->sent_to, (std::vector<midi::EndpointRef>{fake->devices[0].destination, fake->devices[0].destination}));
     ASSERT_GE(told.size(), 2u);
     EXPECT_EQ(told[told.size() - 2], "5 not");
     EXPECT_EQ(told.back(), "6 not");
+    // Nothing queued: released inside the call; whoever waits for it runs at once.
+    EXPECT_FALSE(u->link().release());
+    u->link().when_released([&] { ++released; });
+    EXPECT_EQ(released, 2);
+    // A pick while a release waits finishes it first: its messages go, then its source,
+    // then the new connection; whoever waited is not told (the pick took its place).
+    fake->completion = FakeMidi::Completion::AtOnce;
+    connect_unit();
+    fake->completion = FakeMidi::Completion::Never;
+    fake->sent.clear();
+    fake->disconnected.clear();
+    fake->connected.clear();
+    u->link().send(hex("F0 08 F7"), tell("8"));
+    u->link().release();
+    u->link().when_released([&] { ++released; });
+    fake->completion = FakeMidi::Completion::AtOnce;
+    ASSERT_TRUE(u->link().connect(0));
+    run_completions();
+    EXPECT_EQ(fake->sent, std::vector<Bytes>{hex("F0 08 F7")});
+    EXPECT_EQ(fake->disconnected, std::vector<midi::EndpointRef>{fake->devices[0].source});
+    EXPECT_EQ(fake->connected, std::vector<midi::EndpointRef>{fake->devices[0].source});
+    EXPECT_EQ(told.back(), "8 not");
+    EXPECT_EQ(released, 2);
+    EXPECT_FALSE(u->link().releasing());
 }
 
 TEST_F(UnitSendPath, ABackEndThatSaysASendCompletedWakesTheMainThreadWithoutWaitingForALook) {
