@@ -119,9 +119,11 @@ std::string describe_open_failure(jack_status_t status, const std::string& serve
 
 class JackCore : public std::enable_shared_from_this<JackCore> {
 public:
-    JackCore(MainThreadPoster post, std::string server_name, CallDeadlines deadlines)
+    JackCore(MainThreadPoster post, std::string server_name, CallDeadlines deadlines,
+             std::chrono::milliseconds cycles_linger)
         : post_(std::move(post)),
           server_name_(std::move(server_name)),
+          cycles_linger_(cycles_linger),
           keeper_(deadlines),
           in_data_(kInputRingBytes),
           packets_(kMaxPacketsPerList) {
@@ -245,6 +247,21 @@ public:
         const Endpoint* e = find_endpoint(ref, true);
         if (!e) return fail("unknown MIDI source " + std::to_string(ref));
         if (Status s = run_cycles_locked(true); !s) return s;
+        stop_cycles_due_ns_.store(0, std::memory_order_relaxed);
+        jack_port_t* in = in_port_.load();
+        if (!released_source_.empty()) {
+            if (released_source_ == e->port && jack_port_connected(in) == 1 &&
+                jack_port_connected_to(in, e->port.c_str()) == 1) {
+                // The unit let go a moment ago, its input connection still there: it is
+                // taken up as it is, and the next send goes without a change of the graph.
+                released_source_.clear();
+                allowed_source_ = e->port;
+                publish_allowed_source_locked();
+                endpoints_[ref].connected_at = ++notice_count_;
+                return {};
+            }
+            let_released_source_go_locked();
+        }
         // The one source the input port may be connected to: the process cycles take
         // input only while it is the port's only connection; any other connection is
         // undone (undo_foreign_connections_locked). Told to the cycles before the
@@ -259,7 +276,6 @@ public:
         }
         // Back once the process cycles run with the connection: the unit's answer to the
         // first message sent after this cannot be lost to a late graph change.
-        jack_port_t* in = in_port_.load();
         settle([&] { return jack_port_connected_to(in, e->port.c_str()) != 0; });
         // The output is connected (again) by the next send, after the input: so JACK runs the
         // unit's client before ours in each cycle (see kDeliveryCycles).
@@ -268,23 +284,28 @@ public:
         return {};
     }
 
+    // The unit is let go at once: from here on none of its bytes is taken (nor counted
+    // lost). Its connections and the process cycles stay for cycles_linger_, so that the
+    // messages sent last reach it and a unit picked again is taken up without waiting for
+    // the server; then the MIDI input thread stops the cycles, and every connection goes
+    // with them (stop_lingering_cycles).
     Status disconnect_source(EndpointRef ref) {
         std::lock_guard<std::mutex> lock(api_mutex_);
         jack_port_t* in = in_port_.load();
         if (!open_locked() || !in) return {};
         const Endpoint* e = find_endpoint(ref, true);
         if (!e) return {};
-        const bool was_allowed = allowed_source_ == e->port;
-        if (was_allowed) allowed_source_.clear();
+        if (allowed_source_ == e->port) {
+            released_source_ = allowed_source_;
+            allowed_source_.clear();
+            publish_allowed_source_locked();
+            stop_cycles_later_locked();
+            return {};
+        }
+        if (released_source_ == e->port) return {};  // let go already
         if (jack_port_connected_to(in, e->port.c_str()) &&
             jack_disconnect(client_, e->port.c_str(), in_port_name_.c_str()) == 0)
             settle([&] { return jack_port_connected_to(in, e->port.c_str()) == 0; });
-        // Told to the cycles once the connection is gone: the unit's last bytes before
-        // that are not dropped.
-        if (was_allowed) {
-            publish_allowed_source_locked();
-            (void)run_cycles_locked(false);
-        }
         return {};
     }
 
@@ -493,7 +514,12 @@ private:
         jack_client_t* client = client_.load();
         if (!client) return not_open();
         if (!run) {
-            // Every connection of our ports goes with the cycles.
+            // Every connection of our ports goes with the cycles: what was written last
+            // reaches the unit first.
+            wait_delivered_locked();
+            released_source_.clear();
+            publish_allowed_source_locked();
+            stop_cycles_due_ns_.store(0, std::memory_order_relaxed);
             ++generation_;
             active_generation_.store(generation_, std::memory_order_release);
             connected_port_.clear();
@@ -564,7 +590,9 @@ private:
         (void)close_client_locked();
         connected_port_.clear();
         allowed_source_.clear();
+        released_source_.clear();
         publish_allowed_source_locked();
+        stop_cycles_due_ns_.store(0, std::memory_order_relaxed);
         in_port_name_.clear();
         out_port_name_.clear();
         state_ = State::kShutDown;
@@ -609,7 +637,7 @@ private:
             }
             jack_free(connections);
         };
-        undo(in_port_.load(), allowed_source_, true);
+        undo(in_port_.load(), allowed_source_.empty() ? released_source_ : allowed_source_, true);
         undo(out_port_.load(), connected_port_, false);
     }
 
@@ -617,9 +645,11 @@ private:
     // when allowed_source_ is empty). The names live in allowed_names_, which only grows,
     // so a cycle holding one never sees it change or go.
     void publish_allowed_source_locked() {
-        const char* name = nullptr;
-        if (!allowed_source_.empty()) name = allowed_names_.insert(allowed_source_).first->c_str();
-        allowed_source_rt_.store(name, std::memory_order_release);
+        auto name_of = [this](const std::string& port) {
+            return port.empty() ? nullptr : allowed_names_.insert(port).first->c_str();
+        };
+        allowed_source_rt_.store(name_of(allowed_source_), std::memory_order_release);
+        released_source_rt_.store(name_of(released_source_), std::memory_order_release);
     }
 
     // ---- errors -----------------------------------------------------------------------
@@ -707,14 +737,15 @@ private:
         }
         devices_ = std::move(listed);
         // The unit the panel talked to has gone, and its connections with it: the cycles
-        // stop until the panel connects again.
-        if (!allowed_source_.empty()) {
-            const auto it = ref_by_port_.find(allowed_source_);
-            if (it == ref_by_port_.end() || !present.count(it->second)) {
-                allowed_source_.clear();
-                publish_allowed_source_locked();
-                (void)run_cycles_locked(false);
-            }
+        // stop a while later (a unit that restarts is back before that), unless the panel
+        // connects again.
+        for (std::string* source : {&allowed_source_, &released_source_}) {
+            if (source->empty()) continue;
+            const auto it = ref_by_port_.find(*source);
+            if (it != ref_by_port_.end() && present.count(it->second)) continue;
+            source->clear();
+            publish_allowed_source_locked();
+            stop_cycles_later_locked();
         }
     }
 
@@ -751,6 +782,7 @@ private:
     void disconnect_output_locked() {
         jack_port_t* out = out_port_.load();
         if (!out || jack_port_connected(out) == 0) return;
+        wait_delivered_locked();
         ++generation_;
         active_generation_.store(generation_, std::memory_order_release);
         connected_port_.clear();
@@ -763,6 +795,7 @@ private:
         };
         if (connected_port_ == port && connected_only_there()) return {};
         if (Status s = run_cycles_locked(true); !s) return s;
+        if (jack_port_connected(out) != 0) wait_delivered_locked();
         ++generation_;
         active_generation_.store(generation_, std::memory_order_release);
         connected_port_.clear();
@@ -796,6 +829,52 @@ private:
             std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
 
+    // Waits (bounded) until what the process cycles wrote last has reached the unit: the
+    // unit takes a cycle's events in the next cycle (kDeliveryCycles), before ours runs.
+    // Before any change that takes our output from it; at once when nothing is on its way.
+    void wait_delivered_locked() {
+        if (!cycles_running_ || server_gone_.load()) return;
+        const uint64_t written = last_written_cycle_.load(std::memory_order_acquire);
+        if (written == 0) return;
+        settle([&] { return cycle_count_.load(std::memory_order_acquire) >= written + kDeliveryCycles; });
+    }
+
+    // The cycles of a unit let go (or gone) stop after cycles_linger_, on the MIDI input
+    // thread, unless the panel connects again before then.
+    void stop_cycles_later_locked() {
+        if (!input_thread_.joinable()) {
+            (void)run_cycles_locked(false);
+            return;
+        }
+        const auto due = std::chrono::steady_clock::now() + cycles_linger_;
+        stop_cycles_due_ns_.store(std::chrono::duration_cast<std::chrono::nanoseconds>(due.time_since_epoch()).count(),
+                                  std::memory_order_relaxed);
+        sem_post(&in_sem_);  // the input thread sets its wait by it
+    }
+
+    // The MIDI input thread, once the linger is over: stops the cycles of a unit let go.
+    void stop_lingering_cycles() {
+        std::lock_guard<std::mutex> lock(api_mutex_);
+        const int64_t due = stop_cycles_due_ns_.load(std::memory_order_relaxed);
+        if (closed_for_good_ || due == 0) return;
+        if (std::chrono::steady_clock::now().time_since_epoch() < std::chrono::nanoseconds(due)) return;
+        stop_cycles_due_ns_.store(0, std::memory_order_relaxed);
+        if (!allowed_source_.empty() || !open_locked()) return;
+        (void)run_cycles_locked(false);
+    }
+
+    // A unit let go whose connections still stand is disconnected now (another unit is
+    // picked): the messages sent last reach it first.
+    void let_released_source_go_locked() {
+        jack_port_t* in = in_port_.load();
+        const std::string& source = released_source_;
+        if (in && jack_port_connected_to(in, source.c_str()) &&
+            jack_disconnect(client_, source.c_str(), in_port_name_.c_str()) == 0)
+            settle([&] { return jack_port_connected_to(in, source.c_str()) == 0; });
+        released_source_.clear();
+        publish_allowed_source_locked();
+    }
+
     // ---- the real-time process callback -------------------------------------------------
 
     static int process_cb(jack_nframes_t nframes, void* arg) {
@@ -804,6 +883,7 @@ private:
     }
 
     void process(jack_nframes_t nframes) {
+        cycle_count_.store(cycle_count_.load(std::memory_order_relaxed) + 1, std::memory_order_release);
         in_flight_.cycle_started();
         const CycleTimes cycle = cycle_times(nframes);
         note_cycle(cycle.first_frame, nframes);
@@ -842,19 +922,23 @@ private:
     // locking (PipeWire's JACK takes a short lock of its own); asked only in cycles that
     // bring input.
     bool only_the_allowed_source_feeds(jack_port_t* in) const {
-        const int connections = jack_port_connected(in);
-        if (connections == 0) return true;
-        if (connections != 1) return false;
-        const char* allowed = allowed_source_rt_.load(std::memory_order_acquire);
+        if (jack_port_connected(in) == 0) return true;
+        return only_feeds(in, allowed_source_rt_.load(std::memory_order_acquire));
+    }
+    // Whether port `source` is the input's one connection.
+    bool only_feeds(jack_port_t* in, const char* source) const {
         // Looked up first: asked about a port that has gone, jack_port_connected_to
         // writes an error message.
-        return allowed && jack_port_by_name(client_, allowed) && jack_port_connected_to(in, allowed) == 1;
+        return source && jack_port_connected(in) == 1 && jack_port_by_name(client_, source) &&
+               jack_port_connected_to(in, source) == 1;
     }
 
     void take_input(jack_port_t* in, jack_nframes_t nframes, const CycleTimes& cycle) {
         void* buf = jack_port_get_buffer(in, nframes);
         const uint32_t count = jack_midi_get_event_count(buf);
         if (count == 0) return;
+        // A unit let go, still connected: its bytes are for nobody.
+        if (only_feeds(in, released_source_rt_.load(std::memory_order_acquire))) return;
         if (!only_the_allowed_source_feeds(in)) {
             // None of this cycle's bytes reaches the read procedure: counted, for the
             // panel to report them lost.
@@ -907,6 +991,7 @@ private:
             in_flight_.written();  // before the sender, seeing it gone, reads the faults
             h.request->complete_ticket(h.ticket);
             completed = true;
+            last_written_cycle_.store(cycle_count_.load(std::memory_order_relaxed), std::memory_order_release);
         }
         // The MIDI input thread tells the sender (this thread never does more than post).
         if (completed) {
@@ -954,6 +1039,7 @@ private:
                 std::copy(m.bytes, m.bytes + m.length, dst);
                 in_flight_.written();
                 scheduled_sent_.fetch_add(1, std::memory_order_release);
+                last_written_cycle_.store(cycle_count_.load(std::memory_order_relaxed), std::memory_order_release);
             } else {
                 held_[kept++] = m;
             }
@@ -966,7 +1052,19 @@ private:
     void input_loop() {
         pthread_setname_np(pthread_self(), "zelvar-midi-in");
         for (;;) {
-            while (sem_wait(&in_sem_) != 0 && errno == EINTR) {
+            const int64_t due = stop_cycles_due_ns_.load(std::memory_order_relaxed);
+            if (due == 0) {
+                while (sem_wait(&in_sem_) != 0 && errno == EINTR) {
+                }
+            } else {
+                const timespec until{time_t(due / 1000000000), long(due % 1000000000)};
+                int r;
+                while ((r = sem_clockwait(&in_sem_, CLOCK_MONOTONIC, &until)) != 0 && errno == EINTR) {
+                }
+                if (r != 0) {
+                    if (!stop_input_.load()) stop_lingering_cycles();
+                    continue;
+                }
             }
             if (stop_input_.load()) return;
             if (send_completed_.exchange(false, std::memory_order_acq_rel)) {
@@ -1116,6 +1214,7 @@ private:
             return zelvar::Problem{keeper_.stuck_text(), int(CallFault::kStuck)};
         jack_client_t* client = client_.load();
         if (!client) return {};
+        if (cycles_running_ && !server_gone_.load()) wait_delivered_locked();
         // The process cycles leave the ports alone from here on.
         in_port_.store(nullptr);
         out_port_.store(nullptr);
@@ -1140,6 +1239,12 @@ private:
 
     const MainThreadPoster post_;
     const std::string server_name_;
+    // How long the cycles and the connections to a unit go on after it is let go (or has
+    // gone). Each change of the graph waits for the server's next cycle (21 ms at 1024
+    // frames): a unit picked again within this time (the list opened, then its entry
+    // picked; the unit back after a restart) is taken up without stopping and starting the
+    // client, and, where its input connection still stands, without any change of the graph.
+    const std::chrono::milliseconds cycles_linger_;
 
     // Non-real-time state, guarded by api_mutex_.
     std::mutex api_mutex_;
@@ -1154,6 +1259,7 @@ private:
     std::string client_name_, in_port_request_;  // as the panel asked for them
     std::string in_port_name_, out_port_name_;
     std::string allowed_source_;   // the source port connect_source connected
+    std::string released_source_;  // the source of a unit let go, still connected (cycles_linger_)
     std::set<std::string> allowed_names_;  // every source ever allowed (see allowed_source_rt_)
     // Removals seen and connections made, counted together on the main thread (with the
     // API lock), so that a removal on its way can tell whether a connection came after it.
@@ -1192,7 +1298,16 @@ private:
     InFlightWindow in_flight_{kJackFaultNoticeMarginUs};
     std::atomic<bool> server_realtime_{true};  // jack_is_realtime, read when the client opened
     std::atomic<const char*> allowed_source_rt_{nullptr};  // an element of allowed_names_, or null
-    std::atomic<bool> new_cycle_count_{true};  // the next cycle has no predecessor to compare with
+    std::atomic<bool> new_cycle_count_{true};
+    // The unit was let go: its bytes are taken no more, nor counted lost.
+    std::atomic<const char*> released_source_rt_{nullptr};  // released_source_, as allowed_source_rt_
+    // When the MIDI input thread stops the cycles of a unit let go (steady_clock, ns; 0:
+    // not at all).
+    std::atomic<int64_t> stop_cycles_due_ns_{0};
+    // Counted by the process cycles: this one's number, and that of the last that wrote
+    // a message (wait_delivered_locked).
+    std::atomic<uint64_t> cycle_count_{0};
+    std::atomic<uint64_t> last_written_cycle_{0};  // the next cycle has no predecessor to compare with
     // The process cycles' own: where the last one started and how long it was.
     jack_nframes_t previous_cycle_start_ = 0;
     jack_nframes_t previous_cycle_frames_ = 0;
@@ -1221,8 +1336,9 @@ private:
 
 class JackService final : public Service {
 public:
-    JackService(MainThreadPoster post, const std::string& server_name, CallDeadlines deadlines)
-        : core_(std::make_shared<JackCore>(std::move(post), server_name, deadlines)) {}
+    JackService(MainThreadPoster post, const std::string& server_name, CallDeadlines deadlines,
+                std::chrono::milliseconds cycles_linger)
+        : core_(std::make_shared<JackCore>(std::move(post), server_name, deadlines, cycles_linger)) {}
     ~JackService() override { core_->close_for_good(); }
 
     Status client_create(const std::string& name, RemovalProc removed) override {
@@ -1267,8 +1383,8 @@ std::unique_ptr<Service> make_jack_service(MainThreadPoster post, const std::str
 }
 
 std::unique_ptr<Service> make_jack_service(MainThreadPoster post, const std::string& server_name,
-                                           CallDeadlines deadlines) {
-    return std::make_unique<JackService>(std::move(post), server_name, deadlines);
+                                           CallDeadlines deadlines, std::chrono::milliseconds cycles_linger) {
+    return std::make_unique<JackService>(std::move(post), server_name, deadlines, cycles_linger);
 }
 
 }  // namespace midi

@@ -7,9 +7,14 @@
 //   procedure and counts its events as dropped (the connection itself is undone on the
 //   main thread). A MIDI output port "out" is registered beside it for sending.
 // - The client runs process cycles (is active) only while it talks to a unit: from
-//   connect_source (or the first send) until disconnect_source, or until the unit's ports
-//   are gone. Idle, the server does not wake it every period; JACK then takes no connection
-//   to its ports and tells it of no change in the graph (the list is read when counted).
+//   connect_source (or the first send) until kJackCyclesLinger after disconnect_source, or
+//   after the unit's ports are gone. disconnect_source returns at once: from there on the
+//   unit's bytes are taken no more (nor counted dropped), but its connections stay until the
+//   cycles stop, on the MIDI input thread, after what was written last has reached the unit;
+//   a unit picked again meanwhile is taken up without a change of the graph (each waits for
+//   a server cycle). Idle, the server does not wake the client every period; JACK then takes
+//   no connection to its ports and tells it of no change in the graph (the list is read when
+//   counted).
 // - delivery_faults() counts xruns (told by JACK, or seen as a cycle that does not start
 //   where the last one ended), graph reorders, any disconnection of our ports and the
 //   server's shutdown, each only when it can have touched a message on its way: one queued
@@ -50,6 +55,7 @@
 // service is destroyed.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -68,12 +74,17 @@ namespace midi {
 // counted.
 constexpr int64_t kJackFaultNoticeMarginUs = 500000;
 
+// How long the process cycles run on after the unit is let go or has gone: longer than a
+// unit takes to restart in a firmware update.
+constexpr std::chrono::milliseconds kJackCyclesLinger{10000};
+
 // server_name empty: the default server (libjack also takes it from JACK_DEFAULT_SERVER).
 std::unique_ptr<Service> make_jack_service(MainThreadPoster post,
                                            const std::string& server_name = "");
 // The same with other deadlines for the calls that open and close the client.
 std::unique_ptr<Service> make_jack_service(MainThreadPoster post, const std::string& server_name,
-                                           CallDeadlines deadlines);
+                                           CallDeadlines deadlines,
+                                           std::chrono::milliseconds cycles_linger = kJackCyclesLinger);
 
 }  // namespace midi
 

@@ -64,10 +64,13 @@ struct OutputOnlyClient {
 
 class JackBackendTest : public ::testing::Test {
 protected:
+    // How long the cycles run on after a release, shorter than the programs' own.
+    static constexpr std::chrono::milliseconds kLinger{300};
+
     void SetUp() override { ASSERT_NO_THROW(server_ = std::make_unique<PrivateJackServer>()); }
 
     void open_service() {
-        service_ = make_jack_service(posted_.poster(), server_->name());
+        service_ = make_jack_service(posted_.poster(), server_->name(), midi::CallDeadlines{}, kLinger);
         ASSERT_TRUE(done(service_->client_create("my_midi_client",
                                           [this](midi::EndpointRef removed) {
                                               removals_.push_back(removed);
@@ -432,11 +435,28 @@ TEST_F(JackBackendTest, UndoesConnectionsToItsPortsThatItDidNotMake) {
     ASSERT_TRUE(unit.send({0xF0, 0x2C, 0x5A, 0x56, 0x61, 0x02, 0xF7}));
     EXPECT_EQ(wait_read(1, 2000), (std::vector<Bytes>{{0xF0, 0x2C, 0x5A, 0x56, 0x61, 0x02, 0xF7}}));
 
-    // Released, the panel's client runs no cycles and its ports take no connection at all:
-    // JACK refuses them.
+    // Released, the unit's connections stay for a while, but none of its bytes reaches the
+    // read procedure, nor counts as dropped; picked again meanwhile, it is taken up as it
+    // is, without a change of the graph, and its bytes arrive again.
+    const uint64_t dropped_before = service_->input_events_dropped();
     EXPECT_TRUE(done(service_->disconnect_source(service_->source(0))));
-    EXPECT_TRUE(connections_of(unit.client(), our_in).empty());
-    EXPECT_TRUE(connections_of(unit.client(), our_out).empty());
+    EXPECT_EQ(connections_of(unit.client(), our_in), std::vector<std::string>{unit.output_port()});
+    const uint64_t sent = unit.sent_count();
+    ASSERT_TRUE(unit.send({0xF0, 0x2C, 0x5A, 0x56, 0x61, 0x05, 0xF7}));
+    ASSERT_TRUE(unit.wait_sent(sent + 1, 1000));
+    EXPECT_EQ(service_->input_events_dropped(), dropped_before);
+    ASSERT_TRUE(done(service_->connect_source(service_->source(0))));
+    ASSERT_TRUE(unit.send({0xF0, 0x2C, 0x5A, 0x56, 0x61, 0x06, 0xF7}));
+    EXPECT_EQ(wait_read(2, 2000), (std::vector<Bytes>{{0xF0, 0x2C, 0x5A, 0x56, 0x61, 0x02, 0xF7},
+                                                      {0xF0, 0x2C, 0x5A, 0x56, 0x61, 0x06, 0xF7}}));
+    EXPECT_EQ(said.size(), 2u);  // nothing undone: it was the panel's own connection
+
+    // Released for longer, the client stops its cycles: its ports take no connection at
+    // all (JACK refuses them).
+    EXPECT_TRUE(done(service_->disconnect_source(service_->source(0))));
+    EXPECT_TRUE(posted_.run_until(
+        [&] { return connections_of(unit.client(), our_in).empty() && connections_of(unit.client(), our_out).empty(); },
+        5000));
     EXPECT_NE(jack_connect(rogue.client(), unit.output_port().c_str(), our_in.c_str()), 0);
     EXPECT_NE(jack_connect(rogue.client(), our_out.c_str(), rogue.input_port().c_str()), 0);
     EXPECT_TRUE(connections_of(unit.client(), our_in).empty());
@@ -512,6 +532,8 @@ TEST_F(JackBackendTest, NoByteFromAPortButTheUnitsReachesTheReadProcedure) {
 
         EXPECT_TRUE(done(service_->disconnect_source(src)));
         posted_.run_pending();
+        // Once the cycles have stopped, nothing is connected any more.
+        EXPECT_TRUE(posted_.run_until([&] { return connections_of(unit.client(), our_in).empty(); }, 5000));
     }
 }
 
