@@ -22,7 +22,8 @@
 //    the line frames' bytes per second against the cable's own limit (31250 baud, 10 bits
 //    a byte: 3125 bytes/s), and how long the main thread stood still meanwhile: the gaps
 //    between the firings of a 5 ms timer of its own (bench/main_thread_watch.h) while the
-//    image was written, their p99 and the longest.
+//    image was written, their p99 and the longest, and from the click until the updated
+//    unit is picked again: the longest and where it ended.
 //
 // ZELVAR_TEST_ALSA_CABLE names the cards' sequencer clients (default "Serial MIDI
 // (UART16550A)"); without two of them the card routes are skipped with the reason.
@@ -506,9 +507,9 @@ private:
 // The figures of the last attempt among the sends from `first_send` on: after its header
 // frame (35 bytes), up to the last line frame.
 WritingFigures writing_figures(const std::vector<CountingService::Send>& sends, size_t first_send,
-                               const std::string& trace_path) {
+                               size_t end_send, const std::string& trace_path) {
     WritingFigures w;
-    size_t last = sends.size();
+    size_t last = std::min(end_send, sends.size());
     while (last > first_send && !sends[last - 1].line) --last;
     size_t first = last;
     while (first > first_send && sends[first - 1].bytes != 35) --first;
@@ -610,6 +611,8 @@ void BM_AlsaFirmwareWritingOverTheCable(benchmark::State& state) {
             return zelvar_test::log_of(panel).text_view()->toPlainText().contains(QStringLiteral("updated to firmware 3.01"));
         };
         const int64_t clicked = realtime_ns();
+        int64_t updated_at = 0;
+        size_t sends_at_update = 0;
         QEventLoop loop;
         // The update's step where the longest stall ended, and when.
         double longest_ms = 0, longest_at_s = 0;
@@ -622,9 +625,18 @@ void BM_AlsaFirmwareWritingOverTheCable(benchmark::State& state) {
                     longest_step = int(panel.unit().firmware_update().step());
                     longest_at_s = double(realtime_ns() - clicked) / 1e9;
                 }
-                if (updated() || (!panel.unit().firmware_update().running() &&
-                                  !zelvar_test::firmware_of(panel).label("update_text_01")->text().startsWith(QStringLiteral("Firmware update done")) &&
-                                  realtime_ns() - clicked > 2000000000LL))
+                // After the log line the watch goes on until the updated unit is picked
+                // again (its release, then the pick), or a second has passed.
+                if (!updated_at && updated()) {
+                    updated_at = realtime_ns();
+                    sends_at_update = counted->sends().size();  // the writing's figures end here
+                }
+                if (updated_at && (panel.unit().connection() != unit::Unit::Connection::none ||
+                                   realtime_ns() - updated_at > 1000000000LL))
+                    loop.quit();
+                if (!updated() && !panel.unit().firmware_update().running() &&
+                    !zelvar_test::firmware_of(panel).label("update_text_01")->text().startsWith(QStringLiteral("Firmware update done")) &&
+                    realtime_ns() - clicked > 2000000000LL)
                     loop.quit();
             });
         QTimer::singleShot(600000, &loop, &QEventLoop::quit);
@@ -635,13 +647,13 @@ void BM_AlsaFirmwareWritingOverTheCable(benchmark::State& state) {
             loop.exec();
             watch.stop();
         }
-        const double whole_s = double(realtime_ns() - clicked) / 1e9;
+        const double whole_s = double((updated_at ? updated_at : realtime_ns()) - clicked) / 1e9;
         if (!updated()) {
             const std::string why = "the update did not finish: " + zelvar_test::firmware_of(panel).label("update_text_01")->text().toStdString();
             state.SkipWithError(why.c_str());
             break;
         }
-        const WritingFigures w = writing_figures(counted->sends(), first_send, rig.trace_path);
+        const WritingFigures w = writing_figures(counted->sends(), first_send, sends_at_update, rig.trace_path);
         if (!w.frames) {
             state.SkipWithError("no line frames seen");
             break;
@@ -657,7 +669,7 @@ void BM_AlsaFirmwareWritingOverTheCable(benchmark::State& state) {
         state.counters["stall_max_writing_ms"] = writing.worst;
         std::printf("alsa firmware over the cable through %s, %zu bytes of image, %s; the whole update %.1f s; "
                     "writing attempts %d; a 5 ms main-thread timer's gaps while the image was written (%zu): "
-                    "median %.1f ms, p99 %.1f ms, longest %.1f ms (aim: p99 <= 16 ms); click to log line: p99 "
+                    "median %.1f ms, p99 %.1f ms, longest %.1f ms (aim: p99 <= 16 ms); click to the unit picked again: p99 "
                     "%.1f ms, longest %.1f ms (ended %.2f s after the click, in step %d)\n",
                     busy ? "the sequencer (the raw device held)" : "the raw device", image.size(), w.text().c_str(),
                     whole_s, attempts, watch.phase_firings(), writing.median, writing.p99, writing.worst, gaps.p99,

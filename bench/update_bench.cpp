@@ -13,9 +13,10 @@
 //   (0.2 s, 57 ticks of 0.1 s, 0.1 s, 56 ticks of 0.1 s, 3 s) and the writing.
 // - how often a 5 ms timer of the window fired while the image was written: the event
 //   loop goes on (the log scrolls, the window repaints); and the gaps between two of its
-//   firings (bench/main_thread_watch.h), from the click to the log line and while the image
-//   was written: the longest and the 99th percentile, how long the main thread stood still
-//   (aim: p99 at most 16 ms, one screen refresh).
+//   firings (bench/main_thread_watch.h), from the click until the updated unit is picked
+//   again (just after the log line) and while the image was written: the longest and the
+//   99th percentile, how long the main thread stood still (aim: p99 at most 16 ms, one
+//   screen refresh), and where the longest ended.
 
 #include <benchmark/benchmark.h>
 
@@ -125,6 +126,15 @@ private:
     uint64_t panel_ticket_ = 0;
 };
 
+// The update's steps by name, as the benchmark prints where a stall ended.
+const char* step_name(int step) {
+    static constexpr const char* kNames[] = {"idle", "request sent", "acknowledged", "erasing firmware ID",
+                                             "waiting for the restarted unit", "unit without firmware",
+                                             "erasing code flash", "writing", "final pause", "checking firmware",
+                                             "restart pause"};
+    return step >= 0 && step < int(std::size(kNames)) ? kNames[step] : "?";
+}
+
 void BM_FirmwareUpdate256KiB(benchmark::State& state) {
     const std::vector<uint8_t> image = zelvar_test::make_full_size_test_image();
     const std::string image_path = "/tmp/zelvar-bench-test-image-" + std::to_string(getpid()) + ".dat";
@@ -168,27 +178,41 @@ void BM_FirmwareUpdate256KiB(benchmark::State& state) {
 
         // The click, then the window's own event loop until the log line.
         int64_t writing_start = 0, writing_end = 0, done_at = 0;
+        // Where the longest gap ended: the step then and the time since the click.
+        double longest_gap_ms = 0, longest_gap_at_s = 0;
+        int longest_gap_step = 0;
+        int64_t clicked = 0;
         QEventLoop loop;
         using firmware::UpdateStep;
         const auto writing = [&] {
             return panel.unit().firmware_update().step() == UpdateStep::kWriting && writing_start;
         };
+        bench::MainThreadWatch* watching = nullptr;
         bench::MainThreadWatch watch(writing, [&] {
             const UpdateStep s = panel.unit().firmware_update().step();
+            if (watching->last_gap_ms() > longest_gap_ms) {
+                longest_gap_ms = watching->last_gap_ms();
+                longest_gap_at_s = double(now_ns() - clicked) / 1e9;
+                longest_gap_step = int(s);
+            }
             if (s == UpdateStep::kWriting && !writing_start) writing_start = now_ns();
             if (s == UpdateStep::kFinalPause && !writing_end) writing_end = now_ns();
-            if (zelvar_test::log_of(panel).text_view()->toPlainText().contains(QStringLiteral("updated to firmware 3.01"))) {
+            if (!done_at &&
+                zelvar_test::log_of(panel).text_view()->toPlainText().contains(QStringLiteral("updated to firmware 3.01")))
                 done_at = now_ns();
+            // The watch goes on until the updated unit is picked again (its release, then
+            // the pick), or a second has passed.
+            if (done_at && (panel.unit().connection() != unit::Unit::Connection::none || now_ns() - done_at > 1000000000))
                 loop.quit();
-            }
             if (s == UpdateStep::kIdle && !zelvar_test::firmware_of(panel).label("update_text_01")->text().startsWith(QStringLiteral("Firmware update done")) &&
                 guard.elapsed() > 1000)
                 loop.quit();  // stopped
         });
+        watching = &watch;
         watch.start();
         QTimer::singleShot(60000, &loop, &QEventLoop::quit);
         const size_t first_send = service->count();
-        const int64_t clicked = now_ns();
+        clicked = now_ns();
         guard.restart();
         zelvar_test::firmware_of(panel).button("update_button")->click();
         loop.exec();
@@ -255,16 +279,18 @@ void BM_FirmwareUpdate256KiB(benchmark::State& state) {
             "whole update, click to log line: %.2f s; fixed waits %.1f s + writing %.2f s = %.2f s; "
             "the rest (reconnection, answers, sends) %.2f s\n"
             "a 5 ms window timer fired %zu times while the image was written (%.0f%% of %d due); the gaps "
-            "between its firings, click to log line: longest %.1f ms, p99 %.1f ms; while the image was written: "
+            "between its firings, click to the unit picked again: longest %.1f ms, p99 %.1f ms; while the image was written: "
             "longest %.1f ms, p99 %.1f ms (aim: p99 <= 16 ms); "
-            "the unit's digest %s the image's; writing attempts %d (the figures are the last one's)\n",
+            "the unit's digest %s the image's; writing attempts %d (the figures are the last one's)\n"
+            "where the longest gap ended: %.2f s after the click, in step %s\n",
             frames, image.size(), written_s, double(frames - 1) / written_s, double(frames - 1) / allowed_s,
             1e6 * completion_sum_s / double(frames - 1), 1e6 * completion_max_s, ratio, ratio_backend,
             double(frames - 1) / cycles, server.period_us(), whole_s, fixed_s, written_s,
             fixed_s + written_s, whole_s - fixed_s - written_s, watch.phase_firings(),
             100.0 * double(watch.phase_firings()) / std::max(1.0, (double(writing_end - writing_start) / 1e9) / 0.005),
             int((double(writing_end - writing_start) / 1e9) / 0.005), gaps.worst, gaps.p99, gaps_writing.worst,
-            gaps_writing.p99, digest_ok ? "equals" : "DIFFERS FROM", attempts);
+            gaps_writing.p99, digest_ok ? "equals" : "DIFFERS FROM", attempts, longest_gap_at_s,
+            step_name(longest_gap_step));
     }
     std::remove(image_path.c_str());
     std::remove(trace_path.c_str());
