@@ -357,3 +357,12 @@ private:
     bool stop_ = false;
     std::thread thread_;
 };
+
+// A fake listing the unit whose calls that may not return are waited for briefly: a call
+// the test holds (open_call, close_call) is soon past its deadline.
+inline std::unique_ptr<FakeMidi> fake_with_short_deadlines() {
+    auto fake = std::make_unique<FakeMidi>();
+    fake->add_devices({"zelvar HD"});
+    fake->deadlines = {std::chrono::milliseconds(300), std::chrono::milliseconds(300)};
+    return fake;
+}

@@ -6,7 +6,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "tests/fake_midi.h"
 #include "tests/manual_timers.h"
@@ -49,6 +52,19 @@ public:
         set_clock(h, m, s, ms);
         clock_base_ms = clock_base_ms - wait_us / 1000;
         timers->advance(double(wait_us) / 1e6);
+    }
+
+    // The instants of the scheduled sends so far, as times of day "hh:mm:ss.mmm" (empty for
+    // a message sent at once).
+    std::vector<std::string> scheduled_times() const {
+        std::vector<std::string> out;
+        for (int64_t us : fake->scheduled_at_us) {
+            const timecode::TimeOfDay t = test_time_of_day(us - kTestMidnightRealtimeUs);
+            char text[32];
+            std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", t.hours, t.minutes, t.seconds, t.milli);
+            out.push_back(us ? text : "");
+        }
+        return out;
     }
 
     FakeMidi* fake = nullptr;

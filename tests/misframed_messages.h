@@ -4,6 +4,8 @@
 // and the window's robustness tests feed the same cases.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <vector>
 
 #include "tests/bytes.h"
@@ -58,6 +60,21 @@ inline std::vector<MisframedCase> misframed_and_short_messages() {
         {"MMC source response without its byte", hex("F0 7F 00 07 46 01 0A F7"), hex("F0 7F 00 07 46 01 F7")},
         {"MTC full frame without its frames", hex("F0 7F 7F 01 01 21 02 03 04 F7"), hex("F0 7F 7F 01 01 21 F7")},
     };
+}
+
+// Feeds each case in turn and checks that its garbage leaves state() as it was: receive
+// takes a message, run_for(seconds) runs the test's timers on (after the well-formed
+// message, long enough for a read-out it started and MTC's time-out to have run).
+template <class Receive, class RunFor, class State>
+void expect_misframed_messages_change_nothing(Receive receive, RunFor run_for, State state) {
+    for (const MisframedCase& c : misframed_and_short_messages()) {
+        if (!c.before.empty()) receive(c.before);
+        run_for(0.3);
+        const auto before = state();
+        receive(c.garbage);
+        run_for(0.2);
+        EXPECT_EQ(state(), before) << c.what;
+    }
 }
 
 }  // namespace zelvar_test

@@ -1,4 +1,5 @@
-// The unit's replies as the tests build them, for the panel's tests and the core's.
+// The unit's replies (and the name command they are checked against) as the tests build
+// them, for the panel's tests and the core's.
 #pragma once
 
 #include <cstdint>
@@ -31,11 +32,29 @@ inline Bytes identity_reply(int serial = 712, uint8_t opcode = 0x0A, const char*
     return m;
 }
 
-// A block reply for address with the twelve bytes (zero after a shorter text) as nibble
-// pairs.
-inline Bytes name_block(uint8_t address, const std::string& text) {
+// A block reply for address with the twelve bytes (zero after fewer) as nibble pairs.
+inline Bytes block_reply(uint8_t address, const Bytes& data) {
     Bytes m = {0xF0, 0x2C, 0x5A, 0x56, 0x51, address};
-    const Bytes field = nibble_pairs(text);
+    const Bytes field = nibble_pairs(data);
+    m.insert(m.end(), field.begin(), field.end());
+    m.push_back(0xF7);
+    return m;
+}
+
+// The same with a text's bytes (a profile's name).
+inline Bytes name_block(uint8_t address, const std::string& text) {
+    return block_reply(address, Bytes(text.begin(), text.end()));
+}
+
+// A status report naming the current profile (0-3), with the modified flag.
+inline Bytes profile_report(int profile, bool modified = false) {
+    return status_report({{5, uint8_t(profile)}, {25, uint8_t(modified ? 1 : 0)}});
+}
+
+// The name command the panel sends for up to 12 Latin-1 bytes.
+inline Bytes name_command(const std::string& name) {
+    Bytes m = {0xF0, 0x2C, 0x5A, 0x56, 0x52};
+    const Bytes field = nibble_pairs(name);
     m.insert(m.end(), field.begin(), field.end());
     m.push_back(0xF7);
     return m;

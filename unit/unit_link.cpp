@@ -172,11 +172,11 @@ zelvar::Result<> UnitLink::connect(int position) {
 
 bool UnitLink::release() {
     // What was queued while connected goes first, to the unit it was meant for: the source
-    // is disconnected (and a JACK client stops its cycles) only once it has gone or its
-    // wait has ended (start_next, as the completions come).
+    // is disconnected only once it has gone or its wait has ended (start_next, as the
+    // completions come). Until then no connection is made (each finishes the release
+    // first), so source_ stays the one to disconnect.
     const bool was_connected = connected_.exchange(false);
     release_pending_ = true;
-    release_source_ = source_;
     if (was_connected) emit unit_released();
     if (!in_flight_ && outgoing_.empty()) finish_release();
     return was_connected;
@@ -196,10 +196,9 @@ void UnitLink::release_when_sent() {
 
 void UnitLink::finish_release() {
     release_pending_ = false;
-    (void)midi_.disconnect_source(release_source_);
+    (void)midi_.disconnect_source(source_);
     // Told on a turn of the event loop of their own: never from inside the completion
-    // that ended the release, and not in the same stretch of work as the disconnection
-    // (over JACK each waits for a cycle of the server).
+    // that ended the release.
     std::vector<std::function<void()>> waiting;
     waiting.swap(released_waiting_);
     if (waiting.empty()) return;

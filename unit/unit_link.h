@@ -263,9 +263,8 @@ private:
     std::atomic<bool> completion_posted_{false};
     // Completions to tell, in the order of their sends.
     std::deque<std::pair<SendDone, bool>> to_tell_;
-    // A release waiting for its messages: the source it disconnects, and who waits for it.
+    // A release waiting for its messages (it disconnects source_), and who waits for it.
     bool release_pending_ = false;
-    EndpointRef release_source_ = 0;
     std::vector<std::function<void()>> released_waiting_;
     TimerRef released_timer_;  // tells them, once the source is disconnected
 

@@ -250,8 +250,7 @@ public:
         stop_cycles_due_ns_.store(0, std::memory_order_relaxed);
         jack_port_t* in = in_port_.load();
         if (!released_source_.empty()) {
-            if (released_source_ == e->port && jack_port_connected(in) == 1 &&
-                jack_port_connected_to(in, e->port.c_str()) == 1) {
+            if (released_source_ == e->port && only_feeds(in, e->port.c_str())) {
                 // The unit let go a moment ago, its input connection still there: it is
                 // taken up as it is, and the next send goes without a change of the graph.
                 released_source_.clear();
@@ -303,9 +302,7 @@ public:
             return {};
         }
         if (released_source_ == e->port) return {};  // let go already
-        if (jack_port_connected_to(in, e->port.c_str()) &&
-            jack_disconnect(client_, e->port.c_str(), in_port_name_.c_str()) == 0)
-            settle([&] { return jack_port_connected_to(in, e->port.c_str()) == 0; });
+        disconnect_from_input_locked(e->port);
         return {};
     }
 
@@ -840,12 +837,9 @@ private:
     }
 
     // The cycles of a unit let go (or gone) stop after cycles_linger_, on the MIDI input
-    // thread, unless the panel connects again before then.
+    // thread (there is one wherever a source can be allowed: it comes with the input
+    // port), unless the panel connects again before then.
     void stop_cycles_later_locked() {
-        if (!input_thread_.joinable()) {
-            (void)run_cycles_locked(false);
-            return;
-        }
         const auto due = std::chrono::steady_clock::now() + cycles_linger_;
         stop_cycles_due_ns_.store(std::chrono::duration_cast<std::chrono::nanoseconds>(due.time_since_epoch()).count(),
                                   std::memory_order_relaxed);
@@ -866,13 +860,17 @@ private:
     // A unit let go whose connections still stand is disconnected now (another unit is
     // picked): the messages sent last reach it first.
     void let_released_source_go_locked() {
+        disconnect_from_input_locked(released_source_);
+        released_source_.clear();
+        publish_allowed_source_locked();
+    }
+
+    // Disconnects port `source` from our input, back once the cycles run without it.
+    void disconnect_from_input_locked(const std::string& source) {
         jack_port_t* in = in_port_.load();
-        const std::string& source = released_source_;
         if (in && jack_port_connected_to(in, source.c_str()) &&
             jack_disconnect(client_, source.c_str(), in_port_name_.c_str()) == 0)
             settle([&] { return jack_port_connected_to(in, source.c_str()) == 0; });
-        released_source_.clear();
-        publish_allowed_source_locked();
     }
 
     // ---- the real-time process callback -------------------------------------------------

@@ -47,16 +47,7 @@ protected:
     int jam_logs() const { return int(log.count("Jam Sync to Systemtime")); }
     // The instants of the scheduled sends so far, as times of day "hh:mm:ss.mmm" (empty for
     // a message sent at once).
-    std::vector<std::string> scheduled_times() const {
-        std::vector<std::string> out;
-        for (int64_t us : fake->scheduled_at_us) {
-            const timecode::TimeOfDay t = test_time_of_day(us - kTestMidnightRealtimeUs);
-            char text[32];
-            std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", t.hours, t.minutes, t.seconds, t.milli);
-            out.push_back(us ? text : "");
-        }
-        return out;
-    }
+    std::vector<std::string> scheduled_times() const { return platform_.scheduled_times(); }
     std::string system_time;
     // The lines under the system time so far: each result shown, and "MTC not present".
     QStringList status_lines;

@@ -9,19 +9,8 @@ namespace {
 
 const Bytes kSaveSetup = hex("F0 2C 5A 56 54 F7");
 
-// A status report naming the current profile (0-3), with the modified flag.
-Bytes report(int profile, bool modified = false) {
-    return status_report({{5, uint8_t(profile)}, {25, uint8_t(modified ? 1 : 0)}});
-}
-
-// The name command for up to 12 Latin-1 bytes.
-Bytes name_command(const std::string& name) {
-    Bytes m = {0xF0, 0x2C, 0x5A, 0x56, 0x52};
-    const Bytes field = nibble_pairs(name);
-    m.insert(m.end(), field.begin(), field.end());
-    m.push_back(0xF7);
-    return m;
-}
+using zelvar_test::name_command;
+using zelvar_test::profile_report;
 
 // One thing that happens before Save.
 struct NameStep {
@@ -81,7 +70,7 @@ protected:
         UnitCore::SetUp();
         connect_current_unit();
         receive_names();
-        receive(report(1));  // profile 2 is current
+        receive(profile_report(1));  // profile 2 is current
         fake->sent.clear();
     }
     void receive_names() {
@@ -95,7 +84,7 @@ TEST_P(UnitProfileNames, SaveFilesOnlyTheShownNameUnderTheShownProfile) {
     const NameRow& row = GetParam();
     for (const NameStep& step : row.steps) {
         switch (step.kind) {
-            case NameStep::kReport: receive(report(step.profile, step.modified)); break;
+            case NameStep::kReport: receive(profile_report(step.profile, step.modified)); break;
             case NameStep::kRename: (void)u->settings().rename(QString::fromUtf8(step.text)); break;
             case NameStep::kRepick: pick(); break;
             case NameStep::kLose: u->end_connection(); break;

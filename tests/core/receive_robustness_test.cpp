@@ -54,15 +54,9 @@ protected:
 };
 
 TEST_F(UnitReceiveRobustness, MisframedAndShortMessagesChangeNothing) {
-    const std::vector<zelvar_test::MisframedCase> cases = zelvar_test::misframed_and_short_messages();
-    for (const zelvar_test::MisframedCase& c : cases) {
-        if (!c.before.empty()) receive(c.before);
-        timers->advance(0.3);  // a read-out the message started has run, and MTC's time-out
-        const std::string before = state();
-        receive(c.garbage);
-        timers->advance(0.2);
-        EXPECT_EQ(state(), before) << c.what;
-    }
+    zelvar_test::expect_misframed_messages_change_nothing([this](const Bytes& m) { receive(m); },
+                                                          [this](double s) { timers->advance(s); },
+                                                          [this] { return state(); });
     // A well-formed message after all this is taken as ever.
     receive(hex("F0 2C 5A 56 61 03 F7"));
     EXPECT_EQ(log.back(), "locked to external video reference");

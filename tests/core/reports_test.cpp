@@ -9,14 +9,7 @@ using namespace core_test;
 
 namespace {
 
-// A block reply for address with the twelve bytes as nibble pairs.
-Bytes block(uint8_t address, const Bytes& data) {
-    Bytes m = {0xF0, 0x2C, 0x5A, 0x56, 0x51, address};
-    const Bytes field = nibble_pairs(data);
-    m.insert(m.end(), field.begin(), field.end());
-    m.push_back(0xF7);
-    return m;
-}
+using zelvar_test::block_reply;
 
 Bytes text_bytes(const char* s) { return Bytes(s, s + std::strlen(s)); }
 
@@ -31,15 +24,15 @@ protected:
 };
 
 TEST_F(UnitReports, NameBlocksFillTheirEntryAndNoMoreThanTwelveCharacters) {
-    receive(block(10, {'A', 'b', 0, 'x', 'y'}));
+    receive(block_reply(10, {'A', 'b', 0, 'x', 'y'}));
     EXPECT_EQ(setup().name(0), "Ab");
-    receive(block(104, text_bytes("Twelve chars")));
+    receive(block_reply(104, text_bytes("Twelve chars")));
     EXPECT_EQ(setup().name(3), "Twelve chars");
-    receive(block(30, text_bytes("Studio B")));
+    receive(block_reply(30, text_bytes("Studio B")));
     EXPECT_EQ(setup().name(1), "Studio B");
     EXPECT_EQ(setup().name(2), "");
     // Address 20 is no name: nothing changes.
-    receive(block(20, text_bytes("nothing")));
+    receive(block_reply(20, text_bytes("nothing")));
     EXPECT_EQ(setup().name(0), "Ab");
     EXPECT_EQ(setup().name(1), "Studio B");
     EXPECT_EQ(setup().name(2), "");
@@ -48,7 +41,7 @@ TEST_F(UnitReports, NameBlocksFillTheirEntryAndNoMoreThanTwelveCharacters) {
 
 TEST_F(UnitReports, TuningBlockHoldsBothOscillators) {
     identify(1540);
-    receive(block(64, {0x81, 0x23, 0xAA, 0xBB, 0x00, 0x01, 0xE2, 0x40}));
+    receive(block_reply(64, {0x81, 0x23, 0xAA, 0xBB, 0x00, 0x01, 0xE2, 0x40}));
     EXPECT_EQ(setup().tuning->vcxo, 0x8123);
     EXPECT_EQ(setup().tuning->tcxo, 0x0001E240u);
 }

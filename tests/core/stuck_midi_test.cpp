@@ -20,10 +20,8 @@ const Bytes kSnSense = hex("F0 2C 5A 56 01 F7");
 class UnitStuckMidi : public ::testing::Test {
 protected:
     void SetUp() override {
-        owned_fake = std::make_unique<FakeMidi>();
+        owned_fake = fake_with_short_deadlines();
         fake = owned_fake.get();
-        fake->add_devices({"zelvar HD"});
-        fake->deadlines = {std::chrono::milliseconds(300), std::chrono::milliseconds(300)};
         open_call = fake->open_call;
         close_call = fake->close_call;
     }

@@ -8,6 +8,7 @@
 
 #include "protocol/replies.h"
 #include "tests/bytes.h"
+#include "tests/replies.h"
 
 using protocol::AudioSource;
 using protocol::decode;
@@ -38,17 +39,7 @@ StatusReport first_choices() {
     return r;
 }
 
-// A block reply for address with the twelve bytes as nibble pairs.
-Bytes block_bytes(uint8_t address, const Bytes& data) {
-    Bytes m = {0xF0, 0x2C, 0x5A, 0x56, 0x51, address};
-    for (size_t k = 0; k < 12; ++k) {
-        const uint8_t v = k < data.size() ? data[k] : 0;
-        m.push_back(v >> 4);
-        m.push_back(v & 0x0F);
-    }
-    m.push_back(0xF7);
-    return m;
-}
+using zelvar_test::block_reply;
 
 Bytes without_last_data_byte(Bytes m) {
     m.erase(m.end() - 2);
@@ -74,7 +65,7 @@ TEST(Replies, EachKindOfMessageDecodesToItsValue) {
          protocol::Identity{0x02, 712, protocol::kNoFirmware}},
         {"update acknowledged", hex("F0 2C 5A 56 0C F7"), protocol::UpdateAcknowledged{}},
         {"status report", status_bytes(), first_choices()},
-        {"name block", block_bytes(10, {'S', 't', 'u', 'd', 'i', 'o', ' ', 'A'}), studio_a},
+        {"name block", block_reply(10, {'S', 't', 'u', 'd', 'i', 'o', ' ', 'A'}), studio_a},
         // A block byte is (hi << 4) + lo in 8-bit arithmetic.
         {"block byte past 8 bits", hex("F0 2C 5A 56 51 40 1F 0F 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
                                        "00 00 00 00 F7"),
@@ -229,7 +220,7 @@ TEST(Replies, AReplyShorterThanItsLayoutIsAShortReply) {
         {without_last_data_byte(identity), {"identity reply", 13, 14}},
         {hex("F0 2C 5A 56 08 F7"), {"identity reply", 6, 14}},
         {hex("F0 2C 5A 56 02"), {"identity reply", 5, 14}},
-        {without_last_data_byte(block_bytes(10, {})), {"block reply", 30, 31}},
+        {without_last_data_byte(block_reply(10, {})), {"block reply", 30, 31}},
         {without_last_data_byte(byte_reply), {"byte reply", 8, 9}},
         {without_last_data_byte(sync), {"sync-state report", 6, 7}},
     };
@@ -292,6 +283,6 @@ TEST(Replies, NameEntriesAndTheTuningBlock) {
     } names[] = {{10, 0}, {30, 1}, {50, 2}, {104, 3}, {20, std::nullopt}, {64, std::nullopt}, {0, std::nullopt}};
     for (const auto& n : names) EXPECT_EQ(protocol::name_entry_at(n.address), n.entry) << int(n.address);
 
-    const auto block = std::get<protocol::BlockReply>(*decoded(block_bytes(64, {0x81, 0x23, 0xAA, 0xBB, 0xDE, 0xAD, 0xBE, 0xEF, 1, 2, 3, 4})));
+    const auto block = std::get<protocol::BlockReply>(*decoded(block_reply(64, {0x81, 0x23, 0xAA, 0xBB, 0xDE, 0xAD, 0xBE, 0xEF, 1, 2, 3, 4})));
     EXPECT_EQ(protocol::tuning_of(block), (protocol::Tuning{0x8123, 0xDEADBEEFu}));
 }

@@ -81,6 +81,17 @@ protected:
         for (size_t i = 0; i < names.size() && i < 4; ++i) receive(name_block(addresses[i], names[i]));
     }
     const unit::Setup& setup() const { return z->unit().setup(); }
+    // The unit picked and read out (its names, status report and trims), so that a set-up
+    // can be saved or restored; what that sent is forgotten.
+    void connect_read_out_unit() {
+        connect_unit();
+        identify();
+        timers->advance(0.12);
+        receive_names({"Live Room", "Studio", "Dub Stage", "Truck"});
+        receive(status_report());
+        for (uint8_t address : {72, 121, 81}) receive(byte_reply(address, 0));
+        fake->sent.clear();
+    }
 
     // A firmware update of the connected unit, on a small test image, that the unit
     // acknowledged: it runs on for about 20 s (the firmware-ID erase, then the wait for the
@@ -122,16 +133,7 @@ protected:
     timecode::TimeOfDay clock() const { return platform_.clock(); }
     // The instants of the scheduled sends so far, as times of day "hh:mm:ss.mmm" (empty for
     // a message sent at once).
-    std::vector<std::string> scheduled_times() const {
-        std::vector<std::string> out;
-        for (int64_t us : fake->scheduled_at_us) {
-            const timecode::TimeOfDay t = test_time_of_day(us - kTestMidnightRealtimeUs);
-            char text[32];
-            std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", t.hours, t.minutes, t.seconds, t.milli);
-            out.push_back(us ? text : "");
-        }
-        return out;
-    }
+    std::vector<std::string> scheduled_times() const { return platform_.scheduled_times(); }
     // Sets the test clock to h:m:s.ms now.
     void set_clock(int h, int m, int s, int ms) { platform_.set_clock(h, m, s, ms); }
     // Sets the test clock so that the pending system-time firing comes at h:m:s.ms, and

@@ -14,19 +14,8 @@ namespace {
 const Bytes kStatusRequest = hex("F0 2C 5A 56 40 F7");
 const Bytes kSaveSetup = hex("F0 2C 5A 56 54 F7");
 
-// A status report naming the current profile (0-3), with the modified flag.
-Bytes report(int profile, bool modified = false) {
-    return status_report({{5, uint8_t(profile)}, {25, uint8_t(modified ? 1 : 0)}});
-}
-
-// The name command for up to 12 Latin-1 bytes.
-Bytes name_command(const std::string& name) {
-    Bytes m = {0xF0, 0x2C, 0x5A, 0x56, 0x52};
-    const Bytes field = nibble_pairs(name);
-    m.insert(m.end(), field.begin(), field.end());
-    m.push_back(0xF7);
-    return m;
-}
+using zelvar_test::name_command;
+using zelvar_test::profile_report;
 
 // Replaces the field's text by typing, and takes it with Enter, as the user does.
 void type_name(QLineEdit* field, const QString& text) {
@@ -48,7 +37,7 @@ protected:
         PanelTest::SetUp();
         connect_unit();
         receive_names({"Live Room", "Studio", "Dub Stage", "Truck"});
-        receive(report(1));  // profile 2 is current
+        receive(profile_report(1));  // profile 2 is current
         fake->sent.clear();
     }
     QLineEdit* field() { return zelvar_test::video_of(*z).field("edit_profile_name"); }
@@ -104,7 +93,7 @@ TEST_F(Profiles, ANameLatin1CannotHoldIsRefusedAndTheStoredNameRestored) {
 }
 
 TEST_F(Profiles, SaveWithoutAWaitingNameSendsTheSaveAlone) {
-    receive(report(1, true));  // the unit's settings are modified
+    receive(profile_report(1, true));  // the unit's settings are modified
     ASSERT_TRUE(zelvar_test::video_of(*z).button("save_profile_button")->isEnabled());
     fake->sent.clear();
     zelvar_test::video_of(*z).button("save_profile_button")->click();
@@ -124,7 +113,7 @@ TEST_F(Profiles, RecallSendsTheProfileAndLeavesAllFourOff) {
     EXPECT_FALSE(zelvar_test::video_of(*z).button("save_profile_button")->isEnabled());
 
     // The report that answers shows the recalled profile.
-    receive(report(2));
+    receive(profile_report(2));
     EXPECT_EQ(on(zelvar_test::video_of(*z).user_profiles()), QStringList{"user_profile_3"});
     EXPECT_EQ(field()->text(), "Dub Stage");
 }

@@ -9,14 +9,7 @@
 
 namespace {
 
-// A block reply for address with the twelve bytes as nibble pairs.
-Bytes block(uint8_t address, const Bytes& data) {
-    Bytes m = {0xF0, 0x2C, 0x5A, 0x56, 0x51, address};
-    const Bytes field = nibble_pairs(data);
-    m.insert(m.end(), field.begin(), field.end());
-    m.push_back(0xF7);
-    return m;
-}
+using zelvar_test::block_reply;
 
 }  // namespace
 
@@ -31,11 +24,11 @@ protected:
 TEST_F(Reports, TuningBlockShowsTheOscillatorsBySerialNumber) {
     const Bytes tuning = {0x81, 0x23, 0xAA, 0xBB, 0x00, 0x01, 0xE2, 0x40};
     identify(1540);
-    receive(block(64, tuning));
+    receive(block_reply(64, tuning));
     EXPECT_EQ(zelvar_test::calibration_of(*z).label("label_user_cal_1")->text(), "VCXO calibration: 0x8123");
     EXPECT_EQ(zelvar_test::calibration_of(*z).label("label_user_cal_2")->text(), "");
     identify(1541);
-    receive(block(64, {0x00, 0x0A, 0, 0, 0xDE, 0xAD, 0xBE, 0xEF}));
+    receive(block_reply(64, {0x00, 0x0A, 0, 0, 0xDE, 0xAD, 0xBE, 0xEF}));
     EXPECT_EQ(zelvar_test::calibration_of(*z).label("label_user_cal_1")->text(), "TCXO calibration: 0xDEADBEEF");
     EXPECT_EQ(zelvar_test::calibration_of(*z).label("label_user_cal_2")->text(), "VCXO calibration: 0x000A");
 }

@@ -28,14 +28,7 @@ protected:
         saved_data_home_ = qgetenv("XDG_DATA_HOME");
         qputenv("XDG_DATA_HOME", data_.path().toLocal8Bit());
         PanelTest::SetUp();
-        // A unit read out: its names, status report and trims.
-        connect_unit();
-        identify();
-        timers->advance(0.12);
-        receive_names({"Live Room", "Studio", "Dub Stage", "Truck"});
-        receive(status_report());
-        for (uint8_t address : {72, 121, 81}) receive(byte_reply(address, 0));
-        fake->sent.clear();
+        connect_read_out_unit();
     }
     void TearDown() override {
         PanelTest::TearDown();

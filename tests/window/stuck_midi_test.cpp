@@ -38,13 +38,9 @@ protected:
         z.reset();
     }
 
-    // A fake whose calls are waited for briefly: a call the test holds is soon past its
-    // deadline.
     void new_fake() {
-        owned_fake = std::make_unique<FakeMidi>();
+        owned_fake = fake_with_short_deadlines();
         fake = owned_fake.get();
-        fake->add_devices({"zelvar HD"});
-        fake->deadlines = {std::chrono::milliseconds(300), std::chrono::milliseconds(300)};
         open_call = fake->open_call;
         close_call = fake->close_call;
     }

@@ -138,14 +138,7 @@ TEST_F(TranslatedWindow, AGermanWindowShowsAnImageRefusalWithItsReasonInGermanAn
 
 TEST_F(TranslatedWindow, AGermanWindowRefusesABadSetUpFileInGerman) {
     build_in("de_DE");
-    // A unit read out, so that a set-up can be restored.
-    connect_unit();
-    identify();
-    timers->advance(0.12);
-    receive_names({"Live Room", "Studio", "Dub Stage", "Truck"});
-    receive(status_report());
-    for (uint8_t address : {72, 121, 81}) receive(byte_reply(address, 0));
-    fake->sent.clear();
+    connect_read_out_unit();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath("names.json");
